@@ -1,0 +1,79 @@
+#include "dates.h"
+
+#include "clock.h"
+
+#include <QFileInfo>
+
+#include <cmath>
+
+QString DateTimeText(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QString DateTimeTextMs(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+}
+
+QString TimeStampText(const QDateTime& t)
+{
+    return t.toString(QStringLiteral("yyyyMMdd_hhmmss_zzz"));
+}
+
+QDateTime ParseDateTime(const QString& s)
+{
+    QString text = s.trimmed();
+    text.replace(u'T', u' ');
+    static const QString formats[] = {QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"), QStringLiteral("yyyy-MM-dd hh:mm:ss"),
+                                      QStringLiteral("yyyy-MM-dd hh:mm"), QStringLiteral("yyyy-MM-dd")};
+    for (const QString& format : formats) {
+        const QDateTime t = QDateTime::fromString(text, format);
+        if (t.isValid()) {
+            return t;
+        }
+    }
+    return {};
+}
+
+QString TimeStampedName(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const bool hasExtension = dot > slash;
+    QString base = hasExtension ? path.left(dot) : path;
+    const QString extension = hasExtension ? path.mid(dot) : QString();
+    if (!base.endsWith(u'_')) {
+        base += u'_';
+    }
+    return base + TimeStampText(appClock().now()) + extension;
+}
+
+QDateTime AddMonths(const QDateTime& t, int months, int years, int days)
+{
+    const QDate d = t.date();
+    int total = d.year() * 12 + (d.month() - 1) + months + years * 12;
+    const int year = total / 12;
+    const int month = total % 12 + 1;
+    const int day = std::min(d.day(), QDate(year, month, 1).daysInMonth());
+    return QDateTime(QDate(year, month, day).addDays(days), t.time());
+}
+
+QDateTime ZeroDate()
+{
+    return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+double ToDayNumber(const QDateTime& t)
+{
+    const qint64 days = ZeroDate().date().daysTo(t.date());
+    const double fraction = t.time().msecsSinceStartOfDay() / 86400000.0;
+    return static_cast<double>(days) + fraction;
+}
+
+QDateTime FromDayNumber(double days)
+{
+    const double whole = std::floor(days);
+    const auto msecs = static_cast<int>(std::llround((days - whole) * 86400000.0));
+    return QDateTime(ZeroDate().date().addDays(static_cast<qint64>(whole)), QTime(0, 0)).addMSecs(msecs);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+// Every message box, question and input dialog of the program goes through this interface, so
+// tests can answer them without a modal window. The program installs the Qt implementation.
+class DialogService
+{
+public:
+    virtual ~DialogService() = default;
+
+    virtual void showInfo(const QString& text) = 0;
+    virtual void showError(const QString& text) = 0;
+    virtual void showWarning(const QString& text) = 0;
+    // true only for Yes.
+    virtual bool askYesNoCancel(const QString& text) = 0;
+    // true only for OK.
+    virtual bool askOkCancel(const QString& text) = 0;
+    // false when cancelled; value holds the initial text and receives the answer.
+    virtual bool inputText(const QString& caption, const QString& prompt, QString& value) = 0;
+    virtual bool chooseColor(QColor& color) = 0;
+    virtual bool chooseFont(QFont& font) = 0;
+};
+
+// The installed service (not owned). Without one, every question is answered "no" and messages
+// go to the log, so a headless caller never blocks.
+DialogService& dialogs();
+void setDialogService(DialogService* service);
+
+void ShowInfo(const QString& text);
+void ShowError(const QString& text);
+bool AskYesNoCancel(const QString& text);
+bool AskOkCancel(const QString& text);
+bool InputText(const QString& caption, const QString& prompt, QString& value);

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+
+// Where the program and its data live.
+//
+// The data folder ("app_settings" to the user) holds every per-user file. An executable below
+// /opt or /usr counts as installed and keeps its data in $XDG_DATA_HOME/<its folder name> (or
+// $XDG_CONFIG_HOME/<its folder name> when a "<executable>.roaming" marker sits beside it); any
+// other executable keeps its data beside itself (portable use); "noinstall" forces that too.
+
+// Folder of the running executable, with a trailing "/".
+QString ExeFolder();
+// Full path of the running executable.
+QString ExePath();
+// Folders that count as the system's program folders ("Program Files").
+QStringList ProgramFilesFolders();
+bool IsUnderProgramFiles(const QString& exeFolder);
+bool IsUnderProgramFiles();
+
+// Per-user base folders, each with a trailing "/": $XDG_DATA_HOME, $XDG_CONFIG_HOME, $XDG_CACHE_HOME
+// (their defaults below the home folder when unset).
+QString LocalAppDataFolder();
+QString RoamingAppDataFolder();
+QString CacheFolder();
+QString DesktopFolder();
+
+struct DataFolderInputs
+{
+    QString exeFolder;  // with trailing "/"
+    QString exePath;
+    bool noInstall = false;
+};
+
+struct DataFolderDecision
+{
+    QString folder;       // with trailing "/"
+    bool warnNoInstall;   // "noinstall" given while installed: the caller shows the notice
+};
+
+// The data folder rules as a pure function of their inputs (plus the presence of the marker file).
+DataFolderDecision DecideDataFolder(const DataFolderInputs& inputs);
+
+// The data folder, decided once and cached. Creates it when missing.
+QString AppSettingsFolder();
+// Tests and the start-up code may fix the data folder instead of deciding it.
+void SetAppSettingsFolder(const QString& folder);
+
+// An absolute name unchanged; anything else appended to the data folder.
+QString ResolveDataPath(const QString& name);
+// An absolute name unchanged; anything else in the cache folder "TovanaSoftware" (created).
+QString ResolveTempPath(const QString& name);
+// folder + "/" (when missing and folder not empty) + name.
+QString PathJoin(const QString& folder, const QString& name);
+QString IncludeTrailingSlash(const QString& path);
+QString ExcludeTrailingSlash(const QString& path);

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds the program and runs every test; exits non-zero when one fails.
+set -euo pipefail
+cd "$(dirname "$0")"
+bash scripts/setup.sh
+# Tests get their own runtime folder; they never use the real home folder (each sets its own).
+export XDG_RUNTIME_DIR="$(mktemp -d)"
+chmod 700 "$XDG_RUNTIME_DIR"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300

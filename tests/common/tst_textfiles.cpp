@@ -1,0 +1,114 @@
+#include "common/apperror.h"
+#include "common/sections.h"
+#include "common/textfiles.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+class TestTextFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { m_env = std::make_unique<TestEnv>(); }
+
+    void encodeLines_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QStringList{} << QByteArray("\xEF\xBB\xBF");
+        QTest::newRow("one") << QStringList{"a"} << QByteArray("\xEF\xBB\xBF" "a\r\n");
+        QTest::newRow("last empty dropped") << QStringList{"a", ""} << QByteArray("\xEF\xBB\xBF" "a\r\n");
+        QTest::newRow("inner empty kept") << QStringList{"", "b"} << QByteArray("\xEF\xBB\xBF" "\r\nb\r\n");
+        QTest::newRow("unicode") << QStringList{QString::fromUtf8("ü€")}
+                                 << QByteArray("\xEF\xBB\xBF" "\xC3\xBC\xE2\x82\xAC\r\n");
+    }
+    void encodeLines()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QByteArray, bytes);
+        QCOMPARE(EncodeLines(lines), bytes);
+    }
+
+    void decodeLines_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("utf8 bom crlf") << QByteArray("\xEF\xBB\xBF" "a\r\nb\r\n") << QStringList{"a", "b"};
+        QTest::newRow("lf and cr") << QByteArray("a\nb\rc") << QStringList{"a", "b", "c"};
+        QTest::newRow("blank line kept") << QByteArray("a\r\n\r\n") << QStringList{"a", ""};
+        QTest::newRow("utf16le") << QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8) << QStringList{"a"};
+        QTest::newRow("ansi fallback") << QByteArray("caf\xE9 \x80") << QStringList{QString::fromUtf8("café €")};
+        QTest::newRow("utf8 without bom") << QByteArray("\xC3\xBC") << QStringList{QString::fromUtf8("ü")};
+    }
+    void decodeLines()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, lines);
+        QCOMPARE(DecodeLines(bytes), lines);
+    }
+
+    void saveAndLoadRoundTrip()
+    {
+        const QString path = m_env->dataFolder() + "sub/dir/file.txt";
+        SaveLines({"one", "two"}, path);
+        QCOMPARE(LoadLines(path), (QStringList{"one", "two"}));
+        QCOMPARE(LoadLines(m_env->dataFolder() + "missing.txt"), QStringList{});
+    }
+
+    void failedWriteKeepsOldFile()
+    {
+        const QString folder = m_env->dataFolder() + "readonly/";
+        QDir().mkpath(folder);
+        SaveLines({"old"}, folder + "f.txt");
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(folder).isWritable()) {
+            QSKIP("running with permissions that ignore read-only folders");
+        }
+        QVERIFY_THROWS_EXCEPTION(AppError, SaveLines({"new"}, folder + "f.txt"));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QCOMPARE(LoadLines(folder + "f.txt"), QStringList{"old"});
+    }
+
+    void readSection_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("ignoreCase");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList file{"[a]", "1", "", "  ", "2", "[b]", "3", "[A]", "4"};
+        QTest::newRow("first section, blanks skipped") << file << "a" << false << QStringList{"1", "2"};
+        QTest::newRow("bracketed name") << file << "[b]" << false << QStringList{"3"};
+        QTest::newRow("case-sensitive header") << file << "A" << false << QStringList{"4"};
+        QTest::newRow("ignoring case finds first") << file << "A" << true << QStringList{"1", "2"};
+        QTest::newRow("missing") << file << "c" << false << QStringList{};
+        QTest::newRow("empty section") << QStringList{"[a]", "[b]", "x"} << "a" << false << QStringList{};
+    }
+    void readSection()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, name);
+        QFETCH(bool, ignoreCase);
+        QFETCH(QStringList, expected);
+        QCOMPARE(ReadSection(lines, name, ignoreCase), expected);
+    }
+
+    void writeSection()
+    {
+        QStringList lines{"[a]", "1", "", "[b]", "2"};
+        WriteSection(lines, "a", {"x", "y"});
+        QCOMPARE(lines, (QStringList{"[a]", "x", "y", "[b]", "2"}));
+        WriteSectionLine(lines, "c", "z");
+        QCOMPARE(lines, (QStringList{"[a]", "x", "y", "[b]", "2", "[c]", "z"}));
+        QCOMPARE(ReadSectionInt({"[n]", " 42 "}, "n"), 42);
+        QCOMPARE(ReadSectionInt({"[n]", "4x"}, "n"), 0);
+    }
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+};
+
+QTEST_GUILESS_MAIN(TestTextFiles)
+#include "tst_textfiles.moc"

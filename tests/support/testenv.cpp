@@ -1,0 +1,36 @@
+#include "testenv.h"
+
+#include "common/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+TestEnv::TestEnv()
+{
+    const QString base = m_dir.path();
+    for (const char* sub : {"home", "data", "config", "cache", "runtime"}) {
+        QDir().mkpath(base + u'/' + QLatin1String(sub));
+    }
+    QFile::setPermissions(base + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("HOME", (base + QStringLiteral("/home")).toUtf8());
+    qputenv("XDG_DATA_HOME", (base + QStringLiteral("/data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (base + QStringLiteral("/cache")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", (base + QStringLiteral("/runtime")).toUtf8());
+    QStandardPaths::setTestModeEnabled(true);
+    resetDataFolder();
+}
+
+QString TestEnv::dataFolder() const
+{
+    return AppSettingsFolder();
+}
+
+QString TestEnv::resetDataFolder()
+{
+    const QString folder = m_dir.path() + QStringLiteral("/appdata%1/").arg(++m_generation);
+    SetAppSettingsFolder(folder);
+    return folder;
+}
