@@ -1,13 +1,140 @@
 #include "application.h"
 
+#include "formsplash.h"
+#include "formtasks.h"
+
+#include "app/legacytransfer.h"
+#include "app/singleinstance.h"
+#include "common/apperror.h"
+#include "common/cmdline.h"
+#include "common/dialogservice.h"
+#include "common/paths.h"
+#include "common/ui/qtdialogservice.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QPointer>
+#include <QSessionManager>
+#include <QSocketNotifier>
+#include <QTemporaryFile>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+Q_LOGGING_CATEGORY(lcApp, "rizoz.app")
+
+// Errors that leave an event handler are reported and the program goes on.
+class RizozApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const AppError& error) {
+            ShowError(error.message());
+        } catch (const std::exception& error) {
+            ShowError(QString::fromLocal8Bit(error.what()));
+        }
+        return false;
+    }
+};
+
+int g_signalFds[2] = {-1, -1};
+
+void onTerminateSignal(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const auto written = ::write(g_signalFds[0], &byte, 1);
+}
+
+// SIGTERM and SIGINT end the program through the same path as "Exit".
+void installTerminateHandler(QObject* context, const std::function<void()>& handler)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFds) != 0) {
+        qCWarning(lcApp) << "no signal socket; SIGTERM ends the program without saving";
+        return;
+    }
+    auto* notifier = new QSocketNotifier(g_signalFds[1], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context, [handler] {
+        char byte = 0;
+        [[maybe_unused]] const auto got = ::read(g_signalFds[1], &byte, 1);
+        handler();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTerminateSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool dataFolderWritable(const QString& folder)
+{
+    if (!QDir().mkpath(folder)) {
+        return false;
+    }
+    QTemporaryFile probe(folder + QStringLiteral("probe_XXXXXX"));
+    return probe.open();
+}
+} // namespace
 
 int RunApplication(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Rizoz Manager"));
+    RizozApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tasks"));
+    QApplication::setOrganizationName(QStringLiteral("Tovana Software"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    QtDialogService dialogService;
+    setDialogService(&dialogService);
+
+    const QString dataFolder = AppSettingsFolder();
+    if (!dataFolderWritable(dataFolder)) {
+        ShowError(QStringLiteral("The data folder cannot be written: ") + dataFolder +
+                  QStringLiteral("\r\nChanges to tasks, notes and settings may not be saved."));
+    }
+    if (TransferSettingsFromProgramFilesToLocalSettings() == TransferResult::EndProcess) {
+        return 0;
+    }
+
+    QApplication::setApplicationDisplayName(QStringLiteral("Rizoz Manager"));
+    SingleInstance instance(QFileInfo(ExePath()).fileName().toUpper(), SingleInstance::defaultFolder());
+    if (!HasSwitch(QStringLiteral("nomutex"))) {
+        if (instance.acquire() != SingleInstance::Outcome::Primary) {
+            return 0;
+        }
+    }
+
+    auto* splash = new TFormSplash;
+    splash->showNow();
+
+    TFormTasks window;
+    dialogService.setOwner(&window);
+    QPointer<TFormSplash> splashGuard(splash);
+    window.onFirstShowDone = [&] {
+        if (splashGuard) {
+            splashGuard->close();
+            splashGuard->deleteLater();
+        }
+        if (!HasSwitch(QStringLiteral("nomutex"))) {
+            instance.listen();
+        }
+    };
+    QObject::connect(&instance, &SingleInstance::showRequested, &window, &TFormTasks::bringToFront);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager&) {
+        window.requestExit();
+    });
+    installTerminateHandler(&window, [&window] { window.requestExit(); });
+
     window.show();
-    return app.exec();
+    const int code = QApplication::exec();
+    setDialogService(nullptr);
+    return code;
 }

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QIcon>
+
+// The program's icon, drawn in code: a check mark on a blue square.
+QIcon AppIcon();

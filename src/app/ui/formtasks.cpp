@@ -1,0 +1,457 @@
+#include "formtasks.h"
+
+#include "appicon.h"
+#include "maintenancepage.h"
+#include "settingspanel.h"
+
+#include "common/appstate.h"
+#include "common/cmdline.h"
+#include "common/dialogservice.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+const QString kTitle = QStringLiteral("Rizoz Manager");
+
+QWidget* newPage(QWidget* parent, const char* name)
+{
+    auto* page = new QWidget(parent);
+    page->setObjectName(QLatin1String(name));
+    return page;
+}
+} // namespace
+
+TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("FormTasks"));
+    setWindowIcon(AppIcon());
+    const QString title = kTitle.trimmed();
+    setWindowTitle(HasSwitch(QStringLiteral("debug")) ? QStringLiteral("debug - ") + title : title);
+
+    createPages();
+    createToolBar();
+    createStatusBar();
+    createActions();
+    createMenus();
+    createTray();
+
+    m_timerShowTableEditState = new QTimer(this);
+    m_timerShowTableEditState->setObjectName(QStringLiteral("timerShowTableEditState"));
+    m_timerShowTableEditState->setInterval(500);
+    connect(m_timerShowTableEditState, &QTimer::timeout, this, &TFormTasks::timerShowTableEditStateTimer);
+    m_timerShowTableEditState->start();
+
+    m_timerHideWhenIconic = new QTimer(this);
+    m_timerHideWhenIconic->setObjectName(QStringLiteral("timerHideWhenIconic"));
+    m_timerHideWhenIconic->setInterval(100);
+    connect(m_timerHideWhenIconic, &QTimer::timeout, this, &TFormTasks::timerHideWhenIconicTimer);
+
+    showPage(Page::Tasks);
+    resize(1000, 700);
+}
+
+TFormTasks::~TFormTasks() = default;
+
+void TFormTasks::createPages()
+{
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("centralWidget"));
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    m_panelTopFilters = new QWidget(central);
+    m_panelTopFilters->setObjectName(QStringLiteral("panelTopFilters"));
+    new QHBoxLayout(m_panelTopFilters);
+    m_panelTopFilters->setMinimumHeight(31);
+    layout->addWidget(m_panelTopFilters);
+
+    m_pcMain = new QStackedWidget(central);
+    m_pcMain->setObjectName(QStringLiteral("pcMain"));
+    m_tsTasks = newPage(m_pcMain, "tsTasks");
+    m_tsDraftPad = newPage(m_pcMain, "tsDraftPad");
+    m_tsPads = newPage(m_pcMain, "tsPads");
+    m_tsSettings = newPage(m_pcMain, "tsSettings");
+    m_tsDebug = newPage(m_pcMain, "tsDebug");
+    m_tsTasksStatistics = newPage(m_pcMain, "tsTasksStatistics");
+    for (QWidget* page : {m_tsTasks, m_tsDraftPad, m_tsPads, m_tsSettings, m_tsDebug, m_tsTasksStatistics}) {
+        auto* pageLayout = new QVBoxLayout(page);
+        pageLayout->setContentsMargins(0, 0, 0, 0);
+        m_pcMain->addWidget(page);
+    }
+    layout->addWidget(m_pcMain, 1);
+
+    m_maintenance = new MaintenancePage(m_tsSettings);
+    m_tsSettings->layout()->addWidget(m_maintenance);
+
+    auto* debugLayout = static_cast<QVBoxLayout*>(m_tsDebug->layout());
+    for (const char* name : {"SpinEdit1", "SpinEdit2"}) {
+        auto* spin = new QSpinBox(m_tsDebug);
+        spin->setObjectName(QLatin1String(name));
+        debugLayout->addWidget(spin);
+    }
+    debugLayout->addStretch();
+
+    // The search box sits over the top right corner, above the filter bar.
+    m_panelSearch = new QWidget(central);
+    m_panelSearch->setObjectName(QStringLiteral("panelSearch"));
+    new QHBoxLayout(m_panelSearch);
+    m_panelSearch->layout()->setContentsMargins(0, 2, 4, 2);
+    m_panelSearch->setFixedHeight(31);
+    m_panelSearch->raise();
+
+    m_panelSettings = new SettingsPanel(central);
+
+    setCentralWidget(central);
+}
+
+void TFormTasks::createToolBar()
+{
+    auto* toolBar = new QToolBar(this);
+    toolBar->setObjectName(QStringLiteral("toolBarMain"));
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    toolBar->toggleViewAction()->setEnabled(false);
+    addToolBar(Qt::TopToolBarArea, toolBar);
+
+    m_pageButtons = new QButtonGroup(this);
+    m_pageButtons->setExclusive(true);
+    auto makeButton = [&](const char* name, const QString& caption, Page page) {
+        auto* button = new QToolButton(toolBar);
+        button->setObjectName(QLatin1String(name));
+        button->setText(caption);
+        button->setCheckable(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        toolBar->addWidget(button);
+        m_pageButtons->addButton(button);
+        connect(button, &QToolButton::clicked, this, [this, page] { showPage(page); });
+        return button;
+    };
+    m_bMain_Tasks = makeButton("bMain_Tasks", QStringLiteral(" Rizoz"), Page::Tasks);
+    m_bMain_Draftpad = makeButton("bMain_Draftpad", QStringLiteral(" Draft Pad"), Page::DraftPad);
+    m_bMain_Pads = makeButton("bMain_Pads", QStringLiteral(" Notes"), Page::Pads);
+    m_bMain_Statistics = makeButton("bMain_Statistics", QStringLiteral(" Statistics"), Page::Statistics);
+}
+
+void TFormTasks::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(true);
+    const char* names[] = {"StatusPanel0", "StatusPanel1", "StatusPanel2"};
+    for (int i = 0; i < 3; ++i) {
+        m_statusPanels[i] = new QLabel(bar);
+        m_statusPanels[i]->setObjectName(QLatin1String(names[i]));
+        m_statusPanels[i]->setTextFormat(Qt::PlainText);
+    }
+    m_statusPanels[StatusState]->setFixedWidth(150);
+    m_statusPanels[StatusSaveNote]->setFixedWidth(0);
+    bar->addWidget(m_statusPanels[StatusState]);
+    bar->addWidget(m_statusPanels[StatusSaveNote]);
+    bar->addWidget(m_statusPanels[StatusCounts], 1);
+}
+
+QAction* TFormTasks::addCommand(const QString& name, const QList<QKeySequence>& keys,
+                                const std::function<void()>& run)
+{
+    auto* action = new QAction(name, this);
+    action->setObjectName(name);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, run);
+    addAction(action);
+    return action;
+}
+
+void TFormTasks::createActions()
+{
+    addCommand(QStringLiteral("ActionGoToTableView"), {QKeySequence(Qt::CTRL | Qt::Key_Q)},
+               [this] { showPage(Page::Tasks); });
+    addCommand(QStringLiteral("ActionGoToDraftPad"), {QKeySequence(Qt::CTRL | Qt::Key_W)},
+               [this] { showPage(Page::DraftPad); });
+    addCommand(QStringLiteral("Action_GoToPads"), {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] {
+        showPage(Page::Pads);
+    });
+    addCommand(QStringLiteral("ActionEscape"), {QKeySequence(Qt::Key_Escape)}, [this] { escape(); });
+    addCommand(QStringLiteral("ActionDebug"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
+               [this] { showPage(Page::Settings); });
+}
+
+void TFormTasks::createMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("miFile"));
+    file->addSeparator();
+    QAction* exit = file->addAction(QStringLiteral("Exit"));
+    exit->setObjectName(QStringLiteral("miExit"));
+    connect(exit, &QAction::triggered, this, &TFormTasks::requestExit);
+
+    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("miOptions"));
+    QAction* general = options->addAction(QStringLiteral("General"));
+    general->setObjectName(QStringLiteral("miGeneral"));
+    connect(general, &QAction::triggered, this, [this] { openSettingsPanel(SettingsPanel::General); });
+    QAction* categories = options->addAction(QStringLiteral("Manage categories"));
+    categories->setObjectName(QStringLiteral("miManageCategories"));
+    connect(categories, &QAction::triggered, this, [this] { openSettingsPanel(SettingsPanel::ManageCategories); });
+}
+
+void TFormTasks::createTray()
+{
+    m_tray = new QSystemTrayIcon(AppIcon(), this);
+    m_tray->setObjectName(QStringLiteral("TrayIcon1"));
+    m_tray->setToolTip(kTitle);
+    m_trayMenu = new QMenu(this);
+    m_trayMenu->setObjectName(QStringLiteral("PopupMenuTray"));
+    auto addEntry = [this](const char* name, const QString& caption, const std::function<void()>& run) {
+        QAction* action = m_trayMenu->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, run);
+    };
+    addEntry("miTrayShowForm", QStringLiteral("Show form"), [this] { showFromTray(); });
+    addEntry("miTrayTasks", QStringLiteral("Rizoz"), [this] {
+        showFromTray();
+        showPage(Page::Tasks);
+    });
+    addEntry("miTrayDraftPad", QStringLiteral("Draft Pad"), [this] {
+        showFromTray();
+        showPage(Page::DraftPad);
+    });
+    addEntry("miTrayPads", QStringLiteral("Pads"), [this] {
+        showFromTray();
+        showPage(Page::Pads);
+    });
+    m_trayMenu->addSeparator();
+    addEntry("miTrayExit", QStringLiteral("Exit"), [this] { requestExit(); });
+    m_tray->setContextMenu(m_trayMenu);
+    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) {
+            showFromTray();
+        }
+    });
+}
+
+QCheckBox* TFormTasks::cbMinimizeToTray() const
+{
+    return m_panelSettings->cbMinimizeToTray;
+}
+
+QCheckBox* TFormTasks::cbCloseToTray() const
+{
+    return m_panelSettings->cbCloseToTray;
+}
+
+void TFormTasks::showPage(Page page)
+{
+    m_panelTopFilters->setVisible(page != Page::Statistics);
+    switch (page) {
+    case Page::Tasks:
+        m_bMain_Tasks->setChecked(true);
+        m_pcMain->setCurrentWidget(m_tsTasks);
+        break;
+    case Page::DraftPad:
+        m_bMain_Draftpad->setChecked(true);
+        m_pcMain->setCurrentWidget(m_tsDraftPad);
+        break;
+    case Page::Pads:
+        m_bMain_Pads->setChecked(true);
+        m_pcMain->setCurrentWidget(m_tsPads);
+        break;
+    case Page::Statistics:
+        m_bMain_Statistics->setChecked(true);
+        m_pcMain->setCurrentWidget(m_tsTasksStatistics);
+        break;
+    case Page::Settings:
+        m_pcMain->setCurrentWidget(m_tsSettings);
+        break;
+    }
+}
+
+TFormTasks::Page TFormTasks::currentPage() const
+{
+    QWidget* current = m_pcMain->currentWidget();
+    if (current == m_tsDraftPad) {
+        return Page::DraftPad;
+    }
+    if (current == m_tsPads) {
+        return Page::Pads;
+    }
+    if (current == m_tsTasksStatistics) {
+        return Page::Statistics;
+    }
+    if (current == m_tsSettings) {
+        return Page::Settings;
+    }
+    return Page::Tasks;
+}
+
+void TFormTasks::setStatusText(int panel, const QString& text)
+{
+    m_statusPanels[panel]->setText(text);
+}
+
+QString TFormTasks::statusText(int panel) const
+{
+    return m_statusPanels[panel]->text();
+}
+
+void TFormTasks::showSaveNote(const QString& text)
+{
+    m_statusPanels[StatusSaveNote]->setText(text);
+    m_statusPanels[StatusSaveNote]->setFixedWidth(100);
+    if (!ExitRequested()) {
+        QTimer::singleShot(2000, this, [this] {
+            m_statusPanels[StatusSaveNote]->clear();
+            m_statusPanels[StatusSaveNote]->setFixedWidth(0);
+        });
+    }
+}
+
+void TFormTasks::hideToTray()
+{
+    // Without a tray the window would become unreachable: minimise instead.
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        showMinimized();
+        return;
+    }
+    m_tray->show();
+    hide();
+}
+
+void TFormTasks::showFromTray()
+{
+    bringToFront();
+    m_tray->hide();
+}
+
+void TFormTasks::bringToFront()
+{
+    if (isMinimized()) {
+        showNormal();
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void TFormTasks::requestExit()
+{
+    SetExitRequested();
+    close();
+}
+
+void TFormTasks::escape()
+{
+    for (const char* name : {"panel_EditTask", "cpanelChangeCategory", "panel_settings"}) {
+        auto* panel = findChild<QWidget*>(QLatin1String(name));
+        if (panel && panel->isVisible()) {
+            panel->hide();
+            return;
+        }
+    }
+    if (cbMinimizeToTray()->isChecked()) {
+        hideToTray();
+    } else {
+        showMinimized();
+    }
+}
+
+void TFormTasks::openSettingsPanel(int page)
+{
+    QWidget* parent = m_panelSettings->parentWidget();
+    m_panelSettings->resize(std::min(640, parent->width() - 20), std::min(420, parent->height() - 20));
+    m_panelSettings->move((parent->width() - m_panelSettings->width()) / 2,
+                          (parent->height() - m_panelSettings->height()) / 2);
+    m_panelSettings->show();
+    m_panelSettings->raise();
+    m_panelSettings->showPage(page);
+    m_panelSettings->setFocus();
+}
+
+void TFormTasks::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!flagApplicationInitialized) {
+        FormShow();
+    }
+}
+
+void TFormTasks::FormShow()
+{
+    showPage(Page::Tasks);
+    if (onFirstShowDone) {
+        onFirstShowDone();
+    }
+    flagApplicationInitialized = true;
+}
+
+void TFormTasks::closeEvent(QCloseEvent* event)
+{
+    if (cbCloseToTray()->isChecked() && !ExitRequested()) {
+        event->ignore();
+        hideToTray();
+        return;
+    }
+    closeWork();
+    event->accept();
+    m_tray->hide();
+    QApplication::quit();
+}
+
+void TFormTasks::closeWork()
+{
+}
+
+void TFormTasks::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && cbMinimizeToTray()->isChecked()) {
+        m_timerHideWhenIconic->start();
+    }
+}
+
+void TFormTasks::timerHideWhenIconicTimer()
+{
+    if (isMinimized()) {
+        m_timerHideWhenIconic->stop();
+        hideToTray();
+    }
+}
+
+void TFormTasks::timerShowTableEditStateTimer()
+{
+    m_timerShowTableEditState->stop();
+    if (ExitRequested()) {
+        return;
+    }
+    setStatusText(StatusState, QStringLiteral("Ready"));
+    m_timerShowTableEditState->start();
+}
+
+void TFormTasks::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    if (m_panelSearch) {
+        QWidget* parent = m_panelSearch->parentWidget();
+        const int width = std::min(420, parent->width() / 2);
+        m_panelSearch->setGeometry(parent->width() - width, 0, width, 31);
+    }
+}

@@ -1,0 +1,58 @@
+#include "maintenancepage.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+template <typename T>
+T* named(T* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+} // namespace
+
+MaintenancePage::MaintenancePage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("maintenancePage"));
+    auto* layout = new QGridLayout(this);
+
+    bExportEntireDatabase = named(new QPushButton(QStringLiteral("export to TSV"), this), "bExportEntireDatabase");
+    cb_InsaneBackup_Tasks =
+        named(new QCheckBox(QStringLiteral("Backup snapshot of open tasks"), this), "cb_InsaneBackup_Tasks");
+    cb_InsaneBackup_Draftpad =
+        named(new QCheckBox(QStringLiteral("Backup snapshot of the draft pad"), this), "cb_InsaneBackup_Draftpad");
+    cb_priority_field_visible =
+        named(new QCheckBox(QStringLiteral("Priority column visible"), this), "cb_priority_field_visible");
+    memoTableColumns = named(new QPlainTextEdit(this), "memoTableColumns");
+    memoTableColumns->setMaximumHeight(80);
+    bResetColumns = named(new QPushButton(QStringLiteral("Reset Columns"), this), "bResetColumns");
+    bOpenAppSettingsFolder =
+        named(new QPushButton(QStringLiteral("Open app_settings"), this), "bOpenAppSettingsFolder");
+    bLoadCategories = named(new QPushButton(QStringLiteral("Load categories"), this), "bLoadCategories");
+    bSaveCategories = named(new QPushButton(QStringLiteral("Save categories"), this), "bSaveCategories");
+    bGetDeletedPads = named(new QPushButton(QStringLiteral("Get Deleted Pads"), this), "bGetDeletedPads");
+    bRecoverDeletedPads = named(new QPushButton(QStringLiteral("Recover Deleted Pads"), this), "bRecoverDeletedPads");
+    edDeletedPads = named(new QLineEdit(this), "edDeletedPads");
+
+    int row = 0;
+    layout->addWidget(bExportEntireDatabase, row++, 0);
+    layout->addWidget(cb_InsaneBackup_Tasks, row++, 0, 1, 2);
+    layout->addWidget(cb_InsaneBackup_Draftpad, row++, 0, 1, 2);
+    layout->addWidget(cb_priority_field_visible, row++, 0, 1, 2);
+    layout->addWidget(memoTableColumns, row++, 0, 1, 3);
+    layout->addWidget(bResetColumns, row, 0);
+    layout->addWidget(bOpenAppSettingsFolder, row++, 1);
+    layout->addWidget(bLoadCategories, row, 0);
+    layout->addWidget(bSaveCategories, row++, 1);
+    layout->addWidget(bGetDeletedPads, row, 0);
+    layout->addWidget(bRecoverDeletedPads, row, 1);
+    layout->addWidget(edDeletedPads, row++, 2);
+    layout->setRowStretch(row, 1);
+    layout->setColumnStretch(2, 1);
+}

@@ -1,0 +1,93 @@
+#include "settingspanel.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("panel_settings"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* outer = new QVBoxLayout(this);
+    auto* caption = new QHBoxLayout;
+    auto* title = new QLabel(QStringLiteral("Settings"), this);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    caption->addWidget(title);
+    caption->addStretch();
+    auto* closeCross = new QToolButton(this);
+    closeCross->setObjectName(QStringLiteral("bSettings_CloseCross"));
+    closeCross->setText(QStringLiteral("×"));
+    closeCross->setAutoRaise(true);
+    caption->addWidget(closeCross);
+    outer->addLayout(caption);
+
+    auto* body = new QHBoxLayout;
+    m_nav = new QTreeWidget(this);
+    m_nav->setObjectName(QStringLiteral("tvSettingsNavigation"));
+    m_nav->header()->hide();
+    m_nav->setRootIsDecorated(false);
+    m_nav->setFixedWidth(150);
+    m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("General")}));
+    m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Manage Categories")}));
+    body->addWidget(m_nav);
+
+    m_pages = new QStackedWidget(this);
+    auto* general = new QWidget(m_pages);
+    general->setObjectName(QStringLiteral("tsSettingsGeneral"));
+    auto* generalLayout = new QVBoxLayout(general);
+    cbMinimizeToTray = new QCheckBox(QStringLiteral("Minimize To Tray"), general);
+    cbMinimizeToTray->setObjectName(QStringLiteral("cbMinimizeToTray"));
+    cbMinimizeToTray->setChecked(false);
+    cbCloseToTray = new QCheckBox(QStringLiteral("Close To Tray"), general);
+    cbCloseToTray->setObjectName(QStringLiteral("cbCloseToTray"));
+    cbCloseToTray->setChecked(true);
+    generalLayout->addWidget(cbMinimizeToTray);
+    generalLayout->addWidget(cbCloseToTray);
+    generalLayout->addStretch();
+    m_pages->addWidget(general);
+
+    m_categoriesPage = new QWidget(m_pages);
+    m_categoriesPage->setObjectName(QStringLiteral("tsManageCategories"));
+    m_pages->addWidget(m_categoriesPage);
+    body->addWidget(m_pages, 1);
+    outer->addLayout(body, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    close->setObjectName(QStringLiteral("bSettings_Close"));
+    buttons->addWidget(close);
+    outer->addLayout(buttons);
+
+    connect(close, &QPushButton::clicked, this, &QWidget::hide);
+    connect(closeCross, &QToolButton::clicked, this, &QWidget::hide);
+    connect(m_nav, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item) {
+            m_pages->setCurrentIndex(m_nav->indexOfTopLevelItem(item));
+        }
+    });
+    resize(640, 420);
+    hide();
+}
+
+void SettingsPanel::showPage(int page)
+{
+    m_nav->setCurrentItem(m_nav->topLevelItem(page));
+    m_pages->setCurrentIndex(page);
+}
+
+int SettingsPanel::currentPage() const
+{
+    return m_pages->currentIndex();
+}

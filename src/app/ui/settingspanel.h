@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QFrame>
+
+class QCheckBox;
+class QStackedWidget;
+class QTreeWidget;
+
+// The floating options panel "Settings": a navigation tree on the left and its pages, "General"
+// (tray options) and "Manage Categories" (filled by the categories page).
+class SettingsPanel : public QFrame
+{
+    Q_OBJECT
+
+public:
+    enum PageIndex { General = 0, ManageCategories = 1 };
+
+    explicit SettingsPanel(QWidget* parent);
+
+    void showPage(int page);
+    int currentPage() const;
+    // The page "Manage Categories", to be filled by its owner.
+    QWidget* categoriesPage() const { return m_categoriesPage; }
+
+    QCheckBox* cbMinimizeToTray = nullptr;
+    QCheckBox* cbCloseToTray = nullptr;
+
+private:
+    QTreeWidget* m_nav = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_categoriesPage = nullptr;
+};
