@@ -90,7 +90,8 @@ TransferResult TransferSettingsFromProgramFilesToLocalSettings()
     }
     LegacyTransfer transfer;
     transfer.exeFolder = exeFolder;
-    transfer.destination = LocalAppDataFolder() + QFileInfo(ExcludeTrailingSlash(exeFolder)).fileName().left(100) + u'/';
+    transfer.destination =
+        LocalAppDataFolder() + QFileInfo(ExcludeTrailingSlash(exeFolder)).fileName().left(100) + u'/';
     transfer.elevated = geteuid() == 0 || HasSwitch(QStringLiteral("is_admin"));
     transfer.restartElevated = [] {
         QProcess::startDetached(QStringLiteral("pkexec"), QStringList{ExePath()} + CommandLineParameters());

@@ -10,8 +10,8 @@
 
 struct LegacyTransfer
 {
-    QString exeFolder;    // with trailing "/"
-    QString destination;  // with trailing "/"
+    QString exeFolder;   // with trailing "/"
+    QString destination; // with trailing "/"
     bool elevated = false;
     // Starts the program again with administrator rights; the caller ends the process after.
     std::function<void()> restartElevated;
@@ -20,7 +20,12 @@ struct LegacyTransfer
 // The file names of the program folder that count as settings files.
 QStringList SelectLegacySettingsFiles(const QStringList& fileNames);
 
-enum class TransferResult { NothingToDo, Transferred, EndProcess };
+enum class TransferResult
+{
+    NothingToDo,
+    Transferred,
+    EndProcess
+};
 
 // Moves the selected files, asking before overwriting; without elevation asks to restart
 // elevated and returns EndProcess either way.

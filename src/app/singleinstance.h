@@ -16,7 +16,12 @@ class SingleInstance : public QObject
     Q_OBJECT
 
 public:
-    enum class Outcome { Primary, HandedOver, OtherStillLoading };
+    enum class Outcome
+    {
+        Primary,
+        HandedOver,
+        OtherStillLoading
+    };
 
     // key: the upper-case executable name ("TASKS"); folder: where lock and socket live.
     SingleInstance(const QString& key, const QString& folder, QObject* parent = nullptr);

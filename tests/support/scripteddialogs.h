@@ -11,7 +11,17 @@
 class ScriptedDialogs : public DialogService
 {
 public:
-    enum class Kind { Info, Error, Warning, YesNoCancel, OkCancel, Input, Color, Font };
+    enum class Kind
+    {
+        Info,
+        Error,
+        Warning,
+        YesNoCancel,
+        OkCancel,
+        Input,
+        Color,
+        Font
+    };
     struct Shown
     {
         Kind kind;

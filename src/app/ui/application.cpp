@@ -1,8 +1,5 @@
 #include "application.h"
 
-#include "formsplash.h"
-#include "formtasks.h"
-
 #include "app/legacytransfer.h"
 #include "app/singleinstance.h"
 #include "common/apperror.h"
@@ -10,6 +7,8 @@
 #include "common/dialogservice.h"
 #include "common/paths.h"
 #include "common/ui/qtdialogservice.h"
+#include "formsplash.h"
+#include "formtasks.h"
 
 #include <QApplication>
 #include <QDir>
@@ -128,9 +127,8 @@ int RunApplication(int argc, char* argv[])
         }
     };
     QObject::connect(&instance, &SingleInstance::showRequested, &window, &TFormTasks::bringToFront);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, [&window](QSessionManager&) {
-        window.requestExit();
-    });
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
+                     [&window](QSessionManager&) { window.requestExit(); });
     installTerminateHandler(&window, [&window] { window.requestExit(); });
 
     window.show();

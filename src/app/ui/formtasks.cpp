@@ -1,12 +1,11 @@
 #include "formtasks.h"
 
 #include "appicon.h"
-#include "maintenancepage.h"
-#include "settingspanel.h"
-
 #include "common/appstate.h"
 #include "common/cmdline.h"
 #include "common/dialogservice.h"
+#include "maintenancepage.h"
+#include "settingspanel.h"
 
 #include <QAction>
 #include <QApplication>
@@ -167,8 +166,7 @@ void TFormTasks::createStatusBar()
     bar->addWidget(m_statusPanels[StatusCounts], 1);
 }
 
-QAction* TFormTasks::addCommand(const QString& name, const QList<QKeySequence>& keys,
-                                const std::function<void()>& run)
+QAction* TFormTasks::addCommand(const QString& name, const QList<QKeySequence>& keys, const std::function<void()>& run)
 {
     auto* action = new QAction(name, this);
     action->setObjectName(name);
@@ -185,9 +183,8 @@ void TFormTasks::createActions()
                [this] { showPage(Page::Tasks); });
     addCommand(QStringLiteral("ActionGoToDraftPad"), {QKeySequence(Qt::CTRL | Qt::Key_W)},
                [this] { showPage(Page::DraftPad); });
-    addCommand(QStringLiteral("Action_GoToPads"), {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] {
-        showPage(Page::Pads);
-    });
+    addCommand(QStringLiteral("Action_GoToPads"), {QKeySequence(Qt::CTRL | Qt::Key_E)},
+               [this] { showPage(Page::Pads); });
     addCommand(QStringLiteral("ActionEscape"), {QKeySequence(Qt::Key_Escape)}, [this] { escape(); });
     addCommand(QStringLiteral("ActionDebug"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
                [this] { showPage(Page::Settings); });
@@ -416,9 +413,7 @@ void TFormTasks::closeEvent(QCloseEvent* event)
     QApplication::quit();
 }
 
-void TFormTasks::closeWork()
-{
-}
+void TFormTasks::closeWork() {}
 
 void TFormTasks::changeEvent(QEvent* event)
 {

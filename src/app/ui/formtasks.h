@@ -28,8 +28,20 @@ class TFormTasks : public QMainWindow
     Q_OBJECT
 
 public:
-    enum class Page { Tasks, DraftPad, Pads, Statistics, Settings };
-    enum StatusPanel { StatusState = 0, StatusSaveNote = 1, StatusCounts = 2 };
+    enum class Page
+    {
+        Tasks,
+        DraftPad,
+        Pads,
+        Statistics,
+        Settings
+    };
+    enum StatusPanel
+    {
+        StatusState = 0,
+        StatusSaveNote = 1,
+        StatusCounts = 2
+    };
 
     explicit TFormTasks(QWidget* parent = nullptr);
     ~TFormTasks() override;

@@ -9,8 +9,7 @@
 #include <QVBoxLayout>
 
 namespace {
-template <typename T>
-T* named(T* widget, const char* name)
+template <typename T> T* named(T* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;

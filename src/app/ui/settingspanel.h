@@ -13,7 +13,11 @@ class SettingsPanel : public QFrame
     Q_OBJECT
 
 public:
-    enum PageIndex { General = 0, ManageCategories = 1 };
+    enum PageIndex
+    {
+        General = 0,
+        ManageCategories = 1
+    };
 
     explicit SettingsPanel(QWidget* parent);
 
