@@ -125,6 +125,7 @@ int RunApplication(int argc, char* argv[])
         if (!HasSwitch(QStringLiteral("nomutex"))) {
             instance.listen();
         }
+        qCInfo(lcApp) << "main window ready";
     };
     QObject::connect(&instance, &SingleInstance::showRequested, &window, &TFormTasks::bringToFront);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,

@@ -1,0 +1,94 @@
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QTest>
+
+// Runs real copies of the program (copied into a temporary folder, so their data stays there).
+class TestSingleInstance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_exe = m_env->root() + "/portable/tasks";
+        QDir().mkpath(m_env->root() + "/portable");
+        QVERIFY(QFile::copy(QStringLiteral(TASKS_EXE), m_exe));
+        m_runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    }
+
+    void cleanup()
+    {
+        for (QProcess* p : std::as_const(m_processes)) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+            delete p;
+        }
+        m_processes.clear();
+    }
+
+    void secondCopyHandsOverAndEnds()
+    {
+        QProcess* first = start({});
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[first].contains("main window ready"), 20000);
+        QVERIFY(QFile::exists(m_runtime + "/TASKS.socket"));
+
+        QProcess* second = start({});
+        QVERIFY(second->waitForFinished(20000));
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY(!m_output[second].contains("main window ready"));
+        QCOMPARE(first->state(), QProcess::Running);
+
+        // "nomutex" runs beside the first copy.
+        QProcess* third = start({"nomutex"});
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[third].contains("main window ready"), 20000);
+        QCOMPARE(third->state(), QProcess::Running);
+
+        // SIGTERM takes the real exit path.
+        first->terminate();
+        QVERIFY(first->waitForFinished(20000));
+        QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first->exitCode(), 0);
+    }
+
+    void copyStartedWhileFirstLoadsEndsSilently()
+    {
+        // A held lock without a listening socket is a first copy that is still loading.
+        QLockFile lock(m_runtime + "/TASKS.lock");
+        QVERIFY(lock.tryLock(0));
+        QProcess* copy = start({});
+        QVERIFY(copy->waitForFinished(20000));
+        QCOMPARE(copy->exitCode(), 0);
+        QVERIFY(!m_output[copy].contains("main window ready"));
+    }
+
+private:
+    QProcess* start(const QStringList& args)
+    {
+        auto* p = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QT_LOGGING_RULES", "rizoz.app.info=true");
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::MergedChannels);
+        connect(p, &QProcess::readyRead, this, [this, p] { m_output[p] += p->readAll(); });
+        p->start(m_exe, args);
+        m_processes.append(p);
+        return p;
+    }
+
+    std::unique_ptr<TestEnv> m_env;
+    QString m_exe;
+    QString m_runtime;
+    QList<QProcess*> m_processes;
+    QHash<QProcess*, QByteArray> m_output;
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"
