@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+struct sqlite3;
+
+// Dates in the task database are day numbers: whole days since 1899-12-30 plus the local time of
+// day as a fraction (noon = .5). With that storage the statements keep their old meaning as they
+// are: date subtraction and avg() give days, comparisons are numeric (a task at exactly midnight
+// ending a period equals the literal for the next day), and min()/max()/order by sort in time.
+//
+// SQL functions registered on every connection:
+//   now()                    the application clock as a day number (local time)
+//   day(d), month(d), year(d) parts of a day number (or of a date text); NULL for NULL
+
+// The stored value of a date-time (local wall-clock time, to the millisecond).
+double SqlDateValue(const QDateTime& t);
+// A date for SQL text, e.g. "input_date >= " + SqlDateLiteral(from). The number round-trips
+// exactly, so it compares equal to the stored value of the same moment.
+QString SqlDateLiteral(const QDateTime& t);
+QString SqlDateLiteral(const QDate& d);
+
+// A stored day number back as a local date-time, to the millisecond. Unlike adding the fraction
+// as elapsed milliseconds, this keeps the wall-clock time on days when the clocks change.
+QDateTime DateTimeFromDayNumber(double days);
+
+struct DayNumberParts
+{
+    QDate date;
+    int msecsOfDay = 0;
+};
+// Date and time of day of a day number, rounded to the millisecond.
+DayNumberParts SplitDayNumber(double days);
+
+// "yyyy-MM-dd hh:mm:ss" of a day number without building a QDateTime (used for large exports).
+QString DayNumberText(double days);
+
+void RegisterSqlDateFunctions(sqlite3* db);
