@@ -1,0 +1,201 @@
+#include "taskdatabase.h"
+
+#include "common/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QTemporaryFile>
+
+namespace {
+const QStringList kColumns = {
+    QStringLiteral("id"),         QStringLiteral("category"),        QStringLiteral("description"),
+    QStringLiteral("input_date"), QStringLiteral("completion_date"), QStringLiteral("deletion_date"),
+    QStringLiteral("priority")};
+
+QVariant nullable(const QDateTime& t)
+{
+    return t.isValid() ? QVariant(t) : QVariant();
+}
+} // namespace
+
+TaskDatabase::TaskDatabase(const QString& dataFolder, QObject* parent)
+    : QObject(parent), m_dataFolder(IncludeTrailingSlash(dataFolder)), m_path(m_dataFolder + QLatin1String(kFileName))
+{}
+
+const QStringList& TaskDatabase::columnNames()
+{
+    return kColumns;
+}
+
+QString TaskDatabase::createTableSql()
+{
+    // The integer columns hold 16-bit values and the text columns are limited in length, so a
+    // value the table cannot hold fails here instead of being stored. Dates are day numbers
+    // (sqldates.h); a text in a date column would break every comparison, so it is refused.
+    // Categories compare without regard to case, as the statements on them expect.
+    return QStringLiteral(
+        "create table tasks (\n"
+        "  id smallint not null primary key\n"
+        "    constraint id_16bit check (typeof(id) = 'integer' and id between -32768 and 32767),\n"
+        "  category varchar(100) collate nocase\n"
+        "    constraint category_length check (length(category) <= 100),\n"
+        "  description varchar(255)\n"
+        "    constraint description_length check (length(description) <= 255),\n"
+        "  input_date datetime\n"
+        "    constraint input_date_number check (typeof(input_date) in ('null', 'integer', 'real')),\n"
+        "  completion_date datetime\n"
+        "    constraint completion_date_number check (typeof(completion_date) in ('null', 'integer', 'real')),\n"
+        "  deletion_date datetime\n"
+        "    constraint deletion_date_number check (typeof(deletion_date) in ('null', 'integer', 'real')),\n"
+        "  priority smallint\n"
+        "    constraint priority_16bit check (priority is null or\n"
+        "      (typeof(priority) = 'integer' and priority between -32768 and 32767))\n"
+        ");\n");
+}
+
+void TaskDatabase::createIfMissing()
+{
+    if (QFileInfo::exists(m_path)) {
+        return;
+    }
+    try {
+        installDatabase();
+    } catch (const AppError& e) {
+        throw AppError(QStringLiteral("Could not install resource. ") + e.message());
+    }
+}
+
+void TaskDatabase::installDatabase()
+{
+    if (!QDir().mkpath(m_dataFolder)) {
+        throw AppError(QStringLiteral("Could not create folder: ") + m_dataFolder);
+    }
+    QTemporaryFile reserved(m_dataFolder + QStringLiteral(".tasks.mdb.XXXXXX"));
+    reserved.setAutoRemove(false);
+    if (!reserved.open()) {
+        throw AppError(reserved.errorString() + QStringLiteral(": ") + m_path);
+    }
+    const QString temp = reserved.fileName();
+    reserved.close();
+    auto removeTemp = qScopeGuard([&temp] {
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-journal"));
+    });
+    {
+        SqlDatabase fresh;
+        fresh.open(temp);
+        fresh.executeScript(QStringLiteral("begin;\n") + createTableSql() +
+                            QStringLiteral("pragma user_version = 1;\ncommit;\n"));
+    }
+    // rename() refuses to replace an existing file: if another instance created the database in
+    // the meantime, theirs stays and ours is dropped.
+    QFile file(temp);
+    if (!file.rename(m_path)) {
+        if (QFileInfo::exists(m_path)) {
+            return;
+        }
+        throw AppError(file.errorString() + QStringLiteral(": ") + m_path);
+    }
+    removeTemp.dismiss();
+}
+
+SqlDatabase& TaskDatabase::db()
+{
+    if (!m_db.isOpen()) {
+        SqlOpenOptions options;
+        options.busyTimeoutMs = m_busyTimeoutMs;
+        m_db.open(m_path, options);
+        // An empty file is an empty database: give it the table rather than failing later.
+        if (m_db.scalar(QStringLiteral("select count(*) from sqlite_master")).toInt() == 0) {
+            m_db.executeScript(QStringLiteral("begin;\n") + createTableSql() +
+                               QStringLiteral("pragma user_version = 1;\ncommit;\n"));
+        }
+    }
+    return m_db;
+}
+
+void TaskDatabase::close()
+{
+    m_db.close();
+}
+
+int TaskDatabase::readHighestId()
+{
+    const QVariant value = db().scalar(QStringLiteral("select max(id) as max_id from tasks"));
+    bool ok = false;
+    const int id = value.toInt(&ok);
+    m_highestId = ok ? id : 0;
+    return m_highestId;
+}
+
+int TaskDatabase::addTask(const QString& category, const QString& description, const QDateTime& inputDate)
+{
+    const int id = nextId();
+    auto advance = qScopeGuard([this] { ++m_highestId; });
+    TaskRecord task;
+    task.id = id;
+    task.category = category;
+    task.description = description;
+    task.inputDate = inputDate;
+    task.priority = id;
+    insertTask(task);
+    return id;
+}
+
+void TaskDatabase::insertTask(const TaskRecord& task)
+{
+    db().execute(QStringLiteral("insert into tasks (id, category, description, input_date, completion_date, "
+                                "deletion_date, priority) values (?, ?, ?, ?, ?, ?, ?)"),
+                 {task.id, task.category, task.description, nullable(task.inputDate), nullable(task.completionDate),
+                  nullable(task.deletionDate), task.priority ? QVariant(*task.priority) : QVariant()});
+}
+
+QString TaskDatabase::canonicalColumn(const QString& column) const
+{
+    // Column names cannot be bound; only the table's own names ever reach the SQL text.
+    for (const QString& name : kColumns) {
+        if (name.compare(column.trimmed(), Qt::CaseInsensitive) == 0) {
+            return name;
+        }
+    }
+    throw AppError(QStringLiteral("no such column: ") + column);
+}
+
+void TaskDatabase::setField(int id, const QString& column, const QVariant& value)
+{
+    const QString name = canonicalColumn(column);
+    const int changed =
+        db().execute(QStringLiteral("update tasks set ") + name + QStringLiteral(" = ? where id = ?"), {value, id});
+    if (changed == 0) {
+        throw AppError(QStringLiteral("There is no task with id %1").arg(id));
+    }
+}
+
+void TaskDatabase::deleteTask(int id)
+{
+    if (db().execute(QStringLiteral("delete from tasks where id = ?"), {id}) == 0) {
+        throw AppError(QStringLiteral("There is no task with id %1").arg(id));
+    }
+}
+
+QString TaskDatabase::listQuerySql()
+{
+    return QStringLiteral("select id, category, description, input_date, completion_date, priority\n"
+                          " from tasks\n"
+                          "where deletion_date is null");
+}
+
+SqlQuery TaskDatabase::openListQuery()
+{
+    SqlQuery query;
+    query.open(db(), listQuerySql());
+    return query;
+}
+
+void TaskDatabase::postListField(int id, const QString& column, const QVariant& value)
+{
+    setField(id, column, value);
+    emit afterPost();
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "sqlengine.h"
+#include "sqlquery.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// One row of the table "tasks". An invalid date stands for NULL.
+struct TaskRecord
+{
+    int id = 0;
+    QString category;
+    QString description;
+    QDateTime inputDate;
+    QDateTime completionDate;
+    QDateTime deletionDate;
+    std::optional<int> priority;
+};
+
+struct BackupSnapshotResult
+{
+    QString path;
+    qint64 elapsedMs = 0;
+    int records = 0;
+};
+
+struct TableExportResult
+{
+    QString path;
+    qint64 elapsedMs = 0;
+    int records = 0;
+};
+
+// The task database "tasks.mdb" of the data folder: the file and its table, the one connection of
+// the process (opened on first use), the highest-id counter, the writes the task operations make,
+// the list query, and the two text copies of the table (backup snapshot and export).
+class TaskDatabase : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* kFileName = "tasks.mdb";
+    static constexpr const char* kBackupFolder = "RecycledTasks";
+
+    // dataFolder holds "tasks.mdb", the backup folder and the exports.
+    explicit TaskDatabase(const QString& dataFolder, QObject* parent = nullptr);
+
+    const QString& dataFolder() const { return m_dataFolder; }
+    const QString& path() const { return m_path; }
+
+    // Creates the database with an empty table when no file is there; an existing file is never
+    // touched. Built beside the target and moved into place, so a half-written database never
+    // appears under the real name. Raises AppError("Could not install resource. " + reason).
+    void createIfMissing();
+
+    // The connection, opened on first use. Raises when the file is missing, not a database or
+    // locked; such a file is left as it is.
+    SqlDatabase& db();
+    void close();
+    // Lock wait of the connection (before the first use).
+    void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
+
+    // ---- highest-id counter
+    // Reads "max(id)" into the counter: 0 for an empty table or a value that is not a number.
+    // Query errors (the database cannot be opened) are raised.
+    int readHighestId();
+    int highestId() const { return m_highestId; }
+    // The id (and priority) of the next new task.
+    int nextId() const { return m_highestId + 1; }
+
+    // ---- writes through the work query (no after-post notification)
+    // Inserts a new task with id = priority = nextId() and the given entry time; returns the id.
+    // The counter advances whether or not the insert succeeds, so a failed id is never reused.
+    int addTask(const QString& category, const QString& description, const QDateTime& inputDate);
+    // Inserts a complete row as given.
+    void insertTask(const TaskRecord& task);
+    // Sets one column of the task with this id; raises when there is no such task.
+    void setField(int id, const QString& column, const QVariant& value);
+    // Removes the task with this id from the table; raises when there is no such task.
+    void deleteTask(int id);
+
+    // ---- the list query
+    // The three lines of the list's select: every task without a deletion date.
+    static QString listQuerySql();
+    SqlQuery openListQuery();
+    // A write made through the list query: sets one column, then emits afterPost().
+    void postListField(int id, const QString& column, const QVariant& value);
+
+    // ---- text copies
+    // Writes "RecycledTasks/tasks_<time stamp>.txt" with the open tasks when enabled (the option
+    // "cb_InsaneBackup_Tasks"); nothing and no result otherwise.
+    std::optional<BackupSnapshotResult> writeBackupSnapshot(bool enabled);
+    // Writes every row of the table to "tasks_<time stamp>.tsv" in the data folder.
+    TableExportResult exportEntireTable();
+
+    static QString createTableSql();
+    // The column names of "tasks" in table order.
+    static const QStringList& columnNames();
+
+signals:
+    // Raised after each write made through the list query (the backup snapshot hangs on it).
+    void afterPost();
+
+private:
+    void installDatabase();
+    QString canonicalColumn(const QString& column) const;
+
+    QString m_dataFolder;
+    QString m_path;
+    SqlDatabase m_db;
+    int m_busyTimeoutMs = 5000;
+    int m_highestId = 0;
+};
