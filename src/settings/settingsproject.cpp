@@ -1,0 +1,169 @@
+#include "settingsproject.h"
+
+#include "common/dialogservice.h"
+#include "common/paths.h"
+#include "common/sections.h"
+#include "settingsescape.h"
+#include "settingsfilenames.h"
+#include "settingsio.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcSettings, "rizoz.settings")
+
+namespace {
+QString headerOf(const QString& entry)
+{
+    return QStringLiteral("[") + entry + QStringLiteral("]");
+}
+
+// Absolute names as they are; anything else in the data folder.
+QString resolve(const QString& name)
+{
+    return QFileInfo(name).isAbsolute() ? name : ResolveDataPath(name);
+}
+} // namespace
+
+SettingsProject::SettingsProject(PropertyAccess& access, QObject* parent) : QObject(parent), m_access(access) {}
+
+void SettingsProject::setProjectExtension(const QString& extension)
+{
+    if (extension.isEmpty()) {
+        m_projectExtension = QStringLiteral(".ini");
+    } else if (!extension.startsWith(u'.')) {
+        m_projectExtension = u'.' + extension;
+    } else {
+        m_projectExtension = extension;
+    }
+}
+
+void SettingsProject::openSingleProject(const QString& exeFileName)
+{
+    if (m_singleProjectInitialized) {
+        ShowInfo(QStringLiteral("setSingleProjectInitialized"));
+        return;
+    }
+    m_singleProjectInitialized = true;
+    const QString path = resolve(SettingsFileName(exeFileName));
+    EnsureExactFileNameCase(path);
+    open(path);
+}
+
+void SettingsProject::open(const QString& fileName)
+{
+    QString name = fileName;
+    if (QFileInfo(name).suffix().isEmpty()) {
+        name += m_projectExtension;
+    }
+    m_projectFn = resolve(name);
+    m_projectName = QFileInfo(m_projectFn).completeBaseName();
+
+    const bool existed = QFile::exists(m_projectFn);
+    const std::optional<QStringList> lines = SettingsIo::LoadLinesRetry(m_projectFn);
+    m_unreadable = !lines.has_value();
+    if (m_unreadable) {
+        qCWarning(lcSettings) << "settings file could not be read, controls keep their design values:" << m_projectFn;
+    } else {
+        applyLines(*lines);
+    }
+    if (!existed) {
+        emit setProjectDefaultValues();
+    }
+    emit projectLoad();
+}
+
+bool SettingsProject::resolveEntry(const QString& entry, QString& component, QString& property)
+{
+    if (!SplitPropertyEntry(entry, component, property)) {
+        return false;
+    }
+    if (!m_access.hasComponent(component)) {
+        ShowInfo(QStringLiteral("Component ") + component + QStringLiteral(" not found"));
+        return false;
+    }
+    return true;
+}
+
+void SettingsProject::reportStatus(PropertyAccess::Status status, const QString& component)
+{
+    switch (status) {
+    case PropertyAccess::Status::Ok:
+        break;
+    case PropertyAccess::Status::UnsupportedClass:
+        ShowInfo(QStringLiteral("Unknown class for object ") + component);
+        break;
+    case PropertyAccess::Status::UnsupportedListViewClass:
+        ShowInfo(QStringLiteral("Unknown LV class for object: ") + component + QStringLiteral(", class: ") +
+                 m_access.className(component));
+        break;
+    }
+}
+
+void SettingsProject::applyLines(const QStringList& lines)
+{
+    const QString fileText = lines.join(QStringLiteral("\r\n"));
+    for (const QString& entry : std::as_const(m_propertiesList)) {
+        QString component;
+        QString property;
+        if (!resolveEntry(entry, component, property)) {
+            continue;
+        }
+        // A control the file says nothing about keeps its design value.
+        if (!fileText.contains(entry)) {
+            continue;
+        }
+        const PropertyKind kind = PropertyKindOf(property);
+        if (kind == PropertyKind::Unknown) {
+            ShowInfo(QStringLiteral("Unknown property: ") + property);
+            continue;
+        }
+        const QString value = UnescapeSettingsValue(ReadSectionText(lines, entry));
+        reportStatus(m_access.writeValue(component, kind, value), component);
+    }
+}
+
+QStringList SettingsProject::buildLines()
+{
+    QStringList lines;
+    for (const QString& entry : std::as_const(m_propertiesList)) {
+        QString component;
+        QString property;
+        if (!resolveEntry(entry, component, property)) {
+            continue;
+        }
+        const PropertyKind kind = PropertyKindOf(property);
+        if (kind == PropertyKind::Unknown) {
+            ShowInfo(QStringLiteral("Unknown property: ") + property);
+            continue;
+        }
+        QString value;
+        const PropertyAccess::Status status = m_access.readValue(component, kind, value);
+        if (status != PropertyAccess::Status::Ok) {
+            reportStatus(status, component);
+            continue;
+        }
+        lines.append(headerOf(entry));
+        lines.append(SplitValueLines(IsEscapedKind(kind) ? EscapeSettingsValue(value) : value.trimmed()));
+    }
+    return lines;
+}
+
+bool SettingsProject::SaveSettingsX()
+{
+    if (!isOpen()) {
+        return false;
+    }
+    if (m_unreadable) {
+        qCWarning(lcSettings) << "not saving over a settings file that could not be read:" << m_projectFn;
+        return false;
+    }
+    emit projectBeforeSave();
+    const bool written = SettingsIo::SaveLinesRetry(buildLines(), m_projectFn);
+    if (!written || QFileInfo(m_projectFn).size() == 0) {
+        ShowError(QStringLiteral("Saving to ") + m_projectFn + QStringLiteral(" FAILED"));
+    }
+    emit projectSave();
+    return written;
+}
