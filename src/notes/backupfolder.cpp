@@ -1,0 +1,150 @@
+#include "backupfolder.h"
+
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <memory>
+
+namespace {
+bool deleteContents(const QString& path)
+{
+    QDir dir(path);
+    const QFileInfoList items =
+        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& item : items) {
+        if (item.isDir() && !item.isSymLink()) {
+            if (!deleteContents(item.absoluteFilePath()) || !dir.rmdir(item.fileName())) {
+                return false;
+            }
+        } else if (!QFile::remove(item.absoluteFilePath())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct ArchiveDeleter
+{
+    void operator()(archive* a) const { archive_write_free(a); }
+};
+
+// Writes the files into a gzip-compressed tar; error receives the reason of a failure.
+bool writeTarGz(const QString& archivePath, const QFileInfoList& files, QString& error)
+{
+    std::unique_ptr<archive, ArchiveDeleter> a(archive_write_new());
+    archive_write_add_filter_gzip(a.get());
+    archive_write_set_format_pax_restricted(a.get());
+    const QByteArray target = QFile::encodeName(archivePath);
+    if (archive_write_open_filename(a.get(), target.constData()) != ARCHIVE_OK) {
+        error = QString::fromLocal8Bit(archive_error_string(a.get()));
+        return false;
+    }
+    for (const QFileInfo& info : files) {
+        QFile file(info.absoluteFilePath());
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = file.errorString() + QStringLiteral(": ") + info.fileName();
+            return false;
+        }
+        const QByteArray data = file.readAll();
+        archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname_utf8(entry, info.fileName().toUtf8().constData());
+        archive_entry_set_size(entry, data.size());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_mtime(entry, info.lastModified().toSecsSinceEpoch(), 0);
+        const bool ok = archive_write_header(a.get(), entry) == ARCHIVE_OK &&
+                        archive_write_data(a.get(), data.constData(), size_t(data.size())) == data.size();
+        archive_entry_free(entry);
+        if (!ok) {
+            error = QString::fromLocal8Bit(archive_error_string(a.get()));
+            return false;
+        }
+    }
+    if (archive_write_close(a.get()) != ARCHIVE_OK) {
+        error = QString::fromLocal8Bit(archive_error_string(a.get()));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool DeleteFolderTree(const QString& path)
+{
+    if (!QFileInfo(path).isDir()) {
+        return !QFileInfo::exists(path);
+    }
+    if (deleteContents(path)) {
+        QDir().rmdir(path);
+        if (QFileInfo::exists(path)) {
+            QDir().rmdir(path);
+        }
+    }
+    return !QFileInfo::exists(path);
+}
+
+void ClearBackupFolder(const QString& folder, const std::function<void(const QString&)>& alert)
+{
+    if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir()) {
+        return;
+    }
+    if (alert) {
+        alert(QStringLiteral("Clearing backup folder"));
+    }
+    DeleteFolderTree(folder);
+}
+
+QString FindRar()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("rar"));
+}
+
+ArchiveResult ArchiveBackupFolder(const QString& folder, const QString& rarProgram)
+{
+    ArchiveResult result;
+    if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir()) {
+        return result;
+    }
+    const QDir dir(folder);
+    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden, QDir::Name);
+    result.files = int(files.size());
+    if (result.files < kArchiveThreshold) {
+        return result;
+    }
+    const QString base = IncludeTrailingSlash(QDir(folder).absolutePath());
+    if (!rarProgram.isEmpty()) {
+        result.kind = ArchiveResult::Kind::Rar;
+        result.archive = TimeStampedName(base + QStringLiteral("RecycledTasks.rar"));
+        result.arguments = {QStringLiteral("a"), QStringLiteral("-df"), result.archive, base + QStringLiteral("*.txt")};
+        if (!QProcess::startDetached(rarProgram, result.arguments)) {
+            result.kind = ArchiveResult::Kind::Failed;
+            result.error = QStringLiteral("Could not start ") + rarProgram;
+        }
+        return result;
+    }
+    result.kind = ArchiveResult::Kind::Builtin;
+    result.archive =
+        base + QStringLiteral("RecycledTasks_") + TimeStampText(appClock().now()) + QStringLiteral(".tar.gz");
+    const QString partial = result.archive + QStringLiteral(".part");
+    if (!writeTarGz(partial, files, result.error) || !QFile::rename(partial, result.archive)) {
+        QFile::remove(partial);
+        result.kind = ArchiveResult::Kind::Failed;
+        if (result.error.isEmpty()) {
+            result.error = QStringLiteral("Could not write ") + result.archive;
+        }
+        return result;
+    }
+    // The snapshots are removed only once the archive holding them is complete.
+    for (const QFileInfo& info : files) {
+        QFile::remove(info.absoluteFilePath());
+    }
+    return result;
+}

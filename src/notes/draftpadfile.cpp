@@ -1,0 +1,70 @@
+#include "draftpadfile.h"
+
+#include "common/dates.h"
+#include "common/paths.h"
+#include "common/textfiles.h"
+#include "notefiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+DraftPadFile::DraftPadFile()
+    : DraftPadFile(ResolveDataPath(QStringLiteral("draftpad.txt")), ResolveDataPath(QStringLiteral("RecycledTasks")))
+{}
+
+DraftPadFile::DraftPadFile(QString path, QString backupFolder)
+    : m_path(std::move(path)), m_backupFolder(std::move(backupFolder))
+{}
+
+bool DraftPadFile::exists() const
+{
+    return QFileInfo(m_path).isFile();
+}
+
+QString DraftPadFile::load() const
+{
+    return exists() ? DecodeEditorText(ReadBytes(m_path)) : QString();
+}
+
+void DraftPadFile::save(const QString& text) const
+{
+    WriteBytesToNewFile(m_path, EncodeEditorText(text));
+}
+
+void DraftPadFile::backupOnClose(const QString& text) const
+{
+    if (QDir().mkpath(m_backupFolder) && exists()) {
+        const QString target = TimeStampedName(IncludeTrailingSlash(m_backupFolder) + QStringLiteral("draftpad.txt"));
+        // A copy, so the draft file is never missing; a failed copy is of no consequence here.
+        QFile::copy(m_path, target);
+    }
+    save(text);
+}
+
+QStringList SplitSelectedLines(const QString& selectedText)
+{
+    QString text = selectedText;
+    text.replace(QChar::ParagraphSeparator, u'\n');
+    text.replace(QChar::LineSeparator, u'\n');
+    return DecodeLines(text.toUtf8());
+}
+
+QString FromDraftpadLine(const QDateTime& now)
+{
+    const QLocale locale;
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    // Qt's long time format names the time zone; the program's time texts never do.
+    timeFormat.remove(QLatin1Char('t'));
+    timeFormat = timeFormat.trimmed();
+    return QStringLiteral("from draftpad: ") + locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
+           locale.toString(now.time(), timeFormat);
+}
+
+QStringList MoveToPadLines(const QString& selectedText, const QDateTime& now)
+{
+    QStringList lines{QString(), QString(32, u'-'), FromDraftpadLine(now)};
+    lines += SplitSelectedLines(selectedText);
+    return lines;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "saveschedule.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// The draft pad's file "draftpad.txt" and its deferred save.
+class DraftPadFile
+{
+public:
+    DraftPadFile();
+    DraftPadFile(QString path, QString backupFolder);
+
+    const QString& path() const { return m_path; }
+    const QString& backupFolder() const { return m_backupFolder; }
+
+    bool exists() const;
+    // The text for the editor; empty when there is no file.
+    QString load() const;
+    // Replace the file with the editor's text (atomically); raises AppError with the reason.
+    void save(const QString& text) const;
+    // Keep the current file as "draftpad_" + time stamp + ".txt" in the backup folder, then write the
+    // editor's text to the draft file whether or not it changed.
+    void backupOnClose(const QString& text) const;
+
+    SaveScheduler schedule;
+
+private:
+    QString m_path;
+    QString m_backupFolder;
+};
+
+// The lines of an editor selection: paragraph separators count as line ends, and a final line end
+// starts no further line.
+QStringList SplitSelectedLines(const QString& selectedText);
+// "from draftpad: " + date in the user's short date format and time in the long time format.
+QString FromDraftpadLine(const QDateTime& now);
+// What "Move to pad" appends to a note: an empty line, 32 dashes, the "from draftpad: " line and the lines.
+QStringList MoveToPadLines(const QString& selectedText, const QDateTime& now);

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "padentry.h"
+
+#include <QHash>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+// The notes: the pad list, the order of the notes tree, the pads list file "ReradAzev.ini", the note
+// files in "ReradAzev" and the housekeeping of deleted notes. The notes page shows what this holds.
+class PadStore
+{
+public:
+    struct Paths
+    {
+        QString padsFile;     // "ReradAzev.ini"
+        QString notesFolder;  // "ReradAzev/" (trailing slash)
+        QString legacyFile;   // "Rizoz.ini", read when the pads list file is missing
+        QString backupFolder; // "RecycledTasks"
+        QString dataFolder;   // trailing slash
+
+        // The files of the current data folder.
+        static Paths current();
+    };
+
+    enum class NameCheck
+    {
+        Ok,
+        Empty,
+        Taken
+    };
+    using Entries = std::vector<std::unique_ptr<TPadEntry>>;
+
+    PadStore();
+    explicit PadStore(Paths paths);
+    ~PadStore();
+
+    const Paths& paths() const { return m_paths; }
+
+    // Options and hooks set by the owner.
+    bool insaneBackup = false; // keep a copy of a note file before every save (cb_InsaneBackup_Draftpad)
+    int writeRetryPauseMs = 1000;
+    int readRetryPauseMs = 200;
+    // A note was renamed (the search results keep names).
+    std::function<void(const QString& oldName, const QString& newName)> onRenamed;
+
+    // The pad list, in creation order (deleted notes stay in it, nameless).
+    const Entries& entries() const { return m_entries; }
+    // The notes tree: node texts in display order.
+    const QStringList& tree() const { return m_tree; }
+    QStringList& tree() { return m_tree; }
+
+    TPadEntry* FindPadByName(const QString& name) const;
+    TPadEntry* FindPadByEditor(const PadEditorPort* editor) const;
+    bool PadNameExists(const QString& name) const;
+    QString NewPadName() const;
+    // The unique file in the note folder for a note of that name.
+    QString NewNoteFilePath(const QString& name) const;
+    // Append a new note (closed; maximized once opened, as new notes are).
+    TPadEntry& CreatePad(const QString& name);
+
+    // Rebuild the pad list and the tree from the pads list file (or the legacy settings file). Lines
+    // with a value that cannot be read are skipped and reported in one message.
+    void LoadPads();
+    // Apply one block of the pads list file to an entry; problems receive the lines that were skipped.
+    void LoadPad(TPadEntry& pad, const QStringList& lines, QStringList* problems = nullptr);
+    // The lines of the pads list file for the current state (saves modified notes first, see SavePads).
+    QStringList PadsFileLines();
+    // Write the pads list file and its ".VALIDBAK" copy. A modified note is saved first; a closed one
+    // is also unloaded, an open one keeps its text on screen.
+    void SavePads();
+
+    // Write the note file from its editor (with the optional backup copy). false after a failure,
+    // which was shown; the editor then stays modified.
+    bool SavePadFile(TPadEntry& pad);
+    // Save when modified or a save is pending, then empty the editor. A note whose save failed keeps its text.
+    bool SaveCloseAndUnload(TPadEntry& pad);
+    // Fill an unloaded editor from its note file, creating the file empty when missing.
+    void LoadNoteText(TPadEntry& pad);
+    // Record an editor change: schedules the deferred save.
+    void NoteChanged(TPadEntry& pad);
+    // Save every note whose editor is modified, in list order.
+    void SaveModifiedNotes();
+
+    // Add a note named NewPadName with a fresh file name; the tree gets its node. The caller opens it
+    // and then saves the pads list.
+    TPadEntry& AddPad();
+    // Delete the note of the tree node at index: the entry loses its name, the node goes, the note
+    // file is retired and the pads list saved.
+    void DeletePad(int treeIndex);
+    // Name check for a rename: trimmed and without "[" (see CleanPadName).
+    NameCheck CheckNewName(const QString& cleanName) const;
+    static QString CleanPadName(const QString& text);
+    // Rename a note, move its file to a name for the new name, update the tree node at treeIndex (or
+    // the first node named like the note) and save the pads list.
+    void RenamePad(TPadEntry& pad, const QString& newName, int treeIndex = -1);
+    // Exchange the node at index with its neighbour; false when there is none.
+    bool MoveTreeNode(int index, int delta);
+
+    // Move a deleted note's file to its time-stamped ".del" name, then save the pads list.
+    void RetireNoteFile(TPadEntry& pad);
+    // Note files in the note folder that the pads list file does not mention.
+    QStringList GetDeletedPads() const;
+    // Turn note files (names as GetDeletedPads gives them) into closed notes again; saves the pads list.
+    QList<TPadEntry*> RecoverDeletedPads(const QStringList& fileNames);
+
+private:
+    QString backupNameFor(const QString& noteFile) const;
+    bool createEmptyFile(const QString& path) const;
+    void applyKey(TPadEntry& pad, const QString& key, const QString& value, const QString& line, QStringList* problems);
+
+    Paths m_paths;
+    Entries m_entries;
+    QStringList m_tree;
+};
+
+// The sections of a section file by header line ("[name]"): the lines of the first occurrence of
+// each header that has any, blank lines skipped (the rule of ReadSection, for all sections at once).
+QHash<QString, QStringList> IndexSections(const QStringList& lines);

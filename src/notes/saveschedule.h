@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDateTime>
+
+// When an editor that saves itself writes its file. A change starts a 5-second countdown; a change
+// within 30 s of the last save starts the countdown anew, any later change leaves a running countdown
+// alone. So a single change is saved 5 s later and continuous typing is saved about every 35 s.
+// The decisions use appClock(); a timer only has to wake the owner at dueAt() and ask isDue().
+class SaveScheduler
+{
+public:
+    static constexpr int kDelayMs = 5000;
+    static constexpr int kRestartWindowSeconds = 30;
+
+    // Record a change of the text.
+    void changed();
+    // Stop the countdown (a save started, or the editor was emptied).
+    void stop() { m_pending = false; }
+    // Record a save attempt (successful or not): stops the countdown.
+    void saved();
+
+    bool isPending() const { return m_pending; }
+    bool isDue() const;
+    QDateTime dueAt() const { return m_dueAt; }
+    // Milliseconds until the countdown ends (0 when due or not pending).
+    qint64 msecsLeft() const;
+    QDateTime lastSaved() const { return m_lastSaved; }
+
+private:
+    bool m_pending = false;
+    QDateTime m_dueAt;
+    // The zero of the old date scale, so the first change never counts as "soon after a save".
+    QDateTime m_lastSaved = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+};

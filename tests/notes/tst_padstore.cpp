@@ -1,0 +1,454 @@
+#include "common/apperror.h"
+#include "common/textfiles.h"
+#include "fakeeditor.h"
+#include "notes/notefiles.h"
+#include "notes/padstore.h"
+#include "support/fakeclock.h"
+#include "support/scripteddialogs.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+QByteArray crlf(const QStringList& lines)
+{
+    return EncodeLines(lines);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TestPadStore : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<FakeClock> m_clock;
+
+    std::unique_ptr<PadStore> freshStore()
+    {
+        m_env->resetDataFolder();
+        auto store = std::make_unique<PadStore>();
+        store->writeRetryPauseMs = 0;
+        store->readRetryPauseMs = 0;
+        return store;
+    }
+    QString notes() const { return m_env->dataFolder() + "ReradAzev/"; }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_clock = std::make_unique<FakeClock>();
+    }
+    void init() { m_dialogs->clear(); }
+
+    // A file the program wrote reads back and writes again to the same bytes: named, "$" and negative
+    // system colours, font styles, negative positions.
+    void padsFileRoundTripIsByteExact()
+    {
+        auto store = freshStore();
+        const QString folder = notes();
+        const QStringList lines{"[pads Count]",
+                                "2",
+                                "[pads list]",
+                                "Shopping",
+                                "note_1",
+                                "[note_1]",
+                                "name=note_1",
+                                "filename=" + folder + "notepad_note_1.txt",
+                                "color=-16777211",
+                                "x=10",
+                                "y=-4",
+                                "width=561",
+                                "height=300",
+                                "font=Courier New,10,,0,clWindowText,1",
+                                "state=1",
+                                "visible=1",
+                                "[Shopping]",
+                                "name=Shopping",
+                                "filename=" + folder + "notepad_Shopping.txt",
+                                "color=12639424",
+                                "x=0",
+                                "y=0",
+                                "width=400",
+                                "height=200",
+                                "font=DejaVu Sans,12,BIUS,1,$00123456,0",
+                                "state=0",
+                                "visible=0"};
+        // Loading creates the notes in tree order, so that is the order of their blocks.
+        const QStringList fileLines = QStringList(lines.mid(0, 5)) + lines.mid(16) + lines.mid(5, 11);
+        WriteBytesToNewFile(store->paths().padsFile, crlf(fileLines));
+
+        store->LoadPads();
+        QCOMPARE(store->tree(), (QStringList{"Shopping", "note_1"}));
+        QVERIFY(m_dialogs->shown().isEmpty());
+        const TPadEntry* shopping = store->FindPadByName("Shopping");
+        QVERIFY(shopping);
+        QCOMPARE(shopping->color, 12639424);
+        QVERIFY(shopping->font.bold && shopping->font.italic && shopping->font.underline && shopping->font.strikeOut);
+        QCOMPARE(shopping->font.color, 0x00123456);
+        QCOMPARE(store->FindPadByName("note_1")->_y, -4);
+        QVERIFY(QFile::exists(folder + "notepad_note_1.txt")); // missing note files are created empty
+
+        store->SavePads();
+        QCOMPARE(fileBytes(store->paths().padsFile), crlf(fileLines));
+        QCOMPARE(fileBytes(store->paths().padsFile + ".VALIDBAK"), crlf(fileLines));
+    }
+
+    // Notes are looked for in the current data folder's "ReradAzev" whatever folder the file names;
+    // a note file left directly in the data folder by older versions is moved there.
+    void noteFilesAreFoundInTheCurrentDataFolder()
+    {
+        auto store = freshStore();
+        SaveLines({"old layout"}, m_env->dataFolder() + "notepad_a.txt");
+        SaveLines({"[pads list]", "a", "b", "[a]", "filename=C:\\Users\\x\\ReradAzev\\notepad_a.txt", "[b]",
+                   "filename=/elsewhere/ReradAzev/notepad_b.txt"},
+                  store->paths().padsFile);
+        store->LoadPads();
+        QCOMPARE(store->FindPadByName("a")->fn, notes() + "notepad_a.txt");
+        QCOMPARE(LoadLines(notes() + "notepad_a.txt"), QStringList{"old layout"});
+        QVERIFY(!QFile::exists(m_env->dataFolder() + "notepad_a.txt"));
+        QCOMPARE(store->FindPadByName("b")->fn, notes() + "notepad_b.txt");
+    }
+
+    void unreadableValuesSkipOnlyTheirLine()
+    {
+        auto store = freshStore();
+        SaveLines({"[pads list]", "n", "[n]", "x=12", "y=abc", "color=clNoSuchColour", "width=99",
+                   "font=Mono,11,B,0,notacolour,1", "state=1"},
+                  store->paths().padsFile);
+        store->LoadPads();
+        const TPadEntry* pad = store->FindPadByName("n");
+        QVERIFY(pad);
+        QCOMPARE(pad->_x, 12);
+        QCOMPARE(pad->_y, 0);
+        QCOMPARE(pad->_w, 99);
+        QCOMPARE(pad->color, ColorValues::clWindow);
+        QCOMPARE(pad->font, PadFont{});
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        const QString text = m_dialogs->lastText();
+        QVERIFY(text.contains("y=abc") && text.contains("color=clNoSuchColour") && text.contains("notacolour"));
+    }
+
+    void legacySettingsFileIsReadWithoutPadsFile()
+    {
+        auto store = freshStore();
+        SaveLines({"[other]", "x", "[edPadsList.Lines]", " [pads list]", " Ideas", " [Ideas]", " x=5"},
+                  store->paths().legacyFile);
+        store->LoadPads();
+        QCOMPARE(store->tree(), QStringList{"Ideas"});
+        QCOMPARE(store->FindPadByName("Ideas")->_x, 5);
+    }
+
+    void fontText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("default") << "Courier New,10,,0,clWindowText,1"
+                                 << "Courier New,10,,0,clWindowText,1";
+        QTest::newRow("styles any case") << "Mono, 9 ,sib,2,clRed,0"
+                                         << "Mono,9,BIS,2,clRed,0";
+        QTest::newRow("hex colour") << "Mono,9,,0,$00A0B0C0,1"
+                                    << "Mono,9,,0,$00A0B0C0,1";
+        QTest::newRow("decimal colour gets its name") << "Mono,9,,0,255,1"
+                                                      << "Mono,9,,0,clRed,1";
+        QTest::newRow("bad numbers keep defaults") << "Mono,big,,x,clBlack,y"
+                                                   << "Mono,10,,0,clBlack,1";
+        QTest::newRow("only a face") << "Mono"
+                                     << "Mono,10,,0,clWindowText,1";
+    }
+    void fontText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, written);
+        PadFont font;
+        QVERIFY(ParseFontText(text, font));
+        QCOMPARE(FontToText(font), written);
+    }
+
+    void newPadName_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("deleted");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("empty") << QStringList{} << QString() << "note_1";
+        QTest::newRow("ignores case") << QStringList{"note_1", "NOTE_2"} << QString() << "note_3";
+        QTest::newRow("fills a gap") << QStringList{"note_2"} << QString() << "note_1";
+        QTest::newRow("deleted frees its number") << QStringList{"note_1", "note_2"} << "note_1"
+                                                  << "note_1";
+    }
+    void newPadName()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, deleted);
+        QFETCH(QString, expected);
+        auto store = freshStore();
+        for (const QString& name : names) {
+            store->CreatePad(name);
+        }
+        if (!deleted.isEmpty()) {
+            store->FindPadByName(deleted)->Name.clear();
+        }
+        QCOMPARE(store->NewPadName(), expected);
+    }
+
+    void addedNotesGetUniqueFiles()
+    {
+        auto store = freshStore();
+        SaveLines({"taken"}, notes() + "notepad_note_1.txt");
+        TPadEntry& first = store->AddPad();
+        QCOMPARE(first.Name, QString("note_1"));
+        QCOMPARE(first.fn, notes() + "notepad_note_1_00001.txt");
+        TPadEntry& second = store->AddPad();
+        QCOMPARE(second.fn, notes() + "notepad_note_2.txt");
+        QCOMPARE(store->tree(), (QStringList{"note_1", "note_2"}));
+        QCOMPARE(store->NewNoteFilePath("a/b"), notes() + "notepad_a_b.txt");
+    }
+
+    void noteFileRoundTrip_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reread");
+        QTest::newRow("empty") << "" << QByteArray("\xEF\xBB\xBF") << "";
+        QTest::newRow("lines") << QString::fromUtf8("a\nü€")
+                               << QByteArray("\xEF\xBB\xBF"
+                                             "a\r\n\xC3\xBC\xE2\x82\xAC\r\n")
+                               << QString::fromUtf8("a\nü€");
+        QTest::newRow("last empty line dropped") << "a\n"
+                                                 << QByteArray("\xEF\xBB\xBF"
+                                                               "a\r\n")
+                                                 << "a";
+        QTest::newRow("inner empty lines kept") << "\n\nb"
+                                                << QByteArray("\xEF\xBB\xBF"
+                                                              "\r\n\r\nb\r\n")
+                                                << "\n\nb";
+    }
+    void noteFileRoundTrip()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reread);
+        QCOMPARE(EncodeEditorText(text), bytes);
+        QCOMPARE(EncodeEditorText(text), EncodeLines(text.split(u'\n')));
+        auto store = freshStore();
+        TPadEntry& pad = store->AddPad();
+        FakeEditor editor;
+        pad.editor = &editor;
+        store->LoadNoteText(pad);
+        editor.content = text;
+        QVERIFY(store->SavePadFile(pad));
+        QCOMPARE(fileBytes(pad.fn), bytes);
+        store->SaveCloseAndUnload(pad);
+        QCOMPARE(editor.content, QString());
+        store->LoadNoteText(pad);
+        QCOMPARE(editor.content, reread);
+    }
+
+    // An editor that never held the file's text must not wipe it; one the user emptied must.
+    void onlyALoadedEditorWritesItsFile()
+    {
+        auto store = freshStore();
+        TPadEntry& pad = store->AddPad();
+        SaveLines({"keep me"}, pad.fn);
+        FakeEditor editor;
+        pad.editor = &editor;
+        editor.modified = true;
+        QVERIFY(store->SavePadFile(pad));
+        QCOMPARE(LoadLines(pad.fn), QStringList{"keep me"});
+        QVERIFY(!editor.modified);
+
+        store->LoadNoteText(pad);
+        QCOMPARE(editor.content, QString("keep me"));
+        editor.content.clear();
+        editor.modified = true;
+        QVERIFY(store->SavePadFile(pad));
+        QCOMPARE(fileBytes(pad.fn), QByteArray("\xEF\xBB\xBF"));
+    }
+
+    void failedSaveKeepsTextAndSaysWhy()
+    {
+        auto store = freshStore();
+        TPadEntry& pad = store->AddPad();
+        FakeEditor editor;
+        pad.editor = &editor;
+        store->LoadNoteText(pad);
+        QFile::remove(pad.fn);
+        QDir().mkpath(pad.fn); // a folder where the file should be
+        editor.type("precious");
+        QVERIFY(!store->SavePadFile(pad));
+        QVERIFY(editor.modified);
+        QVERIFY(m_dialogs->lastText().startsWith("Cannot save to " + pad.fn + "\n"));
+        QVERIFY(m_dialogs->lastText().size() > QString("Cannot save to " + pad.fn + "\n").size());
+
+        QVERIFY(!store->SaveCloseAndUnload(pad));
+        QCOMPARE(editor.content, QString("precious"));
+        QVERIFY(editor.modified);
+
+        TPadEntry& unassigned = store->CreatePad("x");
+        QVERIFY(!store->SavePadFile(unassigned));
+        QCOMPARE(m_dialogs->lastText(), QString("Cannot save. File not Assigned to memo."));
+    }
+
+    void backupCopyBeforeEverySaveOncePerSecond()
+    {
+        auto store = freshStore();
+        store->insaneBackup = true;
+        TPadEntry& pad = store->AddPad();
+        FakeEditor editor;
+        pad.editor = &editor;
+        store->LoadNoteText(pad);
+        editor.type("one");
+        QVERIFY(store->SavePadFile(pad));
+        editor.type(" two");
+        QVERIFY(store->SavePadFile(pad));
+        editor.type(" three");
+        QVERIFY(store->SavePadFile(pad)); // same second: no second copy, no message
+        m_clock->advanceMs(1000);
+        editor.type(" four");
+        QVERIFY(store->SavePadFile(pad));
+        QVERIFY(m_dialogs->shown().isEmpty());
+
+        const QDir backup(store->paths().backupFolder);
+        const QStringList copies = backup.entryList(QDir::Files, QDir::Name);
+        const QString stamp = m_clock->now().addMSecs(-1000).toString("yyyyMMdd_hhmmss");
+        const QString later = m_clock->now().toString("yyyyMMdd_hhmmss");
+        QCOMPARE(copies, (QStringList{"notepad_note_1.txt." + stamp + ".txt", "notepad_note_1.txt." + later + ".txt"}));
+        QCOMPARE(LoadLines(backup.filePath(copies.at(0))), QStringList{}); // the file as created empty
+        QCOMPARE(LoadLines(backup.filePath(copies.at(1))), QStringList{"one two three"});
+        QCOMPARE(LoadLines(pad.fn), QStringList{"one two three four"});
+    }
+
+    // Saving the pads list saves a modified note; a closed one is unloaded and reads its text back
+    // when opened, an open one keeps its text on screen.
+    void savePadsSavesModifiedNotes()
+    {
+        auto store = freshStore();
+        TPadEntry& open = store->AddPad();
+        TPadEntry& closed = store->AddPad();
+        FakeEditor openEditor;
+        FakeEditor closedEditor;
+        open.editor = &openEditor;
+        closed.editor = &closedEditor;
+        open.visible = true;
+        store->LoadNoteText(open);
+        store->LoadNoteText(closed);
+        openEditor.type("open text");
+        closedEditor.type("closed text");
+        store->NoteChanged(open);
+
+        store->SavePads();
+        QCOMPARE(LoadLines(open.fn), QStringList{"open text"});
+        QCOMPARE(LoadLines(closed.fn), QStringList{"closed text"});
+        QVERIFY(!openEditor.modified && !closedEditor.modified);
+        QVERIFY(!open.saveSchedule.isPending());
+        QCOMPARE(openEditor.content, QString("open text"));
+        QCOMPARE(closedEditor.content, QString());
+        store->LoadNoteText(closed);
+        QCOMPARE(closedEditor.content, QString("closed text"));
+    }
+
+    void movedNodeIsSavedAtItsNewPlace()
+    {
+        auto store = freshStore();
+        store->AddPad();
+        store->AddPad();
+        store->AddPad();
+        QVERIFY(store->MoveTreeNode(2, -1));
+        QVERIFY(!store->MoveTreeNode(0, -1));
+        QVERIFY(!store->MoveTreeNode(2, 1));
+        store->SavePads();
+        const QStringList lines = LoadLines(store->paths().padsFile);
+        QCOMPARE(lines.mid(0, 6), (QStringList{"[pads Count]", "3", "[pads list]", "note_1", "note_3", "note_2"}));
+        QCOMPARE(lines.at(6), QString("[note_1]"));
+        QCOMPARE(lines.at(17), QString("[note_2]"));
+
+        PadStore reloaded;
+        reloaded.LoadPads();
+        QCOMPARE(reloaded.tree(), (QStringList{"note_1", "note_3", "note_2"}));
+    }
+
+    void renameMovesTheFile()
+    {
+        auto store = freshStore();
+        TPadEntry& pad = store->AddPad();
+        SaveLines({"list"}, pad.fn);
+        QStringList renames;
+        store->onRenamed = [&renames](const QString& from, const QString& to) { renames << from + ">" + to; };
+        QCOMPARE(store->CheckNewName(PadStore::CleanPadName("  [Shop[ping ")), PadStore::NameCheck::Ok);
+        store->RenamePad(pad, PadStore::CleanPadName("  [Shop[ping "));
+        QCOMPARE(pad.Name, QString("Shopping"));
+        QCOMPARE(pad.fn, notes() + "notepad_Shopping.txt");
+        QCOMPARE(LoadLines(pad.fn), QStringList{"list"});
+        QVERIFY(!QFile::exists(notes() + "notepad_note_1.txt"));
+        QCOMPARE(store->tree(), QStringList{"Shopping"});
+        QCOMPARE(renames, QStringList{"note_1>Shopping"});
+        QVERIFY(LoadLines(store->paths().padsFile).contains("[Shopping]"));
+
+        QCOMPARE(store->CheckNewName(PadStore::CleanPadName(" [ ")), PadStore::NameCheck::Empty);
+        QCOMPARE(store->CheckNewName("Shopping"), PadStore::NameCheck::Taken);
+        QCOMPARE(store->CheckNewName("SHOPPING"), PadStore::NameCheck::Ok);
+    }
+
+    // Deleting retires the file; "Get Deleted Pads" lists it neither while listed nor once retired;
+    // an orphaned file comes back as a closed note, under a new name when its name is taken.
+    void deleteListAndRecover()
+    {
+        auto store = freshStore();
+        TPadEntry& keep = store->AddPad();
+        TPadEntry& gone = store->AddPad();
+        SaveLines({"k"}, keep.fn);
+        SaveLines({"g"}, gone.fn);
+        const QString goneFile = gone.fn;
+        store->SavePads();
+        QCOMPARE(store->GetDeletedPads(), QStringList{});
+
+        m_clock->set(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10)));
+        store->DeletePad(1);
+        QVERIFY(gone.Name.isEmpty());
+        QCOMPARE(store->tree(), QStringList{"note_1"});
+        QVERIFY(!QFile::exists(goneFile));
+        QVERIFY(QFile::exists(goneFile + "_20240506_070809_010.del"));
+        QCOMPARE(store->GetDeletedPads(), QStringList{});
+
+        SaveLines({"orphan"}, notes() + "notepad_orphan.txt");
+        SaveLines({"twin"}, notes() + "notepad_twin.txt");
+        store->CreatePad("notepad_twin.txt");
+        store->SavePads();
+        QCOMPARE(store->GetDeletedPads(), (QStringList{"notepad_orphan.txt"}));
+
+        const QList<TPadEntry*> back = store->RecoverDeletedPads({"notepad_orphan.txt", "", "notepad_twin.txt"});
+        QCOMPARE(back.size(), 2);
+        QCOMPARE(back.at(0)->Name, QString("notepad_orphan.txt"));
+        QCOMPARE(back.at(0)->fn, notes() + "notepad_orphan.txt");
+        QVERIFY(!back.at(0)->visible);
+        QCOMPARE(back.at(1)->Name, QString("notepad_twin.txt (2)"));
+        QCOMPARE(store->tree().last(), QString("notepad_twin.txt (2)"));
+        QCOMPARE(store->GetDeletedPads(), QStringList{});
+    }
+
+    void failedPadsFileWriteRaises()
+    {
+        auto store = freshStore();
+        QDir().mkpath(store->paths().padsFile);
+        try {
+            store->SavePads();
+            QFAIL("no error raised");
+        } catch (const AppError& e) {
+            QVERIFY(e.message().startsWith("WriteToNewFile_5x failed: " + store->paths().padsFile));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPadStore)
+#include "tst_padstore.moc"
