@@ -12,20 +12,24 @@ void SqlQuery::open(SqlDatabase& db, const QString& sql, const QVariantList& val
     SqlStatement statement = db.prepare(sql);
     statement.bindAll(values);
     statement.setDateColumns(dateColumns);
-    m_names = statement.columnNames();
     const int count = statement.columnCount();
-    m_dateFields.resize(count);
+    QVector<bool> dateFields(count);
     for (int i = 0; i < count; ++i) {
-        m_dateFields[i] = statement.isDateColumn(i);
+        dateFields[i] = statement.isDateColumn(i);
     }
+    // Collected first, so a query that fails half-way leaves this one closed and empty.
+    QVector<QVariantList> rows;
     while (statement.step()) {
         QVariantList row;
         row.reserve(count);
         for (int i = 0; i < count; ++i) {
             row.append(statement.rawValue(i));
         }
-        m_rows.append(std::move(row));
+        rows.append(std::move(row));
     }
+    m_names = statement.columnNames();
+    m_dateFields = std::move(dateFields);
+    m_rows = std::move(rows);
     m_sql = sql;
     m_open = true;
 }
