@@ -1,0 +1,188 @@
+#pragma once
+
+#include "listview/celltext.h"
+#include "listview/fieldtype.h"
+#include "listview/linedata.h"
+#include "listview/listcolumn.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class ListDataSet;
+
+// Decides whether a loaded line is shown.
+using LineFilter = std::function<bool(const TLineData&)>;
+
+// The data-bound list's model: every record of the bound dataset copied into memory as text (the
+// loaded lines), the visible lines in display order, and the list columns. Rows are the visible
+// lines, columns the list columns. Nothing is read from the dataset after a load.
+class TDBListModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    enum Role
+    {
+        // The stored cell text (dates in the fixed form); DisplayRole gives the text as shown.
+        RawTextRole = Qt::UserRole + 1,
+        // Header: the column's sort image (-1 none, 0 ascending, 1 descending).
+        SortImageRole,
+    };
+
+    // The quick-filter menu holds at most this many values.
+    static constexpr int MaxFilterValues = 21;
+    static inline const QString EmptyFilterValue = QStringLiteral("<empty>");
+
+    explicit TDBListModel(QObject* parent = nullptr);
+    ~TDBListModel() override;
+
+    // The bound dataset (not owned); null unbinds.
+    void setDataSet(ListDataSet* dataSet) { m_dataSet = dataSet; }
+    ListDataSet* dataSet() const { return m_dataSet; }
+
+    // --- Loading and the visible lines ---
+
+    // Copies every record of the dataset into memory, the dataset's filter switched off meanwhile.
+    // The visible lines are empty afterwards until FillListView or a filter rebuilds them.
+    void LoadDataIntoMemory(const QString& primaryKey);
+    // Every loaded line visible, in load order.
+    void FillListView();
+    // The loaded lines that pass, in load order, in one pass.
+    void FillListView(const LineFilter& accept);
+    void ClearData();
+
+    QString keyfield() const { return FKeyField; }
+    const QStringList& dataColumns() const { return dataColumnsAr; }
+    const QList<FieldType>& dataFieldTypes() const { return dataFieldTypesAr; }
+    int loadedCount() const { return int(dataAr.size()); }
+    int visibleCount() const { return int(LvItems.size()); }
+    const QList<TLineData*>& visibleLines() const { return LvItems; }
+    TLineData* loadedLine(int index) const;
+    const QList<qint32>& primaryKeys() const { return primaryKeysValuesAr; }
+    // False while a load runs, and while there is nothing loaded from an active dataset with a key.
+    bool canDraw() const;
+
+    // --- Lookups (data columns are named ignoring case) ---
+
+    int GetDataColumnIdx(const QString& column) const;
+    // The visible line of a row; null for -1 or a row at or beyond the end.
+    TLineData* GetDataLineByLV(int lvRowiId) const;
+    // The first loaded line with that key; null when absent.
+    TLineData* GetDataLineByPK(int keyValue) const;
+    QString GetValueXYByPK(int keyValue, const QString& columnStr) const;
+    // The value of a visible row in a data column / in the data column a list column shows.
+    QString valueAt(int row, const QString& columnStr) const;
+    QString valueAt(int row, int lvColumnIdx) const;
+    // The first visible row whose value in the data column equals value exactly; -1 when none.
+    int findRow(const QString& columnStr, const QString& value) const;
+    // The data column a list column shows; -1 when it shows none.
+    int dataColumnOf(int lvColumnIdx) const { return visibleFieldsAr.value(lvColumnIdx, -1); }
+    const QList<int>& visibleFields() const { return visibleFieldsAr; }
+    // The text a cell shows: dates in the user's format.
+    QString displayText(const TLineData& line, int dataColumn) const;
+
+    // --- Sorting ---
+
+    QString k_desc_columns() const { return FdescColumns; }
+    // Stored without spaces.
+    void setK_desc_columns(const QString& columns);
+    bool isDescendingByDefault(const QString& column) const;
+    // Sorts the visible lines by the list column captioned columnStr (exactly), in its default
+    // direction or the opposite one. The arguments are remembered for ReSort_last even when no
+    // column has that caption, and then nothing else happens.
+    void SortBy(const QString& columnStr, bool defaultSort);
+    void ReSort_last() { SortBy(sortByColumnStr, sortByDefaultSort); }
+    // A header click: a new column sorts in its default direction, each further click reverses it.
+    void ColumnClick(int lvColumnIdx);
+    int sortOrder() const { return _sortOrder; }
+    QString lastSortColumn() const { return sortByColumnStr; }
+    bool lastSortDefault() const { return sortByDefaultSort; }
+
+    // --- Columns ---
+
+    const ListColumns& columns() const { return m_columns; }
+    void setColumns(const ListColumns& columns);
+    // Index of the list column captioned exactly s; -1 when none.
+    int GetColumnId(const QString& s) const;
+    // True when a list column has that caption, ignoring case.
+    bool IsColumnVisible(const QString& s) const;
+    // One column per dataset field, by the field's kind. Needs an active dataset.
+    void InitColumns();
+    // Removes the column captioned exactly caption ("&" removed), or adds it at the end.
+    void toggleColumn(const QString& caption);
+    // The user resized a column (no reset: the view already shows it).
+    void setColumnWidth(int lvColumnIdx, int width);
+    // Columns files; a missing file keeps the columns. LoadColumns ignores a file that is too big to
+    // be one; SaveColumns raises AppError when it cannot write.
+    void LoadColumns(const QString& fn);
+    void SaveColumns(const QString& fn) const;
+
+    // --- Quick filter ---
+
+    // The trimmed values of a data column over all loaded lines, "<empty>" for the empty value,
+    // sorted and without duplicates (both ignoring case), at most MaxFilterValues of them.
+    QStringList GetUniqueValuesForField(const QString& column) const;
+    // Visible lines: the loaded lines whose trimmed value in column equals value exactly
+    // ("<empty>" stands for the empty value), in load order.
+    void applyValueFilter(const QString& column, const QString& value);
+
+    // --- QAbstractItemModel ---
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Used by TLineData.
+    QStringView cellView(int lineIndex, int dataColumn) const;
+
+signals:
+    // After every completed sort.
+    void sortChanged();
+
+private:
+    void clearLines();
+    void rebuildVisibleFields();
+    void setVisibleLines(QList<TLineData*> lines);
+    void sortVisibleLines(int dataColumn, FieldType type, int order);
+    const std::vector<int>& textRanks(int dataColumn) const;
+    const RegionalDateFormat& dateFormat() const;
+
+    ListDataSet* m_dataSet = nullptr;
+    QString FKeyField;
+    QStringList dataColumnsAr;
+    QList<FieldType> dataFieldTypesAr;
+    std::vector<TLineData> dataAr;
+    QList<qint32> primaryKeysValuesAr;
+    QList<TLineData*> LvItems;
+    QList<int> visibleFieldsAr;
+    // Cell texts of all loaded lines, end to end; cell c of line i spans
+    // [m_cellStart[i * columns + c], m_cellStart[i * columns + c + 1]).
+    QString m_cells;
+    std::vector<qsizetype> m_cellStart;
+
+    ListColumns m_columns;
+
+    QString FdescColumns;
+    QString sortByColumnStr;
+    bool sortByDefaultSort = true;
+    int _sortOrder = 1;
+    QString _columnToSort;
+    QString _columnToSortPrev;
+    int _dataColumnToSortId = -1;
+    FieldType _dataColumnToSortFieldtype = FieldType::Unknown;
+    bool _flagDisableDraw = false;
+
+    // Collation ranks of text columns over all loaded lines, built on the first sort by the column
+    // after a load and valid until the next load or a change of the locale.
+    mutable QHash<int, std::vector<int>> m_textRanks;
+    mutable QLocale m_ranksLocale;
+    mutable std::unique_ptr<RegionalDateFormat> m_dateFormat;
+};

@@ -1,0 +1,220 @@
+// Sorting of the visible lines.
+
+#include "tdblistmodel.h"
+
+#include <QCollator>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+qint64 integerKey(QStringView text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? value : 0;
+}
+
+float floatKey(QStringView text, const QLocale& locale)
+{
+    bool ok = false;
+    double value = text.toDouble(&ok);
+    if (!ok) {
+        // Cells hold numbers in the user's format; a decimal comma must not make them all 0.
+        value = locale.toDouble(text, &ok);
+    }
+    const float key = ok ? float(value) : 0.0f;
+    return std::isnan(key) ? 0.0f : key;
+}
+
+QCollator textCollator()
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
+// Sorts lines by their keys; descending keeps equal lines in their previous order too.
+template <typename Key>
+void sortByKeys(QList<TLineData*>& lines, std::vector<std::pair<Key, TLineData*>>& keyed, int order)
+{
+    if (order >= 0) {
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    } else {
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        lines[i] = keyed[size_t(i)].second;
+    }
+}
+
+template <typename Key, typename KeyOf> void sortLines(QList<TLineData*>& lines, int order, KeyOf keyOf)
+{
+    std::vector<std::pair<Key, TLineData*>> keyed;
+    keyed.reserve(size_t(lines.size()));
+    for (TLineData* line : std::as_const(lines)) {
+        keyed.emplace_back(keyOf(*line), line);
+    }
+    sortByKeys(lines, keyed, order);
+}
+
+} // namespace
+
+void TDBListModel::setK_desc_columns(const QString& columns)
+{
+    FdescColumns = columns;
+    FdescColumns.remove(u' ');
+}
+
+bool TDBListModel::isDescendingByDefault(const QString& column) const
+{
+    QString name = column;
+    name.remove(u' ');
+    const QString list = u',' + FdescColumns + u',';
+    return list.contains(u',' + name + u',', Qt::CaseInsensitive);
+}
+
+void TDBListModel::ColumnClick(int lvColumnIdx)
+{
+    if (lvColumnIdx < 0 || lvColumnIdx >= m_columns.size()) {
+        return;
+    }
+    _columnToSortPrev = _columnToSort;
+    _columnToSort = m_columns.at(lvColumnIdx).caption;
+    bool defaultSort = true;
+    if (_columnToSortPrev.compare(_columnToSort, Qt::CaseInsensitive) == 0) {
+        defaultSort = isDescendingByDefault(_columnToSort) ? _sortOrder != -1 : _sortOrder == -1;
+    }
+    SortBy(_columnToSort, defaultSort);
+}
+
+void TDBListModel::SortBy(const QString& columnStr, bool defaultSort)
+{
+    sortByColumnStr = columnStr;
+    sortByDefaultSort = defaultSort;
+    const int lvColumn = GetColumnId(columnStr);
+    if (lvColumn < 0) {
+        return;
+    }
+    _sortOrder = isDescendingByDefault(columnStr) ? -1 : 1;
+    if (!defaultSort) {
+        _sortOrder = -_sortOrder;
+    }
+    _dataColumnToSortId = GetDataColumnIdx(columnStr);
+    _dataColumnToSortFieldtype = dataFieldTypesAr.value(_dataColumnToSortId, FieldType::Unknown);
+
+    for (ListColumn& column : m_columns) {
+        column.imageIndex = ListColumn::NoImage;
+    }
+    m_columns[lvColumn].imageIndex = _sortOrder == 1 ? 0 : 1;
+    emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    const QModelIndexList persistent = persistentIndexList();
+    QList<const TLineData*> persistentLines;
+    persistentLines.reserve(persistent.size());
+    for (const QModelIndex& index : persistent) {
+        persistentLines << LvItems.at(index.row());
+    }
+    if (_dataColumnToSortId >= 0) {
+        sortVisibleLines(_dataColumnToSortId, _dataColumnToSortFieldtype, _sortOrder);
+    }
+    if (!persistent.isEmpty()) {
+        std::vector<int> newRow(dataAr.size(), -1);
+        for (qsizetype row = 0; row < LvItems.size(); ++row) {
+            newRow[size_t(LvItems.at(row)->index())] = int(row);
+        }
+        QModelIndexList moved;
+        moved.reserve(persistent.size());
+        for (qsizetype i = 0; i < persistent.size(); ++i) {
+            moved << index(newRow[size_t(persistentLines.at(i)->index())], persistent.at(i).column());
+        }
+        changePersistentIndexList(persistent, moved);
+    }
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    emit sortChanged();
+}
+
+void TDBListModel::sortVisibleLines(int dataColumn, FieldType type, int order)
+{
+    switch (sortCategoryOf(type)) {
+    case SortCategory::Integer:
+        sortLines<qint64>(LvItems, order, [&](const TLineData& line) { return integerKey(line.cell(dataColumn)); });
+        return;
+    case SortCategory::Float: {
+        const QLocale locale;
+        sortLines<float>(LvItems, order,
+                         [&](const TLineData& line) { return floatKey(line.cell(dataColumn), locale); });
+        return;
+    }
+    case SortCategory::Date:
+        sortLines<qint64>(LvItems, order, [&](const TLineData& line) { return DateSortKey(line.cell(dataColumn)); });
+        return;
+    case SortCategory::Text:
+    case SortCategory::Other:
+        break;
+    }
+    // Text: ranking every loaded line once pays off when most of them are shown; a small filtered
+    // set is cheaper to compare directly.
+    if (!m_textRanks.contains(dataColumn) && LvItems.size() * 2 < qsizetype(dataAr.size())) {
+        const QCollator collator = textCollator();
+        const auto less = [&](const TLineData* a, const TLineData* b) {
+            return collator.compare(a->cell(dataColumn), b->cell(dataColumn)) < 0;
+        };
+        if (order >= 0) {
+            std::stable_sort(LvItems.begin(), LvItems.end(), less);
+        } else {
+            std::stable_sort(LvItems.begin(), LvItems.end(), [&](auto a, auto b) { return less(b, a); });
+        }
+        return;
+    }
+    const std::vector<int>& ranks = textRanks(dataColumn);
+    sortLines<int>(LvItems, order, [&](const TLineData& line) { return ranks[size_t(line.index())]; });
+}
+
+const std::vector<int>& TDBListModel::textRanks(int dataColumn) const
+{
+    if (m_ranksLocale != QLocale()) {
+        m_textRanks.clear();
+        m_ranksLocale = QLocale();
+    }
+    auto it = m_textRanks.find(dataColumn);
+    if (it != m_textRanks.end()) {
+        return *it;
+    }
+    // Each distinct text is collated once; lines share the rank of their text, and texts that
+    // collate equal share a rank.
+    QHash<QStringView, int> distinctIndex;
+    std::vector<QStringView> distinct;
+    std::vector<int> lineDistinct(dataAr.size());
+    for (size_t i = 0; i < dataAr.size(); ++i) {
+        const QStringView text = cellView(int(i), dataColumn);
+        auto found = distinctIndex.constFind(text);
+        if (found == distinctIndex.constEnd()) {
+            found = distinctIndex.insert(text, int(distinct.size()));
+            distinct.push_back(text);
+        }
+        lineDistinct[i] = *found;
+    }
+    std::vector<int> order(distinct.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = int(i);
+    }
+    const QCollator collator = textCollator();
+    std::sort(order.begin(), order.end(),
+              [&](int a, int b) { return collator.compare(distinct[size_t(a)], distinct[size_t(b)]) < 0; });
+    std::vector<int> rankOfDistinct(distinct.size());
+    int rank = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && collator.compare(distinct[size_t(order[i - 1])], distinct[size_t(order[i])]) != 0) {
+            ++rank;
+        }
+        rankOfDistinct[size_t(order[i])] = rank;
+    }
+    std::vector<int> ranks(dataAr.size());
+    for (size_t i = 0; i < dataAr.size(); ++i) {
+        ranks[i] = rankOfDistinct[size_t(lineDistinct[i])];
+    }
+    return *m_textRanks.insert(dataColumn, std::move(ranks));
+}
