@@ -1,0 +1,297 @@
+#include "common/textfiles.h"
+#include "settings/mainwindowsettings.h"
+#include "settings/propertyaccess.h"
+#include "settings/settingsio.h"
+#include "settings/settingsproject.h"
+#include "support/scripteddialogs.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QSignalSpy>
+#include <QTest>
+
+// Controls as a table: component -> kind -> stored text. Components in `unsupported` reject every
+// property; those in `listLike` reject as non-list-views.
+class FakeControls : public PropertyAccess
+{
+public:
+    QMap<QString, QMap<PropertyKind, QString>> values;
+    QStringList unsupported;
+    QStringList notListViews;
+
+    void add(const QString& name, PropertyKind kind, const QString& value) { values[name][kind] = value; }
+    QString value(const QString& name, PropertyKind kind) const { return values.value(name).value(kind); }
+
+    bool hasComponent(const QString& name) const override
+    {
+        return values.contains(name) || unsupported.contains(name) || notListViews.contains(name);
+    }
+    QString className(const QString&) const override { return QStringLiteral("QLabel"); }
+    Status readValue(const QString& component, PropertyKind kind, QString& text) override
+    {
+        if (Status s = status(component); s != Status::Ok) {
+            return s;
+        }
+        text = value(component, kind);
+        return Status::Ok;
+    }
+    Status writeValue(const QString& component, PropertyKind kind, const QString& text) override
+    {
+        if (Status s = status(component); s != Status::Ok) {
+            return s;
+        }
+        values[component][kind] = text;
+        return Status::Ok;
+    }
+
+private:
+    Status status(const QString& component) const
+    {
+        return unsupported.contains(component)    ? Status::UnsupportedClass
+               : notListViews.contains(component) ? Status::UnsupportedListViewClass
+                                                  : Status::Ok;
+    }
+};
+
+class TestSettingsProject : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>();
+        SettingsIo::SetPauseOverrideMs(0);
+    }
+    void init()
+    {
+        m_folder = m_env->resetDataFolder();
+        QDir().mkpath(m_folder);
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_controls = FakeControls();
+        // The main window's controls at their design values.
+        m_controls.add("memoTableColumns", PropertyKind::Lines, "id\r\ntitle");
+        for (const char* box : {"cbMinimizeToTray", "cbMaximizePads", "cb_InsaneBackup_Tasks",
+                                "cb_InsaneBackup_Draftpad", "cb_priority_field_visible"}) {
+            m_controls.add(box, PropertyKind::Checked, "0");
+        }
+        m_controls.add("cbCloseToTray", PropertyKind::Checked, "1");
+    }
+    void cleanup() { m_dialogs.reset(); }
+
+    void missingFileKeepsDesignValuesAndCreatesNothing()
+    {
+        SettingsProject project(m_controls);
+        project.setPropertiesList(MainWindowPropertiesList());
+        QSignalSpy defaults(&project, &SettingsProject::setProjectDefaultValues);
+        QSignalSpy loaded(&project, &SettingsProject::projectLoad);
+        project.openSingleProject("tasks");
+
+        QCOMPARE(project.ProjectFn(), m_folder + "tasks.ini");
+        QCOMPARE(project.ProjectName(), QString("tasks"));
+        QCOMPARE(m_controls.value("cbCloseToTray", PropertyKind::Checked), QString("1"));
+        QCOMPARE(m_controls.value("memoTableColumns", PropertyKind::Lines), QString("id\r\ntitle"));
+        QCOMPARE(defaults.count(), 1);
+        QCOMPARE(loaded.count(), 1);
+        QVERIFY(!QFile::exists(m_folder + "tasks.ini"));
+        QVERIFY(m_dialogs->shown().isEmpty());
+    }
+
+    void appliesSectionsPresentAndLeavesOthers()
+    {
+        SaveLines({"[cbCloseToTray.Checked]", "0", "[memoTableColumns.Lines]", ">a", ">", ">[b]", "",
+                   "[cb_InsaneBackup_Tasks.Checked]", "1"},
+                  m_folder + "tasks.ini");
+        SettingsProject project(m_controls);
+        project.setPropertiesList(MainWindowPropertiesList());
+        QSignalSpy defaults(&project, &SettingsProject::setProjectDefaultValues);
+        project.openSingleProject("tasks");
+
+        QCOMPARE(m_controls.value("cbCloseToTray", PropertyKind::Checked), QString("0"));
+        QCOMPARE(m_controls.value("cb_InsaneBackup_Tasks", PropertyKind::Checked), QString("1"));
+        QCOMPARE(m_controls.value("memoTableColumns", PropertyKind::Lines), QString("a\r\n\r\n[b]"));
+        // No section: design value stays.
+        QCOMPARE(m_controls.value("cbMinimizeToTray", PropertyKind::Checked), QString("0"));
+        QCOMPARE(defaults.count(), 0);
+    }
+
+    void headerWithoutValueAppliesEmptyText()
+    {
+        // The entry occurs in the file, so the control gets the (empty) value: "nothing selected".
+        SaveLines({"[cbKind.ItemIndex]", "[cbCloseToTray.Checked]", "1"}, m_folder + "tasks.ini");
+        m_controls.add("cbKind", PropertyKind::ItemIndex, "3");
+        SettingsProject project(m_controls);
+        project.setPropertiesList({"cbKind.ItemIndex"});
+        project.openSingleProject("tasks");
+        QCOMPARE(m_controls.value("cbKind", PropertyKind::ItemIndex), QString(""));
+    }
+
+    void headerCaseMustMatch()
+    {
+        SaveLines({"[CBCLOSETOTRAY.CHECKED]", "0", "[cbclosetotray.Checked]", "0"}, m_folder + "tasks.ini");
+        SettingsProject project(m_controls);
+        project.setPropertiesList({"cbCloseToTray.Checked"});
+        project.openSingleProject("tasks");
+        QCOMPARE(m_controls.value("cbCloseToTray", PropertyKind::Checked), QString("1"));
+    }
+
+    void fileNameCaseIsRepaired()
+    {
+        SaveLines({"[cbCloseToTray.Checked]", "0"}, m_folder + "Tasks.INI");
+        SettingsProject project(m_controls);
+        project.setPropertiesList({"cbCloseToTray.Checked"});
+        project.openSingleProject("tasks");
+        QVERIFY(QFile::exists(m_folder + "tasks.ini"));
+        QVERIFY(!QFile::exists(m_folder + "Tasks.INI"));
+        QCOMPARE(m_controls.value("cbCloseToTray", PropertyKind::Checked), QString("0"));
+    }
+
+    void messages_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QStringList>("onLoad");
+        QTest::addColumn<QStringList>("onSave");
+        QTest::newRow("missing component")
+            << "ghost.Checked" << QStringList{"Component ghost not found"} << QStringList{"Component ghost not found"};
+        QTest::newRow("unknown property") << "cbCloseToTray.Caption" << QStringList{"Unknown property: Caption"}
+                                          << QStringList{"Unknown property: Caption"};
+        QTest::newRow("unsupported class") << "label1.Checked" << QStringList{"Unknown class for object label1"}
+                                           << QStringList{"Unknown class for object label1"};
+        QTest::newRow("not a list view") << "label2.Columns"
+                                         << QStringList{"Unknown LV class for object: label2, class: QLabel"}
+                                         << QStringList{"Unknown LV class for object: label2, class: QLabel"};
+        QTest::newRow("malformed entries skipped quietly") << "a.b.c" << QStringList{} << QStringList{};
+    }
+    void messages()
+    {
+        QFETCH(QString, entry);
+        QFETCH(QStringList, onLoad);
+        QFETCH(QStringList, onSave);
+        m_controls.unsupported = {"label1"};
+        m_controls.notListViews = {"label2"};
+        SaveLines({"[" + entry + "]", "1"}, m_folder + "tasks.ini");
+        SettingsProject project(m_controls);
+        project.setPropertiesList({entry, "", "cbCloseToTray.Checked"});
+        project.openSingleProject("tasks");
+        QCOMPARE(m_dialogs->texts(), onLoad);
+
+        m_dialogs->clear();
+        QVERIFY(project.SaveSettingsX());
+        QCOMPARE(m_dialogs->texts(), onSave);
+        // Entries that could not be read are left out of the file; the good one is written.
+        QCOMPARE(LoadLines(project.ProjectFn()), (QStringList{"[cbCloseToTray.Checked]", "1"}));
+    }
+
+    void unknownPropertyNotInFileIsSilentOnLoad()
+    {
+        SettingsProject project(m_controls);
+        project.setPropertiesList({"cbCloseToTray.Caption"});
+        project.openSingleProject("tasks");
+        QVERIFY(m_dialogs->shown().isEmpty());
+    }
+
+    void secondSingleOpenOnlyReports()
+    {
+        SettingsProject project(m_controls);
+        project.setPropertiesList({"cbCloseToTray.Checked"});
+        project.openSingleProject("tasks");
+        SaveLines({"[cbCloseToTray.Checked]", "0"}, m_folder + "tasks.ini");
+        project.openSingleProject("tasks");
+        QCOMPARE(m_dialogs->texts(), QStringList{"setSingleProjectInitialized"});
+        QCOMPARE(m_controls.value("cbCloseToTray", PropertyKind::Checked), QString("1"));
+    }
+
+    void saveWritesSectionsInListOrder()
+    {
+        m_controls.add("memoTableColumns", PropertyKind::Lines, "id\r\n\r\n[title]");
+        m_controls.add("edEmpty", PropertyKind::Text, "");
+        m_controls.add("seDays", PropertyKind::Value, " 2.50000 ");
+        SettingsProject project(m_controls);
+        project.setPropertiesList({"memoTableColumns.Lines", "edEmpty.Text", "cbCloseToTray.Checked", "seDays.Value"});
+        project.openSingleProject("tasks");
+        QSignalSpy before(&project, &SettingsProject::projectBeforeSave);
+        QSignalSpy after(&project, &SettingsProject::projectSave);
+        QVERIFY(project.SaveSettingsX());
+
+        QFile file(m_folder + "tasks.ini");
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("\xEF\xBB\xBF"
+                                            "[memoTableColumns.Lines]\r\n>id\r\n>\r\n>[title]\r\n"
+                                            "[edEmpty.Text]\r\n"
+                                            "[cbCloseToTray.Checked]\r\n1\r\n"
+                                            "[seDays.Value]\r\n2.50000\r\n"));
+        QCOMPARE(before.count(), 1);
+        QCOMPARE(after.count(), 1);
+
+        // Read back into controls with other values: every value returns, the empty text too.
+        FakeControls other;
+        other.add("memoTableColumns", PropertyKind::Lines, "x");
+        other.add("edEmpty", PropertyKind::Text, "design");
+        other.add("cbCloseToTray", PropertyKind::Checked, "0");
+        other.add("seDays", PropertyKind::Value, "0");
+        SettingsProject reader(other);
+        reader.setPropertiesList(project.PropertiesList());
+        reader.openSingleProject("tasks");
+        QCOMPARE(other.value("memoTableColumns", PropertyKind::Lines), QString("id\r\n\r\n[title]"));
+        QCOMPARE(other.value("edEmpty", PropertyKind::Text), QString(""));
+        QCOMPARE(other.value("cbCloseToTray", PropertyKind::Checked), QString("1"));
+        QCOMPARE(other.value("seDays", PropertyKind::Value), QString("2.50000"));
+    }
+
+    void saveBeforeOpenWritesNothing()
+    {
+        SettingsProject project(m_controls);
+        project.setPropertiesList(MainWindowPropertiesList());
+        QVERIFY(!project.SaveSettingsX());
+        QVERIFY(!QFile::exists(m_folder + "tasks.ini"));
+    }
+
+    void failedSaveIsReported()
+    {
+        SettingsProject project(m_controls);
+        project.setPropertiesList({"cbCloseToTray.Checked"});
+        project.open(m_folder + "sub/blocked.ini");
+        // A folder where the file should be: every write attempt fails.
+        QVERIFY(QDir().mkpath(m_folder + "sub/blocked.ini"));
+        QVERIFY(!project.SaveSettingsX());
+        QCOMPARE(m_dialogs->texts(), QStringList{"Saving to " + m_folder + "sub/blocked.ini FAILED"});
+    }
+
+    void unreadableFileIsNeitherAppliedNorOverwritten()
+    {
+        QVERIFY(QDir().mkpath(m_folder + "tasks.ini"));
+        SettingsProject project(m_controls);
+        project.setPropertiesList({"cbCloseToTray.Checked"});
+        QSignalSpy defaults(&project, &SettingsProject::setProjectDefaultValues);
+        project.openSingleProject("tasks");
+        QCOMPARE(m_controls.value("cbCloseToTray", PropertyKind::Checked), QString("1"));
+        QCOMPARE(defaults.count(), 0);
+        QVERIFY(!project.SaveSettingsX());
+        QVERIFY(m_dialogs->shown().isEmpty());
+    }
+
+    void openNamedFile()
+    {
+        SaveLines({"[cbCloseToTray.Checked]", "0"}, m_folder + "other.cfg");
+        SettingsProject project(m_controls);
+        project.setProjectExtension("cfg");
+        QCOMPARE(project.ProjectExtension(), QString(".cfg"));
+        project.setPropertiesList({"cbCloseToTray.Checked"});
+        project.open("other");
+        QCOMPARE(project.ProjectFn(), m_folder + "other.cfg");
+        QCOMPARE(m_controls.value("cbCloseToTray", PropertyKind::Checked), QString("0"));
+        project.setProjectExtension("");
+        QCOMPARE(project.ProjectExtension(), QString(".ini"));
+    }
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    FakeControls m_controls;
+    QString m_folder;
+};
+
+QTEST_GUILESS_MAIN(TestSettingsProject)
+#include "tst_settingsproject.moc"
