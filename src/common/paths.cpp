@@ -97,6 +97,44 @@ QString DesktopFolder()
     return desktop.isEmpty() ? QString() : IncludeTrailingSlash(desktop);
 }
 
+QString StartMenuFolder()
+{
+    return LocalAppDataFolder() + QStringLiteral("applications/");
+}
+
+QString QuickLaunchFolder()
+{
+    return {};
+}
+
+bool IsOnDesktop(const QString& exeFolder)
+{
+    return IncludeTrailingSlash(exeFolder).toLower().endsWith(QStringLiteral("/desktop/"));
+}
+
+bool IsOnDesktop()
+{
+    return IsOnDesktop(ExeFolder());
+}
+
+QString ParentFolder(const QString& p)
+{
+    const QString path = ExcludeTrailingSlash(p);
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0 || path == QStringLiteral("/")) {
+        return p;
+    }
+    return path.left(slash + 1);
+}
+
+QString Unquote(const QString& s)
+{
+    if (s.size() >= 2 && s.startsWith(u'"') && s.endsWith(u'"')) {
+        return s.mid(1, s.size() - 2);
+    }
+    return s;
+}
+
 DataFolderDecision DecideDataFolder(const DataFolderInputs& inputs)
 {
     const bool installed = IsUnderProgramFiles(inputs.exeFolder);

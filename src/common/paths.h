@@ -24,18 +24,25 @@ QString LocalAppDataFolder();
 QString RoamingAppDataFolder();
 QString CacheFolder();
 QString DesktopFolder();
+// Where menu entries of the user live ($XDG_DATA_HOME/applications/).
+QString StartMenuFolder();
+// The quick-launch bar has no counterpart here: always empty.
+QString QuickLaunchFolder();
+// The executable folder is the user's desktop folder (ends with "/desktop/", ignoring case).
+bool IsOnDesktop(const QString& exeFolder);
+bool IsOnDesktop();
 
 struct DataFolderInputs
 {
-    QString exeFolder;  // with trailing "/"
+    QString exeFolder; // with trailing "/"
     QString exePath;
     bool noInstall = false;
 };
 
 struct DataFolderDecision
 {
-    QString folder;       // with trailing "/"
-    bool warnNoInstall;   // "noinstall" given while installed: the caller shows the notice
+    QString folder;     // with trailing "/"
+    bool warnNoInstall; // "noinstall" given while installed: the caller shows the notice
 };
 
 // The data folder rules as a pure function of their inputs (plus the presence of the marker file).
@@ -54,3 +61,8 @@ QString ResolveTempPath(const QString& name);
 QString PathJoin(const QString& folder, const QString& name);
 QString IncludeTrailingSlash(const QString& path);
 QString ExcludeTrailingSlash(const QString& path);
+// The folder above p (with trailing "/"): "/a/b/" and "/a/b" give "/a/", "/a" gives "/"; the root
+// and a name without "/" are returned unchanged.
+QString ParentFolder(const QString& p);
+// s without one pair of enclosing double quotation marks.
+QString Unquote(const QString& s);

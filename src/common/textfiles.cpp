@@ -7,6 +7,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QThread>
+
+#include <sys/file.h>
 
 namespace {
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
@@ -65,7 +68,11 @@ QString DecodeText(const QByteArray& bytes)
 
 QStringList DecodeLines(const QByteArray& bytes)
 {
-    const QString text = DecodeText(bytes);
+    return SplitTextLines(DecodeText(bytes));
+}
+
+QStringList SplitTextLines(const QString& text)
+{
     QStringList lines;
     const qsizetype n = text.size();
     qsizetype start = 0;
@@ -124,4 +131,139 @@ QStringList LoadLines(const QString& path)
 QString ReadText(const QString& path)
 {
     return DecodeText(ReadBytes(path)).trimmed();
+}
+
+namespace {
+RetryPolicy g_retryPolicy;
+
+void pauseFor(int ms)
+{
+    if (g_retryPolicy.pause) {
+        g_retryPolicy.pause(ms);
+    } else {
+        QThread::msleep(static_cast<unsigned long>(ms));
+    }
+}
+
+// Runs attempt until it returns without raising; false when every try raised.
+template <typename F> bool retried(int pauseMs, F&& attempt)
+{
+    const int attempts = std::max(1, g_retryPolicy.attempts);
+    for (int i = 0; i < attempts; ++i) {
+        if (i > 0) {
+            pauseFor(pauseMs);
+        }
+        try {
+            attempt();
+            return true;
+        } catch (const AppError&) {
+        }
+    }
+    return false;
+}
+
+void appendToFile(const QString& path, const QByteArray& bytes, const QByteArray& newFileStart)
+{
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath())) {
+        throw AppError(QStringLiteral("Could not create folder: ") + info.absolutePath());
+    }
+    QFile file(path);
+    const bool isNew = !file.exists();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        throw AppError(QStringLiteral("Could not open file: ") + path + QStringLiteral(" (") + file.errorString() +
+                       QStringLiteral(")"));
+    }
+    // Other writers of ours are kept out while we append; a held lock is a failed attempt.
+    if (flock(file.handle(), LOCK_EX | LOCK_NB) != 0) {
+        throw AppError(QStringLiteral("File is in use: ") + path);
+    }
+    const QByteArray data = (isNew || file.size() == 0) ? newFileStart + bytes : bytes;
+    const bool ok = file.write(data) == data.size() && file.flush();
+    flock(file.handle(), LOCK_UN);
+    if (!ok) {
+        throw AppError(QStringLiteral("Could not write file: ") + path + QStringLiteral(" (") + file.errorString() +
+                       QStringLiteral(")"));
+    }
+}
+} // namespace
+
+const RetryPolicy& retryPolicy()
+{
+    return g_retryPolicy;
+}
+
+void setRetryPolicy(const RetryPolicy& policy)
+{
+    g_retryPolicy = policy;
+}
+
+bool SaveLinesRetry(const QStringList& lines, const QString& path)
+{
+    return retried(g_retryPolicy.linesPauseMs, [&] { SaveLines(lines, path); });
+}
+
+bool LoadLinesRetry(QStringList& lines, const QString& path)
+{
+    QStringList loaded;
+    if (!retried(g_retryPolicy.linesPauseMs, [&] { loaded = LoadLines(path); })) {
+        return false;
+    }
+    lines = loaded;
+    return true;
+}
+
+QStringList ReadFromFile_s_5x(const QString& path)
+{
+    QStringList lines;
+    if (!retried(g_retryPolicy.linesPauseMs, [&] { lines = LoadLines(path); })) {
+        throw AppError(QStringLiteral("ReadFromFile_s_5x failed: ") + path);
+    }
+    return lines;
+}
+
+QString ReadFromFile_5x(const QString& path)
+{
+    QString text;
+    if (!retried(g_retryPolicy.textPauseMs, [&] { text = ReadText(path); })) {
+        throw AppError(QStringLiteral("ReadFromFile_s_5x failed: ") + path);
+    }
+    return text;
+}
+
+void WriteToNewFile(const QString& path, const QString& text)
+{
+    SaveLines(SplitTextLines(text), path);
+}
+
+void WriteToNewFile_5x(const QString& path, const QString& text)
+{
+    if (!retried(g_retryPolicy.textPauseMs, [&] { WriteToNewFile(path, text); })) {
+        throw AppError(QStringLiteral("WriteToNewFile_5x failed: ") + path);
+    }
+}
+
+void AppendToFile(const QString& path, const QString& text)
+{
+    appendToFile(path, text.toUtf8(), kUtf8Bom);
+}
+
+void AppendToFile_5x(const QString& path, const QString& text)
+{
+    if (!retried(g_retryPolicy.textPauseMs, [&] { AppendToFile(path, text); })) {
+        throw AppError(QStringLiteral("AppendToFile_5x failed: ") + path);
+    }
+}
+
+void AppendLine(const QString& path, const QString& text)
+{
+    try {
+        AppendToFile(path, text + QStringLiteral("\r\n"));
+    } catch (const AppError&) {
+    }
+}
+
+void AppendBytes(const QString& path, const QByteArray& bytes)
+{
+    appendToFile(path, bytes, QByteArray());
 }

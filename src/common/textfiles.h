@@ -26,3 +26,41 @@ QString ReadText(const QString& path);
 void WriteBytesToNewFile(const QString& path, const QByteArray& bytes);
 // The file's bytes; raises when it exists but cannot be read, empty when missing.
 QByteArray ReadBytes(const QString& path);
+
+// Text lines of a text: CR LF, LF and CR all end a line; a final line end starts no new line.
+QStringList SplitTextLines(const QString& text);
+
+// How often and how long the retrying routines try: file access that can collide with another
+// process is retried. pause is how the wait is done (a test can make it record instead of sleep).
+struct RetryPolicy
+{
+    int attempts = 11;
+    int linesPauseMs = 200;          // line lists
+    int textPauseMs = 1000;          // whole texts, new files and appends
+    void (*pause)(int ms) = nullptr; // nullptr: sleep the calling thread
+};
+const RetryPolicy& retryPolicy();
+void setRetryPolicy(const RetryPolicy& policy);
+
+// SaveLines, retried; false (silently) when every attempt failed.
+bool SaveLinesRetry(const QStringList& lines, const QString& path);
+// Fill lines from the file, retried; an empty list when the file does not exist. When every
+// attempt failed the list is left as it was and the result is false.
+bool LoadLinesRetry(QStringList& lines, const QString& path);
+// LoadLines, retried; then AppError "ReadFromFile_s_5x failed: " + path. Empty for a missing file.
+QStringList ReadFromFile_s_5x(const QString& path);
+// ReadText, retried; then AppError "ReadFromFile_s_5x failed: " + path.
+QString ReadFromFile_5x(const QString& path);
+// Replace the file (atomically) with the text's lines, written as SaveLines writes them.
+void WriteToNewFile(const QString& path, const QString& text);
+// WriteToNewFile, retried; then AppError "WriteToNewFile_5x failed: " + path.
+void WriteToNewFile_5x(const QString& path, const QString& text);
+// Append the text in UTF-8; a missing file is first created holding only a UTF-8 byte order mark.
+// Another writer of ours holding the file makes it fail (an exclusive lock while appending).
+void AppendToFile(const QString& path, const QString& text);
+// AppendToFile, retried; then AppError "AppendToFile_5x failed: " + path.
+void AppendToFile_5x(const QString& path, const QString& text);
+// AppendToFile with CR LF after the text; errors are ignored.
+void AppendLine(const QString& path, const QString& text);
+// Append raw bytes (no byte order mark); the file is created when missing.
+void AppendBytes(const QString& path, const QByteArray& bytes);

@@ -19,11 +19,18 @@ private slots:
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QStringList{} << QByteArray("\xEF\xBB\xBF");
-        QTest::newRow("one") << QStringList{"a"} << QByteArray("\xEF\xBB\xBF" "a\r\n");
-        QTest::newRow("last empty dropped") << QStringList{"a", ""} << QByteArray("\xEF\xBB\xBF" "a\r\n");
-        QTest::newRow("inner empty kept") << QStringList{"", "b"} << QByteArray("\xEF\xBB\xBF" "\r\nb\r\n");
+        QTest::newRow("one") << QStringList{"a"}
+                             << QByteArray("\xEF\xBB\xBF"
+                                           "a\r\n");
+        QTest::newRow("last empty dropped") << QStringList{"a", ""}
+                                            << QByteArray("\xEF\xBB\xBF"
+                                                          "a\r\n");
+        QTest::newRow("inner empty kept") << QStringList{"", "b"}
+                                          << QByteArray("\xEF\xBB\xBF"
+                                                        "\r\nb\r\n");
         QTest::newRow("unicode") << QStringList{QString::fromUtf8("ü€")}
-                                 << QByteArray("\xEF\xBB\xBF" "\xC3\xBC\xE2\x82\xAC\r\n");
+                                 << QByteArray("\xEF\xBB\xBF"
+                                               "\xC3\xBC\xE2\x82\xAC\r\n");
     }
     void encodeLines()
     {
@@ -36,10 +43,15 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("utf8 bom crlf") << QByteArray("\xEF\xBB\xBF" "a\r\nb\r\n") << QStringList{"a", "b"};
+        QTest::newRow("utf8 bom crlf") << QByteArray("\xEF\xBB\xBF"
+                                                     "a\r\nb\r\n")
+                                       << QStringList{"a", "b"};
         QTest::newRow("lf and cr") << QByteArray("a\nb\rc") << QStringList{"a", "b", "c"};
         QTest::newRow("blank line kept") << QByteArray("a\r\n\r\n") << QStringList{"a", ""};
-        QTest::newRow("utf16le") << QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8) << QStringList{"a"};
+        QTest::newRow("utf16le") << QByteArray("\xFF\xFE"
+                                               "a\0\r\0\n\0",
+                                               8)
+                                 << QStringList{"a"};
         QTest::newRow("ansi fallback") << QByteArray("caf\xE9 \x80") << QStringList{QString::fromUtf8("café €")};
         QTest::newRow("utf8 without bom") << QByteArray("\xC3\xBC") << QStringList{QString::fromUtf8("ü")};
     }

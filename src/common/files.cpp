@@ -1,0 +1,245 @@
+#include "files.h"
+
+#include "dialogservice.h"
+#include "paths.h"
+#include "shell.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <QVersionNumber>
+
+#include <cstdio>
+
+namespace {
+constexpr auto kOwnerWrite = QFileDevice::WriteOwner | QFileDevice::WriteUser;
+
+bool isReadOnly(const QFileInfo& info)
+{
+    return !(QFile::permissions(info.filePath()) & QFileDevice::WriteOwner);
+}
+
+void makeWritable(const QString& path)
+{
+    QFile::setPermissions(path, QFile::permissions(path) | kOwnerWrite);
+}
+
+bool removeEntry(const QFileInfo& info)
+{
+    if (info.isDir() && !info.isSymLink()) {
+        return QDir().rmdir(info.filePath());
+    }
+    return QFile::remove(info.filePath());
+}
+
+// Depth first; false at the first entry that cannot be removed.
+bool removeContents(const QString& folder)
+{
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (entry.isDir() && !entry.isSymLink()) {
+            if (isReadOnly(entry)) {
+                makeWritable(entry.filePath());
+            }
+            if (!removeContents(entry.filePath())) {
+                return false;
+            }
+        }
+        if (!removeEntry(entry)) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+bool FileExists(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+bool FolderExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+bool ForceFolders(const QString& path)
+{
+    return !path.isEmpty() && QDir().mkpath(path);
+}
+
+bool CreateEmptyFile(const QString& path)
+{
+    if (QFileInfo::exists(path)) {
+        return true;
+    }
+    if (!ForceFolders(QFileInfo(path).absolutePath())) {
+        return false;
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || QFileInfo::exists(path);
+}
+
+bool CopyFileTo(const QString& src, const QString& dst)
+{
+    if (!FileExists(src)) {
+        return false;
+    }
+    const QFileInfo target(dst);
+    if (!ForceFolders(target.absolutePath())) {
+        return false;
+    }
+    // Copy beside the destination, then rename over it: rename replaces atomically.
+    QString temporary;
+    {
+        QTemporaryFile placeholder(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
+                                   QStringLiteral(".XXXXXX"));
+        if (!placeholder.open()) {
+            return false;
+        }
+        temporary = placeholder.fileName();
+    }
+    if (!QFile::copy(src, temporary)) {
+        return false;
+    }
+    if (std::rename(QFile::encodeName(temporary).constData(),
+                    QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
+        QFile::remove(temporary);
+        return false;
+    }
+    return true;
+}
+
+bool MoveFileTo(const QString& src, const QString& dst)
+{
+    if (!ForceFolders(QFileInfo(dst).absolutePath())) {
+        return false;
+    }
+    return QFile::rename(src, dst);
+}
+
+bool DeleteFileChecked(const QString& path, bool verbose)
+{
+    QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        return true;
+    }
+    if (QFile::remove(path)) {
+        return true;
+    }
+    if (isReadOnly(info)) {
+        makeWritable(path);
+        if (isReadOnly(info) && verbose) {
+            ShowError(QStringLiteral("File is read-only or hidden: ") + path);
+        }
+    }
+    if (QFile::remove(path)) {
+        return true;
+    }
+    if (verbose && !IsCtrlDown()) {
+        ShowError(QStringLiteral("Could not delete file: ") + path);
+    }
+    return false;
+}
+
+bool DeleteFolderTree(const QString& path, bool verbose)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        return true;
+    }
+    if (info.isSymLink() || !info.isDir()) {
+        // A link to a folder is removed, not followed: its target belongs to someone else.
+        return QFile::remove(path);
+    }
+    if (isReadOnly(info)) {
+        makeWritable(path);
+        if (isReadOnly(info) && verbose) {
+            ShowError(QStringLiteral("Folder is read-only or hidden: ") + path);
+        }
+    }
+    removeContents(path);
+    if (!QDir().rmdir(path) && FolderExists(path)) {
+        QDir().rmdir(path);
+    }
+    const bool gone = !FolderExists(path);
+    if (!gone && verbose && !IsCtrlDown()) {
+        ShowError(QStringLiteral("Could not delete directory: ") + path);
+    }
+    return gone;
+}
+
+QStringList ListFiles(const QString& folder, const QString& mask)
+{
+    QStringList filters;
+    if (mask != QStringLiteral("*.*") && !mask.isEmpty()) {
+        filters.append(mask);
+    }
+    return QDir(folder).entryList(filters, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+qint64 FileSize(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : 0;
+}
+
+QDateTime FileTime(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.lastModified() : QDateTime();
+}
+
+bool SameFileTime(const QDateTime& a, const QDateTime& b)
+{
+    if (!a.isValid() || !b.isValid()) {
+        return a.isValid() == b.isValid();
+    }
+    const qint64 ms = std::abs(a.msecsTo(b));
+    return ms < 2000 || (ms > 3598000 && ms < 3602000);
+}
+
+QString UniqueFileName(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        return path;
+    }
+    const qsizetype slash = path.lastIndexOf(u'/');
+    const qsizetype dot = path.lastIndexOf(u'.');
+    const bool hasExtension = dot > slash + 1;
+    const QString base = hasExtension ? path.left(dot) : path;
+    const QString extension = hasExtension ? path.mid(dot) : QString();
+    for (int n = 1; n <= 99999; ++n) {
+        const QString candidate = base + u'_' + QString::number(n).rightJustified(5, u'0') + extension;
+        if (!QFileInfo::exists(candidate)) {
+            return candidate;
+        }
+    }
+    return base + u'_' + QString::number(QDateTime::currentMSecsSinceEpoch()) + extension;
+}
+
+QDateTime ExecutableLinkTime(const QString& path)
+{
+    return FileTime(path);
+}
+
+QString FileVersionText(const QString& path)
+{
+    if (!path.isEmpty() && QFileInfo(path).canonicalFilePath() != ExePath()) {
+        return QStringLiteral("debug build:0");
+    }
+    const QVersionNumber version = QVersionNumber::fromString(QCoreApplication::applicationVersion());
+    if (version.isNull()) {
+        return QStringLiteral("debug build:0");
+    }
+    return QStringLiteral("%1.%2.%3 build:%4")
+        .arg(version.majorVersion())
+        .arg(version.minorVersion())
+        .arg(version.microVersion())
+        .arg(version.segmentAt(3));
+}

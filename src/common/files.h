@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// File and folder operations. Those that return bool report failure that way and never raise.
+
+bool FileExists(const QString& path);
+bool FolderExists(const QString& path);
+// Create the folder and every missing parent; true when it exists afterwards.
+bool ForceFolders(const QString& path);
+
+// When the file does not exist: create its folder if needed and an empty file. True when the file
+// exists afterwards.
+bool CreateEmptyFile(const QString& path);
+// Copy src over dst (created folder included). An existing dst is replaced atomically, so it is
+// either the old or the new file, never a half-copied one. Permissions are copied too.
+bool CopyFileTo(const QString& src, const QString& dst);
+// Create dst's folder and rename src to dst (fails when dst exists).
+bool MoveFileTo(const QString& src, const QString& dst);
+// Delete the file; a read-only file gets its write permission back first. Verbose failures are
+// reported through the dialog service ("File is read-only or hidden: ", "Could not delete file: "),
+// the latter not while Ctrl is held down. True when the file is gone (a missing file counts).
+bool DeleteFileChecked(const QString& path, bool verbose = false);
+// Delete the folder with everything below it, depth first, stopping at the first failure.
+// Symbolic links are removed, never followed. Verbose messages: "Folder is read-only or hidden: ",
+// "Could not delete directory: " (not while Ctrl is held down). True when the folder is gone.
+bool DeleteFolderTree(const QString& path, bool verbose = false);
+// Names (not paths) of the plain files in folder matching mask ("*.*" and "*" match every file),
+// sorted by name.
+QStringList ListFiles(const QString& folder, const QString& mask = QStringLiteral("*.*"));
+// Size in bytes; 0 when missing.
+qint64 FileSize(const QString& path);
+// Last-modified time; invalid when the file cannot be read.
+QDateTime FileTime(const QString& path);
+// The two times differ by less than 2 seconds, or by an hour within 2 seconds (a daylight-saving
+// shift). Two invalid times are the same; one invalid time never matches a valid one.
+bool SameFileTime(const QDateTime& a, const QDateTime& b);
+// path itself when free, else name + "_" + 00001, 00002, ... + extension, the first one free.
+QString UniqueFileName(const QString& path);
+// When the executable was built. Linux executables carry no link time stamp in their header, so
+// this is the file's last-modified time (invalid when missing).
+QDateTime ExecutableLinkTime(const QString& path);
+// major.minor.release + " build:" + build of the program's own version (the application version);
+// "debug build:0" when it has none, or for any other file (no version resources here).
+QString FileVersionText(const QString& path = QString());
