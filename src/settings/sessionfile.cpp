@@ -30,7 +30,7 @@ void SessionFile::migrateOldPositionsFile(const QString& oldPath) const
         return;
     }
     // Only the first line can be a value line; anything after it could pass for a section header.
-    const QString oldValue = SplitValueLines(SettingsIo::ReadTextOrFail(oldPath)).value(0);
+    const QString oldValue = SplitValueLines(SettingsIo::ReadTextOrFail(oldPath)).value(0).trimmed();
     QStringList lines = SettingsIo::ReadLinesOrFail(m_path);
     lines.insert(0, QStringLiteral("[") + kFormPositionSection + QStringLiteral("]"));
     lines.insert(1, oldValue);

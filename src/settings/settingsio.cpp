@@ -24,17 +24,19 @@ void pause(int ms)
 // Runs work until it succeeds (returns without raising) or the attempts are used up.
 template <typename Work> bool retry(const QString& path, int pauseMs, Work work)
 {
+    QString lastError;
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         try {
             work();
             return true;
         } catch (const AppError& e) {
-            qCWarning(lcSettingsIo) << "attempt" << attempt << "on" << path << "failed:" << e.message();
+            lastError = e.message();
         }
         if (attempt < kAttempts) {
             pause(pauseMs);
         }
     }
+    qCWarning(lcSettingsIo) << "gave up after" << kAttempts << "attempts on" << path << ":" << lastError;
     return false;
 }
 
