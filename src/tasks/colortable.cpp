@@ -1,0 +1,198 @@
+#include "colortable.h"
+
+#include "common/apperror.h"
+
+#include <QPalette>
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+namespace {
+
+QList<ColorIdent> buildIdents()
+{
+    QList<ColorIdent> idents = {
+        {0x00000000, QStringLiteral("clBlack")},      {0x00000080, QStringLiteral("clMaroon")},
+        {0x00008000, QStringLiteral("clGreen")},      {0x00008080, QStringLiteral("clOlive")},
+        {0x00800000, QStringLiteral("clNavy")},       {0x00800080, QStringLiteral("clPurple")},
+        {0x00808000, QStringLiteral("clTeal")},       {0x00808080, QStringLiteral("clGray")},
+        {0x00C0C0C0, QStringLiteral("clSilver")},     {0x000000FF, QStringLiteral("clRed")},
+        {0x0000FF00, QStringLiteral("clLime")},       {0x0000FFFF, QStringLiteral("clYellow")},
+        {0x00FF0000, QStringLiteral("clBlue")},       {0x00FF00FF, QStringLiteral("clFuchsia")},
+        {0x00FFFF00, QStringLiteral("clAqua")},       {0x00FFFFFF, QStringLiteral("clWhite")},
+        {0x00C0DCC0, QStringLiteral("clMoneyGreen")}, {0x00F0CAA6, QStringLiteral("clSkyBlue")},
+        {0x00F0FBFF, QStringLiteral("clCream")},      {0x00A4A0A0, QStringLiteral("clMedGray")},
+        {clNone, QStringLiteral("clNone")},           {clDefault, QStringLiteral("clDefault")},
+    };
+    // System colours: the high byte marks them, the low byte is the system colour index.
+    const std::pair<int, const char*> system[] = {
+        {0, "clScrollBar"},
+        {1, "clBackground"},
+        {2, "clActiveCaption"},
+        {3, "clInactiveCaption"},
+        {4, "clMenu"},
+        {5, "clWindow"},
+        {6, "clWindowFrame"},
+        {7, "clMenuText"},
+        {8, "clWindowText"},
+        {9, "clCaptionText"},
+        {10, "clActiveBorder"},
+        {11, "clInactiveBorder"},
+        {12, "clAppWorkSpace"},
+        {13, "clHighlight"},
+        {14, "clHighlightText"},
+        {15, "clBtnFace"},
+        {16, "clBtnShadow"},
+        {17, "clGrayText"},
+        {18, "clBtnText"},
+        {19, "clInactiveCaptionText"},
+        {20, "clBtnHighlight"},
+        {21, "cl3DDkShadow"},
+        {22, "cl3DLight"},
+        {23, "clInfoText"},
+        {24, "clInfoBk"},
+        {26, "clHotLight"},
+        {27, "clGradientActiveCaption"},
+        {28, "clGradientInactiveCaption"},
+        {29, "clMenuHighlight"},
+        {30, "clMenuBar"},
+    };
+    for (const auto& [index, name] : system) {
+        idents.append({clSystemColor | TColor(index), QString::fromLatin1(name)});
+    }
+    return idents;
+}
+
+// The palette colour standing in for a system colour index.
+QColor systemColor(int index, const QPalette& palette)
+{
+    switch (index) {
+    case 0:  // scroll bar
+    case 15: // button face
+        return palette.color(QPalette::Button);
+    case 1:  // desktop
+    case 16: // button shadow
+        return palette.color(QPalette::Dark);
+    case 2:  // active caption
+    case 13: // highlight
+    case 27: // gradient of the active caption
+    case 29: // menu highlight
+        return palette.color(QPalette::Active, QPalette::Highlight);
+    case 3:  // inactive caption
+    case 12: // application workspace
+    case 28: // gradient of the inactive caption
+        return palette.color(QPalette::Mid);
+    case 4:  // menu
+    case 10: // active border
+    case 11: // inactive border
+    case 30: // menu bar
+        return palette.color(QPalette::Window);
+    case 5:
+        return palette.color(QPalette::Base);
+    case 6:  // window frame
+    case 21: // 3D dark shadow
+        return palette.color(QPalette::Shadow);
+    case 7: // menu text
+        return palette.color(QPalette::WindowText);
+    case 8:
+        return palette.color(QPalette::Text);
+    case 9:  // caption text
+    case 14: // highlight text
+        return palette.color(QPalette::Active, QPalette::HighlightedText);
+    case 17: // grey text
+        return palette.color(QPalette::Disabled, QPalette::Text);
+    case 18:
+        return palette.color(QPalette::ButtonText);
+    case 19: // inactive caption text
+        return palette.color(QPalette::Disabled, QPalette::WindowText);
+    case 20:
+        return palette.color(QPalette::Light);
+    case 22:
+        return palette.color(QPalette::Midlight);
+    case 23:
+        return palette.color(QPalette::ToolTipText);
+    case 24:
+        return palette.color(QPalette::ToolTipBase);
+    case 26: // hot-tracked item
+        return palette.color(QPalette::Link);
+    default:
+        return QColor(Qt::black);
+    }
+}
+
+} // namespace
+
+const QList<ColorIdent>& ColorIdents()
+{
+    static const QList<ColorIdent> idents = buildIdents();
+    return idents;
+}
+
+QString ColorToString(TColor color)
+{
+    for (const ColorIdent& ident : ColorIdents()) {
+        if (ident.value == color) {
+            return ident.name;
+        }
+    }
+    return u'$' + QStringLiteral("%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+bool TryStringToColor(const QString& text, TColor& color)
+{
+    for (const ColorIdent& ident : ColorIdents()) {
+        if (ident.name.compare(text, Qt::CaseInsensitive) == 0) {
+            color = ident.value;
+            return true;
+        }
+    }
+    bool ok = false;
+    if (text.startsWith(u'$') || text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        const QString digits = text.mid(text.startsWith(u'$') ? 1 : 2);
+        // Digits only: toUInt would also take a sign or blanks.
+        const bool hexOnly = !digits.isEmpty() && digits.size() <= 8 &&
+                             std::all_of(digits.begin(), digits.end(), [](QChar c) { return isxdigit(c.unicode()); });
+        const uint value = hexOnly ? digits.toUInt(&ok, 16) : 0;
+        if (ok) {
+            color = value;
+        }
+        return ok;
+    }
+    const qlonglong value = text.toLongLong(&ok, 10);
+    if (!ok || text.trimmed() != text || value < std::numeric_limits<qint32>::min() ||
+        value > qlonglong(std::numeric_limits<quint32>::max())) {
+        return false;
+    }
+    color = TColor(quint32(value));
+    return true;
+}
+
+TColor StringToColor(const QString& text)
+{
+    TColor color = 0;
+    if (!TryStringToColor(text, color)) {
+        throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    }
+    return color;
+}
+
+QColor ToQColor(TColor color, const QPalette& palette)
+{
+    if (color == clNone) {
+        return QColor(Qt::transparent);
+    }
+    if (color == clDefault) {
+        return QColor();
+    }
+    if (color & 0x80000000) {
+        return systemColor(int(color & 0xFF), palette);
+    }
+    return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+}
+
+TColor FromQColor(const QColor& color)
+{
+    const QColor rgb = color.toRgb();
+    return TColor(rgb.red()) | (TColor(rgb.green()) << 8) | (TColor(rgb.blue()) << 16);
+}
