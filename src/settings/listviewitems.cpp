@@ -1,6 +1,6 @@
 #include "listviewitems.h"
 
-#include "settingsescape.h"
+#include "settings/settingsescape.h"
 
 namespace {
 const QString kChecked = QStringLiteral("<checked>");

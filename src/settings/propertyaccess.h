@@ -1,6 +1,6 @@
 #pragma once
 
-#include "valuecodecs.h"
+#include "settings/valuecodecs.h"
 
 #include <QString>
 

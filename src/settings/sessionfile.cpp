@@ -1,8 +1,8 @@
 #include "sessionfile.h"
 
 #include "common/sections.h"
-#include "settingsescape.h"
-#include "settingsio.h"
+#include "settings/settingsescape.h"
+#include "settings/settingsio.h"
 
 #include <QFile>
 

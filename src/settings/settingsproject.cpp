@@ -3,9 +3,9 @@
 #include "common/dialogservice.h"
 #include "common/paths.h"
 #include "common/sections.h"
-#include "settingsescape.h"
-#include "settingsfilenames.h"
-#include "settingsio.h"
+#include "settings/settingsescape.h"
+#include "settings/settingsfilenames.h"
+#include "settings/settingsio.h"
 
 #include <QFile>
 #include <QFileInfo>

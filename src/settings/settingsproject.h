@@ -1,6 +1,6 @@
 #pragma once
 
-#include "propertyaccess.h"
+#include "settings/propertyaccess.h"
 
 #include <QObject>
 #include <QStringList>

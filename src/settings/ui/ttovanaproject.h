@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/settingsproject.h"
-#include "widgetpropertyaccess.h"
+#include "settings/ui/widgetpropertyaccess.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,4 +1,4 @@
-#include "widgetpropertyaccess.h"
+#include "settings/ui/widgetpropertyaccess.h"
 
 #include "common/clock.h"
 #include "settings/listviewitems.h"
