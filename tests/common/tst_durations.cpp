@@ -1,3 +1,4 @@
+#include "common/dates.h"
 #include "common/durations.h"
 #include "support/fakeclock.h"
 #include "support/testenv.h"
@@ -46,6 +47,29 @@ private slots:
         clock.advanceMs(1234);
         QCOMPARE(watch.elapsedMs(), 1234);
         QCOMPARE(watch.text(), QString("1234 ms"));
+    }
+
+    void timeStampedName_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("extension") << "/d/tasks.txt"
+                                   << "/d/tasks_20240315_103000_042.txt";
+        QTest::newRow("no extension") << "/d/tasks"
+                                      << "/d/tasks_20240315_103000_042";
+        QTest::newRow("ends with underscore") << "/d/tasks_.tsv"
+                                              << "/d/tasks_20240315_103000_042.tsv";
+        QTest::newRow("dot in folder only") << "/d.old/tasks"
+                                            << "/d.old/tasks_20240315_103000_042";
+        QTest::newRow("last dot counts") << "/d/a.b.c"
+                                         << "/d/a.b_20240315_103000_042.c";
+    }
+    void timeStampedName()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        FakeClock clock(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 0, 42)));
+        QCOMPARE(TimeStampedName(path), expected);
     }
 
 private:

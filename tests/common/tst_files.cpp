@@ -5,6 +5,7 @@
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -176,6 +177,18 @@ private slots:
         QCOMPARE(Unquote("\"a"), QString("\"a"));
         QVERIFY(IsOnDesktop("/home/u/Desktop/"));
         QVERIFY(!IsOnDesktop("/home/u/Desktop/app/"));
+    }
+
+    void versionText()
+    {
+        QCoreApplication::setApplicationVersion("1.2.3.45");
+        QCOMPARE(FileVersionText(), QString("1.2.3 build:45"));
+        QCOMPARE(FileVersionText(ExePath()), QString("1.2.3 build:45"));
+        QCOMPARE(FileVersionText("/bin/sh"), QString("debug build:0"));
+        QCoreApplication::setApplicationVersion("1.0");
+        QCOMPARE(FileVersionText(), QString("1.0.0 build:0"));
+        QCoreApplication::setApplicationVersion("");
+        QCOMPARE(FileVersionText(), QString("debug build:0"));
     }
 
     // --- retrying text files ---
