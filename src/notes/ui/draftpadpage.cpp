@@ -1,0 +1,204 @@
+#include "draftpadpage.h"
+
+#include "codeeditor.h"
+#include "common/apperror.h"
+#include "common/clock.h"
+#include "common/dialogservice.h"
+#include "editortoolbar.h"
+#include "framepad.h"
+#include "notes/backupfolder.h"
+#include "notes/padstore.h"
+#include "padspage.h"
+
+#include <QMenu>
+#include <QTextBlock>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+const EditMenuNames kMenuNames{"piUndo", "pi_Redo", "piCut", "piCopy", "piDelete", "piPaste", "piSelectAll", false};
+
+// Menu captions mark accelerators with "&"; a literal "&" is written "&&".
+QString withoutAccelerators(const QString& caption)
+{
+    QString name;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&') {
+            if (i + 1 < caption.size() && caption.at(i + 1) == u'&') {
+                name += u'&';
+                ++i;
+            }
+            continue;
+        }
+        name += caption.at(i);
+    }
+    return name;
+}
+} // namespace
+
+DraftPadPage::DraftPadPage(PadsPage* pads, QWidget* parent)
+    : QWidget(parent), DraftPadEditor(new CodeEditor(this)),
+      ToolBarDraftPadActions(new EditorToolBar(DraftPadEditor, this)), popupSynedit(new QMenu(this)),
+      piMoveTextToPad(nullptr), timerKickSaveDraftPad(new QTimer(this)), m_pads(pads)
+{
+    setObjectName(QStringLiteral("DraftPadPage"));
+    DraftPadEditor->setObjectName(QStringLiteral("DraftPadEditor"));
+    ToolBarDraftPadActions->setObjectName(QStringLiteral("ToolBarDraftPadActions"));
+    popupSynedit->setObjectName(QStringLiteral("popupSynedit"));
+    timerKickSaveDraftPad->setObjectName(QStringLiteral("timerKickSaveDraftPad"));
+    timerKickSaveDraftPad->setSingleShot(true);
+    timerKickSaveDraftPad->setTimerType(Qt::PreciseTimer);
+
+    QFont font(QStringLiteral("Courier New"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setPixelSize(13);
+    DraftPadEditor->setFont(font);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBarDraftPadActions);
+    layout->addWidget(DraftPadEditor, 1);
+
+    AddEditItems(popupSynedit, DraftPadEditor, kMenuNames, [this]() { HandleDraftPadButtons(); });
+    popupSynedit->addSeparator();
+    piMoveTextToPad = popupSynedit->addMenu(tr("Move to pad"));
+    piMoveTextToPad->setObjectName(QStringLiteral("piMoveTextToPad"));
+    DraftPadEditor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(DraftPadEditor, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        popupSyneditPopup();
+        popupSynedit->popup(DraftPadEditor->viewport()->mapToGlobal(at));
+    });
+
+    connect(DraftPadEditor, &QPlainTextEdit::textChanged, this, &DraftPadPage::DraftPadEditorChange);
+    connect(DraftPadEditor, &CodeEditor::inputReleased, this, &DraftPadPage::HandleDraftPadButtons);
+    connect(ToolBarDraftPadActions, &EditorToolBar::saveClicked, this, &DraftPadPage::timerKickSaveDraftPadTimer);
+    connect(timerKickSaveDraftPad, &QTimer::timeout, this, &DraftPadPage::onSaveTimer);
+}
+
+void DraftPadPage::HandleDraftPadButtons()
+{
+    ToolBarDraftPadActions->HandleButtons();
+}
+
+void DraftPadPage::DraftPadEditorChange()
+{
+    if (m_loading) {
+        return;
+    }
+    m_file.schedule.changed();
+    timerKickSaveDraftPad->start(int(m_file.schedule.msecsLeft()));
+    HandleDraftPadButtons();
+}
+
+void DraftPadPage::onSaveTimer()
+{
+    if (m_file.schedule.isDue()) {
+        timerKickSaveDraftPadTimer();
+    } else if (m_file.schedule.isPending()) {
+        timerKickSaveDraftPad->start(int(std::max<qint64>(1, m_file.schedule.msecsLeft())));
+    }
+}
+
+void DraftPadPage::timerKickSaveDraftPadTimer()
+{
+    timerKickSaveDraftPad->stop();
+    try {
+        m_file.save(DraftPadEditor->toPlainText());
+        DraftPadEditor->document()->setModified(false);
+    } catch (const AppError& e) {
+        // The text stays in the editor, still modified: the next change or the close tries again.
+        ShowError(QStringLiteral("Cannot save to ") + m_file.path() + u'\n' + e.message());
+    }
+    m_file.schedule.saved();
+    HandleDraftPadButtons();
+}
+
+void DraftPadPage::LoadDraftPad()
+{
+    m_loading = true;
+    DraftPadEditor->setPlainText(m_file.load());
+    m_loading = false;
+    DraftPadEditor->document()->setModified(false);
+    HandleDraftPadButtons();
+}
+
+void DraftPadPage::ClearBackupFolder(bool insaneBackupTasks, bool insaneBackupDraftpad)
+{
+    if (!insaneBackupTasks && !insaneBackupDraftpad) {
+        ::ClearBackupFolder(m_file.backupFolder(), showAlert);
+    }
+}
+
+void DraftPadPage::ArchiveBackupFolder()
+{
+    const ArchiveResult result = ::ArchiveBackupFolder(m_file.backupFolder(), FindRar());
+    if (result.kind == ArchiveResult::Kind::Failed && showAlert) {
+        showAlert(tr("Could not archive the backup folder: ") + result.error);
+    }
+}
+
+void DraftPadPage::BackupDraftPadOnClose(bool insaneBackupDraftpad)
+{
+    if (insaneBackupDraftpad) {
+        m_file.backupOnClose(DraftPadEditor->toPlainText());
+        DraftPadEditor->document()->setModified(false);
+    }
+}
+
+void DraftPadPage::SaveModifiedEditors()
+{
+    if (m_pads) {
+        m_pads->SaveModifiedEditors();
+    }
+    if (DraftPadEditor->document()->isModified()) {
+        timerKickSaveDraftPadTimer();
+    }
+}
+
+void DraftPadPage::popupSyneditPopup()
+{
+    EnableEditItems(popupSynedit, DraftPadEditor, kMenuNames);
+    piMoveTextToPad->clear();
+    const bool selection = DraftPadEditor->textCursor().hasSelection();
+    piMoveTextToPad->setEnabled(selection);
+    piMoveTextToPad->menuAction()->setEnabled(selection);
+    if (!selection || !m_pads) {
+        return;
+    }
+    for (const QString& name : m_pads->sortedPadNames()) {
+        QString caption = name;
+        caption.replace(u'&', QStringLiteral("&&"));
+        QAction* item = piMoveTextToPad->addAction(caption);
+        connect(item, &QAction::triggered, this,
+                [this, item]() { MoveSelectionToPad(withoutAccelerators(item->text())); });
+    }
+}
+
+void DraftPadPage::MoveSelectionToPad(const QString& padName)
+{
+    TPadEntry* pad = m_pads ? m_pads->store().FindPadByName(padName) : nullptr;
+    if (!pad) {
+        ShowError(QStringLiteral("Could not find pad : ") + padName);
+        return;
+    }
+    QTextCursor selection = DraftPadEditor->textCursor();
+    const QStringList lines = MoveToPadLines(selection.selectedText(), appClock().now());
+    m_pads->ActivatePad(pad, false);
+    QPlainTextEdit* editor = m_pads->editorOf(pad);
+    QTextCursor end(editor->document());
+    end.movePosition(QTextCursor::End);
+    end.beginEditBlock();
+    // Each line is appended as a line of its own, as after the note's last line.
+    const QString appended = lines.join(u'\n');
+    if (editor->document()->isEmpty()) {
+        end.insertText(appended);
+    } else {
+        end.insertText(u'\n' + appended);
+    }
+    end.endEditBlock();
+    selection.removeSelectedText();
+    DraftPadEditor->setTextCursor(selection);
+    m_pads->store().NoteChanged(*pad);
+}

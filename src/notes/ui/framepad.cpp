@@ -1,0 +1,178 @@
+#include "framepad.h"
+
+#include "codeeditor.h"
+#include "common/dialogservice.h"
+#include "editortoolbar.h"
+#include "notes/padstore.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+const EditMenuNames kMenuNames{"pi_Undo",   "pi_Redo",  "pi_Cut",       "pi_Copy",
+                               "pi_Delete", "pi_Paste", "pi_SelectAll", true};
+}
+
+TFramePad::TFramePad(PadStore& store, TPadEntry& pad, QWidget* parent)
+    : QWidget(parent), PadEditor(new CodeEditor(this)), ToolBar1x(new EditorToolBar(PadEditor, this)),
+      bRestore(new QPushButton(tr("Maximize"), this)), PopupMenu1(new QMenu(this)), Timer_KickSavePad(new QTimer(this)),
+      m_store(store), m_pad(pad)
+{
+    setObjectName(QStringLiteral("TFramePad"));
+    PadEditor->setObjectName(QStringLiteral("PadEditor"));
+    ToolBar1x->setObjectName(QStringLiteral("ToolBar1x"));
+    bRestore->setObjectName(QStringLiteral("bRestore"));
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Timer_KickSavePad->setObjectName(QStringLiteral("Timer_KickSavePad"));
+    Timer_KickSavePad->setSingleShot(true);
+    Timer_KickSavePad->setTimerType(Qt::PreciseTimer);
+
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 2, 0);
+    top->addWidget(ToolBar1x, 1);
+    top->addWidget(bRestore);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addLayout(top);
+    layout->addWidget(PadEditor, 1);
+
+    AddEditItems(PopupMenu1, PadEditor, kMenuNames, [this]() { HandleButtons(); });
+    PopupMenu1->addSeparator();
+    QAction* font = PopupMenu1->addAction(tr("Font"));
+    font->setObjectName(QStringLiteral("pi_Font"));
+    QAction* color = PopupMenu1->addAction(tr("Background Color"));
+    color->setObjectName(QStringLiteral("pi_Color"));
+    connect(font, &QAction::triggered, this, &TFramePad::pi_FontClick);
+    connect(color, &QAction::triggered, this, &TFramePad::pi_ColorClick);
+    PadEditor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(PadEditor, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        PopupMenu1Popup();
+        PopupMenu1->popup(PadEditor->viewport()->mapToGlobal(at));
+    });
+
+    connect(PadEditor, &QPlainTextEdit::textChanged, this, &TFramePad::PadEditorChange);
+    connect(PadEditor, &CodeEditor::inputReleased, this, &TFramePad::HandleButtons);
+    connect(PadEditor, &CodeEditor::focusEntered, this, &TFramePad::editorFocused);
+    connect(ToolBar1x, &EditorToolBar::saveClicked, this, &TFramePad::Timer_KickSavePadTimer);
+    connect(Timer_KickSavePad, &QTimer::timeout, this, &TFramePad::onSaveTimer);
+    connect(bRestore, &QPushButton::clicked, this, &TFramePad::restoreClicked);
+
+    applyLook();
+    m_pad.editor = this;
+}
+
+TFramePad::~TFramePad()
+{
+    if (m_pad.editor == this) {
+        m_pad.editor = nullptr;
+    }
+}
+
+QString TFramePad::text() const
+{
+    return PadEditor->toPlainText();
+}
+
+bool TFramePad::hasText() const
+{
+    return !PadEditor->document()->isEmpty();
+}
+
+void TFramePad::setText(const QString& text)
+{
+    m_settingText = true;
+    PadEditor->setPlainText(text);
+    m_settingText = false;
+    PadEditor->document()->setModified(false);
+}
+
+bool TFramePad::isModified() const
+{
+    return PadEditor->document()->isModified();
+}
+
+void TFramePad::setModified(bool modified)
+{
+    PadEditor->document()->setModified(modified);
+}
+
+void TFramePad::saveStateChanged()
+{
+    if (m_pad.saveSchedule.isPending()) {
+        Timer_KickSavePad->start(int(m_pad.saveSchedule.msecsLeft()));
+    } else {
+        Timer_KickSavePad->stop();
+    }
+    HandleButtons();
+}
+
+void TFramePad::HandleButtons()
+{
+    ToolBar1x->HandleButtons();
+}
+
+void TFramePad::applyLook()
+{
+    PadEditor->setFont(m_pad.font.toQFont());
+    QPalette palette = PadEditor->palette();
+    palette.setColor(QPalette::Base, ToQColor(m_pad.color));
+    palette.setColor(QPalette::Text, ToQColor(m_pad.font.color));
+    PadEditor->setPalette(palette);
+}
+
+void TFramePad::showState(int state)
+{
+    bRestore->setText(state == 1 ? tr("Restore") : tr("Maximize"));
+}
+
+void TFramePad::PadEditorChange()
+{
+    if (m_settingText) {
+        return;
+    }
+    m_store.NoteChanged(m_pad);
+}
+
+void TFramePad::onSaveTimer()
+{
+    // The timer only wakes us; the schedule decides (a change may have moved the countdown on).
+    if (m_pad.saveSchedule.isDue()) {
+        Timer_KickSavePadTimer();
+    } else if (m_pad.saveSchedule.isPending()) {
+        Timer_KickSavePad->start(int(std::max<qint64>(1, m_pad.saveSchedule.msecsLeft())));
+    }
+}
+
+void TFramePad::Timer_KickSavePadTimer()
+{
+    Timer_KickSavePad->stop();
+    m_pad.saveSchedule.stop();
+    m_store.SavePadFile(m_pad);
+}
+
+void TFramePad::PopupMenu1Popup()
+{
+    EnableEditItems(PopupMenu1, PadEditor, kMenuNames);
+}
+
+void TFramePad::pi_FontClick()
+{
+    QFont font = PadEditor->font();
+    if (dialogs().chooseFont(font)) {
+        m_pad.font.assignFrom(font);
+        applyLook();
+    }
+}
+
+void TFramePad::pi_ColorClick()
+{
+    QColor color = ToQColor(m_pad.color);
+    if (dialogs().chooseColor(color)) {
+        m_pad.color = FromQColor(color);
+        applyLook();
+    }
+}

@@ -1,0 +1,749 @@
+#include "padspage.h"
+
+#include "codeeditor.h"
+#include "common/dialogservice.h"
+#include "framepad.h"
+#include "notepanel.h"
+#include "notes/padstore.h"
+
+#include <QCheckBox>
+#include <QCollator>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kImageRole = Qt::UserRole + 1;
+
+// A small sheet of paper; the open note's sheet carries lines of text.
+QIcon noteIcon(bool open, const QPalette& palette)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setPen(palette.color(QPalette::Dark));
+    p.setBrush(open ? palette.color(QPalette::Base) : palette.color(QPalette::Button));
+    p.drawRect(3, 1, 10, 13);
+    if (open) {
+        p.setPen(palette.color(QPalette::Highlight));
+        for (int y = 4; y <= 11; y += 3) {
+            p.drawLine(5, y, 11, y);
+        }
+    }
+    return QIcon(pixmap);
+}
+
+struct FlagGuard
+{
+    explicit FlagGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~FlagGuard() { m_flag = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+    bool& m_flag;
+};
+} // namespace
+
+PadsPage::PadsPage(QWidget* parent) : QWidget(parent), m_store(std::make_unique<PadStore>())
+{
+    setObjectName(QStringLiteral("PadsPage"));
+    m_images[0] = noteIcon(false, palette());
+    m_images[1] = noteIcon(true, palette());
+    buildControls();
+}
+
+PadsPage::~PadsPage()
+{
+    // The frames refer to their entries: remove them while the pad list still exists.
+    discardPanels();
+}
+
+void PadsPage::buildControls()
+{
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("PanelPadsTop"));
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(4, 4, 4, 4);
+    const auto button = [this, top, topLayout](const char* name, const QString& text) {
+        auto* b = new QPushButton(text, top);
+        b->setObjectName(QLatin1String(name));
+        topLayout->addWidget(b);
+        return b;
+    };
+    bAddPad = button("bAddPad", tr("Add note"));
+    bDeletePad = button("bDeletePad", tr("Delete note"));
+    bRenamePad = button("bRenamePad", tr("Rename"));
+    bClosePads = button("bClosePads", tr("Close all"));
+    bSavePads = button("bSavePads", tr("Save"));
+    bLoadPads = button("bLoadPads", tr("Load"));
+    bSavePads->hide();
+    bLoadPads->hide();
+    auto* label = new QLabel(tr("Autosave enabled"), top);
+    label->setObjectName(QStringLiteral("labelAutosaveEnabled"));
+    topLayout->addSpacing(12);
+    topLayout->addWidget(label);
+    cbMaximizePads = new QCheckBox(tr("Maximize all pads"), top);
+    cbMaximizePads->setObjectName(QStringLiteral("cbMaximizePads"));
+    topLayout->addWidget(cbMaximizePads);
+    topLayout->addStretch(1);
+
+    auto* splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("SplitterPads"));
+    auto* left = new QWidget(splitter);
+    left->setObjectName(QStringLiteral("panelPadsLeft"));
+    auto* leftLayout = new QVBoxLayout(left);
+    leftLayout->setContentsMargins(0, 0, 0, 0);
+    tvPads = new QTreeWidget(left);
+    tvPads->setObjectName(QStringLiteral("tvPads"));
+    tvPads->setHeaderHidden(true);
+    tvPads->setRootIsDecorated(false);
+    tvPads->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    tvPads->setContextMenuPolicy(Qt::CustomContextMenu);
+    tvPads->installEventFilter(this);
+    leftLayout->addWidget(tvPads, 1);
+    auto* moves = new QHBoxLayout;
+    bPadMoveUp = new QPushButton(tr("Move Up"), left);
+    bPadMoveUp->setObjectName(QStringLiteral("bPadMoveUp"));
+    bPadMoveDown = new QPushButton(tr("Move Down"), left);
+    bPadMoveDown->setObjectName(QStringLiteral("bPadMoveDown"));
+    moves->addWidget(bPadMoveUp);
+    moves->addWidget(bPadMoveDown);
+    leftLayout->addLayout(moves);
+
+    ScrollBoxPads = new QScrollArea(splitter);
+    ScrollBoxPads->setObjectName(QStringLiteral("ScrollBoxPads"));
+    ScrollBoxPads->setWidgetResizable(false);
+    m_area = new QWidget;
+    m_area->setObjectName(QStringLiteral("padsArea"));
+    ScrollBoxPads->setWidget(m_area);
+    ScrollBoxPads->viewport()->installEventFilter(this);
+    splitter->addWidget(left);
+    splitter->addWidget(ScrollBoxPads);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({185, 600});
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(top);
+    layout->addWidget(splitter, 1);
+
+    pmPadsTreeview = new QMenu(this);
+    pmPadsTreeview->setObjectName(QStringLiteral("pmPadsTreeview"));
+    const auto item = [this](const char* name, const QString& text) {
+        QAction* a = pmPadsTreeview->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        return a;
+    };
+    piMoveUp = item("piMoveUp", tr("Move Up"));
+    piMoveDown = item("piMoveDown", tr("Move Down"));
+    pmPadsTreeview->addSeparator();
+    piRenamePad = item("piRenamePad", tr("Rename"));
+    pmPadsTreeview->addSeparator();
+    piDeletePad = item("piDeletePad", tr("Delete"));
+    piClosePad = item("piClosePad", tr("Close"));
+
+    connect(bAddPad, &QPushButton::clicked, this, &PadsPage::bAddPadClick);
+    connect(bDeletePad, &QPushButton::clicked, this, &PadsPage::bDeletePadClick);
+    connect(bRenamePad, &QPushButton::clicked, this, &PadsPage::bRenamePadClick);
+    connect(bClosePads, &QPushButton::clicked, this, &PadsPage::bClosePadsClick);
+    connect(bSavePads, &QPushButton::clicked, this, &PadsPage::SavePads);
+    connect(bLoadPads, &QPushButton::clicked, this, &PadsPage::LoadPads);
+    connect(cbMaximizePads, &QCheckBox::clicked, this, &PadsPage::cbMaximizePadsClick);
+    connect(bPadMoveUp, &QPushButton::clicked, this, &PadsPage::bPadMoveUpClick);
+    connect(bPadMoveDown, &QPushButton::clicked, this, &PadsPage::bPadMoveDownClick);
+    const auto viaPopupItem = [this](void (PadsPage::*command)()) {
+        return [this, command]() {
+            if (popupSelectedTreeitem) {
+                selectItem(popupSelectedTreeitem);
+            }
+            (this->*command)();
+        };
+    };
+    connect(piMoveUp, &QAction::triggered, this, viaPopupItem(&PadsPage::bPadMoveUpClick));
+    connect(piMoveDown, &QAction::triggered, this, viaPopupItem(&PadsPage::bPadMoveDownClick));
+    connect(piRenamePad, &QAction::triggered, this, &PadsPage::bRenamePadClick);
+    connect(piDeletePad, &QAction::triggered, this, &PadsPage::bDeletePadClick);
+    connect(piClosePad, &QAction::triggered, this, [this]() {
+        if (!popupSelectedTreeitem) {
+            return;
+        }
+        selectItem(popupSelectedTreeitem);
+        ClosePad(m_store->FindPadByName(popupSelectedTreeitem->text(0)));
+    });
+    connect(tvPads, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { tvPadsChange(current); });
+    connect(tvPads, &QTreeWidget::itemDoubleClicked, this, &PadsPage::tvPadsDblClick);
+    connect(tvPads, &QTreeWidget::itemChanged, this, &PadsPage::tvPadsEdited);
+    connect(tvPads, &QWidget::customContextMenuRequested, this, &PadsPage::pmPadsTreeviewPopup);
+}
+
+void PadsPage::setInsaneBackup(bool on)
+{
+    m_store->insaneBackup = on;
+}
+
+// ---- the tree
+
+int PadsPage::itemImage(const QTreeWidgetItem* item)
+{
+    return item ? item->data(0, kImageRole).toInt() : -1;
+}
+
+void PadsPage::setItemImage(QTreeWidgetItem* item, int image)
+{
+    if (!item || itemImage(item) == image) {
+        return;
+    }
+    FlagGuard guard(m_updatingTree);
+    item->setData(0, kImageRole, image);
+    item->setIcon(0, m_images[image == 1 ? 1 : 0]);
+}
+
+QTreeWidgetItem* PadsPage::itemNamed(const QString& name) const
+{
+    for (int i = 0; i < tvPads->topLevelItemCount(); ++i) {
+        if (tvPads->topLevelItem(i)->text(0) == name) {
+            return tvPads->topLevelItem(i);
+        }
+    }
+    return nullptr;
+}
+
+void PadsPage::selectItem(QTreeWidgetItem* item)
+{
+    if (item && tvPads->currentItem() != item) {
+        tvPads->setCurrentItem(item);
+    }
+}
+
+void PadsPage::rebuildTree()
+{
+    {
+        FlagGuard guard(m_updatingTree);
+        tvPads->clear();
+        for (const QString& name : m_store->tree()) {
+            auto* item = new QTreeWidgetItem(tvPads, {name});
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            const TPadEntry* pad = m_store->FindPadByName(name);
+            const int image = pad && pad->visible ? 1 : 0;
+            item->setData(0, kImageRole, image);
+            item->setIcon(0, m_images[image]);
+        }
+    }
+    if (QTreeWidgetItem* item = itemNamed(selectedTreeviewPadName)) {
+        FlagGuard guard(m_updatingTree);
+        tvPads->setCurrentItem(item);
+    }
+}
+
+void PadsPage::TreeViewHighLightItem(const QString& name)
+{
+    QTreeWidgetItem* item = itemNamed(name);
+    if (!item) {
+        return;
+    }
+    selectItem(item);
+    selectedTreeviewPadName = name;
+    setItemImage(item, 1);
+}
+
+void PadsPage::tvPadsChange(QTreeWidgetItem* item)
+{
+    if (m_updatingTree || flagActivatingPad || !item) {
+        return;
+    }
+    selectedTreeviewPadName = item->text(0);
+    TPadEntry* pad = m_store->FindPadByName(selectedTreeviewPadName);
+    if (pad && pad->visible) {
+        ActivatePad(pad, false);
+        setItemImage(item, 1);
+    } else {
+        setCaptionActive(selectedPad, false);
+        selectedPad = nullptr;
+    }
+}
+
+void PadsPage::tvPadsDblClick()
+{
+    QTreeWidgetItem* item = tvPads->currentItem();
+    TPadEntry* pad = item ? m_store->FindPadByName(item->text(0)) : nullptr;
+    if (!pad) {
+        return;
+    }
+    ActivatePad(pad, true);
+    if (cbMaximizePads->isChecked() && pad->State == 0) {
+        MaximizePad(pad);
+    } else if (!cbMaximizePads->isChecked() && pad->State == 1) {
+        RestorePad(pad);
+    }
+    setItemImage(item, 1);
+}
+
+void PadsPage::tvPadsEdited(QTreeWidgetItem* item)
+{
+    if (m_updatingTree || !item) {
+        return;
+    }
+    const int index = tvPads->indexOfTopLevelItem(item);
+    const QString before = index >= 0 && index < m_store->tree().size() ? m_store->tree().at(index) : QString();
+    if (item->text(0) == before) {
+        return; // only the image changed
+    }
+    const auto revert = [this, item, &before]() {
+        FlagGuard guard(m_updatingTree);
+        item->setText(0, before);
+    };
+    const QString name = PadStore::CleanPadName(item->text(0));
+    switch (m_store->CheckNewName(name)) {
+    case PadStore::NameCheck::Empty:
+        ShowError(tr("A pad needs a name."));
+        revert();
+        return;
+    case PadStore::NameCheck::Taken:
+        ShowError(QStringLiteral("There is another pad with this name: ") + name);
+        revert();
+        return;
+    case PadStore::NameCheck::Ok:
+        break;
+    }
+    TPadEntry* pad = m_store->FindPadByName(selectedTreeviewPadName);
+    if (!pad) {
+        ShowError(QStringLiteral("Pad not found (1)"));
+        revert();
+        return;
+    }
+    {
+        FlagGuard guard(m_updatingTree);
+        item->setText(0, name);
+    }
+    RenamePad(pad, name);
+}
+
+void PadsPage::pmPadsTreeviewPopup(const QPoint& at)
+{
+    if (QTreeWidgetItem* clicked = tvPads->itemAt(at)) {
+        selectItem(clicked);
+    }
+    popupSelectedTreeitem = tvPads->currentItem();
+    const TPadEntry* pad = popupSelectedTreeitem ? m_store->FindPadByName(popupSelectedTreeitem->text(0)) : nullptr;
+    piClosePad->setEnabled(pad && pad->visible);
+    pmPadsTreeview->popup(tvPads->viewport()->mapToGlobal(at));
+}
+
+bool PadsPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == tvPads && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Keys reach the tree itself only while no label is being edited.
+        if (key->key() == Qt::Key_Delete) {
+            bDeletePadClick();
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            tvPadsDblClick();
+            return true;
+        }
+    } else if (watched == ScrollBoxPads->viewport() && event->type() == QEvent::Resize) {
+        layoutArea();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void PadsPage::focusTree()
+{
+    tvPads->setFocus();
+}
+
+// ---- panels
+
+NotePanel* PadsPage::panelOf(const TPadEntry* pad) const
+{
+    return m_panels.value(pad, nullptr);
+}
+
+TPadEntry* PadsPage::FindPadByPanel(const NotePanel* panel) const
+{
+    for (const auto& pad : m_store->entries()) {
+        if (panel && m_panels.value(pad.get()) == panel) {
+            return pad.get();
+        }
+    }
+    return nullptr;
+}
+
+NotePanel* PadsPage::ensurePanel(TPadEntry* pad)
+{
+    if (NotePanel* panel = panelOf(pad)) {
+        return panel;
+    }
+    FlagGuard guard(flagDontSavePadPositions);
+    auto* panel = new NotePanel(m_area);
+    auto* frame = new TFramePad(*m_store, *pad, panel);
+    panel->setBody(frame);
+    panel->setCaption(pad->Name);
+    panel->areaSize = [this]() { return ScrollBoxPads->viewport()->size(); };
+    panel->setGeometry(std::max(0, pad->_x), std::max(0, pad->_y), pad->_w, pad->_h);
+    m_panels.insert(pad, panel);
+    ApplyPadState(pad, pad->State);
+
+    connect(panel, &NotePanel::closeClicked, this, [this, panel]() { CaptionPanel1ButtonClick(panel); });
+    connect(panel, &NotePanel::pressed, this, [this, panel]() { ActivatePad(FindPadByPanel(panel), true); });
+    connect(panel, &NotePanel::released, this, [this, panel]() { recordGeometry(FindPadByPanel(panel)); });
+    connect(panel, &NotePanel::resized, this, [this, panel]() { recordGeometry(FindPadByPanel(panel)); });
+    connect(frame, &TFramePad::editorFocused, this, [this, panel]() { ActivatePad(FindPadByPanel(panel), true); });
+    connect(frame, &TFramePad::restoreClicked, this, [this, panel]() { MaximizeOrRestorePad(FindPadByPanel(panel)); });
+    return panel;
+}
+
+void PadsPage::discardPanels()
+{
+    for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
+        delete it.value();
+    }
+    m_panels.clear();
+    selectedPad = nullptr;
+}
+
+TFramePad* PadsPage::frameOf(TPadEntry* pad)
+{
+    return pad ? ensurePanel(pad)->findChild<TFramePad*>() : nullptr;
+}
+
+QPlainTextEdit* PadsPage::editorOf(TPadEntry* pad)
+{
+    TFramePad* frame = frameOf(pad);
+    return frame ? frame->PadEditor : nullptr;
+}
+
+void PadsPage::setCaptionActive(TPadEntry* pad, bool active)
+{
+    if (NotePanel* panel = panelOf(pad)) {
+        panel->setActiveCaption(active);
+    }
+}
+
+void PadsPage::recordGeometry(TPadEntry* pad)
+{
+    NotePanel* panel = panelOf(pad);
+    if (!panel || flagDontSavePadPositions || !isVisible() || pad->State == 1) {
+        return;
+    }
+    if (panel->x() < 0 || panel->y() < 0) {
+        panel->move(std::max(0, panel->x()), std::max(0, panel->y()));
+    }
+    pad->_x = panel->x();
+    pad->_y = panel->y();
+    pad->_w = panel->width();
+    pad->_h = panel->height();
+    layoutArea();
+}
+
+void PadsPage::layoutArea()
+{
+    const QSize view = ScrollBoxPads->viewport()->size();
+    QRect bounds(QPoint(0, 0), view);
+    for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
+        NotePanel* panel = it.value();
+        if (panel->isMaximizedLook()) {
+            panel->setGeometry(QRect(QPoint(0, 0), view));
+        } else if (panel->isVisibleTo(m_area)) {
+            bounds = bounds.united(panel->geometry());
+        }
+    }
+    m_area->resize(bounds.right() + 1, bounds.bottom() + 1);
+}
+
+void PadsPage::ApplyPadState(TPadEntry* pad, int state)
+{
+    NotePanel* panel = panelOf(pad);
+    if (!panel) {
+        return;
+    }
+    panel->setMaximizedLook(state == 1);
+    if (state == 1) {
+        panel->setGeometry(QRect(QPoint(0, 0), ScrollBoxPads->viewport()->size()));
+    }
+    if (auto* frame = panel->findChild<TFramePad*>()) {
+        frame->showState(state);
+    }
+}
+
+void PadsPage::MaximizeOrRestorePad(TPadEntry* pad)
+{
+    if (!pad) {
+        return;
+    }
+    if (pad->State == 0) {
+        MaximizePad(pad);
+    } else {
+        RestorePad(pad);
+    }
+}
+
+void PadsPage::MaximizePad(TPadEntry* pad)
+{
+    NotePanel* panel = panelOf(pad);
+    if (!pad || pad->State != 0) {
+        return;
+    }
+    FlagGuard guard(flagDontSavePadPositions);
+    if (panel) {
+        pad->_x = panel->x();
+        pad->_y = panel->y();
+        pad->_w = panel->width();
+        pad->_h = panel->height();
+    }
+    pad->State = 1;
+    ApplyPadState(pad, 1);
+}
+
+void PadsPage::RestorePad(TPadEntry* pad)
+{
+    if (!pad) {
+        return;
+    }
+    FlagGuard guard(flagDontSavePadPositions);
+    pad->State = 0;
+    ApplyPadState(pad, 0);
+    if (NotePanel* panel = panelOf(pad)) {
+        panel->setGeometry(std::max(0, pad->_x), std::max(0, pad->_y), pad->_w, pad->_h);
+    }
+    layoutArea();
+}
+
+void PadsPage::ActivatePad(TPadEntry* pad, bool forceFocus)
+{
+    if (flagActivatingPad || !pad) {
+        return;
+    }
+    FlagGuard guard(flagActivatingPad);
+    if (selectedPad != pad) {
+        setCaptionActive(selectedPad, false);
+    }
+    selectedPad = pad;
+    NotePanel* panel = ensurePanel(pad);
+    pad->visible = true;
+    panel->show();
+    m_store->LoadNoteText(*pad);
+    panel->raise();
+    layoutArea();
+    TFramePad* frame = panel->findChild<TFramePad*>();
+    if (forceFocus && frame && !frame->PadEditor->hasFocus()) {
+        frame->PadEditor->setFocus();
+    }
+    panel->setActiveCaption(true);
+    TreeViewHighLightItem(pad->Name);
+    if (frame) {
+        frame->HandleButtons();
+    }
+}
+
+// ---- commands
+
+void PadsPage::LoadPads()
+{
+    discardPanels();
+    m_store->LoadPads();
+    selectedTreeviewPadName.clear();
+    popupSelectedTreeitem = nullptr;
+    rebuildTree();
+    // Open notes show again as they were left.
+    for (const auto& pad : m_store->entries()) {
+        if (pad->visible) {
+            NotePanel* panel = ensurePanel(pad.get());
+            panel->show();
+            m_store->LoadNoteText(*pad);
+        }
+    }
+    layoutArea();
+}
+
+void PadsPage::SavePads()
+{
+    m_store->SavePads();
+}
+
+void PadsPage::SaveModifiedEditors()
+{
+    m_store->SaveModifiedNotes();
+}
+
+void PadsPage::bAddPadClick()
+{
+    TPadEntry& pad = m_store->AddPad();
+    rebuildTree();
+    ActivatePad(&pad, true);
+    SavePads();
+}
+
+void PadsPage::bDeletePadClick()
+{
+    QTreeWidgetItem* item = tvPads->currentItem();
+    if (!item) {
+        return;
+    }
+    TPadEntry* pad = m_store->FindPadByName(selectedTreeviewPadName);
+    if (pad) {
+        NotePanel* panel = ensurePanel(pad);
+        panel->show();
+        panel->raise();
+    }
+    const QString name = pad ? pad->Name : item->text(0);
+    if (!AskYesNoCancel(QStringLiteral("Are you sure you want to delete pad \"") + name + QStringLiteral("\"?"))) {
+        return;
+    }
+    const int index = tvPads->indexOfTopLevelItem(item);
+    if (pad) {
+        // What was typed last goes into the file that is retired with the note.
+        m_store->SaveCloseAndUnload(*pad);
+        if (NotePanel* panel = m_panels.take(pad)) {
+            delete panel;
+        }
+        pad->editor = nullptr;
+        if (selectedPad == pad) {
+            selectedPad = nullptr;
+        }
+    }
+    selectedTreeviewPadName.clear();
+    m_store->DeletePad(index);
+    rebuildTree();
+}
+
+void PadsPage::bRenamePadClick()
+{
+    QTreeWidgetItem* item = tvPads->currentItem();
+    TPadEntry* pad = item ? m_store->FindPadByName(item->text(0)) : nullptr;
+    if (!pad) {
+        return;
+    }
+    QString value = pad->Name;
+    while (InputText(QStringLiteral("Rename pad"), QStringLiteral("New pad name"), value)) {
+        const QString name = PadStore::CleanPadName(value);
+        const PadStore::NameCheck check = m_store->CheckNewName(name);
+        if (check == PadStore::NameCheck::Ok) {
+            RenamePad(pad, name);
+            return;
+        }
+        if (check == PadStore::NameCheck::Empty) {
+            ShowError(tr("A pad needs a name."));
+            value = pad->Name;
+        }
+    }
+}
+
+void PadsPage::RenamePad(TPadEntry* pad, const QString& newName)
+{
+    QTreeWidgetItem* item = tvPads->currentItem();
+    const int index = item ? tvPads->indexOfTopLevelItem(item) : -1;
+    m_store->RenamePad(*pad, newName, index);
+    selectedTreeviewPadName = newName;
+    if (NotePanel* panel = panelOf(pad)) {
+        panel->setCaption(newName);
+    }
+    rebuildTree();
+}
+
+void PadsPage::CaptionPanel1ButtonClick(NotePanel* panel)
+{
+    ClosePad(FindPadByPanel(panel));
+}
+
+void PadsPage::ClosePad(TPadEntry* pad)
+{
+    if (!pad) {
+        return;
+    }
+    if (NotePanel* panel = panelOf(pad)) {
+        panel->hide();
+    }
+    pad->visible = false;
+    m_store->SaveCloseAndUnload(*pad);
+    setItemImage(itemNamed(pad->Name), 0);
+    layoutArea();
+}
+
+void PadsPage::bClosePadsClick()
+{
+    for (const auto& pad : m_store->entries()) {
+        ClosePad(pad.get());
+    }
+}
+
+void PadsPage::Action_ClosePadExecute()
+{
+    if (selectedPad) {
+        ClosePad(selectedPad);
+    }
+}
+
+void PadsPage::bPadMoveUpClick()
+{
+    QTreeWidgetItem* item = tvPads->currentItem();
+    const int index = item ? tvPads->indexOfTopLevelItem(item) : -1;
+    if (m_store->MoveTreeNode(index, -1)) {
+        rebuildTree();
+        selectItem(tvPads->topLevelItem(index - 1));
+    }
+}
+
+void PadsPage::bPadMoveDownClick()
+{
+    QTreeWidgetItem* item = tvPads->currentItem();
+    const int index = item ? tvPads->indexOfTopLevelItem(item) : -1;
+    if (m_store->MoveTreeNode(index, 1)) {
+        rebuildTree();
+        selectItem(tvPads->topLevelItem(index + 1));
+    }
+}
+
+void PadsPage::cbMaximizePadsClick()
+{
+    for (const auto& pad : m_store->entries()) {
+        if (!pad->visible) {
+            continue;
+        }
+        if (cbMaximizePads->isChecked() && pad->State == 0) {
+            MaximizePad(pad.get());
+        } else if (!cbMaximizePads->isChecked() && pad->State == 1) {
+            RestorePad(pad.get());
+        }
+    }
+}
+
+QStringList PadsPage::sortedPadNames() const
+{
+    QStringList names;
+    for (const auto& pad : m_store->entries()) {
+        if (pad->hasName()) {
+            names.append(pad->Name);
+        }
+    }
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), collator);
+    names.erase(std::unique(names.begin(), names.end(),
+                            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }),
+                names.end());
+    return names;
+}
+
+void PadsPage::bGetDeletedPadsClick(QPlainTextEdit* edDeletedPads)
+{
+    edDeletedPads->clear();
+    edDeletedPads->setPlainText(m_store->GetDeletedPads().join(u'\n'));
+}
+
+void PadsPage::bRecoverDeletedPadsClick(const QPlainTextEdit* edDeletedPads)
+{
+    m_store->RecoverDeletedPads(edDeletedPads->toPlainText().split(u'\n'));
+    rebuildTree();
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QHash>
+#include <QIcon>
+#include <QWidget>
+
+#include <memory>
+
+class NotePanel;
+class PadStore;
+class QAction;
+class QCheckBox;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TFramePad;
+struct TPadEntry;
+
+// The notes page (the content of tsPads): the notes tree, the area with one floating panel per open
+// note, and every command on notes. Panels and editors are created when a note is first opened.
+class PadsPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PadsPage(QWidget* parent = nullptr);
+    ~PadsPage() override;
+
+    PadStore& store() const { return *m_store; }
+
+    // Controls, named as the window knows them.
+    QPushButton* bAddPad;
+    QPushButton* bDeletePad;
+    QPushButton* bRenamePad;
+    QPushButton* bClosePads;
+    QPushButton* bSavePads;
+    QPushButton* bLoadPads;
+    QCheckBox* cbMaximizePads;
+    QTreeWidget* tvPads;
+    QPushButton* bPadMoveUp;
+    QPushButton* bPadMoveDown;
+    QMenu* pmPadsTreeview;
+    QAction* piMoveUp;
+    QAction* piMoveDown;
+    QAction* piRenamePad;
+    QAction* piDeletePad;
+    QAction* piClosePad;
+    QScrollArea* ScrollBoxPads;
+
+    TPadEntry* selectedPad = nullptr;
+    QString selectedTreeviewPadName;
+    QTreeWidgetItem* popupSelectedTreeitem = nullptr;
+
+    // Keep a copy of a note file before every save (the window's cb_InsaneBackup_Draftpad).
+    void setInsaneBackup(bool on);
+
+    // First show (and bLoadPads): rebuild the notes from the pads list file.
+    void LoadPads();
+    void SavePads();
+    // Window close: save every note whose editor is modified.
+    void SaveModifiedEditors();
+
+    // The note's panel and editor frame, created on first use.
+    TFramePad* frameOf(TPadEntry* pad);
+    QPlainTextEdit* editorOf(TPadEntry* pad);
+    NotePanel* panelOf(const TPadEntry* pad) const;
+    TPadEntry* FindPadByPanel(const NotePanel* panel) const;
+    // Names of the named notes, sorted case-insensitively, one of names differing only in case.
+    QStringList sortedPadNames() const;
+
+    void ActivatePad(TPadEntry* pad, bool forceFocus);
+    void TreeViewHighLightItem(const QString& name);
+    void MaximizeOrRestorePad(TPadEntry* pad);
+    void MaximizePad(TPadEntry* pad);
+    void RestorePad(TPadEntry* pad);
+    void ApplyPadState(TPadEntry* pad, int state);
+
+    void bAddPadClick();
+    void bDeletePadClick();
+    void bRenamePadClick();
+    void RenamePad(TPadEntry* pad, const QString& newName);
+    void CaptionPanel1ButtonClick(NotePanel* panel);
+    void ClosePad(TPadEntry* pad);
+    void bClosePadsClick();
+    void bPadMoveUpClick();
+    void bPadMoveDownClick();
+    void cbMaximizePadsClick();
+
+    // Go-to-notes command while the page is shown: focus the tree.
+    void focusTree();
+    // Close-note command (Ctrl+F4) while the page is shown: close the selected note.
+    void Action_ClosePadExecute();
+
+    // Maintenance page: fill edDeletedPads with orphaned note files; bring its lines back as notes.
+    void bGetDeletedPadsClick(QPlainTextEdit* edDeletedPads);
+    void bRecoverDeletedPadsClick(const QPlainTextEdit* edDeletedPads);
+
+    // The image of a tree node: 0 closed note, 1 open note.
+    static int itemImage(const QTreeWidgetItem* item);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void rebuildTree();
+    void setItemImage(QTreeWidgetItem* item, int image);
+    QTreeWidgetItem* itemNamed(const QString& name) const;
+    void selectItem(QTreeWidgetItem* item);
+    NotePanel* ensurePanel(TPadEntry* pad);
+    void discardPanels();
+    void recordGeometry(TPadEntry* pad);
+    void layoutArea();
+    void setCaptionActive(TPadEntry* pad, bool active);
+
+    void tvPadsChange(QTreeWidgetItem* item);
+    void tvPadsDblClick();
+    void tvPadsEdited(QTreeWidgetItem* item);
+    void pmPadsTreeviewPopup(const QPoint& at);
+
+    std::unique_ptr<PadStore> m_store;
+    QWidget* m_area;
+    QHash<const TPadEntry*, NotePanel*> m_panels;
+    QIcon m_images[2];
+    bool flagActivatingPad = false;
+    bool flagDontSavePadPositions = false;
+    bool m_updatingTree = false;
+};
