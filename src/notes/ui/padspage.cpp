@@ -352,7 +352,7 @@ bool PadsPage::eventFilter(QObject* watched, QEvent* event)
             tvPadsDblClick();
             return true;
         }
-    } else if (watched == ScrollBoxPads->viewport() && event->type() == QEvent::Resize) {
+    } else if (ScrollBoxPads && watched == ScrollBoxPads->viewport() && event->type() == QEvent::Resize) {
         layoutArea();
     }
     return QWidget::eventFilter(watched, event);

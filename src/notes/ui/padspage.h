@@ -32,23 +32,23 @@ public:
     PadStore& store() const { return *m_store; }
 
     // Controls, named as the window knows them.
-    QPushButton* bAddPad;
-    QPushButton* bDeletePad;
-    QPushButton* bRenamePad;
-    QPushButton* bClosePads;
-    QPushButton* bSavePads;
-    QPushButton* bLoadPads;
-    QCheckBox* cbMaximizePads;
-    QTreeWidget* tvPads;
-    QPushButton* bPadMoveUp;
-    QPushButton* bPadMoveDown;
-    QMenu* pmPadsTreeview;
-    QAction* piMoveUp;
-    QAction* piMoveDown;
-    QAction* piRenamePad;
-    QAction* piDeletePad;
-    QAction* piClosePad;
-    QScrollArea* ScrollBoxPads;
+    QPushButton* bAddPad = nullptr;
+    QPushButton* bDeletePad = nullptr;
+    QPushButton* bRenamePad = nullptr;
+    QPushButton* bClosePads = nullptr;
+    QPushButton* bSavePads = nullptr;
+    QPushButton* bLoadPads = nullptr;
+    QCheckBox* cbMaximizePads = nullptr;
+    QTreeWidget* tvPads = nullptr;
+    QPushButton* bPadMoveUp = nullptr;
+    QPushButton* bPadMoveDown = nullptr;
+    QMenu* pmPadsTreeview = nullptr;
+    QAction* piMoveUp = nullptr;
+    QAction* piMoveDown = nullptr;
+    QAction* piRenamePad = nullptr;
+    QAction* piDeletePad = nullptr;
+    QAction* piClosePad = nullptr;
+    QScrollArea* ScrollBoxPads = nullptr;
 
     TPadEntry* selectedPad = nullptr;
     QString selectedTreeviewPadName;
@@ -122,7 +122,7 @@ private:
     void pmPadsTreeviewPopup(const QPoint& at);
 
     std::unique_ptr<PadStore> m_store;
-    QWidget* m_area;
+    QWidget* m_area = nullptr;
     QHash<const TPadEntry*, NotePanel*> m_panels;
     QIcon m_images[2];
     bool flagActivatingPad = false;

@@ -1,0 +1,339 @@
+#include "common/textfiles.h"
+#include "notes/padstore.h"
+#include "notes/ui/codeeditor.h"
+#include "notes/ui/draftpadpage.h"
+#include "notes/ui/editortoolbar.h"
+#include "notes/ui/framepad.h"
+#include "notes/ui/notepanel.h"
+#include "notes/ui/padspage.h"
+#include "support/fakeclock.h"
+#include "support/scripteddialogs.h"
+#include "support/testenv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTest>
+#include <QTextBlock>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+class TestGuiNotes : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<PadsPage> m_page;
+
+    // A notes page on a fresh data folder, shown and loaded as at the first show.
+    PadsPage* freshPage()
+    {
+        m_page.reset();
+        m_env->resetDataFolder();
+        m_page = std::make_unique<PadsPage>();
+        m_page->store().writeRetryPauseMs = 0;
+        m_page->resize(1000, 700);
+        m_page->show();
+        m_page->LoadPads();
+        return m_page.get();
+    }
+    QString notes() const { return m_env->dataFolder() + "ReradAzev/"; }
+    TPadEntry* pad(const QString& name) const { return m_page->store().FindPadByName(name); }
+    QTreeWidgetItem* node(int i) const { return m_page->tvPads->topLevelItem(i); }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+        m_clock = std::make_unique<FakeClock>();
+    }
+    void init() { m_dialogs->clear(); }
+    void cleanupTestCase() { m_page.reset(); }
+
+    void addTwiceOpensTwoMaximizedNotes()
+    {
+        PadsPage* page = freshPage();
+        QTest::mouseClick(page->bAddPad, Qt::LeftButton);
+        QTest::mouseClick(page->bAddPad, Qt::LeftButton);
+        QCOMPARE(page->store().tree(), (QStringList{"note_1", "note_2"}));
+        for (const QString name : {"note_1", "note_2"}) {
+            QVERIFY(QFile::exists(notes() + "notepad_" + name + ".txt"));
+            QCOMPARE(pad(name)->State, 1);
+            QVERIFY(page->panelOf(pad(name))->isVisible());
+            QCOMPARE(page->panelOf(pad(name))->geometry(), page->ScrollBoxPads->viewport()->rect());
+        }
+        QCOMPARE(page->selectedPad, pad("note_2"));
+        QVERIFY(page->panelOf(pad("note_2"))->isActiveCaption());
+        QVERIFY(!page->panelOf(pad("note_1"))->isActiveCaption());
+        QCOMPARE(PadsPage::itemImage(node(0)), 1);
+        QCOMPARE(page->tvPads->currentItem(), node(1));
+        QCOMPARE(page->frameOf(pad("note_2"))->bRestore->text(), QString("Restore"));
+        QVERIFY(LoadLines(page->store().paths().padsFile).contains("[note_2]"));
+    }
+
+    // Closing saves what was typed; selecting a closed note does not open it, Enter does.
+    void closeSavesAndReopens()
+    {
+        PadsPage* page = freshPage();
+        page->bAddPadClick();
+        TFramePad* frame = page->frameOf(pad("note_1"));
+        QTest::keyClicks(frame->PadEditor, "hello");
+        QVERIFY(frame->Timer_KickSavePad->isActive());
+        QVERIFY(frame->ToolBar1x->bSave->isEnabled());
+
+        QTest::mouseClick(page->panelOf(pad("note_1"))->closeButton(), Qt::LeftButton);
+        QVERIFY(!page->panelOf(pad("note_1"))->isVisible());
+        QCOMPARE(LoadLines(pad("note_1")->fn), QStringList{"hello"});
+        QVERIFY(!frame->Timer_KickSavePad->isActive());
+        QCOMPARE(frame->PadEditor->toPlainText(), QString());
+        QCOMPARE(PadsPage::itemImage(node(0)), 0);
+
+        page->tvPads->setCurrentItem(nullptr);
+        page->tvPads->setCurrentItem(node(0));
+        QVERIFY(!pad("note_1")->visible);
+        QCOMPARE(page->selectedPad, nullptr);
+        page->tvPads->setFocus();
+        QTest::keyClick(page->tvPads, Qt::Key_Return);
+        QVERIFY(page->panelOf(pad("note_1"))->isVisible());
+        QCOMPARE(frame->PadEditor->toPlainText(), QString("hello"));
+        QCOMPARE(PadsPage::itemImage(node(0)), 1);
+    }
+
+    void autosaveAfterTheCountdown()
+    {
+        PadsPage* page = freshPage();
+        page->bAddPadClick();
+        TFramePad* frame = page->frameOf(pad("note_1"));
+        QTest::keyClicks(frame->PadEditor, "x");
+        QVERIFY(frame->Timer_KickSavePad->isActive());
+        QVERIFY(frame->Timer_KickSavePad->remainingTime() <= 5000);
+        m_clock->advanceMs(5000);
+        QVERIFY(pad("note_1")->saveSchedule.isDue());
+        frame->Timer_KickSavePadTimer();
+        QCOMPARE(LoadLines(pad("note_1")->fn), QStringList{"x"});
+        QVERIFY(!frame->ToolBar1x->bSave->isEnabled());
+        QVERIFY(!frame->Timer_KickSavePad->isActive());
+    }
+
+    void renameByDialogAndInPlace()
+    {
+        PadsPage* page = freshPage();
+        page->bAddPadClick();
+        page->bAddPadClick();
+        page->tvPads->setCurrentItem(node(0));
+        m_dialogs->queueInput("note_2"); // taken: asked again
+        m_dialogs->queueInput("  ");     // empty: refused, asked again
+        m_dialogs->queueInput(" Shopping ");
+        page->bRenamePadClick();
+        QCOMPARE(pad("Shopping")->fn, notes() + "notepad_Shopping.txt");
+        QVERIFY(QFile::exists(notes() + "notepad_Shopping.txt"));
+        QVERIFY(!QFile::exists(notes() + "notepad_note_1.txt"));
+        QCOMPARE(node(0)->text(0), QString("Shopping"));
+        QCOMPARE(page->panelOf(pad("Shopping"))->caption(), QString("Shopping"));
+
+        node(0)->setText(0, "note_2");
+        QCOMPARE(m_dialogs->lastText(), QString("There is another pad with this name: note_2"));
+        QCOMPARE(node(0)->text(0), QString("Shopping"));
+        node(0)->setText(0, " [ ");
+        QCOMPARE(node(0)->text(0), QString("Shopping"));
+        QVERIFY(pad("Shopping"));
+        node(0)->setText(0, "NOTE_2");
+        QVERIFY(pad("NOTE_2"));
+        QCOMPARE(page->store().tree(), (QStringList{"NOTE_2", "note_2"}));
+    }
+
+    void deleteAsksAndRetiresTheFile()
+    {
+        PadsPage* page = freshPage();
+        page->bAddPadClick();
+        const QString file = pad("note_1")->fn;
+        QTest::keyClicks(page->editorOf(pad("note_1")), "last words");
+        page->tvPads->setCurrentItem(node(0));
+        page->bDeletePadClick(); // answered No
+        QCOMPARE(m_dialogs->lastText(), QString("Are you sure you want to delete pad \"note_1\"?"));
+        QVERIFY(pad("note_1"));
+
+        m_dialogs->queueAnswer(true);
+        page->tvPads->setFocus();
+        QTest::keyClick(page->tvPads, Qt::Key_Delete);
+        QVERIFY(!pad("note_1"));
+        QCOMPARE(page->tvPads->topLevelItemCount(), 0);
+        QVERIFY(!QFile::exists(file));
+        const QStringList retired = QDir(notes()).entryList({"*.del"}, QDir::Files);
+        QCOMPARE(retired.size(), 1);
+        QCOMPARE(LoadLines(notes() + retired.first()), QStringList{"last words"});
+        QCOMPARE(page->store().NewPadName(), QString("note_1"));
+    }
+
+    void panelKeeps100PixelsInside()
+    {
+        PadsPage* page = freshPage();
+        page->bAddPadClick();
+        TPadEntry* note = pad("note_1");
+        page->MaximizeOrRestorePad(note);
+        QCOMPARE(note->State, 0);
+        NotePanel* panel = page->panelOf(note);
+        QCOMPARE(panel->geometry(), QRect(0, 0, 561, 300));
+        const QSize area = page->ScrollBoxPads->viewport()->size();
+        panel->move(area.width() + 50, area.height() - 20);
+        panel->resize(400, 250);
+        QCOMPARE(panel->pos(), QPoint(area.width() - 100, area.height() - 100));
+        QCOMPARE(QRect(note->_x, note->_y, note->_w, note->_h), panel->geometry());
+
+        // Maximize all and back restores the recorded geometry.
+        page->cbMaximizePads->click();
+        QCOMPARE(note->State, 1);
+        QCOMPARE(panel->geometry(), page->ScrollBoxPads->viewport()->rect());
+        page->cbMaximizePads->click();
+        QCOMPARE(note->State, 0);
+        QCOMPARE(panel->geometry(), QRect(area.width() - 100, area.height() - 100, 400, 250));
+    }
+
+    void moveUpDownAndReload()
+    {
+        PadsPage* page = freshPage();
+        page->bAddPadClick();
+        page->bAddPadClick();
+        page->bAddPadClick();
+        page->tvPads->setCurrentItem(node(2));
+        page->bPadMoveUpClick();
+        QCOMPARE(page->tvPads->currentItem()->text(0), QString("note_3"));
+        page->bPadMoveUpClick();
+        page->bPadMoveUpClick(); // already at the top
+        QCOMPARE(page->store().tree(), (QStringList{"note_3", "note_1", "note_2"}));
+        page->bClosePadsClick();
+        QVERIFY(!pad("note_1")->visible && !pad("note_2")->visible && !pad("note_3")->visible);
+        page->SavePads();
+        page->LoadPads();
+        QCOMPARE(node(0)->text(0), QString("note_3"));
+        QCOMPARE(PadsPage::itemImage(node(0)), 0);
+    }
+
+    // Open notes come back open with their text; a closed note gets no panel until it is opened.
+    void loadRestoresOpenNotes()
+    {
+        PadsPage* page = freshPage();
+        page->bAddPadClick();
+        page->bAddPadClick();
+        QTest::keyClicks(page->editorOf(pad("note_2")), "kept");
+        page->ClosePad(pad("note_1"));
+        page->SavePads();
+        page->LoadPads();
+        QVERIFY(!page->panelOf(pad("note_1")));
+        QVERIFY(page->panelOf(pad("note_2"))->isVisible());
+        QCOMPARE(page->editorOf(pad("note_2"))->toPlainText(), QString("kept"));
+    }
+
+    void recoverDeletedPads()
+    {
+        PadsPage* page = freshPage();
+        page->bAddPadClick();
+        SaveLines({"lost"}, notes() + "notepad_lost.txt");
+        QPlainTextEdit box;
+        page->bGetDeletedPadsClick(&box);
+        QCOMPARE(box.toPlainText(), QString("notepad_lost.txt"));
+        page->bRecoverDeletedPadsClick(&box);
+        QCOMPARE(node(1)->text(0), QString("notepad_lost.txt"));
+        QCOMPARE(PadsPage::itemImage(node(1)), 0);
+        page->ActivatePad(pad("notepad_lost.txt"), false);
+        QCOMPARE(page->editorOf(pad("notepad_lost.txt"))->toPlainText(), QString("lost"));
+    }
+
+    void moveThreeLinesToPad()
+    {
+        PadsPage* page = freshPage();
+        page->bAddPadClick();
+        page->bAddPadClick();
+        QTest::keyClicks(page->editorOf(pad("note_1")), "existing");
+        page->ClosePad(pad("note_1"));
+        DraftPadPage draft(page);
+        draft.LoadDraftPad();
+        draft.DraftPadEditor->setPlainText("keep\none\ntwo\nthree\nrest");
+        draft.timerKickSaveDraftPadTimer();
+
+        draft.popupSyneditPopup();
+        QVERIFY(!draft.piMoveTextToPad->isEnabled()); // nothing selected
+
+        QTextCursor cursor(draft.DraftPadEditor->document()->findBlockByNumber(1));
+        cursor.setPosition(draft.DraftPadEditor->document()->findBlockByNumber(4).position(), QTextCursor::KeepAnchor);
+        draft.DraftPadEditor->setTextCursor(cursor);
+        draft.popupSyneditPopup();
+        QVERIFY(draft.piMoveTextToPad->isEnabled());
+        const QList<QAction*> items = draft.piMoveTextToPad->actions();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items.at(0)->text(), QString("note_1"));
+        QCOMPARE(items.at(1)->text(), QString("note_2"));
+
+        QWidget* focused = QApplication::focusWidget();
+        items.at(0)->trigger();
+        QCOMPARE(QApplication::focusWidget(), focused);
+        const QStringList noteLines = page->editorOf(pad("note_1"))->toPlainText().split('\n');
+        QCOMPARE(noteLines.size(), 7);
+        QCOMPARE(noteLines.at(0), QString("existing"));
+        QCOMPARE(noteLines.at(1), QString());
+        QCOMPARE(noteLines.at(2), QString(32, '-'));
+        QVERIFY(noteLines.at(3).startsWith("from draftpad: "));
+        QCOMPARE(noteLines.mid(4), (QStringList{"one", "two", "three"}));
+        QVERIFY(pad("note_1")->visible);
+        QCOMPARE(draft.DraftPadEditor->toPlainText(), QString("keep\nrest"));
+
+        // Both editors save themselves.
+        QVERIFY(draft.timerKickSaveDraftPad->isActive());
+        QVERIFY(page->frameOf(pad("note_1"))->Timer_KickSavePad->isActive());
+        draft.SaveModifiedEditors();
+        QCOMPARE(LoadLines(pad("note_1")->fn).size(), 7);
+        QCOMPARE(LoadLines(draft.file().path()), (QStringList{"keep", "rest"}));
+
+        draft.MoveSelectionToPad("gone");
+        QCOMPARE(m_dialogs->lastText(), QString("Could not find pad : gone"));
+    }
+
+    void draftSaveFailureKeepsText()
+    {
+        freshPage();
+        DraftPadPage draft(m_page.get());
+        QDir().mkpath(draft.file().path()); // a folder where the file should be
+        draft.LoadDraftPad();
+        QTest::keyClicks(draft.DraftPadEditor, "abc");
+        draft.timerKickSaveDraftPadTimer();
+        QVERIFY(m_dialogs->lastText().startsWith("Cannot save to " + draft.file().path() + "\n"));
+        QVERIFY(draft.DraftPadEditor->document()->isModified());
+        QCOMPARE(draft.DraftPadEditor->toPlainText(), QString("abc"));
+        QVERIFY(draft.ToolBarDraftPadActions->bSave->isEnabled());
+    }
+
+    void backupFolderAtStartAndClose()
+    {
+        freshPage();
+        DraftPadPage draft(m_page.get());
+        QStringList alerts;
+        draft.showAlert = [&alerts](const QString& text) { alerts << text; };
+        const QString folder = draft.file().backupFolder();
+        QDir().mkpath(folder);
+        draft.ClearBackupFolder(false, true);
+        QVERIFY(QFileInfo::exists(folder));
+        draft.ClearBackupFolder(false, false);
+        QVERIFY(!QFileInfo::exists(folder));
+        QCOMPARE(alerts, QStringList{"Clearing backup folder"});
+
+        draft.LoadDraftPad();
+        draft.DraftPadEditor->setPlainText("first");
+        draft.BackupDraftPadOnClose(false);
+        QVERIFY(!QFileInfo::exists(folder));
+        draft.BackupDraftPadOnClose(true);
+        QCOMPARE(LoadLines(draft.file().path()), QStringList{"first"});
+        QVERIFY(!draft.DraftPadEditor->document()->isModified());
+    }
+};
+
+QTEST_MAIN(TestGuiNotes)
+#include "tst_gui_notes.moc"
