@@ -73,7 +73,13 @@ double ToDayNumber(const QDateTime& t)
 
 QDateTime FromDayNumber(double days)
 {
-    const double whole = std::floor(days);
-    const auto msecs = static_cast<int>(std::llround((days - whole) * 86400000.0));
-    return QDateTime(ZeroDate().date().addDays(static_cast<qint64>(whole)), QTime(0, 0)).addMSecs(msecs);
+    double whole = std::floor(days);
+    auto msecs = static_cast<int>(std::llround((days - whole) * 86400000.0));
+    if (msecs >= 86400000) {
+        whole += 1;
+        msecs = 0;
+    }
+    // Built from the wall-clock time of day, so a daylight-saving change on that day does not
+    // shift it by an hour.
+    return QDateTime(ZeroDate().date().addDays(static_cast<qint64>(whole)), QTime::fromMSecsSinceStartOfDay(msecs));
 }

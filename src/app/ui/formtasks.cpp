@@ -1,21 +1,26 @@
 #include "formtasks.h"
 
 #include "appicon.h"
+#include "common/apperror.h"
 #include "common/appstate.h"
 #include "common/cmdline.h"
 #include "common/dialogservice.h"
+#include "common/paths.h"
 #include "maintenancepage.h"
 #include "settingspanel.h"
+#include "tasks/taskdatabase.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -23,6 +28,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,6 +49,9 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     const QString title = kTitle.trimmed();
     setWindowTitle(HasSwitch(QStringLiteral("debug")) ? QStringLiteral("debug - ") + title : title);
 
+    m_db = std::make_unique<TaskDatabase>(AppSettingsFolder(), this);
+    connect(m_db.get(), &TaskDatabase::afterPost, this, &TFormTasks::writeTaskBackupSnapshot);
+
     createPages();
     createToolBar();
     createStatusBar();
@@ -60,6 +69,21 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     m_timerHideWhenIconic->setObjectName(QStringLiteral("timerHideWhenIconic"));
     m_timerHideWhenIconic->setInterval(100);
     connect(m_timerHideWhenIconic, &QTimer::timeout, this, &TFormTasks::timerHideWhenIconicTimer);
+
+    setUpTasksPage();
+    setUpNotesPages();
+    connect(m_maintenance->bExportEntireDatabase, &QPushButton::clicked, this, &TFormTasks::bExportEntireDatabaseClick);
+    connect(m_maintenance->bResetColumns, &QPushButton::clicked, this,
+            [] { ShowInfo(QStringLiteral("Please restart the program for the operation to complete.")); });
+    connect(m_maintenance->bOpenAppSettingsFolder, &QPushButton::clicked, this,
+            [] { QDesktopServices::openUrl(QUrl::fromLocalFile(AppSettingsFolder())); });
+
+    // A database that cannot be created is reported; the first use of it then fails as well.
+    try {
+        m_db->createIfMissing();
+    } catch (const AppError& error) {
+        ShowError(error.message());
+    }
 
     showPage(Page::Tasks);
     resize(1000, 700);
@@ -357,12 +381,12 @@ void TFormTasks::requestExit()
 
 void TFormTasks::escape()
 {
-    for (const char* name : {"panel_EditTask", "cpanelChangeCategory", "panel_settings"}) {
-        auto* panel = findChild<QWidget*>(QLatin1String(name));
-        if (panel && panel->isVisible()) {
-            panel->hide();
-            return;
-        }
+    if (escapeTasksPanels()) {
+        return;
+    }
+    if (m_panelSettings->isVisible()) {
+        m_panelSettings->hide();
+        return;
     }
     if (cbMinimizeToTray()->isChecked()) {
         hideToTray();
@@ -393,10 +417,24 @@ void TFormTasks::showEvent(QShowEvent* event)
 
 void TFormTasks::FormShow()
 {
+    // A database that cannot be opened stops the first show here; the next show tries again.
+    try {
+        tasksFirstShowBeforeLoad();
+        notesFirstShowBeforeLoad();
+        m_db->readHighestId();
+        notesFirstShowLoadDraftPad();
+        notesFirstShowLoadPads();
+        tasksFirstShowLoad();
+    } catch (const AppError& error) {
+        ShowError(error.message());
+        return;
+    }
     showPage(Page::Tasks);
+    notesFirstShowAfterLoad();
     if (onFirstShowDone) {
         onFirstShowDone();
     }
+    tasksFirstShowAfterLoad();
     flagApplicationInitialized = true;
 }
 
@@ -413,7 +451,32 @@ void TFormTasks::closeEvent(QCloseEvent* event)
     QApplication::quit();
 }
 
-void TFormTasks::closeWork() {}
+void TFormTasks::closeWork()
+{
+    // Each step runs even when an earlier one fails, so an unwritable backup never costs a note.
+    try {
+        writeTaskBackupSnapshot();
+    } catch (const AppError& error) {
+        ShowError(error.message());
+    }
+    notesCloseWork();
+}
+
+void TFormTasks::writeTaskBackupSnapshot()
+{
+    const auto result = m_db->writeBackupSnapshot(m_maintenance->cb_InsaneBackup_Tasks->isChecked());
+    if (result) {
+        showSaveNote(QStringLiteral("Saved (") + QString::number(result->elapsedMs) + QStringLiteral(" ms") +
+                     QStringLiteral(")"));
+    }
+}
+
+void TFormTasks::bExportEntireDatabaseClick()
+{
+    const TableExportResult result = m_db->exportEntireTable();
+    ShowInfo(QString::number(result.elapsedMs) + QStringLiteral(" ms") + QStringLiteral(" - records: ") +
+             QString::number(result.records));
+}
 
 void TFormTasks::changeEvent(QEvent* event)
 {

@@ -3,6 +3,7 @@
 #include <QMainWindow>
 
 #include <functional>
+#include <memory>
 
 class QAbstractButton;
 class QAction;
@@ -19,6 +20,10 @@ class QToolButton;
 class QTreeWidget;
 class SettingsPanel;
 class MaintenancePage;
+class TaskDatabase;
+class TasksPage;
+class PadsPage;
+class DraftPadPage;
 
 // The main window: the page buttons and pages, the floating panels, the status bar, the main
 // and tray menus and the command table. The pages' own work lives in their page classes; this
@@ -73,6 +78,9 @@ public:
     void openSettingsPanel(int page);
 
     QSystemTrayIcon* trayIcon() const { return m_tray; }
+    TaskDatabase& database() const { return *m_db; }
+    MaintenancePage* maintenancePage() const { return m_maintenance; }
+    SettingsPanel* settingsPanel() const { return m_panelSettings; }
     QCheckBox* cbMinimizeToTray() const;
     QCheckBox* cbCloseToTray() const;
 
@@ -93,8 +101,29 @@ private:
 
     void FormShow();
     void closeWork();
+    void writeTaskBackupSnapshot();
+    void bExportEntireDatabaseClick();
+
+    // Each page's part of the window lives in the file of that page (formtasks_<page>.cpp):
+    // set-up at construction, its steps of the first show in their order, Esc, and close work.
+    void setUpTasksPage();
+    void tasksFirstShowBeforeLoad(); // before anything is loaded: list columns
+    void tasksFirstShowLoad();       // categories, recount, task list, filters, focus
+    void tasksFirstShowAfterLoad();  // cell painter
+    bool escapeTasksPanels();        // true when a task panel was closed
+    void setUpNotesPages();
+    void notesFirstShowBeforeLoad(); // backup folder housekeeping, draft pad tool buttons
+    void notesFirstShowLoadDraftPad();
+    void notesFirstShowLoadPads();
+    void notesFirstShowAfterLoad(); // archiving old backups
+    void notesCloseWork();          // draft pad snapshot, saving modified editors
     void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();
+
+    std::unique_ptr<TaskDatabase> m_db;
+    TasksPage* m_tasksPage = nullptr;
+    PadsPage* m_padsPage = nullptr;
+    DraftPadPage* m_draftPadPage = nullptr;
 
     QStackedWidget* m_pcMain = nullptr;
     QWidget* m_panelTopFilters = nullptr;
