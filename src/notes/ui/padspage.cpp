@@ -551,6 +551,8 @@ void PadsPage::ActivatePad(TPadEntry* pad, bool forceFocus)
 
 void PadsPage::LoadPads()
 {
+    // Reloading replaces the editors: what was typed and not yet saved goes to the files first.
+    m_store->SaveModifiedNotes();
     discardPanels();
     m_store->LoadPads();
     selectedTreeviewPadName.clear();

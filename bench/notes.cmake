@@ -1,0 +1,1 @@
+rizoz_bench(bench_notes rizoz_notes_ui rizoz_notes)
