@@ -403,6 +403,7 @@ void TFormTasks::openSettingsPanel(int page)
                           (parent->height() - m_panelSettings->height()) / 2);
     m_panelSettings->show();
     m_panelSettings->raise();
+    tasksSettingsPanelOpening();
     m_panelSettings->showPage(page);
     m_panelSettings->setFocus();
 }

@@ -17,3 +17,6 @@ bool TFormTasks::escapeTasksPanels()
 {
     return false;
 }
+
+void TFormTasks::tasksSettingsPanelOpening()
+{}
