@@ -107,10 +107,11 @@ private:
     // Each page's part of the window lives in the file of that page (formtasks_<page>.cpp):
     // set-up at construction, its steps of the first show in their order, Esc, and close work.
     void setUpTasksPage();
-    void tasksFirstShowBeforeLoad(); // before anything is loaded: list columns
-    void tasksFirstShowLoad();       // categories, recount, task list, filters, focus
-    void tasksFirstShowAfterLoad();  // cell painter
-    bool escapeTasksPanels();        // true when a task panel was closed
+    void tasksFirstShowBeforeLoad();  // before anything is loaded: list columns
+    void tasksFirstShowLoad();        // categories, recount, task list, filters, focus
+    void tasksFirstShowAfterLoad();   // cell painter
+    bool escapeTasksPanels();         // true when a task panel was closed
+    void tasksSettingsPanelOpening(); // recount and fill the category list
     void setUpNotesPages();
     void notesFirstShowBeforeLoad(); // backup folder housekeeping, draft pad tool buttons
     void notesFirstShowLoadDraftPad();
