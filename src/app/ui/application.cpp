@@ -7,6 +7,7 @@
 #include "common/dialogservice.h"
 #include "common/paths.h"
 #include "common/ui/qtdialogservice.h"
+#include "controls/ui/popupalerts.h"
 #include "formsplash.h"
 #include "formtasks.h"
 
@@ -93,6 +94,7 @@ int RunApplication(int argc, char* argv[])
 
     QtDialogService dialogService;
     setDialogService(&dialogService);
+    setAlertService(&popupAlerts());
 
     const QString dataFolder = AppSettingsFolder();
     if (!dataFolderWritable(dataFolder)) {
