@@ -332,6 +332,15 @@ private slots:
         draft.BackupDraftPadOnClose(true);
         QCOMPARE(LoadLines(draft.file().path()), QStringList{"first"});
         QVERIFY(!draft.DraftPadEditor->document()->isModified());
+
+        // A failed write at close is reported and leaves the text modified for the saves that follow.
+        QFile::remove(draft.file().path());
+        QDir().mkpath(draft.file().path());
+        draft.DraftPadEditor->setPlainText("second");
+        draft.DraftPadEditor->document()->setModified(true);
+        draft.BackupDraftPadOnClose(true);
+        QVERIFY(m_dialogs->lastText().startsWith("Cannot save to " + draft.file().path()));
+        QVERIFY(draft.DraftPadEditor->document()->isModified());
     }
 };
 

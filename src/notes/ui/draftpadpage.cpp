@@ -141,9 +141,15 @@ void DraftPadPage::ArchiveBackupFolder()
 
 void DraftPadPage::BackupDraftPadOnClose(bool insaneBackupDraftpad)
 {
-    if (insaneBackupDraftpad) {
+    if (!insaneBackupDraftpad) {
+        return;
+    }
+    try {
         m_file.backupOnClose(DraftPadEditor->toPlainText());
         DraftPadEditor->document()->setModified(false);
+    } catch (const AppError& e) {
+        // Reported here so the rest of the close still saves the notes; the draft stays modified.
+        ShowError(QStringLiteral("Cannot save to ") + m_file.path() + u'\n' + e.message());
     }
 }
 
