@@ -72,6 +72,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
 
     setUpTasksPage();
     setUpNotesPages();
+    setUpSearchPanel();
     connect(m_maintenance->bExportEntireDatabase, &QPushButton::clicked, this, &TFormTasks::bExportEntireDatabaseClick);
     connect(m_maintenance->bResetColumns, &QPushButton::clicked, this,
             [] { ShowInfo(QStringLiteral("Please restart the program for the operation to complete.")); });

@@ -24,6 +24,7 @@ class TaskDatabase;
 class TasksPage;
 class PadsPage;
 class DraftPadPage;
+class SearchPanel;
 
 // The main window: the page buttons and pages, the floating panels, the status bar, the main
 // and tray menus and the command table. The pages' own work lives in their page classes; this
@@ -117,7 +118,9 @@ private:
     void notesFirstShowLoadDraftPad();
     void notesFirstShowLoadPads();
     void notesFirstShowAfterLoad(); // archiving old backups
-    void notesCloseWork();          // draft pad snapshot, saving modified editors
+    void notesCloseWork();
+    void setUpSearchPanel(); // search box in panelSearch, editor find/replace commands          // draft pad snapshot,
+                             // saving modified editors
     void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();
 
@@ -125,6 +128,7 @@ private:
     TasksPage* m_tasksPage = nullptr;
     PadsPage* m_padsPage = nullptr;
     DraftPadPage* m_draftPadPage = nullptr;
+    SearchPanel* m_searchPanel = nullptr;
 
     QStackedWidget* m_pcMain = nullptr;
     QWidget* m_panelTopFilters = nullptr;
