@@ -118,9 +118,8 @@ private:
     void notesFirstShowLoadDraftPad();
     void notesFirstShowLoadPads();
     void notesFirstShowAfterLoad(); // archiving old backups
-    void notesCloseWork();
-    void setUpSearchPanel(); // search box in panelSearch, editor find/replace commands          // draft pad snapshot,
-                             // saving modified editors
+    void notesCloseWork();          // draft pad snapshot, saving modified editors
+    void setUpSearchPanel();        // search box in panelSearch, editor find/replace commands
     void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();
 
