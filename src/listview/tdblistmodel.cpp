@@ -42,7 +42,8 @@ qint32 keyOf(const QVariant& value)
 
 } // namespace
 
-TDBListModel::TDBListModel(QObject* parent) : QAbstractTableModel(parent) {}
+TDBListModel::TDBListModel(QObject* parent) : QAbstractTableModel(parent)
+{}
 
 TDBListModel::~TDBListModel() = default;
 
@@ -317,10 +318,8 @@ void TDBListModel::InitColumns()
     setColumns(columns);
 }
 
-void TDBListModel::toggleColumn(const QString& caption)
+void TDBListModel::toggleColumn(const QString& name)
 {
-    QString name = caption;
-    name.remove(u'&');
     ListColumns columns = m_columns;
     const int at = GetColumnId(name);
     if (at >= 0) {

@@ -114,8 +114,8 @@ public:
     bool IsColumnVisible(const QString& s) const;
     // One column per dataset field, by the field's kind. Needs an active dataset.
     void InitColumns();
-    // Removes the column captioned exactly caption ("&" removed), or adds it at the end.
-    void toggleColumn(const QString& caption);
+    // Removes the column captioned exactly name, or adds a default one for it at the end.
+    void toggleColumn(const QString& name);
     // The user resized a column (no reset: the view already shows it).
     void setColumnWidth(int lvColumnIdx, int width);
     // Columns files; a missing file keeps the columns. LoadColumns ignores a file that is too big to

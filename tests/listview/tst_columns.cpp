@@ -131,7 +131,7 @@ private slots:
     {
         TDBListModel model;
         model.setColumns({{"id", 30}, {"priority", 30, true, 101}, {"category", 170}});
-        model.toggleColumn("&priority");
+        model.toggleColumn("priority");
         QCOMPARE(Captions(model), (QStringList{"id", "category"}));
         model.toggleColumn("priority");
         QCOMPARE(model.columns().last(), (ListColumn{"priority"}));

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QPixmap>
+
+// The list's small pictures, drawn in code so they stay crisp at any scale.
+
+// 7x7 sort image: 0 an upward triangle (ascending), 1 a downward one (descending).
+QPixmap SortImage(int index);
+// The 15x13 funnel of the quick-filter button; light while the pointer is on it.
+QPixmap FunnelImage(bool light);

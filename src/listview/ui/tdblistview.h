@@ -1,0 +1,156 @@
+#pragma once
+
+#include "listview/tdblistmodel.h"
+
+#include <QPainter>
+#include <QTimer>
+#include <QTreeView>
+
+#include <functional>
+
+class ListDataSet;
+class QMenu;
+class QuickFilterButton;
+class TDBListHeader;
+
+// The data-bound list: a report-style list of the in-memory lines of a dataset (TDBListModel). It
+// paints only the visible rows, sorts on header clicks, lets the user shape its columns (header
+// menu, columns dialog, drag, resize) and filter by a column value, and keeps its column layout in
+// the columns file "columns_" + objectName() + ".ini" of the data folder: read at the first show,
+// written when the list is destroyed.
+//
+// Usual use by a page: setDataSource(), LoadDataIntoMemory(key), FillListView(filter),
+// ReSort_last(), SetSelecterByPK("id", id).
+class TDBListView : public QTreeView
+{
+    Q_OBJECT
+    Q_PROPERTY(QString keyfield READ keyfield)
+    Q_PROPERTY(QString k_desc_columns READ k_desc_columns WRITE setK_desc_columns)
+    Q_PROPERTY(bool k_reset_columns READ k_reset_columns WRITE setK_reset_columns)
+
+public:
+    // One cell about to get its text, handed to PaintCallback.
+    struct PaintCell
+    {
+        int row = -1;
+        const TLineData* line = nullptr;
+        bool selected = false;
+        QString column; // the data column's name
+        QString text;   // as it will be shown
+        QRect rect;     // inside the grid lines
+    };
+    // Called after the cell's background and grid are drawn, before its text: it may fill the rect
+    // and set the painter's brush and pen; the text is drawn with the pen it leaves.
+    using PaintCallbackFunction = std::function<void(const PaintCell& cell, QPainter& canvas)>;
+
+    explicit TDBListView(QWidget* parent = nullptr);
+    // Writes the columns file (when the list was shown); a failure is ignored.
+    ~TDBListView() override;
+
+    TDBListModel* listModel() const { return m_model; }
+
+    // The bound dataset (not owned).
+    void setDataSource(ListDataSet* dataSet) { m_model->setDataSet(dataSet); }
+    ListDataSet* DataSource() const { return m_model->dataSet(); }
+
+    // --- Lines (see TDBListModel) ---
+    void LoadDataIntoMemory(const QString& primaryKey) { m_model->LoadDataIntoMemory(primaryKey); }
+    void FillListView() { m_model->FillListView(); }
+    void FillListView(const LineFilter& accept) { m_model->FillListView(accept); }
+    void ClearData() { m_model->ClearData(); }
+    QString keyfield() const { return m_model->keyfield(); }
+    int GetDataColumnIdx(const QString& column) const { return m_model->GetDataColumnIdx(column); }
+    TLineData* GetDataLineByLV(int lvRowiId) const { return m_model->GetDataLineByLV(lvRowiId); }
+    TLineData* GetDataLineByPK(int keyValue) const { return m_model->GetDataLineByPK(keyValue); }
+    QString GetValueXYByPK(int keyValue, const QString& columnStr) const
+    {
+        return m_model->GetValueXYByPK(keyValue, columnStr);
+    }
+
+    // --- Sorting ---
+    QString k_desc_columns() const { return m_model->k_desc_columns(); }
+    void setK_desc_columns(const QString& columns) { m_model->setK_desc_columns(columns); }
+    void SortBy(const QString& columnStr, bool defaultSort) { m_model->SortBy(columnStr, defaultSort); }
+    void ReSort_last() { m_model->ReSort_last(); }
+
+    // --- Selection ---
+    // Selects the first visible line whose value in columnStr is valueId exactly, without scrolling
+    // to it; when none matches, the current selection is scrolled into view.
+    void SetSelecterByPK(const QString& columnStr, const QString& valueId);
+    // The selected visible row, -1 when none.
+    int selectedRow() const;
+    TLineData* selectedLine() const { return m_model->GetDataLineByLV(selectedRow()); }
+    // Values of the selected line; empty when nothing is selected.
+    QString GetValueXY_bylv(const QString& columnStr) const { return m_model->valueAt(selectedRow(), columnStr); }
+    QString GetValueXY_bylv(int lvColumnIdx) const { return m_model->valueAt(selectedRow(), lvColumnIdx); }
+
+    // --- Drawing ---
+    PaintCallbackFunction PaintCallback;
+
+    // --- Columns ---
+    // The columns file; set at the first show from objectName() unless set before.
+    QString columnsFileName;
+    void setColumns(const ListColumns& columns) { m_model->setColumns(columns); }
+    void InitColumns() { m_model->InitColumns(); }
+    bool k_reset_columns() const { return false; }
+    // true rebuilds the columns from the dataset (opened first when closed).
+    void setK_reset_columns(bool reset);
+    void LoadColumns(const QString& fn) { m_model->LoadColumns(fn); }
+    void SaveColumns(const QString& fn) const { m_model->SaveColumns(fn); }
+    bool IsColumnVisible(const QString& s) const { return m_model->IsColumnVisible(s); }
+    int GetColumnId(const QString& s) const { return m_model->GetColumnId(s); }
+    // What the first show does: name the columns file and read it when it exists.
+    void restoreColumns();
+    // The header menu: one checkable item per data column, "Reset columns", "Customize columns".
+    QMenu* createColumnsMenu();
+    void GenerateColumnsPopup();
+    // The columns dialog; OK applies the chosen columns.
+    void ColumnsCustomize();
+
+    // --- Quick filter ---
+    QuickFilterButton* quickFilterButton() const { return m_filterButton; }
+    // The column whose header the pointer is over, -1 after a header click.
+    int hoveredColumn() const { return m_hoveredColumn; }
+    // The value menu of a column: its values, a separator and "Clear filter". Null without a dataset.
+    QMenu* createQuickFilterMenu(const QString& column);
+
+signals:
+    // After every completed sort.
+    void OnSortChanged(TDBListView* sender);
+    // A header click, before the list sorts.
+    void OnColumnClick(int lvColumnIdx);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void onHeaderClicked(int section);
+    void onHeaderHovered(int section);
+    void placeFilterButton(int section);
+    void onFilterButtonClicked();
+    void onHideTimer();
+    void hideFilterButton();
+    void rebuildColumnsInHeaderOrder();
+    void saveViewState();
+    void restoreViewState();
+    void applyColumnWidths();
+
+    TDBListModel* m_model;
+    TDBListHeader* m_header;
+    QuickFilterButton* m_filterButton;
+    QTimer m_hideTimer;
+    QTimer m_columnMoveTimer;
+    int m_hoveredColumn = -1;
+    QString m_filterColumn;
+    bool m_columnsRestored = false;
+    bool m_applyingWidths = false;
+
+    // Kept across a rebuild of the visible lines.
+    int _previousScrollPosition = 0;
+    int m_previousTopPosition = 0;
+    bool m_hasSelectionToRestore = false;
+    qint32 m_selectedKey = 0;
+};
