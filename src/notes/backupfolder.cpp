@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
+#include "common/files.h"
 #include "common/paths.h"
 
 #include <QDir>
@@ -15,23 +16,6 @@
 #include <memory>
 
 namespace {
-bool deleteContents(const QString& path)
-{
-    QDir dir(path);
-    const QFileInfoList items =
-        dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QFileInfo& item : items) {
-        if (item.isDir() && !item.isSymLink()) {
-            if (!deleteContents(item.absoluteFilePath()) || !dir.rmdir(item.fileName())) {
-                return false;
-            }
-        } else if (!QFile::remove(item.absoluteFilePath())) {
-            return false;
-        }
-    }
-    return true;
-}
-
 struct ArchiveDeleter
 {
     void operator()(archive* a) const { archive_write_free(a); }
@@ -76,20 +60,6 @@ bool writeTarGz(const QString& archivePath, const QFileInfoList& files, QString&
     return true;
 }
 } // namespace
-
-bool DeleteFolderTree(const QString& path)
-{
-    if (!QFileInfo(path).isDir()) {
-        return !QFileInfo::exists(path);
-    }
-    if (deleteContents(path)) {
-        QDir().rmdir(path);
-        if (QFileInfo::exists(path)) {
-            QDir().rmdir(path);
-        }
-    }
-    return !QFileInfo::exists(path);
-}
 
 void ClearBackupFolder(const QString& folder, const std::function<void(const QString&)>& alert)
 {

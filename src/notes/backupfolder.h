@@ -8,10 +8,6 @@
 // Housekeeping of the backup folder "RecycledTasks": the task snapshots, draft pad copies and note
 // copies the backup options leave there.
 
-// Delete a folder with everything in it, depth first, stopping at the first file or folder that
-// cannot be deleted. true when the folder is gone.
-bool DeleteFolderTree(const QString& path);
-
 // Delete the backup folder when it exists, announcing it through alert ("Clearing backup folder").
 void ClearBackupFolder(const QString& folder, const std::function<void(const QString&)>& alert);
 

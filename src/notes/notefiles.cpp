@@ -69,24 +69,6 @@ QStringList ReadLinesRetrying(const QString& path, int attempts, int pauseMs)
     throw AppError(QStringLiteral("ReadFromFile_s_5x failed: ") + path + QStringLiteral("\n") + reason);
 }
 
-QString UniqueFileName(const QString& path)
-{
-    if (!QFileInfo::exists(path)) {
-        return path;
-    }
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const qsizetype dot = path.lastIndexOf(u'.');
-    const bool hasExtension = dot > slash;
-    const QString base = hasExtension ? path.left(dot) : path;
-    const QString extension = hasExtension ? path.mid(dot) : QString();
-    for (int n = 1;; ++n) {
-        const QString candidate = base + u'_' + QStringLiteral("%1").arg(n, 5, 10, QLatin1Char('0')) + extension;
-        if (!QFileInfo::exists(candidate)) {
-            return candidate;
-        }
-    }
-}
-
 QString FileNamePart(const QString& path)
 {
     const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));

@@ -19,8 +19,5 @@ void WriteToNewFileRetrying(const QString& path, const QByteArray& bytes, int at
 // A missing file gives no lines at once.
 QStringList ReadLinesRetrying(const QString& path, int attempts = 11, int pauseMs = 200);
 
-// path itself when no file has that name, else name + "_" + a 5-digit counter from 00001 + extension.
-QString UniqueFileName(const QString& path);
-
 // The file name part of a path written with "/" or "\" separators.
 QString FileNamePart(const QString& path);

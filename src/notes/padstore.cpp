@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/dialogservice.h"
+#include "common/files.h"
 #include "common/paths.h"
 #include "common/sections.h"
 #include "common/textfiles.h"
@@ -55,9 +56,11 @@ PadStore::Paths PadStore::Paths::current()
     return p;
 }
 
-PadStore::PadStore() : PadStore(Paths::current()) {}
+PadStore::PadStore() : PadStore(Paths::current())
+{}
 
-PadStore::PadStore(Paths paths) : m_paths(std::move(paths)) {}
+PadStore::PadStore(Paths paths) : m_paths(std::move(paths))
+{}
 
 PadStore::~PadStore() = default;
 
