@@ -28,6 +28,7 @@ private slots:
 
     void firstShowRunsOnce()
     {
+        QVERIFY2(m_dialogs.shown().isEmpty(), qPrintable(m_dialogs.texts().join('\n')));
         int runs = 0;
         m_window->hide();
         m_window->onFirstShowDone = [&runs] { ++runs; };
@@ -101,6 +102,21 @@ private slots:
         m_window->requestExit();
         QVERIFY(ExitRequested());
         QVERIFY(!m_window->isVisible());
+    }
+
+    void optionsSurviveRestart()
+    {
+        m_window->cbMinimizeToTray()->setChecked(true);
+        m_window->cbCloseToTray()->setChecked(false);
+        m_window->requestExit();
+        SetExitRequested(false);
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+        QVERIFY(m_window->cbMinimizeToTray()->isChecked());
+        QVERIFY(!m_window->cbCloseToTray()->isChecked());
+        m_window->cbMinimizeToTray()->setChecked(false);
+        m_window->cbCloseToTray()->setChecked(true);
+        m_window->requestExit();
     }
 
     void idleTimerWritesReadyUntilExit()

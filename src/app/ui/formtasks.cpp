@@ -7,6 +7,10 @@
 #include "common/dialogservice.h"
 #include "common/paths.h"
 #include "maintenancepage.h"
+#include "notes/ui/codeeditor.h"
+#include "notes/ui/draftpadpage.h"
+#include "settings/mainwindowsettings.h"
+#include "settings/ui/ttovanaproject.h"
 #include "settingspanel.h"
 #include "tasks/taskdatabase.h"
 
@@ -48,6 +52,12 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     setWindowIcon(AppIcon());
     const QString title = kTitle.trimmed();
     setWindowTitle(HasSwitch(QStringLiteral("debug")) ? QStringLiteral("debug - ") + title : title);
+
+    // The settings component watches this window's show and close events before the window's
+    // own handlers: stored option values are in place when the first show's work runs.
+    ApplicationSettings = new TTovanaProject(this);
+    ApplicationSettings->setObjectName(QStringLiteral("ApplicationSettings"));
+    ApplicationSettings->setPropertiesList(MainWindowPropertiesList());
 
     m_db = std::make_unique<TaskDatabase>(AppSettingsFolder(), this);
     connect(m_db.get(), &TaskDatabase::afterPost, this, &TFormTasks::writeTaskBackupSnapshot);
@@ -206,10 +216,6 @@ void TFormTasks::createActions()
 {
     addCommand(QStringLiteral("ActionGoToTableView"), {QKeySequence(Qt::CTRL | Qt::Key_Q)},
                [this] { showPage(Page::Tasks); });
-    addCommand(QStringLiteral("ActionGoToDraftPad"), {QKeySequence(Qt::CTRL | Qt::Key_W)},
-               [this] { showPage(Page::DraftPad); });
-    addCommand(QStringLiteral("Action_GoToPads"), {QKeySequence(Qt::CTRL | Qt::Key_E)},
-               [this] { showPage(Page::Pads); });
     addCommand(QStringLiteral("ActionEscape"), {QKeySequence(Qt::Key_Escape)}, [this] { escape(); });
     addCommand(QStringLiteral("ActionDebug"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
                [this] { showPage(Page::Settings); });
@@ -292,6 +298,9 @@ void TFormTasks::showPage(Page page)
     case Page::DraftPad:
         m_bMain_Draftpad->setChecked(true);
         m_pcMain->setCurrentWidget(m_tsDraftPad);
+        if (m_draftPadPage) {
+            m_draftPadPage->DraftPadEditor->setFocus();
+        }
         break;
     case Page::Pads:
         m_bMain_Pads->setChecked(true);
@@ -448,6 +457,7 @@ void TFormTasks::closeEvent(QCloseEvent* event)
         return;
     }
     closeWork();
+    ApplicationSettings->SaveSettingsX();
     event->accept();
     m_tray->hide();
     QApplication::quit();

@@ -25,6 +25,7 @@ class TasksPage;
 class PadsPage;
 class DraftPadPage;
 class SearchPanel;
+class TTovanaProject;
 
 // The main window: the page buttons and pages, the floating panels, the status bar, the main
 // and tray menus and the command table. The pages' own work lives in their page classes; this
@@ -53,6 +54,7 @@ public:
     ~TFormTasks() override;
 
     bool flagApplicationInitialized = false;
+    TTovanaProject* ApplicationSettings = nullptr;
 
     // Called once, when the first show's work is done (the splash window closes then).
     std::function<void()> onFirstShowDone;

@@ -2,5 +2,4 @@
 #include "formtasks.h"
 
 void TFormTasks::setUpSearchPanel()
-{
-}
+{}

@@ -3,7 +3,6 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -37,7 +36,8 @@ MaintenancePage::MaintenancePage(QWidget* parent) : QWidget(parent)
     bSaveCategories = named(new QPushButton(QStringLiteral("Save categories"), this), "bSaveCategories");
     bGetDeletedPads = named(new QPushButton(QStringLiteral("Get Deleted Pads"), this), "bGetDeletedPads");
     bRecoverDeletedPads = named(new QPushButton(QStringLiteral("Recover Deleted Pads"), this), "bRecoverDeletedPads");
-    edDeletedPads = named(new QLineEdit(this), "edDeletedPads");
+    edDeletedPads = named(new QPlainTextEdit(this), "edDeletedPads");
+    edDeletedPads->setMaximumHeight(60);
 
     int row = 0;
     layout->addWidget(bExportEntireDatabase, row++, 0);

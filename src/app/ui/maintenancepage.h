@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class QCheckBox;
-class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -27,5 +26,5 @@ public:
     QPushButton* bSaveCategories = nullptr;
     QPushButton* bGetDeletedPads = nullptr;
     QPushButton* bRecoverDeletedPads = nullptr;
-    QLineEdit* edDeletedPads = nullptr;
+    QPlainTextEdit* edDeletedPads = nullptr;
 };
