@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTest>
@@ -117,6 +118,29 @@ private slots:
         m_window->cbMinimizeToTray()->setChecked(false);
         m_window->cbCloseToTray()->setChecked(true);
         m_window->requestExit();
+    }
+
+    void garbageDatabaseIsReportedAndKept()
+    {
+        m_window.reset();
+        const QString folder = m_env->resetDataFolder();
+        const QByteArray garbage("this is not a database, just some text\r\n");
+        {
+            QFile f(folder + "tasks.mdb");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(garbage);
+        }
+        m_dialogs.clear();
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_window->flagApplicationInitialized);
+        QCOMPARE(m_dialogs.shown().size(), 1);
+        QCOMPARE(m_dialogs.shown().first().kind, ScriptedDialogs::Kind::Error);
+        QFile f(folder + "tasks.mdb");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), garbage);
+        m_env->resetDataFolder();
     }
 
     void idleTimerWritesReadyUntilExit()
