@@ -1,0 +1,184 @@
+#include "categoryoperations.h"
+
+#include "common/dialogservice.h"
+#include "listview/tdblistmodel.h"
+#include "sqlengine.h"
+#include "taskdatabase.h"
+#include "tasklist.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+
+namespace {
+QString quoted(const QString& text)
+{
+    return u'"' + text + u'"';
+}
+} // namespace
+
+QList<CategoryCount> CountTasksPerCategory(TaskDatabase& db)
+{
+    SqlStatement statement = db.db().prepare(
+        QStringLiteral("select category, count(*) as count1  from tasks  where deletion_date is null  group by "
+                       "category order by category"));
+    QList<CategoryCount> counts;
+    while (statement.step()) {
+        if (statement.isNull(0)) {
+            continue;
+        }
+        counts.append({statement.textValue(0), static_cast<qint32>(statement.int64Value(1))});
+    }
+    return counts;
+}
+
+int CountTasksOfCategory(TaskDatabase& db, const QString& name)
+{
+    return db.db().scalar(QStringLiteral("select count(*) as count1 from tasks  where category = ?"), {name}).toInt();
+}
+
+CategoryOperations::CategoryOperations(CategoryList& categories, TaskDatabase& db, TaskList& list)
+    : m_categories(categories), m_db(db), m_list(list)
+{}
+
+void CategoryOperations::recount()
+{
+    m_categories.recount(CountTasksPerCategory(m_db));
+}
+
+TCategoryRecord* CategoryOperations::addCategory()
+{
+    for (;;) {
+        QString answer;
+        if (!InputText(QStringLiteral("New category"), QStringLiteral("New category name"), answer)) {
+            return nullptr;
+        }
+        const QString name = CleanCategoryName(answer);
+        if (name.isEmpty()) {
+            continue;
+        }
+        if (m_categories.find(name)) {
+            ShowInfo(CategoryMessages::NameTaken);
+            continue;
+        }
+        m_categories.registerCategory(name);
+        return m_categories.find(name);
+    }
+}
+
+QString CategoryOperations::RenameQuestion(int entries, const QString& oldName, const QString& newName)
+{
+    return QStringLiteral("You are about to rename ") + QString::number(entries) + QStringLiteral(" entries from ") +
+           quoted(oldName) + QStringLiteral(" to ") + quoted(newName) + QStringLiteral("\rClick OK to continue");
+}
+
+CategoryRename CategoryOperations::renameCategory(TCategoryRecord& record)
+{
+    CategoryRename result;
+    result.oldName = record.Category;
+    QString answer = record.Category;
+    for (;;) {
+        if (!InputText(QStringLiteral("Rename category"), QStringLiteral("New category name"), answer)) {
+            return result;
+        }
+        if (answer.size() > kMaxNameLength) {
+            ShowInfo(QStringLiteral("Category is too long"));
+            continue;
+        }
+        // Names reach the table as bound values, so quotes are kept: "Bob's" is a fine name.
+        const QString name = CleanCategoryName(answer);
+        if (name.isEmpty() || m_categories.find(name)) {
+            continue;
+        }
+        result.newName = name;
+        break;
+    }
+
+    if (record.EntriesCount > 0) {
+        if (!AskOkCancel(RenameQuestion(record.EntriesCount, result.oldName, result.newName))) {
+            return result;
+        }
+        {
+            SqlTransaction transaction(m_db.db());
+            result.tasksRenamed = m_db.db().execute(
+                QStringLiteral("update tasks set category = ? where deletion_date is null and category = ? "
+                               "collate binary"),
+                {result.newName, result.oldName});
+            transaction.commit();
+        }
+        // One backup snapshot for the whole rename.
+        emit m_db.afterPost();
+        m_list.refresh();
+        const int left = CountTasksOfCategory(m_db, result.oldName);
+        if (left != 0) {
+            ShowInfo(QStringLiteral("old: ") + result.oldName + QStringLiteral(", records: ") + QString::number(left));
+        }
+    }
+
+    record.Category = result.newName;
+    recount();
+    m_categories.save();
+    result.renamed = true;
+    if (m_list.filter().category == result.oldName) {
+        m_list.setCategoryFilter(result.newName);
+        result.filterFollowed = true;
+    }
+    m_list.filterChange();
+    return result;
+}
+
+bool CategoryOperations::deleteCategory(TCategoryRecord& record)
+{
+    if (!m_categories.deleteCategory(record)) {
+        ShowError(CategoryMessages::CannotDelete);
+        return false;
+    }
+    recount();
+    m_categories.save();
+    return true;
+}
+
+bool CategoryOperations::chooseColor(TColor& color)
+{
+    QColor chosen = ToQColor(color, QGuiApplication::palette());
+    if (!dialogs().chooseColor(chosen)) {
+        return false;
+    }
+    color = FromQColor(chosen);
+    return true;
+}
+
+void CategoryOperations::colorsChanged()
+{
+    m_list.applyFilter();
+    m_list.model().ReSort_last();
+    m_categories.save();
+}
+
+bool CategoryOperations::selectTextColor(TCategoryRecord& record)
+{
+    if (!chooseColor(record.FontColor)) {
+        return false;
+    }
+    colorsChanged();
+    return true;
+}
+
+bool CategoryOperations::selectRowColor(TCategoryRecord& record)
+{
+    if (!chooseColor(record.RowBackColor)) {
+        return false;
+    }
+    colorsChanged();
+    return true;
+}
+
+bool CategoryOperations::resetColor(TCategoryRecord& record)
+{
+    if (!AskYesNoCancel(CategoryMessages::ConfirmResetColors)) {
+        return false;
+    }
+    record.FontColor = clWindowText;
+    record.RowBackColor = clWindow;
+    colorsChanged();
+    return true;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "categories.h"
+
+#include <QList>
+#include <QString>
+
+class TaskDatabase;
+class TaskList;
+
+// Messages of the category management page.
+namespace CategoryMessages {
+inline const QString NameTaken = QStringLiteral("There is another category with that name. Please select another one");
+inline const QString CannotDelete =
+    QStringLiteral("Cannot delete this category, because some entries refer to it.\rPlease delete these entries or "
+                   "move them into another category and try again");
+inline const QString ConfirmResetColors =
+    QStringLiteral("Are you sure you want to reset the colors for the selected category?");
+} // namespace CategoryMessages
+
+// Tasks per category name, deleted tasks left out. Names are compared as the table compares them
+// (ignoring case), so one count covers every spelling of a name.
+QList<CategoryCount> CountTasksPerCategory(TaskDatabase& db);
+// Tasks whose category is this name (ignoring case); the name is a bound value.
+int CountTasksOfCategory(TaskDatabase& db, const QString& name);
+
+struct CategoryRename
+{
+    bool renamed = false;
+    QString oldName;
+    QString newName;
+    // Tasks moved to the new name.
+    int tasksRenamed = 0;
+    // The category filter showed the old name and now shows the new one.
+    bool filterFollowed = false;
+};
+
+// The operations on the category list: the recount against the task table and the management page's
+// add, rename, delete and colours. Every change is saved to the categories file.
+class CategoryOperations
+{
+public:
+    static constexpr int kMaxNameLength = 50;
+
+    CategoryOperations(CategoryList& categories, TaskDatabase& db, TaskList& list);
+
+    CategoryList& categories() const { return m_categories; }
+
+    // Sets every record's task count from the table; names found only in the table become records.
+    void recount();
+
+    // Asks for a name until it is new or the user cancels; registers and saves it. The new record, or
+    // nullptr when cancelled.
+    TCategoryRecord* addCategory();
+
+    // Asks for the new name (at most 50 characters, not the name of any category, itself included, so
+    // letter case alone cannot change). With tasks filed under the old name the user confirms first;
+    // those tasks (exact spelling) then move to the new name and the task list is reloaded. The record
+    // takes the new name, the list is recounted and saved, and the category filter follows.
+    CategoryRename renameCategory(TCategoryRecord& record);
+    // "You are about to rename N entries from "old" to "new"\rClick OK to continue"
+    static QString RenameQuestion(int entries, const QString& oldName, const QString& newName);
+
+    // Deletes a category no task uses (after a recount says so); otherwise shows why not.
+    bool deleteCategory(TCategoryRecord& record);
+
+    // Colour dialog preset with the record's colour; cancelling changes nothing. A change refilters the
+    // task list and is saved.
+    bool selectTextColor(TCategoryRecord& record);
+    bool selectRowColor(TCategoryRecord& record);
+    // Back to the window's colours, after a confirmation.
+    bool resetColor(TCategoryRecord& record);
+
+private:
+    bool chooseColor(TColor& color);
+    void colorsChanged();
+
+    CategoryList& m_categories;
+    TaskDatabase& m_db;
+    TaskList& m_list;
+};

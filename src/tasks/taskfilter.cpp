@@ -1,0 +1,44 @@
+#include "taskfilter.h"
+
+#include "categories.h"
+
+const QStringList& TaskStatusTexts()
+{
+    static const QStringList texts{QStringLiteral("Open"), QStringLiteral("Closed"), QStringLiteral("Both")};
+    return texts;
+}
+
+QString TaskStatusText(TaskStatus status)
+{
+    return TaskStatusTexts().at(static_cast<int>(status));
+}
+
+TaskStatus TaskStatusFromText(const QString& text)
+{
+    if (text == TaskStatusTexts().at(0)) {
+        return TaskStatus::Open;
+    }
+    if (text == TaskStatusTexts().at(1)) {
+        return TaskStatus::Closed;
+    }
+    return TaskStatus::Both;
+}
+
+bool TaskFilter::showsEveryCategory() const
+{
+    return category == kAllCategories;
+}
+
+bool TaskFilter::matches(QStringView taskCategory, QStringView completionDate, QStringView description) const
+{
+    if (!showsEveryCategory() && taskCategory.compare(category, Qt::CaseInsensitive) != 0) {
+        return false;
+    }
+    if (status == TaskStatus::Open && !completionDate.isEmpty()) {
+        return false;
+    }
+    if (status == TaskStatus::Closed && completionDate.isEmpty()) {
+        return false;
+    }
+    return keyword.isEmpty() || description.contains(keyword, Qt::CaseInsensitive);
+}

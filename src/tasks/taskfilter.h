@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The status filter of the task list.
+enum class TaskStatus
+{
+    Open,
+    Closed,
+    Both
+};
+
+// "Open", "Closed", "Both": the entries of the status drop-down, in this order.
+const QStringList& TaskStatusTexts();
+QString TaskStatusText(TaskStatus status);
+// The status an entry of the drop-down stands for; an unknown text shows every task.
+TaskStatus TaskStatusFromText(const QString& text);
+
+// Which tasks the list shows: a category (the entry "All", exactly so, shows every category), a status
+// and a keyword searched in the description. The view only asks matches() for each loaded line.
+class TaskFilter
+{
+public:
+    // The text of the category filter.
+    QString category = QStringLiteral("All");
+    TaskStatus status = TaskStatus::Open;
+    // Found anywhere in the description, letter case ignored; empty matches every task.
+    QString keyword;
+
+    bool showsEveryCategory() const;
+
+    // Category: equal ignoring case (a partly typed name matches nothing). Status: a task is open while
+    // its completion date is empty.
+    bool matches(QStringView taskCategory, QStringView completionDate, QStringView description) const;
+};

@@ -1,0 +1,146 @@
+#include "tasklist.h"
+
+#include "common/apperror.h"
+#include "listview/tdblistmodel.h"
+#include "taskdatabase.h"
+
+#include <algorithm>
+
+TaskList::TaskList(TaskDatabase& db, TDBListModel& model, QObject* parent) : QObject(parent), m_db(db), m_model(model)
+{
+    m_model.setK_desc_columns(kDescColumns);
+    m_model.setDataSet(&m_dataSet);
+}
+
+ListColumns TaskList::DesignColumns()
+{
+    auto column = [](const char* caption, int width) {
+        ListColumn c;
+        c.caption = QLatin1String(caption);
+        c.width = width;
+        return c;
+    };
+    return {column("id", 30),          column("category", 170),        column("description", 420),
+            column("input_date", 120), column("completion_date", 120), column("deletion_date", 120),
+            column("priority", 30)};
+}
+
+ListColumns TaskList::WithoutColumns(const ListColumns& columns, const QStringList& captions)
+{
+    ListColumns kept;
+    for (const ListColumn& column : columns) {
+        if (!captions.contains(column.caption, Qt::CaseInsensitive)) {
+            kept << column;
+        }
+    }
+    return kept;
+}
+
+void TaskList::reopen()
+{
+    m_query.close();
+    m_dataSet.setQuery(nullptr);
+    m_query = m_db.openListQuery();
+    m_dataSet.setQuery(&m_query);
+    m_model.LoadDataIntoMemory(kKeyField);
+}
+
+void TaskList::applyFilter()
+{
+    m_filteredIds.clear();
+    const int categoryColumn = m_model.GetDataColumnIdx(QStringLiteral("category"));
+    const int completionColumn = m_model.GetDataColumnIdx(QStringLiteral("completion_date"));
+    const int descriptionColumn = m_model.GetDataColumnIdx(QStringLiteral("description"));
+    const QList<qint32>& keys = m_model.primaryKeys();
+    m_filteredIds.reserve(keys.size());
+    m_model.FillListView([&](const TLineData& line) {
+        if (!m_filter.matches(line.cell(categoryColumn), line.cell(completionColumn), line.cell(descriptionColumn))) {
+            return false;
+        }
+        m_filteredIds.append(keys.at(line.index()));
+        return true;
+    });
+    std::sort(m_filteredIds.begin(), m_filteredIds.end());
+    m_filteredIds.erase(std::unique(m_filteredIds.begin(), m_filteredIds.end()), m_filteredIds.end());
+    emit filtered();
+}
+
+QString TaskList::countsText() const
+{
+    return QStringLiteral("Total records: ") + QString::number(recordCount()) + QStringLiteral(", filtered: ") +
+           QString::number(m_filteredIds.size());
+}
+
+void TaskList::sortByPriority()
+{
+    m_model.SortBy(kPriorityColumn, true);
+}
+
+void TaskList::filterChange()
+{
+    applyFilter();
+    sortByPriority();
+}
+
+void TaskList::refresh()
+{
+    reopen();
+    applyFilter();
+    m_model.ReSort_last();
+}
+
+int TaskList::rowCount() const
+{
+    return m_model.visibleCount();
+}
+
+int TaskList::rowOfId(int id) const
+{
+    return m_model.findRow(kKeyField, QString::number(id));
+}
+
+std::optional<int> TaskList::idAt(int row) const
+{
+    const TLineData* line = m_model.GetDataLineByLV(row);
+    if (!line) {
+        return std::nullopt;
+    }
+    return line->key();
+}
+
+QString TaskList::valueAt(int row, const QString& column) const
+{
+    return m_model.valueAt(row, column);
+}
+
+std::optional<MovePartner> TaskList::findMovePartner(int id, MoveDirection direction) const
+{
+    const int row = rowOfId(id);
+    if (row < 0) {
+        return std::nullopt;
+    }
+    const int priorityColumn = m_model.GetDataColumnIdx(kPriorityColumn);
+    bool ok = false;
+    const QString ownText = m_model.valueAt(row, kPriorityColumn);
+    const int own = ownText.toInt(&ok);
+    if (!ok) {
+        throw AppError(QStringLiteral("'") + ownText + QStringLiteral("' is not a valid integer value"));
+    }
+    std::optional<MovePartner> partner;
+    for (const TLineData* line : m_model.visibleLines()) {
+        const int priority = line->cell(priorityColumn).toInt(&ok);
+        if (!ok) {
+            continue;
+        }
+        const bool beyond = direction == MoveDirection::Up ? priority > own : priority < own;
+        if (!beyond) {
+            continue;
+        }
+        const bool nearer =
+            !partner || (direction == MoveDirection::Up ? priority < partner->priority : priority > partner->priority);
+        if (nearer) {
+            partner = MovePartner{line->key(), priority};
+        }
+    }
+    return partner;
+}

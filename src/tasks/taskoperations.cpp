@@ -1,0 +1,199 @@
+#include "taskoperations.h"
+
+#include "categories.h"
+#include "common/clock.h"
+#include "common/dialogservice.h"
+#include "listview/tdblistmodel.h"
+#include "sqlengine.h"
+#include "taskdatabase.h"
+
+namespace {
+constexpr int kHighestStorableId = 32767;
+
+QString quoted(const QString& text)
+{
+    return u'"' + text + u'"';
+}
+} // namespace
+
+TaskOperations::TaskOperations(TaskDatabase& db, CategoryList& categories, TaskList& list)
+    : m_db(db), m_categories(categories), m_list(list)
+{}
+
+NewTaskCheck TaskOperations::checkNewTask(const QString& categoryText, const QString& description) const
+{
+    if (categoryText.size() > kMaxNewCategoryLength) {
+        ShowInfo(TaskMessages::CategoryTooLong);
+        return NewTaskCheck::Refused;
+    }
+    if (description.trimmed().isEmpty()) {
+        return NewTaskCheck::Ignored;
+    }
+    if (description.size() > kMaxDescriptionLength) {
+        ShowInfo(TaskMessages::DescriptionTooLong);
+        return NewTaskCheck::Refused;
+    }
+    return NewTaskCheck::Ok;
+}
+
+QString TaskOperations::NewTaskCategory(const QString& categoryText)
+{
+    // Cleaned before the test, so "[" alone or "[All" cannot leave an empty or an "All" category behind.
+    const QString category = CleanCategoryName(categoryText);
+    if (category.isEmpty() || category.compare(kAllCategories, Qt::CaseInsensitive) == 0) {
+        return kGeneralCategory;
+    }
+    return category;
+}
+
+TaskChange TaskOperations::add(const QString& categoryText, const QString& description)
+{
+    const QString category = NewTaskCategory(categoryText);
+    const int id = m_db.nextId();
+    try {
+        m_db.addTask(category, description, appClock().now());
+    } catch (const SqlError& error) {
+        if (id > kHighestStorableId) {
+            throw AppError(QStringLiteral("The task was not added: the task table holds ids up to %1, and the next id "
+                                          "would be %2.\n(%3)")
+                               .arg(kHighestStorableId)
+                               .arg(id)
+                               .arg(error.message()));
+        }
+        throw AppError(QStringLiteral("The task was not added: ") + error.message());
+    }
+
+    TaskChange change;
+    change.categoriesChanged = m_categories.registerCategory(category);
+    m_list.setCategoryFilter(category);
+    m_list.setKeyword(QString());
+    if (writeBackupSnapshot) {
+        writeBackupSnapshot();
+    }
+    // The filter change sorts by priority; the refresh then repeats that sort on the new rows.
+    m_list.reopen();
+    m_list.filterChange();
+    change.done = true;
+    change.selectId = id;
+    return change;
+}
+
+TaskChange TaskOperations::saveEdit(int id, const QString& description)
+{
+    if (description.size() > kMaxDescriptionLength) {
+        ShowInfo(TaskMessages::DescriptionTooLong);
+        return {};
+    }
+    m_db.setField(id, QStringLiteral("description"), description);
+    m_list.refresh();
+    TaskChange change;
+    change.done = true;
+    change.selectId = id;
+    return change;
+}
+
+TaskChange TaskOperations::keepPosition(int row) const
+{
+    TaskChange change;
+    change.done = true;
+    const int rows = m_list.rowCount();
+    change.selectRow = rows == 0 ? -1 : std::min(row, rows - 1);
+    return change;
+}
+
+TaskChange TaskOperations::markCompleted(int row)
+{
+    const std::optional<int> id = m_list.idAt(row);
+    if (!id) {
+        return {};
+    }
+    if (!m_list.valueAt(row, QStringLiteral("completion_date")).isEmpty()) {
+        ShowInfo(TaskMessages::AlreadyClosed);
+        return {};
+    }
+    if (!AskYesNoCancel(TaskMessages::ConfirmComplete)) {
+        return {};
+    }
+    m_db.setField(*id, QStringLiteral("completion_date"), appClock().now());
+    m_list.refresh();
+    return keepPosition(row);
+}
+
+TaskChange TaskOperations::deleteTask(int row)
+{
+    const std::optional<int> id = m_list.idAt(row);
+    if (!id) {
+        return {};
+    }
+    if (!AskYesNoCancel(TaskMessages::ConfirmDelete)) {
+        return {};
+    }
+    m_db.deleteTask(*id);
+    m_list.refresh();
+    return keepPosition(row);
+}
+
+QString TaskOperations::ChangeCategoryQuestion(const QString& oldName, const QString& newName)
+{
+    return QStringLiteral("Are you sure you want to change the category from ") + quoted(oldName) +
+           QStringLiteral(" to ") + quoted(newName) + QStringLiteral("?");
+}
+
+TaskChange TaskOperations::changeCategory(int id, const QString& oldText, const QString& newText)
+{
+    QString newName = newText.trimmed();
+    if (newName.isEmpty()) {
+        return {};
+    }
+    newName = CleanCategoryName(newName);
+    // Only "[" characters: nothing usable is left.
+    if (newName.isEmpty()) {
+        return {};
+    }
+    const QString oldName = oldText.trimmed();
+    if (const TCategoryRecord* existing = m_categories.find(newName)) {
+        newName = existing->Category;
+    }
+    if (!AskYesNoCancel(ChangeCategoryQuestion(oldName, newName))) {
+        return {};
+    }
+    m_db.setField(id, QStringLiteral("category"), newName);
+    m_list.refresh();
+
+    TaskChange change;
+    change.done = true;
+    change.selectId = id;
+    change.categoriesChanged = m_categories.registerCategory(newName);
+    // A name the drop-downs leave out (a category called "All") is said so, rather than vanishing.
+    if (!m_categories.sortedNames().contains(newName, Qt::CaseInsensitive)) {
+        ShowInfo(TaskMessages::CategoryNotAdded + newName);
+    }
+    return change;
+}
+
+TaskChange TaskOperations::move(std::optional<int> id, MoveDirection direction)
+{
+    m_list.sortByPriority();
+    if (!id) {
+        return {};
+    }
+    const std::optional<MovePartner> partner = m_list.findMovePartner(*id, direction);
+    if (!partner) {
+        return {};
+    }
+    const int row = m_list.rowOfId(*id);
+    const int own = m_list.valueAt(row, TaskList::kPriorityColumn).toInt();
+    {
+        // Both priorities change or neither does.
+        SqlTransaction transaction(m_db.db());
+        m_db.setField(*id, TaskList::kPriorityColumn, partner->priority);
+        m_db.setField(partner->id, TaskList::kPriorityColumn, own);
+        transaction.commit();
+    }
+    m_list.reopen();
+    m_list.filterChange();
+    TaskChange change;
+    change.done = true;
+    change.selectId = *id;
+    return change;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "tasklist.h"
+
+#include <QString>
+
+#include <functional>
+
+class CategoryList;
+class TaskDatabase;
+
+// Messages of the task operations.
+namespace TaskMessages {
+inline const QString CategoryTooLong = QStringLiteral("Category is too long");
+inline const QString DescriptionTooLong = QStringLiteral("Description is too long");
+inline const QString AlreadyClosed = QStringLiteral("This record is already closed");
+inline const QString ConfirmComplete = QStringLiteral("Are you sure you want to mark this record as processed?");
+inline const QString ConfirmDelete = QStringLiteral("Are you sure you want to delete this record?");
+inline const QString CategoryNotAdded = QStringLiteral("Category was not added: ");
+} // namespace TaskMessages
+
+// The category tasks get when the user gives none (or types "All").
+inline const QString kGeneralCategory = QStringLiteral(">>general");
+
+// What an operation did and which row to select afterwards.
+struct TaskChange
+{
+    // The database was changed and the list refreshed.
+    bool done = false;
+    // Select the task with this id (-1: not by id).
+    int selectId = -1;
+    // Or select the row at this position (-1: none).
+    int selectRow = -1;
+    // Categories were added: the drop-downs need refilling.
+    bool categoriesChanged = false;
+};
+
+enum class NewTaskCheck
+{
+    Ok,
+    // A description of blanks only: nothing happens, no message.
+    Ignored,
+    // A message was shown.
+    Refused
+};
+
+// Adding, editing, completing, deleting, re-categorising and moving tasks: each writes the database,
+// then refreshes the task list. Messages and confirmations go through the dialog service; database
+// errors are raised (AppError), after which the list is as the last completed step left it.
+class TaskOperations
+{
+public:
+    static constexpr int kMaxNewCategoryLength = 50;
+    static constexpr int kMaxDescriptionLength = 200;
+
+    TaskOperations(TaskDatabase& db, CategoryList& categories, TaskList& list);
+
+    // Called after a task was added: writes the backup snapshot when that option is on.
+    std::function<void()> writeBackupSnapshot;
+
+    // The lengths of a new task as typed; shows "Category is too long" / "Description is too long".
+    NewTaskCheck checkNewTask(const QString& categoryText, const QString& description) const;
+    // The category a new task is filed under: trimmed, every "[" removed; nothing left, or "All" in any
+    // letter case, gives ">>general".
+    static QString NewTaskCategory(const QString& categoryText);
+
+    // Inserts the task (the description as typed), registers its category, sets the category filter to
+    // it and clears the keyword, then refreshes sorted by priority: the new task is the top row. Raises
+    // AppError naming the cause when the table refuses the row; the list is left as it was.
+    TaskChange add(const QString& categoryText, const QString& description);
+
+    // The description editor's save: "Description is too long" above 200 characters (line breaks
+    // count), otherwise the text exactly, an empty one too.
+    TaskChange saveEdit(int id, const QString& description);
+
+    // On the task of a visible row, after a confirmation; the row position is kept.
+    TaskChange markCompleted(int row);
+    TaskChange deleteTask(int row);
+
+    // The change-category panel's OK. The new name is trimmed and loses every "["; an existing category
+    // of that name (ignoring case) lends its spelling. Confirmed before anything is written.
+    TaskChange changeCategory(int id, const QString& oldText, const QString& newText);
+    // "Are you sure you want to change the category from "old" to "new"?"
+    static QString ChangeCategoryQuestion(const QString& oldName, const QString& newName);
+
+    // Sorts the list by priority, then swaps the task's priority with its nearest shown neighbour.
+    // Not done when there is no neighbour (or no task).
+    TaskChange move(std::optional<int> id, MoveDirection direction);
+
+private:
+    TaskChange keepPosition(int row) const;
+
+    TaskDatabase& m_db;
+    CategoryList& m_categories;
+    TaskList& m_list;
+};

@@ -1,0 +1,128 @@
+#include "support/scripteddialogs.h"
+#include "taskworld.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+class TestTaskFilter : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+
+    // Tasks 1..6; 2 and 5 are completed.
+    static void fill(TaskWorld& world)
+    {
+        world.insert(1, "Work", "Call the bank");
+        world.insert(2, "work", "bank statement", {}, true);
+        world.insert(3, "Workshop", "sand the BANK bench");
+        world.insert(4, "home", "water plants");
+        world.insert(5, "Bob's", "return Bob's drill", {}, true);
+        world.insert(6, "bank", "open an account");
+    }
+
+private slots:
+    void initTestCase() { m_env = std::make_unique<TestEnv>(); }
+
+    void rowsShown_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QList<int>>("shown"); // highest priority first
+        QTest::newRow("all open") << "All"
+                                  << "Open"
+                                  << "" << QList<int>{6, 4, 3, 1};
+        QTest::newRow("all closed") << "All"
+                                    << "Closed"
+                                    << "" << QList<int>{5, 2};
+        QTest::newRow("all of both") << "All"
+                                     << "Both"
+                                     << "" << QList<int>{6, 5, 4, 3, 2, 1};
+        QTest::newRow("category ignores case") << "WORK"
+                                               << "Both"
+                                               << "" << QList<int>{2, 1};
+        QTest::newRow("typed 'all' is a name, not every category") << "all"
+                                                                   << "Both"
+                                                                   << "" << QList<int>{};
+        QTest::newRow("partly typed name shows nothing") << "Wor"
+                                                         << "Both"
+                                                         << "" << QList<int>{};
+        QTest::newRow("quote in the name") << "bob's"
+                                           << "Closed"
+                                           << "" << QList<int>{5};
+        QTest::newRow("keyword in the description, any case") << "All"
+                                                              << "Both"
+                                                              << "BaNk" << QList<int>{3, 2, 1};
+        QTest::newRow("keyword ignores the category") << "bank"
+                                                      << "Both"
+                                                      << "bank" << QList<int>{};
+        QTest::newRow("keyword with category and status") << "work"
+                                                          << "Open"
+                                                          << "bank" << QList<int>{1};
+        QTest::newRow("keyword not trimmed") << "All"
+                                             << "Both"
+                                             << "bank " << QList<int>{3, 2};
+    }
+    void rowsShown()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, status);
+        QFETCH(QString, keyword);
+        QFETCH(QList<int>, shown);
+        TaskWorld world(*m_env);
+        fill(world);
+        world.start();
+        QSignalSpy filtered(&world.list, &TaskList::filtered);
+
+        world.list.setCategoryFilter(category);
+        world.list.setStatusFilter(TaskStatusFromText(status));
+        world.list.setKeyword(keyword);
+        world.list.filterChange();
+
+        QCOMPARE(world.visibleIds(), shown);
+        QList<int> ascending = shown;
+        std::sort(ascending.begin(), ascending.end());
+        QCOMPARE(world.list.filteredIds(), ascending);
+        QCOMPARE(world.list.countsText(), QStringLiteral("Total records: 6, filtered: %1").arg(shown.size()));
+        QCOMPARE(filtered.count(), 1);
+    }
+
+    void refreshKeepsTheUsersSortAndFilterChangesSortByPriority()
+    {
+        TaskWorld world(*m_env);
+        fill(world);
+        world.start(TaskStatus::Both);
+        world.model.SortBy("category", true);
+        world.list.refresh();
+        QCOMPARE(world.list.valueAt(0, "category"), QString("bank"));
+        QCOMPARE(world.model.lastSortColumn(), QString("category"));
+
+        world.list.setStatusFilter(TaskStatus::Open);
+        world.list.filterChange();
+        QCOMPARE(world.model.lastSortColumn(), QString("priority"));
+        QCOMPARE(world.visibleIds(), (QList<int>{6, 4, 3, 1}));
+    }
+
+    void deletedRowsAreNeitherShownNorCounted()
+    {
+        TaskWorld world(*m_env);
+        fill(world);
+        world.db.setField(4, "deletion_date", QDateTime::currentDateTime());
+        world.start(TaskStatus::Both);
+        QCOMPARE(world.visibleIds(), (QList<int>{6, 5, 3, 2, 1}));
+        QCOMPARE(world.list.countsText(), QString("Total records: 5, filtered: 5"));
+    }
+
+    void statusTexts()
+    {
+        QCOMPARE(TaskStatusTexts(), (QStringList{"Open", "Closed", "Both"}));
+        for (const QString& text : TaskStatusTexts()) {
+            QCOMPARE(TaskStatusText(TaskStatusFromText(text)), text);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTaskFilter)
+#include "tst_taskfilter.moc"
