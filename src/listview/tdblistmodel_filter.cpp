@@ -1,9 +1,9 @@
 // The column quick filter.
 
 #include "tdblistmodel.h"
+#include "textcollation.h"
 
 #include <QCollator>
-#include <QSet>
 
 #include <algorithm>
 
@@ -13,32 +13,28 @@ QStringList TDBListModel::GetUniqueValuesForField(const QString& column) const
     if (dataColumn < 0) {
         return {};
     }
-    // Distinct texts in load order first, so among values equal but for letter case the first one
-    // loaded is the one offered.
-    QSet<QString> seen;
-    QStringList values;
-    for (const TLineData& line : dataAr) {
-        QString value = line.cell(dataColumn).trimmed().toString();
-        if (value.isEmpty()) {
-            value = EmptyFilterValue;
-        }
-        if (!seen.contains(value)) {
-            seen.insert(value);
-            values << value;
+    std::vector<QStringView> values(dataAr.size());
+    for (size_t i = 0; i < dataAr.size(); ++i) {
+        values[i] = dataAr[i].cell(dataColumn).trimmed();
+        if (values[i].isEmpty()) {
+            values[i] = EmptyFilterValue;
         }
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::stable_sort(values.begin(), values.end(),
-                     [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    const std::vector<int> order = CollationOrder(values, collator);
+    // Values that collate equal are neighbours in order; of each such run the one loaded first is
+    // offered.
     QStringList unique;
-    for (const QString& value : std::as_const(values)) {
-        if (unique.isEmpty() || collator.compare(unique.last(), value) != 0) {
-            unique << value;
-            if (unique.size() >= MaxFilterValues) {
-                break;
-            }
+    for (size_t i = 0; i < order.size() && unique.size() < MaxFilterValues;) {
+        int first = order[i];
+        size_t next = i + 1;
+        while (next < order.size() && collator.compare(values[size_t(order[i])], values[size_t(order[next])]) == 0) {
+            first = std::min(first, order[next]);
+            ++next;
         }
+        unique << values[size_t(first)].toString();
+        i = next;
     }
     return unique;
 }

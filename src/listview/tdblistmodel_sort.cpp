@@ -1,6 +1,7 @@
 // Sorting of the visible lines.
 
 #include "tdblistmodel.h"
+#include "textcollation.h"
 
 #include <QCollator>
 
@@ -11,6 +12,21 @@ namespace {
 
 qint64 integerKey(QStringView text)
 {
+    // Plain digits, as integer cells are written, without the general parser's cost.
+    if (!text.isEmpty() && text.size() <= 18) {
+        qsizetype i = text.front() == u'-' ? 1 : 0;
+        qint64 value = 0;
+        for (; i < text.size(); ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9') {
+                break;
+            }
+            value = value * 10 + (c - u'0');
+        }
+        if (i == text.size() && text != u"-") {
+            return text.front() == u'-' ? -value : value;
+        }
+    }
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     return ok ? value : 0;
@@ -183,38 +199,19 @@ const std::vector<int>& TDBListModel::textRanks(int dataColumn) const
     if (it != m_textRanks.end()) {
         return *it;
     }
-    // Each distinct text is collated once; lines share the rank of their text, and texts that
-    // collate equal share a rank.
-    QHash<QStringView, int> distinctIndex;
-    std::vector<QStringView> distinct;
-    std::vector<int> lineDistinct(dataAr.size());
+    std::vector<QStringView> texts(dataAr.size());
     for (size_t i = 0; i < dataAr.size(); ++i) {
-        const QStringView text = cellView(int(i), dataColumn);
-        auto found = distinctIndex.constFind(text);
-        if (found == distinctIndex.constEnd()) {
-            found = distinctIndex.insert(text, int(distinct.size()));
-            distinct.push_back(text);
-        }
-        lineDistinct[i] = *found;
+        texts[i] = cellView(int(i), dataColumn);
     }
-    std::vector<int> order(distinct.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        order[i] = int(i);
-    }
-    const QCollator collator = textCollator();
-    std::sort(order.begin(), order.end(),
-              [&](int a, int b) { return collator.compare(distinct[size_t(a)], distinct[size_t(b)]) < 0; });
-    std::vector<int> rankOfDistinct(distinct.size());
+    const std::vector<int> order = CollationOrder(texts, textCollator());
+    // Identical texts share a rank, so a sort keeps their lines in their previous order.
+    std::vector<int> ranks(dataAr.size());
     int rank = 0;
     for (size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && collator.compare(distinct[size_t(order[i - 1])], distinct[size_t(order[i])]) != 0) {
+        if (i > 0 && texts[size_t(order[i])] != texts[size_t(order[i - 1])]) {
             ++rank;
         }
-        rankOfDistinct[size_t(order[i])] = rank;
-    }
-    std::vector<int> ranks(dataAr.size());
-    for (size_t i = 0; i < dataAr.size(); ++i) {
-        ranks[i] = rankOfDistinct[size_t(lineDistinct[i])];
+        ranks[size_t(order[i])] = rank;
     }
     return *m_textRanks.insert(dataColumn, std::move(ranks));
 }

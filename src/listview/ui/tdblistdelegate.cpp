@@ -54,11 +54,34 @@ void TDBListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                                ? QRect(QPoint(cell.left() + 3, inner.top()), QPoint(cell.right() - 4, inner.bottom()))
                                : QRect(QPoint(cell.left() + 3, inner.top()), QPoint(cell.right() - 2, inner.bottom()));
     if (textRect.width() > 0 && !paintCell.text.isEmpty()) {
-        const QString shown = option.fontMetrics.elidedText(paintCell.text, Qt::ElideRight, textRect.width());
+        const QString shown = fitsWithoutEliding(paintCell.text, textRect.width(), option.font)
+                                  ? paintCell.text
+                                  : option.fontMetrics.elidedText(paintCell.text, Qt::ElideRight, textRect.width());
         painter->drawText(textRect, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
                           shown);
     }
     painter->restore();
+}
+
+bool TDBListDelegate::fitsWithoutEliding(const QString& text, int width, const QFont& font) const
+{
+    if (!m_haveAdvances || font != m_advanceFont) {
+        const QFontMetricsF metrics(font);
+        for (char16_t c = 0x20; c < 0x7F; ++c) {
+            m_advance[c] = metrics.horizontalAdvance(QChar(c));
+        }
+        m_advanceFont = font;
+        m_haveAdvances = true;
+    }
+    // Kerning and rounding can add a little to the sum; the margin covers it.
+    qreal total = 2;
+    for (QChar c : text) {
+        if (c.unicode() < 0x20 || c.unicode() >= 0x7F) {
+            return false;
+        }
+        total += m_advance[c.unicode()];
+    }
+    return total <= width;
 }
 
 QSize TDBListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -2,6 +2,8 @@
 
 #include <QStyledItemDelegate>
 
+#include <array>
+
 class TDBListView;
 
 // Paints one cell of the list: background by selection and focus, the grid, then the owner's
@@ -21,5 +23,12 @@ public:
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    // True when the text certainly fits the width, told without laying it out: texts of printable
+    // ASCII are summed from a table of character widths kept for the font.
+    bool fitsWithoutEliding(const QString& text, int width, const QFont& font) const;
+
     TDBListView* m_view;
+    mutable QFont m_advanceFont;
+    mutable std::array<qreal, 128> m_advance{};
+    mutable bool m_haveAdvances = false;
 };
