@@ -1,0 +1,175 @@
+// The data-bound list at the size of a long-used task table: 30,000 rows.
+
+#include "listview/designcolumns.h"
+#include "listview/memorydataset.h"
+#include "listview/tdblistmodel.h"
+#include "listview/ui/tdblistview.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+namespace {
+
+constexpr int Rows = 30000;
+
+// Tasks as people write them: a few dozen categories, short sentences, about half completed.
+MemoryDataSet& TaskTable()
+{
+    static MemoryDataSet ds = [] {
+        MemoryDataSet table({{"id", FieldType::Integer},
+                             {"category", FieldType::WideString},
+                             {"description", FieldType::WideString},
+                             {"input_date", FieldType::DateTime},
+                             {"completion_date", FieldType::DateTime},
+                             {"priority", FieldType::SmallInt}});
+        QRandomGenerator random(42);
+        const QStringList words{"call",   "write", "report",  "fix",    "the",     "kitchen", "invoice", "meeting",
+                                "review", "plan",  "garden",  "order",  "printer", "email",   "budget",  "draft",
+                                "car",    "bank",  "project", "update", "server",  "book",    "tickets", "Anna"};
+        const QDateTime start(QDate(2015, 1, 1), QTime(8, 0));
+        for (int id = 1; id <= Rows; ++id) {
+            QStringList sentence;
+            const int length = 3 + int(random.bounded(8));
+            for (int w = 0; w < length; ++w) {
+                sentence << words.at(int(random.bounded(words.size())));
+            }
+            const QDateTime input = start.addSecs(qint64(id) * 9000 + random.bounded(3600));
+            const QVariant completion =
+                random.bounded(2) ? QVariant(input.addSecs(random.bounded(864000))) : QVariant();
+            table.appendRow({id, QStringLiteral("Category %1").arg(random.bounded(40)), sentence.join(u' '), input,
+                             completion, int(random.bounded(Rows))});
+        }
+        return table;
+    }();
+    return ds;
+}
+
+void LoadInto(TDBListModel& model)
+{
+    model.setDataSet(&TaskTable());
+    if (model.columns().isEmpty()) {
+        model.setColumns(ListViewDesignFor(QStringLiteral("TasksDbListView1")).columns);
+        model.setK_desc_columns(ListViewDesignFor(QStringLiteral("TasksDbListView1")).descColumns);
+    }
+    model.LoadDataIntoMemory(QStringLiteral("id"));
+    model.FillListView();
+}
+
+size_t HeapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+void BM_LoadDataIntoMemory(benchmark::State& state)
+{
+    TDBListModel model;
+    TaskTable();
+    for (auto _ : state) {
+        model.setDataSet(&TaskTable());
+        model.LoadDataIntoMemory(QStringLiteral("id"));
+        benchmark::DoNotOptimize(model.loadedCount());
+    }
+    // What the loaded lines hold on the heap (measured once, outside the timing).
+    model.ClearData();
+    const size_t before = HeapInUse();
+    model.LoadDataIntoMemory(QStringLiteral("id"));
+    model.FillListView();
+    state.counters["lines_MB"] = double(HeapInUse() - before) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_LoadDataIntoMemory)->Unit(benchmark::kMillisecond);
+
+// The task page's filter: open tasks of a category whose description holds a keyword.
+void BM_FilterPass(benchmark::State& state)
+{
+    TDBListModel model;
+    LoadInto(model);
+    const int category = model.GetDataColumnIdx(QStringLiteral("category"));
+    const int description = model.GetDataColumnIdx(QStringLiteral("description"));
+    const int completion = model.GetDataColumnIdx(QStringLiteral("completion_date"));
+    for (auto _ : state) {
+        model.FillListView([&](const TLineData& line) {
+            return line.cell(completion).isEmpty() && line.cell(category) != u"Category 7" &&
+                   line.cell(description).contains(u"re", Qt::CaseInsensitive);
+        });
+        benchmark::DoNotOptimize(model.visibleCount());
+    }
+    state.counters["shown"] = model.visibleCount();
+}
+BENCHMARK(BM_FilterPass)->Unit(benchmark::kMillisecond);
+
+// Sorting by a column right after a load (nothing learnt about the column yet), as after every
+// change to a task.
+void BM_SortAfterLoad(benchmark::State& state, const char* column)
+{
+    TDBListModel model;
+    LoadInto(model);
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.LoadDataIntoMemory(QStringLiteral("id"));
+        model.FillListView();
+        state.ResumeTiming();
+        model.SortBy(QString::fromLatin1(column), true);
+    }
+}
+BENCHMARK_CAPTURE(BM_SortAfterLoad, text_description, "description")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SortAfterLoad, text_category, "category")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SortAfterLoad, integer_priority, "priority")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SortAfterLoad, date_input_date, "input_date")->Unit(benchmark::kMillisecond);
+
+// Header clicks on a loaded list: each click reverses the order.
+void BM_SortAgain(benchmark::State& state, const char* column)
+{
+    TDBListModel model;
+    LoadInto(model);
+    bool ascending = true;
+    for (auto _ : state) {
+        model.SortBy(QString::fromLatin1(column), ascending);
+        ascending = !ascending;
+    }
+}
+BENCHMARK_CAPTURE(BM_SortAgain, text_description, "description")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SortAgain, integer_priority, "priority")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SortAgain, date_input_date, "input_date")->Unit(benchmark::kMillisecond);
+
+// One full window of rows (1280x800: about 45 rows, every column) painted by the view.
+void BM_PaintWindow(benchmark::State& state)
+{
+    TDBListView view;
+    view.resize(1280, 800);
+    view.setColumns(ListViewDesignFor(QStringLiteral("TasksDbListView1")).columns);
+    view.setDataSource(&TaskTable());
+    view.LoadDataIntoMemory(QStringLiteral("id"));
+    view.FillListView();
+    view.PaintCallback = [](const TDBListView::PaintCell& cell, QPainter& canvas) {
+        if (cell.column == u"category" && !cell.selected) {
+            canvas.fillRect(cell.rect, QColor(0xFF, 0xF0, 0xD0));
+            canvas.setPen(QColor(0x80, 0, 0));
+        }
+    };
+    view.show();
+    QApplication::processEvents();
+    view.SetSelecterByPK(QStringLiteral("id"), QStringLiteral("5"));
+    QImage image(view.viewport()->size(), QImage::Format_RGB32);
+    for (auto _ : state) {
+        view.viewport()->render(&image);
+    }
+    state.counters["rows"] = view.viewport()->height() / view.sizeHintForRow(0);
+}
+BENCHMARK(BM_PaintWindow)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
