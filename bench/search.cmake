@@ -1,0 +1,1 @@
+rizoz_bench(bench_search rizoz_search)

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class PadStore;
+class TextNeedle;
+
+// One note as the search sees it: its name and either the text of its open editor or its file.
+struct NoteSource
+{
+    QString name;
+    QString filePath;
+    // The editor's text when the note is loaded in an editor (newer than the file while unsaved).
+    std::optional<QString> text;
+};
+
+// The named notes of the store in pad list order; loaded notes bring their editor's text.
+QList<NoteSource> NoteSourcesOf(const PadStore& store);
+
+// Names of the notes that contain the needle, in the order given. Notes without a name, and notes
+// read from a file that does not exist, are skipped. onFound receives the count after every hit.
+QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle& needle,
+                                const std::function<void(int count)>& onFound = {});
+
+// The whole content of a regular file into buffer (reused between calls); false when it cannot be read.
+bool ReadWholeFile(const QString& path, QByteArray& buffer);

@@ -1,0 +1,121 @@
+#include "searchresults.h"
+
+#include "textneedle.h"
+
+std::optional<SearchPage> ChooseSearchPage(SearchPage current, bool tasksFound, bool draftPadFound, bool notesFound)
+{
+    if ((current == SearchPage::Tasks && tasksFound) || (current == SearchPage::DraftPad && draftPadFound) ||
+        (current == SearchPage::Notes && notesFound)) {
+        return std::nullopt;
+    }
+    if (notesFound) {
+        return SearchPage::Notes;
+    }
+    if (draftPadFound) {
+        return SearchPage::DraftPad;
+    }
+    if (tasksFound) {
+        return SearchPage::Tasks;
+    }
+    return std::nullopt;
+}
+
+QString SearchResults::notesQuery(const QString& boxText)
+{
+    return boxText.trimmed().toLower();
+}
+
+bool SearchResults::search(const QString& boxText, const SearchPlaces& places)
+{
+    const QString query = notesQuery(boxText);
+    if (query.isEmpty()) {
+        clear();
+        return false;
+    }
+    clear();
+
+    searchResultsPadsSl = FindNotesContaining(places.notes, TextNeedle(query), places.onNoteFound);
+    results3Found = !searchResultsPadsSl.isEmpty();
+
+    if (places.applyTaskKeyword) {
+        taskCount = places.applyTaskKeyword(boxText);
+    }
+    results1Found = taskCount > 0;
+
+    // The draft pad is searched for the untrimmed text.
+    results2Found = TextNeedle(boxText.toLower()).foundIn(places.draftPadText);
+
+    showing = true;
+    return true;
+}
+
+void SearchResults::clear()
+{
+    searchResultsPadsSl.clear();
+    searchResultsIdx = -1;
+    results1Found = results2Found = results3Found = false;
+    taskCount = 0;
+    showing = false;
+}
+
+bool SearchResults::next()
+{
+    if (searchResultsPadsSl.isEmpty()) {
+        searchResultsIdx = -1;
+        return false;
+    }
+    ++searchResultsIdx;
+    if (searchResultsIdx >= searchResultsPadsSl.size() || searchResultsIdx < 0) {
+        searchResultsIdx = 0;
+    }
+    return true;
+}
+
+bool SearchResults::previous()
+{
+    if (searchResultsIdx <= 0) {
+        return false;
+    }
+    // The list never shrinks under a position, but keep a stale one inside it.
+    searchResultsIdx = qMin(searchResultsIdx - 1, int(searchResultsPadsSl.size()) - 1);
+    return searchResultsIdx >= 0;
+}
+
+QString SearchResults::currentName() const
+{
+    if (searchResultsIdx < 0 || searchResultsIdx >= searchResultsPadsSl.size()) {
+        return {};
+    }
+    return searchResultsPadsSl.at(searchResultsIdx);
+}
+
+void SearchResults::renamePad(const QString& oldName, const QString& newName)
+{
+    for (QString& name : searchResultsPadsSl) {
+        if (name == oldName) {
+            name = newName;
+        }
+    }
+}
+
+QString SearchResults::countText(int count, const QString& what, bool link)
+{
+    const QString text = QStringLiteral("results in ") + QString::number(count) + what;
+    return link ? QStringLiteral("<a href=>") + text : text;
+}
+
+QString SearchResults::padsLabelText() const
+{
+    return countText(int(searchResultsPadsSl.size()), QStringLiteral(" pads"), results3Found);
+}
+
+QString SearchResults::tasksLabelText() const
+{
+    return countText(taskCount, QStringLiteral(" tasks"), results1Found);
+}
+
+QString SearchResults::navText() const
+{
+    return QStringLiteral("pad ") + QString::number(searchResultsIdx + 1) + QStringLiteral(" of ") +
+           QString::number(searchResultsPadsSl.size());
+}
