@@ -20,8 +20,7 @@ QStringList TDBListModel::GetUniqueValuesForField(const QString& column) const
             values[i] = EmptyFilterValue;
         }
     }
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator collator = TextCollator();
     const std::vector<int> order = CollationOrder(values, collator);
     // Values that collate equal are neighbours in order; of each such run the one loaded first is
     // offered.

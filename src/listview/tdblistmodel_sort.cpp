@@ -44,13 +44,6 @@ float floatKey(QStringView text, const QLocale& locale)
     return std::isnan(key) ? 0.0f : key;
 }
 
-QCollator textCollator()
-{
-    QCollator collator;
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
-}
-
 // Sorts lines by their keys; descending keeps equal lines in their previous order too.
 template <typename Key>
 void sortByKeys(QList<TLineData*>& lines, std::vector<std::pair<Key, TLineData*>>& keyed, int order)
@@ -174,7 +167,7 @@ void TDBListModel::sortVisibleLines(int dataColumn, FieldType type, int order)
     // Text: ranking every loaded line once pays off when most of them are shown; a small filtered
     // set is cheaper to compare directly.
     if (!m_textRanks.contains(dataColumn) && LvItems.size() * 2 < qsizetype(dataAr.size())) {
-        const QCollator collator = textCollator();
+        const QCollator collator = TextCollator();
         const auto less = [&](const TLineData* a, const TLineData* b) {
             return collator.compare(a->cell(dataColumn), b->cell(dataColumn)) < 0;
         };
@@ -203,7 +196,7 @@ const std::vector<int>& TDBListModel::textRanks(int dataColumn) const
     for (size_t i = 0; i < dataAr.size(); ++i) {
         texts[i] = cellView(int(i), dataColumn);
     }
-    const std::vector<int> order = CollationOrder(texts, textCollator());
+    const std::vector<int> order = CollationOrder(texts, TextCollator());
     // Identical texts share a rank, so a sort keeps their lines in their previous order.
     std::vector<int> ranks(dataAr.size());
     int rank = 0;

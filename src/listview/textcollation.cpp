@@ -80,6 +80,13 @@ struct Keyed
 
 } // namespace
 
+QCollator TextCollator()
+{
+    QCollator collator;
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
 std::vector<int> CollationOrder(const std::vector<QStringView>& texts, const QCollator& collator)
 {
     const auto less = [&](int a, int b) {

@@ -5,6 +5,9 @@
 
 #include <vector>
 
+// The list's text collation: the user's locale, letter case ignored.
+QCollator TextCollator();
+
 // The indexes of texts in collation order: by collator.compare, and texts that collate equal by
 // their code units, so that identical texts are neighbours. The result equals a sort with that
 // comparison but makes far fewer calls into the collator: texts of printable ASCII are ordered by
