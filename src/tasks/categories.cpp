@@ -55,7 +55,8 @@ QString CleanCategoryName(const QString& name)
     return cleaned.trimmed();
 }
 
-CategoryList::CategoryList(QString dataFolder) : m_dataFolder(std::move(dataFolder)) {}
+CategoryList::CategoryList(QString dataFolder) : m_dataFolder(std::move(dataFolder))
+{}
 
 QString CategoryList::filePath() const
 {

@@ -238,6 +238,11 @@ bool SqlStatement::isDateColumn(int column) const
     return m_dateColumns.value(column, false);
 }
 
+QString SqlStatement::declaredType(int column) const
+{
+    return QString::fromUtf8(sqlite3_column_decltype(m_stmt, column));
+}
+
 QVariant SqlStatement::rawValue(int column) const
 {
     switch (sqlite3_column_type(m_stmt, column)) {
@@ -329,6 +334,9 @@ void SqlDatabase::open(const QString& path, const SqlOpenOptions& options)
 {
     close();
     int flags = options.readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    // A connection is used by one thread only (the main thread), so SQLite need not lock around every
+    // column read; loading the task list reads hundreds of thousands of them.
+    flags |= SQLITE_OPEN_NOMUTEX;
     if (options.create && !options.readOnly) {
         flags |= SQLITE_OPEN_CREATE;
     }

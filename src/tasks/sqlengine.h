@@ -69,6 +69,8 @@ public:
     // (expressions such as "min(input_date) as date_from" carry no declared type).
     void setDateColumns(const QStringList& names);
     bool isDateColumn(int column) const;
+    // The type the table declares for a result column ("varchar(100)"); empty for an expression.
+    QString declaredType(int column) const;
 
     // The value of the current row: SQL NULL gives an invalid QVariant.
     QVariant value(int column) const;

@@ -70,14 +70,6 @@ QVariant SqlQuery::fieldByName(const QString& name) const
     return value(field);
 }
 
-QVariant SqlQuery::rawValue(int row, int field) const
-{
-    if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_names.size()) {
-        return {};
-    }
-    return m_rows.at(row).at(field);
-}
-
 QVariant SqlQuery::value(int row, int field) const
 {
     if (row < 0 || row >= m_rows.size() || field < 0 || field >= m_names.size()) {

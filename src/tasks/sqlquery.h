@@ -39,8 +39,6 @@ public:
     QVariant fieldByName(const QString& name) const;
     QVariant value(int field) const { return value(static_cast<int>(m_row), field); }
     QVariant value(int row, int field) const;
-    // The value as stored (dates as day numbers); invalid outside the result.
-    QVariant rawValue(int row, int field) const;
 
 private:
     QStringList m_names;

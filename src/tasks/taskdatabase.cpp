@@ -107,6 +107,10 @@ SqlDatabase& TaskDatabase::db()
         SqlOpenOptions options;
         options.busyTimeoutMs = m_busyTimeoutMs;
         m_db.open(m_path, options);
+        // The task list reads the whole table after every change: keep all of it in the page cache
+        // (64 MB at most; a table of 32,767 short tasks needs a few) instead of reading it from the
+        // file each time.
+        m_db.executeScript(QStringLiteral("pragma cache_size = -65536;"));
         // An empty file is an empty database: give it the table rather than failing later.
         if (m_db.scalar(QStringLiteral("select count(*) from sqlite_master")).toInt() == 0) {
             m_db.executeScript(QStringLiteral("begin;\n") + createTableSql() +

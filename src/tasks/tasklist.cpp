@@ -38,11 +38,14 @@ ListColumns TaskList::WithoutColumns(const ListColumns& columns, const QStringLi
 
 void TaskList::reopen()
 {
-    m_query.close();
-    m_dataSet.setQuery(nullptr);
-    m_query = m_db.openListQuery();
-    m_dataSet.setQuery(&m_query);
-    m_model.LoadDataIntoMemory(kKeyField);
+    m_dataSet.close();
+    m_dataSet.prepare(m_db.db(), TaskDatabase::listQuerySql());
+    try {
+        m_model.LoadDataIntoMemory(kKeyField);
+    } catch (...) {
+        m_dataSet.release();
+        throw;
+    }
 }
 
 void TaskList::applyFilter()

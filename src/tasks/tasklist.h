@@ -1,7 +1,6 @@
 #pragma once
 
 #include "listview/listcolumn.h"
-#include "sqlquery.h"
 #include "taskfilter.h"
 #include "tasklistdataset.h"
 
@@ -55,7 +54,7 @@ public:
     // lines stay empty until the next applyFilter().
     void reopen();
     // Every row the list query holds (open and completed tasks).
-    int recordCount() const { return m_query.recordCount(); }
+    int recordCount() const { return m_dataSet.recordCount(); }
 
     const TaskFilter& filter() const { return m_filter; }
     void setFilter(const TaskFilter& filter) { m_filter = filter; }
@@ -96,7 +95,6 @@ signals:
 private:
     TaskDatabase& m_db;
     TDBListModel& m_model;
-    SqlQuery m_query;
     TaskListDataSet m_dataSet;
     TaskFilter m_filter;
     QList<int> m_filteredIds;

@@ -1,37 +1,42 @@
 #pragma once
 
 #include "listview/listdataset.h"
+#include "sqlengine.h"
 
 #include <QList>
 
-class SqlQuery;
-
-// Offers the rows of an open SqlQuery to the data-bound list. Date columns are handed over as the
-// list's fixed date-time text, made straight from the stored day numbers (building a local QDateTime
-// for every cell would cost more than the rest of a load). The query is not owned and must outlive
-// the dataset's use.
+// Offers the rows of a select to the data-bound list, read straight from the prepared statement while
+// the list copies them: the list keeps its own copy, so holding the rows a second time would only cost
+// time. Date columns are handed over as the list's fixed date-time text, made from the stored day
+// numbers (building a local QDateTime for every cell would cost more than the rest of a load).
 class TaskListDataSet : public ListDataSet
 {
 public:
     TaskListDataSet() = default;
-    explicit TaskListDataSet(const SqlQuery* query) { setQuery(query); }
 
-    // Binds another query (or none) and rereads its field types.
-    void setQuery(const SqlQuery* query);
-    const SqlQuery* query() const { return m_query; }
+    // Prepares the select; the dataset is active from then on. Raises SqlError.
+    void prepare(SqlDatabase& db, const QString& sql);
+    void close();
+    // Ends a walk early, so the statement holds no read lock (a finished walk ends by itself).
+    void release();
+    // Rows seen by the last complete walk.
+    int recordCount() const { return m_rows; }
 
-    bool isActive() const override;
-    int fieldCount() const override;
-    QString fieldName(int field) const override;
-    FieldType fieldType(int field) const override;
+    bool isActive() const override { return m_statement.isValid(); }
+    int fieldCount() const override { return int(m_names.size()); }
+    QString fieldName(int field) const override { return m_names.value(field); }
+    FieldType fieldType(int field) const override { return m_types.value(field, FieldType::Unknown); }
 
-    void first() override { m_row = 0; }
-    bool eof() const override;
-    void next() override { ++m_row; }
+    void first() override;
+    bool eof() const override { return m_eof; }
+    void next() override;
     QVariant value(int field) const override;
 
 private:
-    const SqlQuery* m_query = nullptr;
+    SqlStatement m_statement;
+    QStringList m_names;
     QList<FieldType> m_types;
-    int m_row = 0;
+    bool m_eof = true;
+    int m_rows = 0;
+    int m_walked = 0;
 };

@@ -115,6 +115,36 @@ private slots:
         QCOMPARE(world.list.countsText(), QString("Total records: 5, filtered: 5"));
     }
 
+    // The list gets the dates as the fixed text the list keeps, worked out from the stored day numbers.
+    void datesReachTheListAsFixedText_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("cell");
+        auto day = [](int y, int m, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
+            return SqlDateValue(QDateTime(QDate(y, m, d), QTime(h, mi, s, ms)));
+        };
+        QTest::newRow("zero date") << 0.0 << "1899-12-30 00:00:00.000";
+        QTest::newRow("before the zero date") << day(1850, 6, 1, 12, 0, 0, 250) << "1850-06-01 12:00:00.250";
+        QTest::newRow("leap day") << day(2000, 2, 29, 23, 59, 59, 999) << "2000-02-29 23:59:59.999";
+        QTest::newRow("no leap day in 2100") << day(2100, 3, 1) << "2100-03-01 00:00:00.000";
+        QTest::newRow("usual") << day(2024, 3, 15, 10, 30) << "2024-03-15 10:30:00.000";
+        QTest::newRow("last day") << day(9999, 12, 31, 23, 59, 59, 999) << "9999-12-31 23:59:59.999";
+        QTest::newRow("rounds into the next day") << 45000.9999999999 << "2023-03-16 00:00:00.000";
+        QTest::newRow("whole number") << 45366.0 << "2024-03-15 00:00:00.000";
+    }
+    void datesReachTheListAsFixedText()
+    {
+        QFETCH(double, stored);
+        QFETCH(QString, cell);
+        TaskWorld world(*m_env);
+        world.db.db().execute("insert into tasks (id, category, description, input_date, priority) values (1, 'a', "
+                              "'b', ?, 1)",
+                              {stored});
+        world.start();
+        QCOMPARE(world.list.valueAt(0, "input_date"), cell);
+        QCOMPARE(world.list.valueAt(0, "completion_date"), QString());
+    }
+
     void statusTexts()
     {
         QCOMPARE(TaskStatusTexts(), (QStringList{"Open", "Closed", "Both"}));
