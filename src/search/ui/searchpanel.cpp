@@ -1,0 +1,296 @@
+#include "searchpanel.h"
+
+#include "controls/ui/linklabel.h"
+#include "editorsearch.h"
+#include "notes/padstore.h"
+#include "notes/ui/padspage.h"
+#include "search/editorsearchsettings.h"
+
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+// Progress repaints of the counting label, at most this often.
+constexpr qint64 kProgressRepaintMs = 40;
+
+TTovanaLinkLabel* link(QWidget* parent, const char* name, const QString& text)
+{
+    auto* label = new TTovanaLinkLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setTransparent(true);
+    return label;
+}
+
+QLabel* marker(QWidget* parent, const char* name)
+{
+    // A green arrow pointing at the result line.
+    auto* label = new QLabel(QStringLiteral("\u25BA"), parent);
+    label->setObjectName(QLatin1String(name));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 128, 0));
+    label->setPalette(palette);
+    return label;
+}
+
+QToolButton* arrow(QWidget* parent, const char* name, Qt::ArrowType type)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setArrowType(type);
+    button->setAutoRaise(true);
+    button->setFixedSize(20, 18);
+    return button;
+}
+} // namespace
+
+SearchPanel::SearchPanel(QWidget* dialogParent, QWidget* parent)
+    : QWidget(parent), m_editorSearch(new EditorSearch(dialogParent, this))
+{
+    setObjectName(QStringLiteral("SearchPanel"));
+    buildControls();
+    setResultsShown(false);
+}
+
+SearchPanel::~SearchPanel() = default;
+
+void SearchPanel::buildControls()
+{
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(4);
+    grid->setVerticalSpacing(2);
+
+    edSearchPads = new QLineEdit(this);
+    edSearchPads->setObjectName(QStringLiteral("edSearchPads"));
+    edSearchPads->setPlaceholderText(QStringLiteral("Search in tasks and notes:"));
+    edSearchPads->setToolTip(QStringLiteral("Search in tasks and notes:"));
+    edSearchPads->setClearButtonEnabled(true);
+    bSearchPads = new QPushButton(QStringLiteral("search"), this);
+    bSearchPads->setObjectName(QStringLiteral("bSearchPads"));
+
+    labelResults3 = marker(this, "labelResults3");
+    label_result_pads = link(this, "label_result_pads", QString());
+    bSearchPad_Prev = arrow(this, "bSearchPad_Prev", Qt::LeftArrow);
+    labelResult_pad_nav = new QLabel(this);
+    labelResult_pad_nav->setObjectName(QStringLiteral("labelResult_pad_nav"));
+    bSearchPad_Next = arrow(this, "bSearchPad_Next", Qt::RightArrow);
+    labelResults2 = marker(this, "labelResults2");
+    labelResult_draftpad = link(this, "labelResult_draftpad", SearchResults::draftPadLabelText());
+    labelResults1 = marker(this, "labelResults1");
+    labelResult_taskstable = link(this, "labelResult_taskstable", QString());
+    bClearFilter = link(this, "bClearFilter", QStringLiteral("<a href=>Clear filter"));
+
+    grid->addWidget(edSearchPads, 0, 0, 1, 5);
+    grid->addWidget(bSearchPads, 0, 5);
+    grid->addWidget(labelResults3, 1, 0);
+    grid->addWidget(label_result_pads, 1, 1);
+    grid->addWidget(bSearchPad_Prev, 1, 2);
+    grid->addWidget(labelResult_pad_nav, 1, 3);
+    grid->addWidget(bSearchPad_Next, 1, 4);
+    grid->addWidget(labelResults2, 2, 0);
+    grid->addWidget(labelResult_draftpad, 2, 1);
+    grid->addWidget(labelResults1, 3, 0);
+    grid->addWidget(labelResult_taskstable, 3, 1);
+    grid->addWidget(bClearFilter, 3, 3, 1, 3, Qt::AlignRight);
+    grid->setColumnStretch(1, 1);
+
+    connect(bSearchPads, &QPushButton::clicked, this, &SearchPanel::bSearchPadsClick);
+    connect(edSearchPads, &QLineEdit::returnPressed, this, &SearchPanel::bSearchPadsClick);
+    connect(bClearFilter, &TTovanaLinkLabel::clicked, this, &SearchPanel::bClearFilterClick);
+    connect(bSearchPad_Next, &QToolButton::clicked, this, [this] { bSearchPad_NextClick(true); });
+    connect(bSearchPad_Prev, &QToolButton::clicked, this, &SearchPanel::bSearchPad_PrevClick);
+    connect(label_result_pads, &TTovanaLinkLabel::clicked, this, &SearchPanel::label_result_padsClick);
+    connect(labelResult_draftpad, &TTovanaLinkLabel::clicked, this, &SearchPanel::labelResult_draftpadClick);
+    connect(labelResult_taskstable, &TTovanaLinkLabel::clicked, this, &SearchPanel::labelResult_taskstableClick);
+}
+
+SearchPage SearchPanel::currentPage() const
+{
+    return host.currentPage ? host.currentPage() : SearchPage::Other;
+}
+
+// Everything below the box hides in the idle state; the panel shrinks to the box.
+void SearchPanel::setResultsShown(bool shown)
+{
+    if (!shown) {
+        for (QWidget* w : std::initializer_list<QWidget*>{
+                 labelResult_pad_nav, label_result_pads, labelResult_draftpad, labelResult_taskstable, labelResults1,
+                 labelResults2, labelResults3, bSearchPad_Prev, bSearchPad_Next, bClearFilter}) {
+            w->hide();
+        }
+    }
+    setFixedHeight(m_results.panelHeight());
+    emit heightChanged(m_results.panelHeight());
+}
+
+void SearchPanel::bSearchPadsClick()
+{
+    const QString boxText = edSearchPads->text();
+    if (SearchResults::notesQuery(boxText).isEmpty()) {
+        bClearFilterClick();
+        return;
+    }
+
+    for (QWidget* w : std::initializer_list<QWidget*>{labelResult_pad_nav, labelResult_taskstable, labelResult_draftpad,
+                                                      labelResults1, labelResults2, labelResults3}) {
+        w->hide();
+    }
+    label_result_pads->setText(SearchResults::searchingText());
+    label_result_pads->show();
+    label_result_pads->repaint();
+
+    SearchPlaces places;
+    if (host.pads) {
+        places.notes = NoteSourcesOf(host.pads->store());
+    }
+    if (host.draftPadEditor) {
+        places.draftPadText = host.draftPadEditor->toPlainText();
+    }
+    places.applyTaskKeyword = host.applyTaskKeyword;
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    places.onNoteFound = [this, &sinceRepaint](int count) {
+        if (sinceRepaint.elapsed() >= kProgressRepaintMs) {
+            label_result_pads->setText(SearchResults::padsCountText(count));
+            label_result_pads->repaint();
+            sinceRepaint.restart();
+        }
+    };
+    m_results.search(boxText, places);
+
+    label_result_pads->setText(m_results.padsLabelText());
+    label_result_pads->show();
+    labelResults3->show();
+    bSearchPad_Prev->setVisible(m_results.hasNavigation());
+    bSearchPad_Next->setVisible(m_results.hasNavigation());
+
+    labelResult_taskstable->setText(m_results.tasksLabelText());
+    labelResult_taskstable->show();
+    labelResults1->show();
+
+    labelResult_draftpad->setVisible(m_results.results2Found);
+    labelResults2->setVisible(m_results.results2Found);
+    if (m_results.results2Found) {
+        searchInEditorForBox(host.draftPadEditor);
+    }
+
+    if (!m_results.searchResultsPadsSl.isEmpty()) {
+        bSearchPad_NextClick(false);
+    }
+    labelResult_pad_nav->setVisible(m_results.hasNavigation());
+
+    bClearFilter->show();
+    setResultsShown(true);
+
+    const std::optional<SearchPage> target =
+        ChooseSearchPage(currentPage(), m_results.results1Found, m_results.results2Found, m_results.results3Found);
+    if (target == SearchPage::Notes) {
+        label_result_padsClick();
+    } else if (target == SearchPage::DraftPad) {
+        labelResult_draftpadClick();
+    } else if (target == SearchPage::Tasks) {
+        labelResult_taskstableClick();
+    }
+}
+
+void SearchPanel::bClearFilterClick()
+{
+    m_results.clear();
+    setResultsShown(false);
+    if (host.clearTaskKeyword) {
+        host.clearTaskKeyword();
+    }
+}
+
+void SearchPanel::showPosition()
+{
+    labelResult_pad_nav->setText(m_results.navText());
+    labelResult_pad_nav->show();
+}
+
+void SearchPanel::bSearchPad_NextClick(bool fromButton)
+{
+    if (!m_results.next()) {
+        return;
+    }
+    showPosition();
+    ShowSearchResultPad(m_results.currentName(), fromButton);
+}
+
+void SearchPanel::bSearchPad_PrevClick()
+{
+    if (!m_results.previous()) {
+        return;
+    }
+    showPosition();
+    ShowSearchResultPad(m_results.currentName(), true);
+}
+
+void SearchPanel::ShowSearchResultPad(const QString& name, bool switchPage)
+{
+    if (!host.pads) {
+        return;
+    }
+    TPadEntry* pad = host.pads->store().FindPadByName(name);
+    if (!pad) {
+        return;
+    }
+    if (switchPage && host.goToNotes) {
+        host.goToNotes();
+    }
+    if (currentPage() == SearchPage::Notes) {
+        host.pads->ActivatePad(pad, true);
+        searchInEditorForBox(host.pads->editorOf(pad));
+    }
+}
+
+// The editors show the first occurrence of the box's text, and find next goes on from there.
+void SearchPanel::searchInEditorForBox(QPlainTextEdit* editor)
+{
+    if (!editor) {
+        return;
+    }
+    editorSearchSettings().searchText = edSearchPads->text();
+    m_editorSearch->SearchInEditor(editor, false, false);
+}
+
+void SearchPanel::label_result_padsClick()
+{
+    if (host.goToNotes) {
+        host.goToNotes();
+    }
+    if (m_results.searchResultsIdx >= 0) {
+        ShowSearchResultPad(m_results.currentName(), true);
+    }
+}
+
+void SearchPanel::labelResult_draftpadClick()
+{
+    if (host.goToDraftPad) {
+        host.goToDraftPad();
+    }
+    searchInEditorForBox(host.draftPadEditor);
+}
+
+void SearchPanel::labelResult_taskstableClick()
+{
+    if (host.goToTasks) {
+        host.goToTasks();
+    }
+}
+
+void SearchPanel::Action_FocusSearchBoxExecute()
+{
+    edSearchPads->setFocus(Qt::ShortcutFocusReason);
+    edSearchPads->selectAll();
+}
+
+void SearchPanel::padRenamed(const QString& oldName, const QString& newName)
+{
+    m_results.renamePad(oldName, newName);
+}

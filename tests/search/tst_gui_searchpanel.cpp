@@ -1,0 +1,304 @@
+#include "common/textfiles.h"
+#include "controls/ui/linklabel.h"
+#include "notes/padstore.h"
+#include "notes/ui/padspage.h"
+#include "search/editorsearchsettings.h"
+#include "search/ui/editorsearch.h"
+#include "search/ui/searchpanel.h"
+#include "search/ui/searchtextdialog.h"
+#include "support/scripteddialogs.h"
+#include "support/testenv.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+// The search panel in a window with a notes page and a draft pad editor; the page switching and the
+// task list are stand-ins that record what the panel asks of them.
+class TestGuiSearchPanel : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<QWidget> m_window;
+    PadsPage* m_pads = nullptr;
+    QPlainTextEdit* m_draft = nullptr;
+    SearchPanel* m_panel = nullptr;
+    SearchPage m_page = SearchPage::Tasks;
+    QStringList m_calls;
+    int m_taskHits = 0;
+    QString m_status;
+
+    // Notes from a pads list file, all closed (searched in their files).
+    void build(const QList<QPair<QString, QString>>& notes, const QString& draftText)
+    {
+        m_window.reset();
+        m_env->resetDataFolder();
+        const QString folder = m_env->dataFolder() + QStringLiteral("ReradAzev/");
+        QStringList list{"[pads Count]", QString::number(notes.size()), "[pads list]"};
+        QStringList blocks;
+        for (const auto& [name, text] : notes) {
+            list << name;
+            blocks << "[" + name + "]"
+                   << "name=" + name << "filename=notepad_" + name + ".txt"
+                   << "visible=0";
+            SaveLines(SplitTextLines(text), folder + "notepad_" + name + ".txt");
+        }
+        SaveLines(list + blocks, m_env->dataFolder() + QStringLiteral("ReradAzev.ini"));
+
+        m_window = std::make_unique<QWidget>();
+        auto* layout = new QVBoxLayout(m_window.get());
+        m_panel = new SearchPanel(m_window.get(), m_window.get());
+        m_pads = new PadsPage(m_window.get());
+        m_draft = new QPlainTextEdit(m_window.get());
+        m_draft->setObjectName(QStringLiteral("DraftPadEditor"));
+        m_draft->setPlainText(draftText);
+        layout->addWidget(m_panel);
+        layout->addWidget(m_pads);
+        layout->addWidget(m_draft);
+        m_window->resize(1000, 800);
+        m_window->show();
+        m_pads->LoadPads();
+
+        m_page = SearchPage::Tasks;
+        m_calls.clear();
+        m_status = QStringLiteral("unchanged");
+        SearchPanel::Host& host = m_panel->host;
+        host.pads = m_pads;
+        host.draftPadEditor = m_draft;
+        host.applyTaskKeyword = [this](const QString& keyword) {
+            m_calls << "keyword:" + keyword;
+            return m_taskHits;
+        };
+        host.clearTaskKeyword = [this] { m_calls << "clear keyword"; };
+        host.currentPage = [this] { return m_page; };
+        host.goToNotes = [this] { goTo(SearchPage::Notes, "notes"); };
+        host.goToDraftPad = [this] { goTo(SearchPage::DraftPad, "draft"); };
+        host.goToTasks = [this] { goTo(SearchPage::Tasks, "tasks"); };
+        m_panel->editorSearch().setStatusText = [this](const QString& text) { m_status = text; };
+        m_panel->editorSearch().fSearchFromCaret = true;
+        editorSearchSettings() = EditorSearchSettings();
+    }
+    void goTo(SearchPage page, const char* name)
+    {
+        m_page = page;
+        m_calls << QLatin1String(name);
+    }
+    void search(const QString& text)
+    {
+        m_panel->edSearchPads->setText(text);
+        m_panel->edSearchPads->setFocus();
+        QTest::keyClick(m_panel->edSearchPads, Qt::Key_Return);
+    }
+    QPlainTextEdit* noteEditor(const QString& name) { return m_pads->editorOf(m_pads->store().FindPadByName(name)); }
+    static QString selected(const QPlainTextEdit* editor) { return editor->textCursor().selectedText(); }
+    TSearchTextDialog* dialog() const { return m_panel->editorSearch().dialog(); }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+    }
+    void cleanupTestCase() { m_window.reset(); }
+
+    // From the task page with task hits: the page stays; the result lines count, the arrows step
+    // through the notes (wrapping forwards only) and open each on the notes page with its hit selected.
+    void searchFromTasksPageAndStep()
+    {
+        build({{"a", "Milk"}, {"b", "bread"}, {"c", "two\nmore MILK"}, {"d", "milk again"}}, "no match here");
+        m_taskHits = 2;
+        QSignalSpy heights(m_panel, &SearchPanel::heightChanged);
+        search(QStringLiteral("mIlk"));
+
+        QCOMPARE(m_calls, QStringList{"keyword:mIlk"});
+        QCOMPARE(m_page, SearchPage::Tasks);
+        QCOMPARE(m_panel->label_result_pads->text(), QStringLiteral("<a href=>results in 3 pads"));
+        QCOMPARE(m_panel->labelResult_taskstable->text(), QStringLiteral("<a href=>results in 2 tasks"));
+        QVERIFY(m_panel->label_result_pads->isVisible() && m_panel->labelResults3->isVisible());
+        QVERIFY(m_panel->labelResult_taskstable->isVisible() && m_panel->labelResults1->isVisible());
+        QVERIFY(!m_panel->labelResult_draftpad->isVisible() && !m_panel->labelResults2->isVisible());
+        QVERIFY(m_panel->bSearchPad_Next->isVisible() && m_panel->bSearchPad_Prev->isVisible());
+        QVERIFY(m_panel->bClearFilter->isVisible());
+        QCOMPARE(m_panel->labelResult_pad_nav->text(), QStringLiteral("pad 1 of 3"));
+        QCOMPARE(heights.last().at(0).toInt(), 93);
+        QCOMPARE(m_panel->height(), 93);
+        QCOMPARE(m_pads->selectedPad, nullptr); // the notes page was not showing: no note opened
+
+        QTest::mouseClick(m_panel->bSearchPad_Next, Qt::LeftButton);
+        QCOMPARE(m_page, SearchPage::Notes);
+        QCOMPARE(m_panel->labelResult_pad_nav->text(), QStringLiteral("pad 2 of 3"));
+        QCOMPARE(m_pads->selectedPad, m_pads->store().FindPadByName("c"));
+        QCOMPARE(selected(noteEditor("c")), QStringLiteral("MILK"));
+
+        QTest::mouseClick(m_panel->bSearchPad_Next, Qt::LeftButton);
+        QTest::mouseClick(m_panel->bSearchPad_Next, Qt::LeftButton);
+        QCOMPARE(m_panel->labelResult_pad_nav->text(), QStringLiteral("pad 1 of 3"));
+        QCOMPARE(m_pads->selectedPad, m_pads->store().FindPadByName("a"));
+        QTest::mouseClick(m_panel->bSearchPad_Prev, Qt::LeftButton);
+        QCOMPARE(m_panel->labelResult_pad_nav->text(), QStringLiteral("pad 1 of 3"));
+        QCOMPARE(m_panel->results().searchResultsIdx, 0);
+
+        // A renamed note keeps its place in the results.
+        m_pads->store().onRenamed = [this](const QString& o, const QString& n) { m_panel->padRenamed(o, n); };
+        m_pads->RenamePad(m_pads->store().FindPadByName("d"), QStringLiteral("dairy"));
+        QCOMPARE(m_panel->results().searchResultsPadsSl, QStringList({"a", "c", "dairy"}));
+
+        m_calls.clear();
+        QTest::mouseClick(m_panel->bClearFilter, Qt::LeftButton);
+        QCOMPARE(m_calls, QStringList{"clear keyword"});
+        for (QWidget* w :
+             {static_cast<QWidget*>(m_panel->label_result_pads), static_cast<QWidget*>(m_panel->bClearFilter),
+              static_cast<QWidget*>(m_panel->labelResult_pad_nav), static_cast<QWidget*>(m_panel->bSearchPad_Next),
+              static_cast<QWidget*>(m_panel->labelResults1)}) {
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        }
+        QCOMPARE(m_panel->height(), 31);
+        QCOMPARE(m_panel->edSearchPads->text(), QStringLiteral("mIlk"));
+    }
+
+    // From another page with hits in notes and tasks the notes page opens on the first note; the
+    // draft pad selects its first hit; find next there goes on from it and wraps to the top once.
+    void searchFromOtherPageOpensFirstNote()
+    {
+        build({{"a", "bread"}, {"b", "x milk"}}, "milk one\nmilk two");
+        m_taskHits = 1;
+        m_page = SearchPage::Other;
+        search(QStringLiteral("milk"));
+        QCOMPARE(m_page, SearchPage::Notes);
+        QCOMPARE(m_pads->selectedPad, m_pads->store().FindPadByName("b"));
+        QCOMPARE(noteEditor("b")->textCursor().selectionStart(), 2);
+        QCOMPARE(selected(noteEditor("b")), QStringLiteral("milk"));
+        QVERIFY(!m_panel->bSearchPad_Next->isVisible());
+        QVERIFY(!m_panel->labelResult_pad_nav->isVisible());
+        QVERIFY(m_panel->labelResult_draftpad->isVisible());
+        QCOMPARE(m_draft->textCursor().selectionStart(), 0);
+
+        m_draft->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), m_draft);
+        m_panel->editorSearch().ActionFindNextExecute();
+        QCOMPARE(m_draft->textCursor().selectionStart(), 9);
+        m_panel->editorSearch().ActionFindNextExecute();
+        QCOMPARE(m_draft->textCursor().selectionStart(), 0);
+        QCOMPARE(m_status, QString());
+        QCOMPARE(m_panel->editorSearch().activeSynEdit.data(), m_draft);
+    }
+
+    // Nothing but the draft pad matches: the draft pad page is shown. A blank search clears.
+    void draftPadOnlyAndBlankSearch()
+    {
+        build({{"a", "bread"}}, "Some MILK");
+        m_taskHits = 0;
+        search(QStringLiteral(" milk"));
+        QCOMPARE(m_calls, (QStringList{"keyword: milk", "draft"}));
+        QCOMPARE(m_panel->label_result_pads->text(), QStringLiteral("results in 0 pads"));
+        QCOMPARE(m_panel->labelResult_taskstable->text(), QStringLiteral("results in 0 tasks"));
+        QCOMPARE(selected(m_draft), QStringLiteral(" MILK")); // the draft pad gets the text as typed
+
+        m_calls.clear();
+        search(QStringLiteral("   "));
+        QCOMPARE(m_calls, QStringList{"clear keyword"});
+        QVERIFY(!m_panel->labelResult_draftpad->isVisible());
+        QCOMPARE(m_panel->height(), 31);
+    }
+
+    // The find dialog fills from the settings (never with the regular-expression box ticked), OK
+    // searches and stores what was chosen; find previous, then a miss reported in the status bar.
+    void findDialogAndCommands()
+    {
+        build({}, "one two\nTwo three two");
+        EditorSearch& search = m_panel->editorSearch();
+        editorSearchSettings().regularExpression = true;
+        editorSearchSettings().searchTextHistory = QStringList{"older"};
+
+        m_panel->edSearchPads->setFocus();
+        search.ActionSearchExecute(); // not in an editor: nothing
+        QVERIFY(!dialog());
+
+        m_draft->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), m_draft);
+        search.ActionSearchExecute();
+        QVERIFY(dialog());
+        QCOMPARE(dialog()->windowTitle(), QStringLiteral("Search Text"));
+        QVERIFY(!dialog()->cbRegularExpression->isChecked());
+        QCOMPARE(dialog()->cbSearchText->itemText(0), QStringLiteral("older"));
+        dialog()->cbSearchText->setEditText(QStringLiteral("two"));
+        dialog()->cbSearchCaseSensitive->setChecked(true);
+        QTest::mouseClick(dialog()->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(!dialog());
+        QTRY_COMPARE(QApplication::focusWidget(), m_draft);
+        QCOMPARE(m_draft->textCursor().selectionStart(), 4);
+        QVERIFY(editorSearchSettings().caseSensitive);
+        QVERIFY(!editorSearchSettings().regularExpression);
+        QCOMPARE(editorSearchSettings().searchTextHistory, QStringList({"two", "older"}));
+
+        search.ActionFindNextExecute();
+        QCOMPARE(m_draft->textCursor().selectionStart(), 18); // "Two" differs in case
+        search.ActionFindPrevExecute();
+        QCOMPARE(m_draft->textCursor().selectionStart(), 4);
+
+        editorSearchSettings().searchText = QStringLiteral("four");
+        search.ActionFindNextExecute();
+        QCOMPARE(m_status, EditorSearch::textNotFound());
+        QVERIFY(!m_draft->textCursor().hasSelection());
+
+        // Cancel changes nothing.
+        search.ActionSearchExecute();
+        QVERIFY(dialog());
+        dialog()->cbSearchText->setEditText(QStringLiteral("one"));
+        QTest::mouseClick(dialog()->buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        QTRY_VERIFY(!dialog());
+        QCOMPARE(editorSearchSettings().searchText, QStringLiteral("four"));
+    }
+
+    // The replace dialog replaces every occurrence in the whole text when "from caret" is off, as one
+    // undo step; an invalid regular expression is reported and changes nothing.
+    void replaceDialog()
+    {
+        build({}, "cat dog cat\ncat");
+        EditorSearch& search = m_panel->editorSearch();
+        m_draft->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), m_draft);
+        m_draft->moveCursor(QTextCursor::End);
+
+        search.ActionReplaceExecute();
+        QVERIFY(dialog());
+        QCOMPARE(dialog()->windowTitle(), QStringLiteral("Replace text"));
+        dialog()->cbSearchText->setEditText(QStringLiteral("cat"));
+        dialog()->cbReplaceText->setEditText(QStringLiteral("cow"));
+        QTest::mouseClick(dialog()->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(!dialog());
+        QCOMPARE(m_draft->toPlainText(), QStringLiteral("cow dog cow\ncow"));
+        QCOMPARE(editorSearchSettings().replaceTextHistory, QStringList{"cow"});
+        QVERIFY(search.fSearchFromCaret);
+        m_draft->undo();
+        QCOMPARE(m_draft->toPlainText(), QStringLiteral("cat dog cat\ncat"));
+
+        m_dialogs->clear();
+        QTRY_COMPARE(QApplication::focusWidget(), m_draft);
+        search.ActionReplaceExecute();
+        QVERIFY(dialog());
+        dialog()->cbSearchText->setEditText(QStringLiteral("(cat"));
+        dialog()->cbRegularExpression->setChecked(true);
+        QTest::mouseClick(dialog()->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        QTRY_VERIFY(!dialog());
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QVERIFY(m_dialogs->lastText().startsWith(QStringLiteral("Invalid regular expression: ")));
+        QCOMPARE(m_draft->toPlainText(), QStringLiteral("cat dog cat\ncat"));
+    }
+};
+
+QTEST_MAIN(TestGuiSearchPanel)
+#include "tst_gui_searchpanel.moc"
