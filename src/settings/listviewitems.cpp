@@ -30,7 +30,7 @@ QString EncodeListViewItems(const QList<ListViewItemData>& items)
 QList<ListViewItemData> DecodeListViewItems(const QString& text)
 {
     QList<ListViewItemData> items;
-    for (const QString& line : SplitValueLines(text)) {
+    for (const QString& line : SplitTextLines(text)) {
         if (line.isEmpty()) {
             continue;
         }

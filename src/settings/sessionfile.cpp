@@ -1,8 +1,8 @@
 #include "sessionfile.h"
 
 #include "common/sections.h"
+#include "common/textfiles.h"
 #include "settings/settingsescape.h"
-#include "settings/settingsio.h"
 
 #include <QFile>
 
@@ -10,18 +10,18 @@ const QString SessionFile::kFormPositionSection = QStringLiteral("Form Position 
 
 QString SessionFile::readFormPosition() const
 {
-    const std::optional<QStringList> lines = SettingsIo::LoadLinesRetry(m_path);
-    return lines ? ReadSectionText(*lines, kFormPositionSection) : QString();
+    QStringList lines;
+    return LoadLinesRetry(lines, m_path) ? ReadSectionText(lines, kFormPositionSection) : QString();
 }
 
 bool SessionFile::writeFormPosition(const QString& value) const
 {
-    std::optional<QStringList> lines = SettingsIo::LoadLinesRetry(m_path);
-    if (!lines) {
+    QStringList lines;
+    if (!LoadLinesRetry(lines, m_path)) {
         return false;
     }
-    WriteSectionLine(*lines, kFormPositionSection, value);
-    return SettingsIo::SaveLinesRetry(*lines, m_path);
+    WriteSectionLine(lines, kFormPositionSection, value);
+    return SaveLinesRetry(lines, m_path);
 }
 
 void SessionFile::migrateOldPositionsFile(const QString& oldPath) const
@@ -30,12 +30,12 @@ void SessionFile::migrateOldPositionsFile(const QString& oldPath) const
         return;
     }
     // Only the first line can be a value line; anything after it could pass for a section header.
-    const QString oldValue = SplitValueLines(SettingsIo::ReadTextOrFail(oldPath)).value(0).trimmed();
-    QStringList lines = SettingsIo::ReadLinesOrFail(m_path);
+    const QString oldValue = SplitTextLines(ReadFromFile_5x(oldPath)).value(0).trimmed();
+    QStringList lines = ReadFromFile_s_5x(m_path);
     lines.insert(0, QStringLiteral("[") + kFormPositionSection + QStringLiteral("]"));
     lines.insert(1, oldValue);
     // Keep the old file when the new one could not be written: it is the only copy of the position.
-    if (SettingsIo::SaveLinesRetry(lines, m_path)) {
+    if (SaveLinesRetry(lines, m_path)) {
         QFile::remove(oldPath);
     }
 }

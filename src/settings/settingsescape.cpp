@@ -1,33 +1,14 @@
 #include "settingsescape.h"
 
+#include "common/textfiles.h"
+
 namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 } // namespace
 
-QStringList SplitValueLines(const QString& text)
-{
-    QStringList lines;
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
-            lines.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
-                ++i;
-            }
-            start = i + 1;
-        }
-    }
-    if (start < n) {
-        lines.append(text.mid(start));
-    }
-    return lines;
-}
-
 QString EscapeSettingsValue(const QString& value)
 {
-    QStringList lines = SplitValueLines(value.trimmed());
+    QStringList lines = SplitTextLines(value.trimmed());
     for (QString& line : lines) {
         line.prepend(u'>');
     }
@@ -36,7 +17,7 @@ QString EscapeSettingsValue(const QString& value)
 
 QString UnescapeSettingsValue(const QString& value)
 {
-    QStringList lines = SplitValueLines(value.trimmed());
+    QStringList lines = SplitTextLines(value.trimmed());
     for (QString& line : lines) {
         if (line.startsWith(u'>')) {
             line.remove(0, 1);

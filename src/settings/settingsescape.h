@@ -1,14 +1,13 @@
 #pragma once
 
+#include "common/textfiles.h"
+
 #include <QString>
 #include <QStringList>
 
 // Values that may span several lines or hold any text are stored with ">" in front of every line,
 // so an empty line survives (as a line holding only ">") and no value line can pass for a section
 // header.
-
-// Lines of a text: CR LF, LF and CR each end a line; a final line end starts no further line.
-QStringList SplitValueLines(const QString& text);
 
 // Trim, put ">" before every line, join with CR LF, trim.
 QString EscapeSettingsValue(const QString& value);

@@ -3,9 +3,9 @@
 #include "common/dialogservice.h"
 #include "common/paths.h"
 #include "common/sections.h"
+#include "common/textfiles.h"
 #include "settings/settingsescape.h"
 #include "settings/settingsfilenames.h"
-#include "settings/settingsio.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -26,7 +26,8 @@ QString resolve(const QString& name)
 }
 } // namespace
 
-SettingsProject::SettingsProject(PropertyAccess& access, QObject* parent) : QObject(parent), m_access(access) {}
+SettingsProject::SettingsProject(PropertyAccess& access, QObject* parent) : QObject(parent), m_access(access)
+{}
 
 void SettingsProject::setProjectExtension(const QString& extension)
 {
@@ -61,12 +62,12 @@ void SettingsProject::open(const QString& fileName)
     m_projectName = QFileInfo(m_projectFn).completeBaseName();
 
     const bool existed = QFile::exists(m_projectFn);
-    const std::optional<QStringList> lines = SettingsIo::LoadLinesRetry(m_projectFn);
-    m_unreadable = !lines.has_value();
+    QStringList lines;
+    m_unreadable = !LoadLinesRetry(lines, m_projectFn);
     if (m_unreadable) {
         qCWarning(lcSettings) << "settings file could not be read, controls keep their design values:" << m_projectFn;
     } else {
-        applyLines(*lines);
+        applyLines(lines);
     }
     if (!existed) {
         emit setProjectDefaultValues();
@@ -145,7 +146,7 @@ QStringList SettingsProject::buildLines()
             continue;
         }
         lines.append(headerOf(entry));
-        lines.append(SplitValueLines(IsEscapedKind(kind) ? EscapeSettingsValue(value) : value.trimmed()));
+        lines.append(SplitTextLines(IsEscapedKind(kind) ? EscapeSettingsValue(value) : value.trimmed()));
     }
     return lines;
 }
@@ -160,7 +161,7 @@ bool SettingsProject::SaveSettingsX()
         return false;
     }
     emit projectBeforeSave();
-    const bool written = SettingsIo::SaveLinesRetry(buildLines(), m_projectFn);
+    const bool written = SaveLinesRetry(buildLines(), m_projectFn);
     if (!written || QFileInfo(m_projectFn).size() == 0) {
         ShowError(QStringLiteral("Saving to ") + m_projectFn + QStringLiteral(" FAILED"));
     }

@@ -1,7 +1,6 @@
 #include "common/textfiles.h"
 #include "settings/mainwindowsettings.h"
 #include "settings/sessionfile.h"
-#include "settings/settingsio.h"
 #include "settings/ui/ttovanaproject.h"
 #include "settings/ui/widgetpropertyaccess.h"
 #include "support/fakeclock.h"
@@ -109,7 +108,7 @@ private slots:
     void initTestCase()
     {
         m_env = std::make_unique<TestEnv>();
-        SettingsIo::SetPauseOverrideMs(0);
+        setRetryPolicy({11, 0, 0, nullptr});
     }
     void init()
     {

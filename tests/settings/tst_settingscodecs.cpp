@@ -186,7 +186,7 @@ private slots:
         const QList<ListViewItemData> items{
             {"first", true, false, {"a", "b"}}, {"second", false, false, {}}, {"", false, false, {"", "only sub"}}};
         const QString text = EncodeListViewItems(items);
-        QCOMPARE(SplitValueLines(text).value(0), QString("<checked>1<caption>first<FF>a<FF>b"));
+        QCOMPARE(SplitTextLines(text).value(0), QString("<checked>1<caption>first<FF>a<FF>b"));
         QCOMPARE(DecodeListViewItems(text), items);
         // Escaped and unescaped as one value, as in the file.
         QCOMPARE(DecodeListViewItems(UnescapeSettingsValue(EscapeSettingsValue(text))), items);

@@ -1,7 +1,6 @@
 #include "common/textfiles.h"
 #include "settings/mainwindowsettings.h"
 #include "settings/propertyaccess.h"
-#include "settings/settingsio.h"
 #include "settings/settingsproject.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
@@ -63,7 +62,7 @@ private slots:
     void initTestCase()
     {
         m_env = std::make_unique<TestEnv>();
-        SettingsIo::SetPauseOverrideMs(0);
+        setRetryPolicy({11, 0, 0, nullptr});
     }
     void init()
     {

@@ -1,7 +1,6 @@
 #include "common/apperror.h"
 #include "common/textfiles.h"
 #include "settings/sessionfile.h"
-#include "settings/settingsio.h"
 #include "settings/windowposition.h"
 #include "support/testenv.h"
 
@@ -22,7 +21,7 @@ private slots:
     void initTestCase()
     {
         m_env = std::make_unique<TestEnv>();
-        SettingsIo::SetPauseOverrideMs(0);
+        setRetryPolicy({11, 0, 0, nullptr});
     }
     void init()
     {

@@ -28,12 +28,12 @@ const QString kCrLf = QStringLiteral("\r\n");
 
 QString toCrLf(const QString& text)
 {
-    return SplitValueLines(text).join(kCrLf);
+    return SplitTextLines(text).join(kCrLf);
 }
 
 QString toLf(const QString& text)
 {
-    return SplitValueLines(text).join(u'\n');
+    return SplitTextLines(text).join(u'\n');
 }
 
 QMetaProperty metaProperty(const QObject* object, const char* name)
@@ -221,7 +221,7 @@ Status writeText(QObject* object, const QString& text)
 
 Status writeItems(QObject* object, const QString& text)
 {
-    const QStringList lines = SplitValueLines(text);
+    const QStringList lines = SplitTextLines(text);
     if (auto* combo = qobject_cast<QComboBox*>(object)) {
         combo->clear();
         combo->addItems(lines);
@@ -350,7 +350,8 @@ Status writeValueOf(QObject* object, PropertyKind kind, const QString& text)
 }
 } // namespace
 
-WidgetPropertyAccess::WidgetPropertyAccess(QWidget* window) : m_window(window) {}
+WidgetPropertyAccess::WidgetPropertyAccess(QWidget* window) : m_window(window)
+{}
 
 QObject* WidgetPropertyAccess::find(const QString& name) const
 {
