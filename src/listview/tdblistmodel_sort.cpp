@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -66,6 +69,17 @@ template <typename Key, typename KeyOf> void sortLines(QList<TLineData*>& lines,
         keyed.emplace_back(keyOf(*line), line);
     }
     sortByKeys(lines, keyed, order);
+}
+
+// Whether the first texts repeat enough that ranking distinct texts pays off.
+bool fewDistinct(const std::vector<QStringView>& texts)
+{
+    const size_t sample = std::min<size_t>(texts.size(), 512);
+    std::unordered_set<std::u16string_view> seen;
+    for (size_t i = 0; i < sample; ++i) {
+        seen.emplace(texts[i].utf16(), size_t(texts[i].size()));
+    }
+    return seen.size() * 2 < sample;
 }
 
 } // namespace
@@ -196,15 +210,36 @@ const std::vector<int>& TDBListModel::textRanks(int dataColumn) const
     for (size_t i = 0; i < dataAr.size(); ++i) {
         texts[i] = cellView(int(i), dataColumn);
     }
-    const std::vector<int> order = CollationOrder(texts, TextCollator());
+    // A column of few distinct values (a category) is ranked by its distinct texts; a column of
+    // mostly different texts (a description) is ranked as it is, which saves the hashing.
+    std::vector<int> distinctOf;
+    std::vector<QStringView> distinct;
+    if (fewDistinct(texts)) {
+        std::unordered_map<std::u16string_view, int> index;
+        distinctOf.resize(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            const std::u16string_view key(texts[i].utf16(), size_t(texts[i].size()));
+            const auto [found, added] = index.try_emplace(key, int(distinct.size()));
+            if (added) {
+                distinct.push_back(texts[i]);
+            }
+            distinctOf[i] = found->second;
+        }
+    }
+    const std::vector<QStringView>& ranked = distinctOf.empty() ? texts : distinct;
+    const std::vector<int> order = CollationOrder(ranked, TextCollator());
     // Identical texts share a rank, so a sort keeps their lines in their previous order.
-    std::vector<int> ranks(dataAr.size());
+    std::vector<int> rankOf(ranked.size());
     int rank = 0;
     for (size_t i = 0; i < order.size(); ++i) {
-        if (i > 0 && texts[size_t(order[i])] != texts[size_t(order[i - 1])]) {
+        if (i > 0 && ranked[size_t(order[i])] != ranked[size_t(order[i - 1])]) {
             ++rank;
         }
-        ranks[size_t(order[i])] = rank;
+        rankOf[size_t(order[i])] = rank;
+    }
+    std::vector<int> ranks(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        ranks[i] = rankOf[distinctOf.empty() ? i : size_t(distinctOf[i])];
     }
     return *m_textRanks.insert(dataColumn, std::move(ranks));
 }

@@ -79,6 +79,25 @@ private slots:
         QCOMPARE(model.sortOrder(), ascending ? 1 : -1);
     }
 
+    // Lines of equal value keep their previous order, whichever the direction.
+    void equalValuesKeepTheirOrder_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("text") << int(FieldType::String);
+        QTest::newRow("integer") << int(FieldType::Integer);
+    }
+    void equalValuesKeepTheirOrder()
+    {
+        QFETCH(int, type);
+        MemoryDataSet ds = ValuesDataSet(FieldType(type), {"2", "1", "2", "1", "2", "1", "3"});
+        TDBListModel model;
+        LoadAll(model, ds);
+        model.SortBy("v", true);
+        QCOMPARE(VisibleValues(model, "id"), (QStringList{"2", "4", "6", "1", "3", "5", "7"}));
+        model.SortBy("v", false);
+        QCOMPARE(VisibleValues(model, "id"), (QStringList{"7", "1", "3", "5", "2", "4", "6"}));
+    }
+
     void textSortFollowsTheLocale()
     {
         const QStringList values{"Zebra", QString::fromUtf8("Äpfel"), "apfel", "Birne"};
