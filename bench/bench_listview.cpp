@@ -102,6 +102,27 @@ void BM_FilterPass(benchmark::State& state)
 }
 BENCHMARK(BM_FilterPass)->Unit(benchmark::kMillisecond);
 
+// The same filter on a shown list: the view lays out the new rows and keeps its selection.
+void BM_FilterPassInView(benchmark::State& state)
+{
+    TDBListView view;
+    view.resize(1280, 800);
+    view.setColumns(ListViewDesignFor(QStringLiteral("TasksDbListView1")).columns);
+    view.setDataSource(&TaskTable());
+    view.LoadDataIntoMemory(QStringLiteral("id"));
+    view.FillListView();
+    view.show();
+    QApplication::processEvents();
+    view.SetSelecterByPK(QStringLiteral("id"), QStringLiteral("5"));
+    const int completion = view.GetDataColumnIdx(QStringLiteral("completion_date"));
+    bool open = true;
+    for (auto _ : state) {
+        view.FillListView([&](const TLineData& line) { return line.cell(completion).isEmpty() == open; });
+        open = !open;
+    }
+}
+BENCHMARK(BM_FilterPassInView)->Unit(benchmark::kMillisecond);
+
 // Sorting by a column right after a load (nothing learnt about the column yet), as after every
 // change to a task.
 void BM_SortAfterLoad(benchmark::State& state, const char* column)

@@ -110,11 +110,7 @@ void TDBListView::restoreViewState()
         const QList<TLineData*>& lines = m_model->visibleLines();
         for (qsizetype row = 0; row < lines.size(); ++row) {
             if (lines.at(row)->key() == m_selectedKey) {
-                const bool scroll = hasAutoScroll();
-                setAutoScroll(false);
-                selectionModel()->setCurrentIndex(m_model->index(int(row), 0),
-                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                setAutoScroll(scroll);
+                selectRowInPlace(int(row));
                 break;
             }
         }
@@ -142,15 +138,21 @@ int TDBListView::selectedRow() const
     return rows.isEmpty() ? -1 : rows.first().row();
 }
 
+void TDBListView::selectRowInPlace(int row)
+{
+    // Selecting moves the current item, which would scroll it into view; the list stays put.
+    const bool scroll = hasAutoScroll();
+    setAutoScroll(false);
+    selectionModel()->setCurrentIndex(m_model->index(row, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    setAutoScroll(scroll);
+}
+
 void TDBListView::SetSelecterByPK(const QString& columnStr, const QString& valueId)
 {
     const int row = m_model->findRow(columnStr, valueId);
     if (row >= 0) {
-        const bool scroll = hasAutoScroll();
-        setAutoScroll(false);
-        selectionModel()->setCurrentIndex(m_model->index(row, 0),
-                                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        setAutoScroll(scroll);
+        selectRowInPlace(row);
         return;
     }
     const int current = selectedRow();

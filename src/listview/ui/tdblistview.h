@@ -137,6 +137,7 @@ private:
     void saveViewState();
     void restoreViewState();
     void applyColumnWidths();
+    void selectRowInPlace(int row);
 
     TDBListModel* m_model;
     TDBListHeader* m_header;
