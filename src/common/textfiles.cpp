@@ -145,8 +145,9 @@ void pauseFor(int ms)
     }
 }
 
-// Runs attempt until it returns without raising; false when every try raised.
-template <typename F> bool retried(int pauseMs, F&& attempt)
+// Runs attempt until it returns without raising; false when every try raised. reason (when
+// given) receives the last failure's message.
+template <typename F> bool retried(int pauseMs, F&& attempt, QString* reason = nullptr)
 {
     const int attempts = std::max(1, g_retryPolicy.attempts);
     for (int i = 0; i < attempts; ++i) {
@@ -156,10 +157,19 @@ template <typename F> bool retried(int pauseMs, F&& attempt)
         try {
             attempt();
             return true;
-        } catch (const AppError&) {
+        } catch (const AppError& error) {
+            if (reason) {
+                *reason = error.message();
+            }
         }
     }
     return false;
+}
+
+// The error after the last attempt: the fixed text and path, then why the last attempt failed.
+AppError retryFailure(const QString& what, const QString& path, const QString& reason)
+{
+    return AppError(what + path + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
 }
 
 void appendToFile(const QString& path, const QByteArray& bytes, const QByteArray& newFileStart)
@@ -216,8 +226,10 @@ bool LoadLinesRetry(QStringList& lines, const QString& path)
 QStringList ReadFromFile_s_5x(const QString& path)
 {
     QStringList lines;
-    if (!retried(g_retryPolicy.linesPauseMs, [&] { lines = LoadLines(path); })) {
-        throw AppError(QStringLiteral("ReadFromFile_s_5x failed: ") + path);
+    QString reason;
+    if (!retried(
+            g_retryPolicy.linesPauseMs, [&] { lines = LoadLines(path); }, &reason)) {
+        throw retryFailure(QStringLiteral("ReadFromFile_s_5x failed: "), path, reason);
     }
     return lines;
 }
@@ -225,8 +237,10 @@ QStringList ReadFromFile_s_5x(const QString& path)
 QString ReadFromFile_5x(const QString& path)
 {
     QString text;
-    if (!retried(g_retryPolicy.textPauseMs, [&] { text = ReadText(path); })) {
-        throw AppError(QStringLiteral("ReadFromFile_s_5x failed: ") + path);
+    QString reason;
+    if (!retried(
+            g_retryPolicy.textPauseMs, [&] { text = ReadText(path); }, &reason)) {
+        throw retryFailure(QStringLiteral("ReadFromFile_s_5x failed: "), path, reason);
     }
     return text;
 }
@@ -238,8 +252,15 @@ void WriteToNewFile(const QString& path, const QString& text)
 
 void WriteToNewFile_5x(const QString& path, const QString& text)
 {
-    if (!retried(g_retryPolicy.textPauseMs, [&] { WriteToNewFile(path, text); })) {
-        throw AppError(QStringLiteral("WriteToNewFile_5x failed: ") + path);
+    WriteToNewFile_5x(path, SplitTextLines(text));
+}
+
+void WriteToNewFile_5x(const QString& path, const QStringList& lines)
+{
+    QString reason;
+    if (!retried(
+            g_retryPolicy.textPauseMs, [&] { SaveLines(lines, path); }, &reason)) {
+        throw retryFailure(QStringLiteral("WriteToNewFile_5x failed: "), path, reason);
     }
 }
 

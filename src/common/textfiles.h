@@ -53,8 +53,11 @@ QStringList ReadFromFile_s_5x(const QString& path);
 QString ReadFromFile_5x(const QString& path);
 // Replace the file (atomically) with the text's lines, written as SaveLines writes them.
 void WriteToNewFile(const QString& path, const QString& text);
-// WriteToNewFile, retried; then AppError "WriteToNewFile_5x failed: " + path.
+// WriteToNewFile, retried; then AppError "WriteToNewFile_5x failed: " + path (and, on the next
+// line, why the last attempt failed). The retried read routines report the same way.
 void WriteToNewFile_5x(const QString& path, const QString& text);
+// The same for a list of lines, written as SaveLines writes them.
+void WriteToNewFile_5x(const QString& path, const QStringList& lines);
 // Append the text in UTF-8; a missing file is first created holding only a UTF-8 byte order mark.
 // Another writer of ours holding the file makes it fail (an exclusive lock while appending).
 void AppendToFile(const QString& path, const QString& text);

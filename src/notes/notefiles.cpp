@@ -4,7 +4,6 @@
 #include "common/textfiles.h"
 
 #include <QFileInfo>
-#include <QThread>
 
 QByteArray EncodeEditorText(const QString& text)
 {
@@ -34,39 +33,6 @@ QByteArray EncodeEditorText(const QString& text)
 QString DecodeEditorText(const QByteArray& bytes)
 {
     return DecodeLines(bytes).join(u'\n');
-}
-
-void WriteToNewFileRetrying(const QString& path, const QByteArray& bytes, int attempts, int pauseMs)
-{
-    QString reason;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        try {
-            WriteBytesToNewFile(path, bytes);
-            return;
-        } catch (const AppError& e) {
-            reason = e.message();
-        }
-        if (attempt < attempts && pauseMs > 0) {
-            QThread::msleep(static_cast<unsigned long>(pauseMs));
-        }
-    }
-    throw AppError(QStringLiteral("WriteToNewFile_5x failed: ") + path + QStringLiteral("\n") + reason);
-}
-
-QStringList ReadLinesRetrying(const QString& path, int attempts, int pauseMs)
-{
-    QString reason;
-    for (int attempt = 1; attempt <= attempts; ++attempt) {
-        try {
-            return LoadLines(path);
-        } catch (const AppError& e) {
-            reason = e.message();
-        }
-        if (attempt < attempts && pauseMs > 0) {
-            QThread::msleep(static_cast<unsigned long>(pauseMs));
-        }
-    }
-    throw AppError(QStringLiteral("ReadFromFile_s_5x failed: ") + path + QStringLiteral("\n") + reason);
 }
 
 QString FileNamePart(const QString& path)

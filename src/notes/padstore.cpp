@@ -274,10 +274,10 @@ QStringList PadStore::PadsFileLines()
 
 void PadStore::SavePads()
 {
-    const QByteArray bytes = EncodeLines(PadsFileLines());
-    WriteToNewFileRetrying(m_paths.padsFile, bytes, 11, writeRetryPauseMs);
+    const QStringList lines = PadsFileLines();
+    WriteToNewFile_5x(m_paths.padsFile, lines);
     if (!m_entries.empty()) {
-        WriteToNewFileRetrying(m_paths.padsFile + QStringLiteral(".VALIDBAK"), bytes, 11, writeRetryPauseMs);
+        WriteToNewFile_5x(m_paths.padsFile + QStringLiteral(".VALIDBAK"), lines);
     }
 }
 
@@ -489,7 +489,7 @@ QStringList PadStore::GetDeletedPads() const
     const QStringList files =
         QDir(m_paths.notesFolder)
             .entryList({kNotePrefix + QStringLiteral("*") + kNoteExtension}, QDir::Files, QDir::Name);
-    const QStringList padsFile = ReadLinesRetrying(m_paths.padsFile, 11, readRetryPauseMs);
+    const QStringList padsFile = ReadFromFile_s_5x(m_paths.padsFile);
     QStringList deleted;
     for (const QString& file : files) {
         const bool mentioned = std::any_of(padsFile.cbegin(), padsFile.cend(), [&file](const QString& line) {

@@ -42,8 +42,6 @@ public:
 
     // Options and hooks set by the owner.
     bool insaneBackup = false; // keep a copy of a note file before every save (cb_InsaneBackup_Draftpad)
-    int writeRetryPauseMs = 1000;
-    int readRetryPauseMs = 200;
     // A note was renamed (the search results keep names).
     std::function<void(const QString& oldName, const QString& newName)> onRenamed;
 

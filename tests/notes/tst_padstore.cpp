@@ -37,8 +37,7 @@ private:
     {
         m_env->resetDataFolder();
         auto store = std::make_unique<PadStore>();
-        store->writeRetryPauseMs = 0;
-        store->readRetryPauseMs = 0;
+        setRetryPolicy({11, 0, 0, nullptr});
         return store;
     }
     QString notes() const { return m_env->dataFolder() + "ReradAzev/"; }

@@ -172,7 +172,7 @@ void TFramePad::pi_ColorClick()
 {
     QColor color = ToQColor(m_pad.color);
     if (dialogs().chooseColor(color)) {
-        m_pad.color = FromQColor(color);
+        m_pad.color = static_cast<qint32>(FromQColor(color));
         applyLook();
     }
 }
