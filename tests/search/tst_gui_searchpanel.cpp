@@ -134,7 +134,6 @@ private slots:
         QVERIFY(m_panel->bClearFilter->isVisible());
         QCOMPARE(m_panel->labelResult_pad_nav->text(), QStringLiteral("pad 1 of 3"));
         QCOMPARE(heights.last().at(0).toInt(), 93);
-        QCOMPARE(m_panel->height(), 93);
         QCOMPARE(m_pads->selectedPad, nullptr); // the notes page was not showing: no note opened
 
         QTest::mouseClick(m_panel->bSearchPad_Next, Qt::LeftButton);
@@ -165,7 +164,7 @@ private slots:
               static_cast<QWidget*>(m_panel->labelResults1)}) {
             QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
         }
-        QCOMPARE(m_panel->height(), 31);
+        QCOMPARE(heights.last().at(0).toInt(), 31);
         QCOMPARE(m_panel->edSearchPads->text(), QStringLiteral("mIlk"));
     }
 
@@ -211,7 +210,7 @@ private slots:
         search(QStringLiteral("   "));
         QCOMPARE(m_calls, QStringList{"clear keyword"});
         QVERIFY(!m_panel->labelResult_draftpad->isVisible());
-        QCOMPARE(m_panel->height(), 31);
+        QCOMPARE(m_panel->results().panelHeight(), 31);
     }
 
     // The find dialog fills from the settings (never with the regular-expression box ticked), OK

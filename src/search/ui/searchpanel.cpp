@@ -124,7 +124,6 @@ void SearchPanel::setResultsShown(bool shown)
             w->hide();
         }
     }
-    setFixedHeight(m_results.panelHeight());
     emit heightChanged(m_results.panelHeight());
 }
 
@@ -140,8 +139,11 @@ void SearchPanel::bSearchPadsClick()
                                                       labelResults1, labelResults2, labelResults3}) {
         w->hide();
     }
+    // The counting label is in the results part: open it before the notes are read.
     label_result_pads->setText(SearchResults::searchingText());
     label_result_pads->show();
+    emit heightChanged(SearchResults::kResultsHeight);
+    layout()->activate();
     label_result_pads->repaint();
 
     SearchPlaces places;

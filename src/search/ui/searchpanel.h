@@ -73,7 +73,7 @@ public:
     void padRenamed(const QString& oldName, const QString& newName);
 
 signals:
-    // The panel wants this height: 31 idle, 93 with results.
+    // The panel's container takes this height: 31 idle, 93 with results.
     void heightChanged(int height);
 
 private:
