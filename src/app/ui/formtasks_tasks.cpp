@@ -1,22 +1,75 @@
 // The task page's part of the main window.
 #include "formtasks.h"
+#include "maintenancepage.h"
+#include "settingspanel.h"
+#include "tasks/ui/taskspage.h"
+
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
 
 void TFormTasks::setUpTasksPage()
-{}
+{
+    m_tasksPage = new TasksPage(database(), m_tsTasks);
+    m_tsTasks->layout()->addWidget(m_tasksPage);
+    m_tasksPage->placeFilterControls(m_panelTopFilters);
+    m_tasksPage->createPanels(centralWidget());
+    m_tasksPage->createManageCategoriesPage(m_panelSettings->categoriesPage());
+
+    m_tasksPage->isPageShowing = [this] { return currentPage() == Page::Tasks; };
+    m_tasksPage->writeBackupSnapshot = [this] { writeTaskBackupSnapshot(); };
+    connect(m_tasksPage, &TasksPage::showPageRequested, this, [this] { showPage(Page::Tasks); });
+    connect(m_tasksPage, &TasksPage::countsChanged, this,
+            [this](const QString& text) { setStatusText(StatusCounts, text); });
+    connect(m_tasksPage, &TasksPage::searchBoxCleared, this, [this] {
+        if (auto* box = findChild<QLineEdit*>(QStringLiteral("edSearchPads"))) {
+            box->clear();
+        }
+    });
+    connect(m_maintenance->bLoadCategories, &QPushButton::clicked, m_tasksPage, &TasksPage::loadCategories);
+    connect(m_maintenance->bSaveCategories, &QPushButton::clicked, m_tasksPage, &TasksPage::saveCategories);
+
+    TasksPage* page = m_tasksPage;
+    addCommand(QStringLiteral("ActionFocusCategories"),
+               {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_Period)},
+               [page] { page->focusCategories(); });
+    addCommand(QStringLiteral("ActionTasksAddEntry"),
+               {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+               [page] { page->addEntry(true); });
+    addCommand(QStringLiteral("ActionTasksMarkCompleted"), {QKeySequence(Qt::CTRL | Qt::Key_P)},
+               [page] { page->markCompleted(); });
+    addCommand(QStringLiteral("ActionTasksDeleteEntry"), {QKeySequence(Qt::CTRL | Qt::Key_D)},
+               [page] { page->deleteEntry(); });
+    addCommand(QStringLiteral("ActionTasksFocusDescription"), {QKeySequence(Qt::CTRL | Qt::Key_M)},
+               [page] { page->focusDescription(); });
+    addCommand(QStringLiteral("ActionTasksPrepareNewEntry"), {QKeySequence(Qt::CTRL | Qt::Key_N)},
+               [page] { page->prepareNewEntry(); });
+    addCommand(QStringLiteral("ActionTaskMoveUp"), {QKeySequence(Qt::CTRL | Qt::Key_Up)}, [page] { page->moveUp(); });
+    addCommand(QStringLiteral("ActionTaskMoveDown"), {QKeySequence(Qt::CTRL | Qt::Key_Down)},
+               [page] { page->moveDown(); });
+}
 
 void TFormTasks::tasksFirstShowBeforeLoad()
-{}
+{
+    m_tasksPage->removeStartColumns();
+}
 
 void TFormTasks::tasksFirstShowLoad()
-{}
+{
+    m_tasksPage->firstShowLoad();
+}
 
 void TFormTasks::tasksFirstShowAfterLoad()
-{}
+{
+    m_tasksPage->installCategoryPainter();
+}
 
 bool TFormTasks::escapeTasksPanels()
 {
-    return false;
+    return m_tasksPage->escapePanels();
 }
 
 void TFormTasks::tasksSettingsPanelOpening()
-{}
+{
+    m_tasksPage->settingsPanelOpening();
+}

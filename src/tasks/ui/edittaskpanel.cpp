@@ -1,0 +1,74 @@
+#include "edittaskpanel.h"
+
+#include "common/ui/widgethelpers.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+EditTaskPanel::EditTaskPanel(QWidget* parent) : CaptionedPanel(QStringLiteral("Edit task"), parent)
+{
+    setObjectName(QStringLiteral("panel_EditTask"));
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setTabChangesFocus(true);
+    body()->addWidget(Memo1, 1);
+
+    edEditingRowID = new QLineEdit(this);
+    edEditingRowID->setObjectName(QStringLiteral("edEditingRowID"));
+    edEditingRowID->hide();
+
+    auto* buttons = new QHBoxLayout;
+    labelSaveHint = new QLabel(QStringLiteral("CTRL+S: Save"), this);
+    buttons->addWidget(labelSaveHint);
+    buttons->addStretch();
+    bEditTask_OK = new QPushButton(QStringLiteral("OK"), this);
+    bEditTask_OK->setObjectName(QStringLiteral("bEditTask_OK"));
+    bEditTask_Cancel = new QPushButton(QStringLiteral("Close"), this);
+    bEditTask_Cancel->setObjectName(QStringLiteral("bEditTask_Cancel"));
+    buttons->addWidget(bEditTask_OK);
+    buttons->addWidget(bEditTask_Cancel);
+    body()->addLayout(buttons);
+    resize(460, 220);
+
+    Memo1->installEventFilter(this);
+    connect(bEditTask_OK, &QPushButton::clicked, this, &EditTaskPanel::saveRequested);
+    connect(bEditTask_Cancel, &QPushButton::clicked, this, &EditTaskPanel::closeRequested);
+    connect(this, &CaptionedPanel::closeClicked, this, &EditTaskPanel::closeRequested);
+}
+
+void EditTaskPanel::open(int id, const QString& description)
+{
+    ShowPanel(this);
+    edEditingRowID->setText(QString::number(id));
+    Memo1->setPlainText(description);
+    Memo1->setFocus();
+}
+
+int EditTaskPanel::editingId() const
+{
+    return edEditingRowID->text().toInt();
+}
+
+QString EditTaskPanel::text() const
+{
+    return Memo1->toPlainText();
+}
+
+bool EditTaskPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool control = key->modifiers() & Qt::ControlModifier;
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (control && (key->key() == Qt::Key_S || enter)) {
+            emit saveRequested();
+            return true;
+        }
+    }
+    return CaptionedPanel::eventFilter(watched, event);
+}

@@ -1,0 +1,239 @@
+#include "managecategoriespage.h"
+
+#include "common/apperror.h"
+#include "common/dialogservice.h"
+#include "controls/ui/linklabel.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRecordRole = Qt::UserRole + 1;
+
+// Draws lvCategories: window colours, a navy selection while the list has the focus and a grey one
+// otherwise (white text), the count right-aligned and the colour sample in the category's colours.
+class CategoriesDelegate : public QStyledItemDelegate
+{
+public:
+    CategoriesDelegate(QTreeWidget* list) : QStyledItemDelegate(list), m_list(list) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QPalette& palette = option.palette;
+        const bool selected = option.state & QStyle::State_Selected;
+        QColor background = palette.color(QPalette::Base);
+        QColor text = palette.color(QPalette::Text);
+        if (selected) {
+            background = m_list->hasFocus() ? QColor(0x00, 0x00, 0x80) : QColor(0xAA, 0xAA, 0xAA);
+            text = Qt::white;
+        }
+        const auto* record = reinterpret_cast<const TCategoryRecord*>(
+            index.siblingAtColumn(ManageCategoriesPage::NameColumn).data(kRecordRole).value<quintptr>());
+        QRect rect = option.rect;
+        int alignment = Qt::AlignLeft;
+        if (index.column() == ManageCategoriesPage::ColorColumn && record) {
+            const QColor rowColor = ToQColor(record->RowBackColor, palette);
+            const QColor fontColor = ToQColor(record->FontColor, palette);
+            if (rowColor.isValid()) {
+                background = rowColor;
+            }
+            if (fontColor.isValid()) {
+                text = fontColor;
+            }
+        } else if (index.column() == ManageCategoriesPage::CountColumn) {
+            alignment = Qt::AlignRight;
+        }
+        painter->save();
+        painter->fillRect(rect, background);
+        painter->setPen(text);
+        rect.adjust(3, 0, -3, 0);
+        const QString shown =
+            option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, rect.width());
+        painter->drawText(rect, alignment | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+        painter->restore();
+    }
+
+private:
+    QTreeWidget* m_list;
+};
+
+TTovanaLinkLabel* link(QWidget* parent, QHBoxLayout* row, const char* name, const QString& first, const QString& second)
+{
+    auto* label =
+        new TTovanaLinkLabel(QStringLiteral("<a href=><u>") + first + QStringLiteral(" <br>") + second, parent);
+    label->setObjectName(QLatin1String(name));
+    row->addWidget(label);
+    return label;
+}
+
+} // namespace
+
+ManageCategoriesPage::ManageCategoriesPage(CategoryOperations& operations, QWidget* parent)
+    : QWidget(parent), m_operations(operations)
+{
+    setObjectName(QStringLiteral("ManageCategoriesPage"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* links = new QHBoxLayout;
+    links->setSpacing(16);
+    bCategory_Add = link(this, links, "bCategory_Add", QStringLiteral("Add"), QStringLiteral("category"));
+    bRenameCategory = link(this, links, "bRenameCategory", QStringLiteral("Rename"), QStringLiteral("category"));
+    bDeleteCategory = link(this, links, "bDeleteCategory", QStringLiteral("Delete"), QStringLiteral("category"));
+    bCategory_SelectTextColor =
+        link(this, links, "bCategory_SelectTextColor", QStringLiteral("Text"), QStringLiteral("color"));
+    bCategory_SelectRowColor =
+        link(this, links, "bCategory_SelectRowColor", QStringLiteral("Row"), QStringLiteral("color"));
+    bCategory_ResetColor = link(this, links, "bCategory_ResetColor", QStringLiteral("Reset"), QStringLiteral("color"));
+    links->addStretch();
+    layout->addLayout(links);
+
+    lvCategories = new QTreeWidget(this);
+    lvCategories->setObjectName(QStringLiteral("lvCategories"));
+    lvCategories->setColumnCount(3);
+    lvCategories->setHeaderLabels(
+        {QStringLiteral("Category"), QStringLiteral("# of Entries"), QStringLiteral("Color")});
+    lvCategories->headerItem()->setTextAlignment(CountColumn, Qt::AlignRight | Qt::AlignVCenter);
+    lvCategories->setColumnWidth(NameColumn, 250);
+    lvCategories->setColumnWidth(CountColumn, 70);
+    lvCategories->setColumnWidth(ColorColumn, 90);
+    lvCategories->setRootIsDecorated(false);
+    lvCategories->setUniformRowHeights(true);
+    lvCategories->setSelectionMode(QAbstractItemView::SingleSelection);
+    lvCategories->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvCategories->setItemDelegate(new CategoriesDelegate(lvCategories));
+    layout->addWidget(lvCategories, 1);
+
+    connect(bCategory_Add, &TTovanaLinkLabel::clicked, this, &ManageCategoriesPage::addCategory);
+    connect(bRenameCategory, &TTovanaLinkLabel::clicked, this, &ManageCategoriesPage::renameCategory);
+    connect(bDeleteCategory, &TTovanaLinkLabel::clicked, this, &ManageCategoriesPage::deleteCategory);
+    connect(bCategory_SelectTextColor, &TTovanaLinkLabel::clicked, this, &ManageCategoriesPage::selectTextColor);
+    connect(bCategory_SelectRowColor, &TTovanaLinkLabel::clicked, this, &ManageCategoriesPage::selectRowColor);
+    connect(bCategory_ResetColor, &TTovanaLinkLabel::clicked, this, &ManageCategoriesPage::resetColor);
+}
+
+void ManageCategoriesPage::fill()
+{
+    const TCategoryRecord* selected = selectedRecord();
+    lvCategories->clear();
+    QTreeWidgetItem* reselect = nullptr;
+    for (TCategoryRecord* record : m_operations.categories().sortedRecords()) {
+        auto* item =
+            new QTreeWidgetItem(lvCategories, {record->Category, QString::number(record->EntriesCount), kSample});
+        item->setTextAlignment(CountColumn, Qt::AlignRight | Qt::AlignVCenter);
+        item->setData(NameColumn, kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
+        if (record == selected) {
+            reselect = item;
+        }
+    }
+    if (reselect) {
+        lvCategories->setCurrentItem(reselect);
+    }
+}
+
+TCategoryRecord* ManageCategoriesPage::selectedRecord() const
+{
+    const QList<QTreeWidgetItem*> items = lvCategories->selectedItems();
+    if (items.isEmpty()) {
+        return nullptr;
+    }
+    return reinterpret_cast<TCategoryRecord*>(items.first()->data(NameColumn, kRecordRole).value<quintptr>());
+}
+
+void ManageCategoriesPage::selectRecord(const TCategoryRecord* record)
+{
+    for (int i = 0; i < lvCategories->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = lvCategories->topLevelItem(i);
+        if (item->data(NameColumn, kRecordRole).value<quintptr>() == reinterpret_cast<quintptr>(record)) {
+            lvCategories->setCurrentItem(item);
+            lvCategories->scrollToItem(item);
+            lvCategories->setFocus();
+            return;
+        }
+    }
+}
+
+void ManageCategoriesPage::onSelected(const std::function<void(TCategoryRecord&)>& operation)
+{
+    TCategoryRecord* record = selectedRecord();
+    if (!record) {
+        return;
+    }
+    try {
+        operation(*record);
+    } catch (const AppError& error) {
+        ShowError(error.message());
+    }
+}
+
+void ManageCategoriesPage::addCategory()
+{
+    try {
+        const TCategoryRecord* added = m_operations.addCategory();
+        if (!added) {
+            return;
+        }
+        emit namesChanged();
+        fill();
+        selectRecord(added);
+    } catch (const AppError& error) {
+        ShowError(error.message());
+    }
+}
+
+void ManageCategoriesPage::renameCategory()
+{
+    onSelected([this](TCategoryRecord& record) {
+        const CategoryRename rename = m_operations.renameCategory(record);
+        if (!rename.renamed) {
+            return;
+        }
+        fill();
+        emit namesChanged();
+        emit categoryRenamed(rename);
+    });
+}
+
+void ManageCategoriesPage::deleteCategory()
+{
+    onSelected([this](TCategoryRecord& record) {
+        if (m_operations.deleteCategory(record)) {
+            fill();
+            emit namesChanged();
+        }
+    });
+}
+
+void ManageCategoriesPage::selectTextColor()
+{
+    onSelected([this](TCategoryRecord& record) {
+        if (m_operations.selectTextColor(record)) {
+            lvCategories->viewport()->update();
+            emit colorsChanged();
+        }
+    });
+}
+
+void ManageCategoriesPage::selectRowColor()
+{
+    onSelected([this](TCategoryRecord& record) {
+        if (m_operations.selectRowColor(record)) {
+            lvCategories->viewport()->update();
+            emit colorsChanged();
+        }
+    });
+}
+
+void ManageCategoriesPage::resetColor()
+{
+    onSelected([this](TCategoryRecord& record) {
+        if (m_operations.resetColor(record)) {
+            lvCategories->viewport()->update();
+            emit colorsChanged();
+        }
+    });
+}

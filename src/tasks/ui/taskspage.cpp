@@ -1,0 +1,564 @@
+#include "taskspage.h"
+
+#include "changecategorypanel.h"
+#include "common/apperror.h"
+#include "common/dialogservice.h"
+#include "common/ui/widgethelpers.h"
+#include "edittaskpanel.h"
+#include "listview/ui/tdblistview.h"
+#include "managecategoriespage.h"
+#include "tasks/taskdatabase.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton* flatButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setText(caption);
+    button->setAutoRaise(true);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+// Drop-down contents without firing change signals; the edit text is put back as it was.
+void setItemsSilently(QComboBox* box, const QStringList& items)
+{
+    const QSignalBlocker blocker(box);
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(items);
+    const int index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    box->setCurrentIndex(index);
+    if (box->isEditable()) {
+        box->setEditText(text);
+    }
+}
+
+} // namespace
+
+TasksPage::TasksPage(TaskDatabase& db, QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("TasksPage"));
+    createControls();
+    m_categories = std::make_unique<CategoryList>(db.dataFolder());
+    m_list = std::make_unique<TaskList>(db, *TasksDbListView1->listModel(), this);
+    m_operations = std::make_unique<TaskOperations>(db, *m_categories, *m_list);
+    m_operations->writeBackupSnapshot = [this] {
+        if (writeBackupSnapshot) {
+            reported(writeBackupSnapshot);
+        }
+    };
+    m_categoryOperations = std::make_unique<CategoryOperations>(*m_categories, db, *m_list);
+    connectControls();
+}
+
+TasksPage::~TasksPage() = default;
+
+void TasksPage::createControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+
+    gbNewTask = new QGroupBox(QStringLiteral("New entry"), this);
+    gbNewTask->setObjectName(QStringLiteral("gbNewTask"));
+    auto* entry = new QHBoxLayout(gbNewTask);
+    cbNewCategory = new QComboBox(gbNewTask);
+    cbNewCategory->setObjectName(QStringLiteral("cbNewCategory"));
+    cbNewCategory->setEditable(true);
+    cbNewCategory->setInsertPolicy(QComboBox::NoInsert);
+    cbNewCategory->setMaxVisibleItems(30);
+    cbNewCategory->setMinimumWidth(170);
+    edDescription = new QLineEdit(gbNewTask);
+    edDescription->setObjectName(QStringLiteral("edDescription"));
+    bAddEntry = new QPushButton(QStringLiteral("Add entry"), gbNewTask);
+    bAddEntry->setObjectName(QStringLiteral("bAddEntry"));
+    entry->addWidget(cbNewCategory);
+    entry->addWidget(edDescription, 1);
+    entry->addWidget(bAddEntry);
+    layout->addWidget(gbNewTask);
+
+    auto* actions = new QHBoxLayout;
+    bMarkCompleted = flatButton(this, "bMarkCompleted", QStringLiteral(" Mark completed"));
+    bChangeTaskCategory = flatButton(this, "bChangeTaskCategory", QStringLiteral(" Change category"));
+    bDeleteEntry = flatButton(this, "bDeleteEntry", QStringLiteral(" Delete"));
+    bTaskPriorityMoveUp = flatButton(this, "bTaskPriorityMoveUp", QStringLiteral(" Move up"));
+    bTaskPriorityMoveDown = flatButton(this, "bTaskPriorityMoveDown", QStringLiteral(" Move down"));
+    for (QToolButton* button :
+         {bMarkCompleted, bChangeTaskCategory, bDeleteEntry, bTaskPriorityMoveUp, bTaskPriorityMoveDown}) {
+        actions->addWidget(button);
+    }
+    bTaskPriorityMoveUp->hide();
+    bTaskPriorityMoveDown->hide();
+    actions->addStretch();
+    layout->addLayout(actions);
+
+    TasksDbListView1 = new TDBListView(this);
+    TasksDbListView1->setObjectName(QStringLiteral("TasksDbListView1"));
+    TasksDbListView1->setColumns(TaskList::DesignColumns());
+    layout->addWidget(TasksDbListView1, 1);
+
+    cbCategories = new QComboBox(this);
+    cbCategories->setObjectName(QStringLiteral("cbCategories"));
+    cbCategories->setEditable(true);
+    cbCategories->setInsertPolicy(QComboBox::NoInsert);
+    cbCategories->setMaxVisibleItems(30);
+    cbCategories->setMinimumWidth(170);
+    cbCategories->addItem(kAllCategories);
+    cbTaskStatus = new QComboBox(this);
+    cbTaskStatus->setObjectName(QStringLiteral("cbTaskStatus"));
+    cbTaskStatus->addItems(TaskStatusTexts());
+    edKeyword = new QLineEdit(this);
+    edKeyword->setObjectName(QStringLiteral("edKeyword"));
+    edKeyword->hide();
+}
+
+void TasksPage::connectControls()
+{
+    connect(bAddEntry, &QPushButton::clicked, this, [this] { addEntry(false); });
+    connect(bMarkCompleted, &QToolButton::clicked, this, &TasksPage::markCompleted);
+    connect(bDeleteEntry, &QToolButton::clicked, this, &TasksPage::deleteEntry);
+    connect(bChangeTaskCategory, &QToolButton::clicked, this, &TasksPage::openChangeCategory);
+    // The move buttons hand the focus to the list first: moving works on the focused list.
+    connect(bTaskPriorityMoveUp, &QToolButton::clicked, this, [this] {
+        TasksDbListView1->setFocus();
+        moveUp();
+    });
+    connect(bTaskPriorityMoveDown, &QToolButton::clicked, this, [this] {
+        TasksDbListView1->setFocus();
+        moveDown();
+    });
+    connect(TasksDbListView1, &TDBListView::OnSortChanged, this, &TasksPage::updateMoveButtons);
+    connect(TasksDbListView1, &QAbstractItemView::doubleClicked, this, &TasksPage::openEditPanel);
+    TasksDbListView1->installEventFilter(this);
+
+    connect(cbCategories, &QComboBox::currentTextChanged, this, [this] { filterControlChanged(true); });
+    connect(cbTaskStatus, &QComboBox::currentTextChanged, this, [this] { filterControlChanged(true); });
+    connect(edKeyword, &QLineEdit::textChanged, this, [this] { filterControlChanged(false); });
+    connect(m_list.get(), &TaskList::filtered, this, [this] { emit countsChanged(m_list->countsText()); });
+}
+
+void TasksPage::placeFilterControls(QWidget* filterBar)
+{
+    for (QWidget* control :
+         {static_cast<QWidget*>(cbCategories), static_cast<QWidget*>(cbTaskStatus), static_cast<QWidget*>(edKeyword)}) {
+        control->setParent(filterBar);
+    }
+    edKeyword->hide();
+    if (auto* layout = qobject_cast<QBoxLayout*>(filterBar->layout())) {
+        layout->addWidget(new QLabel(QStringLiteral("Category:"), filterBar));
+        layout->addWidget(cbCategories);
+        layout->addWidget(new QLabel(QStringLiteral("Status:"), filterBar));
+        layout->addWidget(cbTaskStatus);
+        layout->addWidget(edKeyword);
+        layout->addStretch();
+    }
+}
+
+void TasksPage::createPanels(QWidget* host)
+{
+    panel_EditTask = new EditTaskPanel(host);
+    cpanelChangeCategory = new ChangeCategoryPanel(host);
+    connect(panel_EditTask, &EditTaskPanel::saveRequested, this, &TasksPage::saveEdit);
+    connect(panel_EditTask, &EditTaskPanel::closeRequested, this, &TasksPage::closeEditPanel);
+    connect(cpanelChangeCategory, &ChangeCategoryPanel::okClicked, this, &TasksPage::changeCategory);
+}
+
+ManageCategoriesPage* TasksPage::createManageCategoriesPage(QWidget* page)
+{
+    manageCategoriesPage = new ManageCategoriesPage(*m_categoryOperations, page);
+    if (!page->layout()) {
+        new QVBoxLayout(page);
+    }
+    page->layout()->addWidget(manageCategoriesPage);
+    connect(manageCategoriesPage, &ManageCategoriesPage::namesChanged, this, &TasksPage::refillCategoryDropDowns);
+    connect(manageCategoriesPage, &ManageCategoriesPage::categoryRenamed, this, &TasksPage::categoryRenamed);
+    connect(manageCategoriesPage, &ManageCategoriesPage::colorsChanged, this,
+            [this] { TasksDbListView1->viewport()->update(); });
+    return manageCategoriesPage;
+}
+
+// ---- first show
+
+void TasksPage::removeStartColumns()
+{
+    TasksDbListView1->setColumns(
+        TaskList::WithoutColumns(TasksDbListView1->listModel()->columns(), TaskList::kColumnsRemovedAtStart));
+}
+
+void TasksPage::firstShowLoad()
+{
+    m_categories->load();
+    recountCategories();
+    m_list->reopen();
+    {
+        const QSignalBlocker blocker(cbCategories);
+        cbCategories->setCurrentIndex(0);
+    }
+    m_list->setCategoryFilter(cbCategories->currentText());
+    filterControlChanged(true);
+    TasksDbListView1->setFocus();
+}
+
+void TasksPage::installCategoryPainter()
+{
+    TasksDbListView1->PaintCallback = [this](const TDBListView::PaintCell& cell, QPainter& canvas) {
+        if (cell.selected || cell.column.compare(QLatin1String("category"), Qt::CaseInsensitive) != 0) {
+            return;
+        }
+        const TCategoryRecord* record = m_categories->find(cell.text);
+        if (!record) {
+            return;
+        }
+        const QColor back = ToQColor(record->RowBackColor, TasksDbListView1->palette());
+        const QColor font = ToQColor(record->FontColor, TasksDbListView1->palette());
+        if (back.isValid() && back.alpha() > 0) {
+            canvas.fillRect(cell.rect, back);
+            canvas.setBrush(back);
+        }
+        if (font.isValid()) {
+            canvas.setPen(font);
+        }
+    };
+    TasksDbListView1->viewport()->update();
+}
+
+bool TasksPage::escapePanels()
+{
+    if (panel_EditTask && panel_EditTask->isVisible()) {
+        closeEditPanel();
+        return true;
+    }
+    if (cpanelChangeCategory && cpanelChangeCategory->isVisible()) {
+        cpanelChangeCategory->hide();
+        return true;
+    }
+    return false;
+}
+
+void TasksPage::settingsPanelOpening()
+{
+    reported([this] {
+        recountCategories();
+        if (manageCategoriesPage) {
+            manageCategoriesPage->fill();
+        }
+    });
+}
+
+// ---- helpers
+
+bool TasksPage::pageShowing() const
+{
+    return isPageShowing ? isPageShowing() : isVisibleTo(window());
+}
+
+void TasksPage::reported(const std::function<void()>& operation)
+{
+    try {
+        operation();
+    } catch (const AppError& error) {
+        ShowError(error.message());
+    }
+}
+
+std::optional<int> TasksPage::selectedId() const
+{
+    return m_list->idAt(TasksDbListView1->selectedRow());
+}
+
+void TasksPage::selectRow(int row)
+{
+    TDBListModel* model = TasksDbListView1->listModel();
+    if (row < 0 || row >= model->rowCount()) {
+        return;
+    }
+    const QModelIndex index = model->index(row, 0);
+    TasksDbListView1->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                                   QItemSelectionModel::Rows);
+    TasksDbListView1->scrollTo(index);
+}
+
+void TasksPage::selectFirst()
+{
+    selectRow(0);
+}
+
+void TasksPage::selectId(int id)
+{
+    TasksDbListView1->SetSelecterByPK(TaskList::kKeyField, QString::number(id));
+    const int row = TasksDbListView1->selectedRow();
+    if (row >= 0) {
+        TasksDbListView1->scrollTo(TasksDbListView1->listModel()->index(row, 0));
+    }
+}
+
+void TasksPage::applyChange(const TaskChange& change)
+{
+    if (change.categoriesChanged) {
+        refillCategoryDropDowns();
+    }
+    if (change.selectId >= 0) {
+        selectId(change.selectId);
+    } else if (change.selectRow >= 0) {
+        selectRow(change.selectRow);
+    }
+}
+
+void TasksPage::updateMoveButtons()
+{
+    const bool byPriority = TasksDbListView1->listModel()->lastSortColumn() == TaskList::kPriorityColumn;
+    bTaskPriorityMoveUp->setVisible(byPriority);
+    bTaskPriorityMoveDown->setVisible(byPriority);
+}
+
+void TasksPage::filterControlChanged(bool showPage)
+{
+    reported([this, showPage] {
+        if (showPage) {
+            emit showPageRequested();
+        }
+        m_list->setCategoryFilter(cbCategories->currentText());
+        m_list->setStatusFilter(TaskStatusFromText(cbTaskStatus->currentText()));
+        m_list->setKeyword(edKeyword->text());
+        m_list->filterChange();
+        selectFirst();
+    });
+}
+
+// ---- commands
+
+void TasksPage::addEntry(bool fromCommand)
+{
+    if (!pageShowing()) {
+        return;
+    }
+    if (panel_EditTask && panel_EditTask->isVisible()) {
+        saveEdit();
+        return;
+    }
+    const QString categoryText = cbNewCategory->currentText();
+    const QString description = edDescription->text();
+    if (m_operations->checkNewTask(categoryText, description) != NewTaskCheck::Ok) {
+        return;
+    }
+    if (fromCommand && !edDescription->hasFocus()) {
+        return;
+    }
+    reported([&] {
+        const QString category = TaskOperations::NewTaskCategory(categoryText);
+        if (category == kGeneralCategory) {
+            cbNewCategory->setEditText(kGeneralCategory);
+        }
+        const TaskChange change = m_operations->add(categoryText, description);
+        emit searchBoxCleared();
+        SetTextSilently(edKeyword, QString());
+        SetTextSilently(cbCategories, category);
+        edDescription->clear();
+        emit showPageRequested();
+        applyChange(change);
+    });
+}
+
+void TasksPage::prepareNewEntry()
+{
+    emit showPageRequested();
+    gbNewTask->show();
+    cbNewCategory->setEditText(cbCategories->currentText());
+    edDescription->setFocus();
+}
+
+void TasksPage::focusDescription()
+{
+    if (pageShowing()) {
+        edDescription->setFocus();
+    }
+}
+
+void TasksPage::focusCategories()
+{
+    emit showPageRequested();
+    if (cbCategories->hasFocus()) {
+        TasksDbListView1->setFocus();
+    } else {
+        cbCategories->setFocus();
+    }
+}
+
+void TasksPage::markCompleted()
+{
+    if (!pageShowing()) {
+        return;
+    }
+    const int row = TasksDbListView1->selectedRow();
+    if (row < 0) {
+        return;
+    }
+    reported([this, row] { applyChange(m_operations->markCompleted(row)); });
+}
+
+void TasksPage::deleteEntry()
+{
+    if (!pageShowing()) {
+        return;
+    }
+    const int row = TasksDbListView1->selectedRow();
+    if (row < 0) {
+        return;
+    }
+    reported([this, row] { applyChange(m_operations->deleteTask(row)); });
+}
+
+void TasksPage::move(MoveDirection direction)
+{
+    if (!pageShowing() || !TasksDbListView1->hasFocus()) {
+        return;
+    }
+    reported([this, direction] { applyChange(m_operations->move(selectedId(), direction)); });
+}
+
+void TasksPage::openEditPanel()
+{
+    const std::optional<int> id = selectedId();
+    if (!id || !panel_EditTask) {
+        return;
+    }
+    panel_EditTask->open(*id, TasksDbListView1->GetValueXY_bylv(QStringLiteral("description")));
+    TasksDbListView1->setEnabled(false);
+}
+
+void TasksPage::saveEdit()
+{
+    reported([this] {
+        const TaskChange change = m_operations->saveEdit(panel_EditTask->editingId(), panel_EditTask->text());
+        if (!change.done) {
+            return;
+        }
+        applyChange(change);
+        closeEditPanel();
+    });
+}
+
+void TasksPage::closeEditPanel()
+{
+    panel_EditTask->hide();
+    TasksDbListView1->setEnabled(true);
+    TasksDbListView1->setFocus();
+}
+
+void TasksPage::openChangeCategory()
+{
+    const std::optional<int> id = selectedId();
+    if (!id || !cpanelChangeCategory) {
+        return;
+    }
+    QStringList names;
+    for (int i = 0; i < cbNewCategory->count(); ++i) {
+        names << cbNewCategory->itemText(i);
+    }
+    cpanelChangeCategory->open(*id, TasksDbListView1->GetValueXY_bylv(QStringLiteral("category")), names);
+}
+
+void TasksPage::changeCategory()
+{
+    reported([this] {
+        const TaskChange change = m_operations->changeCategory(
+            cpanelChangeCategory->changingId(), cpanelChangeCategory->edOldCategory->text(),
+            cpanelChangeCategory->cbNewCategoryChange->currentText());
+        if (!change.done) {
+            return;
+        }
+        applyChange(change);
+        cpanelChangeCategory->hide();
+    });
+}
+
+// ---- filters
+
+void TasksPage::setKeyword(const QString& keyword)
+{
+    if (edKeyword->text() == keyword) {
+        return;
+    }
+    edKeyword->setText(keyword);
+}
+
+QString TasksPage::keyword() const
+{
+    return edKeyword->text();
+}
+
+// ---- categories
+
+void TasksPage::loadCategories()
+{
+    reported([this] {
+        m_categories->load();
+        recountCategories();
+        if (manageCategoriesPage) {
+            manageCategoriesPage->fill();
+        }
+    });
+}
+
+void TasksPage::saveCategories()
+{
+    reported([this] { m_categories->save(); });
+}
+
+void TasksPage::recountCategories()
+{
+    m_categoryOperations->recount();
+    refillCategoryDropDowns();
+}
+
+void TasksPage::refillCategoryDropDowns()
+{
+    setItemsSilently(cbNewCategory, m_categories->sortedNames());
+    const QStringList filterNames = m_categories->filterNames();
+    setItemsSilently(cbCategories, filterNames);
+    emit categoryNamesChanged(filterNames);
+}
+
+void TasksPage::categoryRenamed(const CategoryRename& rename)
+{
+    if (rename.filterFollowed) {
+        SetTextSilently(cbCategories, rename.newName);
+    }
+    // The rename ran the filter change on the list; the page shows it as a filter change does.
+    emit showPageRequested();
+    selectFirst();
+}
+
+bool TasksPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == TasksDbListView1) {
+        if (event->type() == QEvent::KeyRelease) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == Qt::Key_F2 && !key->isAutoRepeat()) {
+                openEditPanel();
+                return true;
+            }
+        } else if (event->type() == QEvent::KeyPress) {
+            // Typed characters do not search the list.
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const Qt::KeyboardModifiers modifiers = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+            if (modifiers == Qt::NoModifier && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include "tasks/categories.h"
+#include "tasks/categoryoperations.h"
+#include "tasks/tasklist.h"
+#include "tasks/taskoperations.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class ChangeCategoryPanel;
+class EditTaskPanel;
+class ManageCategoriesPage;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QToolButton;
+class TaskDatabase;
+class TDBListView;
+
+// The task page: the new-entry strip, the action buttons and the task list, with the filter controls,
+// the two floating panels and the category management page it creates for the main window to place.
+// Commands and buttons come here; the work is done by TaskOperations, TaskList and CategoryOperations,
+// and this class mirrors their results in the controls (selection, drop-downs, counts).
+class TasksPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    TasksPage(TaskDatabase& db, QWidget* parent);
+    ~TasksPage() override;
+
+    // ---- placement by the main window
+    // Adds cbCategories, cbTaskStatus and the hidden edKeyword to the filter bar's layout.
+    void placeFilterControls(QWidget* filterBar);
+    // Creates panel_EditTask and cpanelChangeCategory as children of host (over the pages).
+    void createPanels(QWidget* host);
+    // Fills the settings panel's page "Manage Categories".
+    ManageCategoriesPage* createManageCategoriesPage(QWidget* page);
+
+    // ---- first show, in this order
+    // The list columns completion_date and deletion_date are removed (their values stay readable).
+    void removeStartColumns();
+    // Categories file, recount and drop-downs; the task list loaded, "All" and the status filter applied;
+    // the list focused. Raises AppError when the database cannot be read.
+    void firstShowLoad();
+    // The category cells take their category's colours.
+    void installCategoryPainter();
+
+    // Esc: closes the edit panel, else hides the change-category panel; true when one was closed.
+    bool escapePanels();
+    // The settings panel opens: recount and fill lvCategories.
+    void settingsPanelOpening();
+
+    // ---- commands
+    void addEntry(bool fromCommand);
+    void prepareNewEntry();
+    void focusDescription();
+    void focusCategories();
+    void markCompleted();
+    void deleteEntry();
+    void moveUp() { move(MoveDirection::Up); }
+    void moveDown() { move(MoveDirection::Down); }
+    void openEditPanel();
+    void saveEdit();
+    void closeEditPanel();
+    void openChangeCategory();
+    void changeCategory();
+
+    // ---- filters
+    // The keyword filter on descriptions (the search box sets it); runs the filter as a change of
+    // edKeyword does.
+    void setKeyword(const QString& keyword);
+    void clearKeyword() { setKeyword(QString()); }
+    QString keyword() const;
+    // Ids of the tasks shown, ascending.
+    const QList<int>& filteredIds() const { return m_list->filteredIds(); }
+
+    // ---- categories
+    void loadCategories();
+    void saveCategories();
+    // Recount from the table and refill the drop-downs.
+    void recountCategories();
+    // Refills cbNewCategory and cbCategories, keeping the category filter's text and firing nothing.
+    void refillCategoryDropDowns();
+
+    // True while the page is the one shown; by default, while it is visible within its window.
+    std::function<bool()> isPageShowing;
+    // Writes the task backup snapshot (when that option is on); called after a task was added. A
+    // failure is shown and the add goes on: the task is already stored.
+    std::function<void()> writeBackupSnapshot;
+
+    TaskList& taskList() const { return *m_list; }
+    CategoryList& categories() const { return *m_categories; }
+    TaskOperations& operations() const { return *m_operations; }
+    CategoryOperations& categoryOperations() const { return *m_categoryOperations; }
+
+    QGroupBox* gbNewTask;
+    QComboBox* cbNewCategory;
+    QLineEdit* edDescription;
+    QPushButton* bAddEntry;
+    QToolButton* bMarkCompleted;
+    QToolButton* bChangeTaskCategory;
+    QToolButton* bDeleteEntry;
+    QToolButton* bTaskPriorityMoveUp;
+    QToolButton* bTaskPriorityMoveDown;
+    TDBListView* TasksDbListView1;
+    QComboBox* cbCategories;
+    QComboBox* cbTaskStatus;
+    QLineEdit* edKeyword;
+    EditTaskPanel* panel_EditTask = nullptr;
+    ChangeCategoryPanel* cpanelChangeCategory = nullptr;
+    ManageCategoriesPage* manageCategoriesPage = nullptr;
+
+signals:
+    // Show this page (as the go-to-tasks command does).
+    void showPageRequested();
+    // "Total records: N, filtered: M", after every run of the filter.
+    void countsChanged(const QString& text);
+    // A task was added: the search box empties.
+    void searchBoxCleared();
+    // The names of the category filter changed ("All" first): the statistics drop-down follows.
+    void categoryNamesChanged(const QStringList& filterNames);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createControls();
+    void connectControls();
+    bool pageShowing() const;
+    // Runs an operation; a raised AppError is shown and ends it.
+    void reported(const std::function<void()>& operation);
+    void move(MoveDirection direction);
+    void applyChange(const TaskChange& change);
+    void selectFirst();
+    void selectRow(int row);
+    void selectId(int id);
+    std::optional<int> selectedId() const;
+    // What a change of a filter control does: show the page (unless the keyword changed), filter,
+    // sort by priority and select the first row.
+    void filterControlChanged(bool showPage);
+    void updateMoveButtons();
+    void categoryRenamed(const CategoryRename& rename);
+
+    std::unique_ptr<CategoryList> m_categories;
+    std::unique_ptr<TaskList> m_list;
+    std::unique_ptr<TaskOperations> m_operations;
+    std::unique_ptr<CategoryOperations> m_categoryOperations;
+};
