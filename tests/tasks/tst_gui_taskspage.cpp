@@ -1,0 +1,436 @@
+#include "app/ui/formtasks.h"
+#include "common/appstate.h"
+#include "controls/ui/linklabel.h"
+#include "listview/ui/tdblistview.h"
+#include "support/fakeclock.h"
+#include "support/scripteddialogs.h"
+#include "support/testenv.h"
+#include "tasks/taskdatabase.h"
+#include "tasks/ui/changecategorypanel.h"
+#include "tasks/ui/edittaskpanel.h"
+#include "tasks/ui/taskspage.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+// The task page driven through the real main window, with scripted dialogs.
+class TestGuiTasksPage : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Task
+    {
+        int id;
+        QString category;
+        int priority;
+        bool completed = false;
+    };
+
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TFormTasks> m_window;
+    TasksPage* m_page = nullptr;
+    TDBListView* m_list = nullptr;
+
+    // A fresh data folder holding these tasks, then the window shown and active.
+    void start(const QList<Task>& tasks)
+    {
+        {
+            TaskDatabase db(m_env->resetDataFolder());
+            db.createIfMissing();
+            for (const Task& t : tasks) {
+                TaskRecord record;
+                record.id = t.id;
+                record.category = t.category;
+                record.description = QStringLiteral("task %1").arg(t.id);
+                record.inputDate = QDateTime(QDate(2024, 1, 1), QTime(9, 0));
+                record.completionDate = t.completed ? QDateTime(QDate(2024, 2, 1), QTime(9, 0)) : QDateTime();
+                record.priority = t.priority;
+                db.insertTask(record);
+            }
+        }
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(m_window->flagApplicationInitialized);
+        m_page = m_window->findChild<TasksPage*>();
+        m_list = m_window->findChild<TDBListView*>("TasksDbListView1");
+        QVERIFY(m_page && m_list);
+    }
+
+    template <typename T> T* child(const char* name) const
+    {
+        T* found = m_window->findChild<T*>(QLatin1String(name));
+        if (!found) {
+            qFatal("no control %s", name);
+        }
+        return found;
+    }
+
+    QList<int> shownIds() const
+    {
+        QList<int> ids;
+        for (int row = 0; row < m_list->listModel()->rowCount(); ++row) {
+            ids << m_list->GetDataLineByLV(row)->key();
+        }
+        return ids;
+    }
+    int selectedId() const
+    {
+        const TLineData* line = m_list->selectedLine();
+        return line ? line->key() : -1;
+    }
+    void select(int id)
+    {
+        m_list->SetSelecterByPK("id", QString::number(id));
+        QCOMPARE(selectedId(), id);
+    }
+    QString counts() const { return m_window->statusText(TFormTasks::StatusCounts); }
+    QVariant stored(int id, const QString& column) const
+    {
+        return m_window->database().db().scalar("select " + column + " from tasks where id = ?", {id});
+    }
+    void ctrl(QWidget* target, Qt::Key key) { QTest::keyClick(target, key, Qt::ControlModifier); }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_clock = std::make_unique<FakeClock>();
+    }
+    void init()
+    {
+        SetExitRequested(false);
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_dialogs.reset();
+    }
+
+    void firstShowListsOpenTasksByPriority()
+    {
+        start({{1, "home", 1}, {2, "work", 5}, {3, "work", 3, true}});
+        QCOMPARE(shownIds(), (QList<int>{2, 1}));
+        QCOMPARE(selectedId(), 2);
+        QVERIFY(m_list->hasFocus());
+        QTest::keyClick(m_list, Qt::Key_1); // typing does not search the list
+        QCOMPARE(selectedId(), 2);
+        QCOMPARE(counts(), QString("Total records: 3, filtered: 2"));
+        QStringList captions;
+        for (const ListColumn& column : m_list->listModel()->columns()) {
+            captions << column.caption;
+        }
+        QCOMPARE(captions, (QStringList{"id", "category", "description", "input_date", "priority"}));
+        auto* categories = child<QComboBox>("cbCategories");
+        QCOMPARE(categories->currentText(), QString("All"));
+        QStringList items;
+        for (int i = 0; i < categories->count(); ++i) {
+            items << categories->itemText(i);
+        }
+        QCOMPARE(items, (QStringList{"All", "home", "work"}));
+        QVERIFY(child<QToolButton>("bTaskPriorityMoveUp")->isVisible());
+    }
+
+    void ctrlEnterAddsOnlyFromTheDescription()
+    {
+        start({{1, "home", 1}});
+        auto* category = child<QComboBox>("cbNewCategory");
+        auto* description = child<QLineEdit>("edDescription");
+        category->setEditText("[Work");
+        description->setText("call the garage");
+
+        category->setFocus();
+        ctrl(category->lineEdit(), Qt::Key_Return);
+        QCOMPARE(stored(2, "id"), QVariant());
+
+        description->setFocus();
+        ctrl(description, Qt::Key_Return);
+        QCOMPARE(stored(2, "category").toString(), QString("Work"));
+        QCOMPARE(stored(2, "description").toString(), QString("call the garage"));
+        QCOMPARE(shownIds(), QList<int>{2});
+        QCOMPARE(selectedId(), 2);
+        QCOMPARE(child<QComboBox>("cbCategories")->currentText(), QString("Work"));
+        QVERIFY(description->text().isEmpty());
+        QCOMPARE(counts(), QString("Total records: 2, filtered: 1"));
+        QVERIFY(m_dialogs->texts().isEmpty());
+        QCOMPARE(category->findText("Work"), 1); // the drop-downs know the new category
+    }
+
+    void addChecksLengthsAndFilesAllUnderGeneral()
+    {
+        start({});
+        auto* category = child<QComboBox>("cbNewCategory");
+        auto* description = child<QLineEdit>("edDescription");
+        auto* add = child<QPushButton>("bAddEntry");
+        category->setEditText("all");
+
+        description->setText(QString(201, 'x'));
+        QTest::mouseClick(add, Qt::LeftButton);
+        QCOMPARE(m_dialogs->texts(), QStringList{"Description is too long"});
+        QCOMPARE(m_window->database().highestId(), 0);
+
+        description->setText(QString(200, 'x'));
+        QTest::mouseClick(add, Qt::LeftButton);
+        QCOMPARE(stored(1, "description").toString(), QString(200, 'x'));
+        QCOMPARE(stored(1, "category").toString(), QString(">>general"));
+        QCOMPARE(category->currentText(), QString(">>general"));
+
+        description->setText("     ");
+        QTest::mouseClick(add, Qt::LeftButton);
+        QCOMPARE(m_dialogs->texts().size(), 1);
+        QCOMPARE(stored(2, "id"), QVariant());
+    }
+
+    void refusedInsertIsExplainedAndTheListStays()
+    {
+        start({{32767, "work", 1}});
+        const QString before = counts();
+        child<QComboBox>("cbNewCategory")->setEditText("work");
+        child<QLineEdit>("edDescription")->setText("one too many");
+        QTest::mouseClick(child<QPushButton>("bAddEntry"), Qt::LeftButton);
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QCOMPARE(m_dialogs->shown().first().kind, ScriptedDialogs::Kind::Error);
+        QVERIFY(m_dialogs->lastText().contains("32767"));
+        QCOMPARE(counts(), before);
+        QCOMPARE(shownIds(), QList<int>{32767});
+        QCOMPARE(child<QLineEdit>("edDescription")->text(), QString("one too many")); // nothing typed is lost
+    }
+
+    void editWithF2()
+    {
+        start({{1, "work", 1}, {2, "work", 2}});
+        select(1);
+        QTest::keyRelease(m_list, Qt::Key_F2);
+        auto* panel = child<EditTaskPanel>("panel_EditTask");
+        QVERIFY(panel->isVisible());
+        QVERIFY(!m_list->isEnabled());
+        QCOMPARE(panel->Memo1->toPlainText(), QString("task 1"));
+        QVERIFY(panel->Memo1->hasFocus());
+
+        // Ctrl+A selects the whole text; typing replaces it; Ctrl+S saves.
+        ctrl(panel->Memo1, Qt::Key_A);
+        QTest::keyClicks(panel->Memo1, "first line");
+        QTest::keyClick(panel->Memo1, Qt::Key_Return);
+        QTest::keyClicks(panel->Memo1, "second");
+        ctrl(panel->Memo1, Qt::Key_S);
+        QCOMPARE(stored(1, "description").toString(), QString("first line\nsecond"));
+        QVERIFY(!panel->isVisible());
+        QVERIFY(m_list->isEnabled());
+        QCOMPARE(selectedId(), 1);
+
+        // Too long: the panel stays; Esc closes it without saving; Ctrl+Enter anywhere saves.
+        m_list->setFocus();
+        QTest::keyRelease(m_list, Qt::Key_F2);
+        panel->Memo1->setPlainText(QString(200, 'a') + "\n");
+        ctrl(panel->Memo1, Qt::Key_Return);
+        QCOMPARE(m_dialogs->texts(), QStringList{"Description is too long"});
+        QVERIFY(panel->isVisible());
+        QTest::keyClick(panel->Memo1, Qt::Key_Escape);
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(stored(1, "description").toString(), QString("first line\nsecond"));
+
+        const QPoint task2 = m_list->visualRect(m_list->listModel()->index(0, 2)).center();
+        QTest::mouseClick(m_list->viewport(), Qt::LeftButton, {}, task2);
+        QTest::mouseDClick(m_list->viewport(), Qt::LeftButton, {}, task2);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->edEditingRowID->text(), QString("2"));
+        panel->Memo1->setPlainText("");
+        ctrl(panel->Memo1, Qt::Key_Return);
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(stored(2, "description").toString(), QString(""));
+    }
+
+    void markCompleted()
+    {
+        start({{1, "work", 1}, {2, "work", 2}, {3, "work", 3, true}});
+        select(2);
+        m_dialogs->queueAnswer(true);
+        ctrl(m_list, Qt::Key_P);
+        QCOMPARE(m_dialogs->texts(), QStringList{"Are you sure you want to mark this record as processed?"});
+        QCOMPARE(stored(2, "completion_date").toDateTime(), m_clock->now());
+        QCOMPARE(shownIds(), QList<int>{1});
+        QCOMPARE(selectedId(), 1);
+
+        child<QComboBox>("cbTaskStatus")->setCurrentText("Closed");
+        QCOMPARE(shownIds(), (QList<int>{3, 2}));
+        QCOMPARE(selectedId(), 3);
+        m_dialogs->clear();
+        ctrl(m_list, Qt::Key_P);
+        QCOMPARE(m_dialogs->texts(), QStringList{"This record is already closed"});
+    }
+
+    void deletingTheLastRowSelectsTheNewLastRow()
+    {
+        start({{1, "work", 1}, {2, "work", 2}, {3, "work", 3}});
+        select(1);
+        m_dialogs->queueAnswer(true);
+        ctrl(m_list, Qt::Key_D);
+        QCOMPARE(m_dialogs->texts(), QStringList{"Are you sure you want to delete this record?"});
+        QCOMPARE(stored(1, "id"), QVariant());
+        QCOMPARE(shownIds(), (QList<int>{3, 2}));
+        QCOMPARE(selectedId(), 2);
+        QCOMPARE(counts(), QString("Total records: 2, filtered: 2"));
+
+        // "No" keeps the task.
+        ctrl(m_list, Qt::Key_D);
+        QCOMPARE(stored(2, "id").toInt(), 2);
+    }
+
+    void moveWithinAFilteredCategory()
+    {
+        start({{1, "a", 10}, {2, "b", 20}, {3, "a", 30}, {4, "b", 40}, {5, "a", 50}});
+        child<QComboBox>("cbCategories")->setCurrentText("a");
+        QCOMPARE(shownIds(), (QList<int>{5, 3, 1}));
+        m_list->setFocus();
+        select(1);
+        ctrl(m_list, Qt::Key_Up);
+        QCOMPARE(stored(1, "priority").toInt(), 30);
+        QCOMPARE(stored(3, "priority").toInt(), 10);
+        QCOMPARE(stored(2, "priority").toInt(), 20); // hidden by the filter: untouched
+        QCOMPARE(shownIds(), (QList<int>{5, 1, 3}));
+        QCOMPARE(selectedId(), 1);
+
+        // The button gives the list the focus first.
+        child<QLineEdit>("edDescription")->setFocus();
+        QTest::mouseClick(child<QToolButton>("bTaskPriorityMoveDown"), Qt::LeftButton);
+        QCOMPARE(shownIds(), (QList<int>{5, 3, 1}));
+
+        // Sorting by another column hides the move buttons; a filter change brings them back.
+        const int idColumn = m_list->GetColumnId("id");
+        QTest::mouseClick(m_list->header()->viewport(), Qt::LeftButton, {},
+                          QPoint(m_list->header()->sectionViewportPosition(idColumn) + 5, 5));
+        QVERIFY(!child<QToolButton>("bTaskPriorityMoveUp")->isVisible());
+        child<QComboBox>("cbTaskStatus")->setCurrentText("Both");
+        QVERIFY(child<QToolButton>("bTaskPriorityMoveUp")->isVisible());
+    }
+
+    void equalPrioritiesNeverSwap()
+    {
+        start({{1, "a", 5}, {2, "a", 7}, {3, "a", 7}});
+        m_list->setFocus();
+        select(3);
+        ctrl(m_list, Qt::Key_Up);
+        ctrl(m_list, Qt::Key_Down);
+        QCOMPARE(stored(3, "priority").toInt(), 5);
+        QCOMPARE(stored(1, "priority").toInt(), 7);
+        QCOMPARE(stored(2, "priority").toInt(), 7);
+    }
+
+    void changeCategoryPanel()
+    {
+        start({{1, "home", 1}, {2, "work", 2}});
+        select(1);
+        QTest::mouseClick(child<QToolButton>("bChangeTaskCategory"), Qt::LeftButton);
+        auto* panel = child<ChangeCategoryPanel>("cpanelChangeCategory");
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->edOldCategory->text(), QString("home"));
+        QCOMPARE(panel->cbNewCategoryChange->currentText(), QString("home"));
+        QCOMPARE(panel->cbNewCategoryChange->count(), 2);
+
+        panel->cbNewCategoryChange->setEditText("Bob's");
+        m_dialogs->queueAnswer(true);
+        QTest::mouseClick(panel->bChangeCategory, Qt::LeftButton);
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList{"Are you sure you want to change the category from \"home\" to \"Bob's\"?"});
+        QCOMPARE(stored(1, "category").toString(), QString("Bob's"));
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(selectedId(), 1);
+        QVERIFY(child<QComboBox>("cbCategories")->findText("Bob's") > 0);
+
+        // Filtering by the quoted name works too; Esc hides the panel.
+        child<QComboBox>("cbCategories")->setCurrentText("bob's");
+        QCOMPARE(shownIds(), QList<int>{1});
+        QTest::mouseClick(child<QToolButton>("bChangeTaskCategory"), Qt::LeftButton);
+        QVERIFY(panel->isVisible());
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QVERIFY(!panel->isVisible());
+    }
+
+    void keywordFilterForTheSearch()
+    {
+        start({{1, "work", 1}, {2, "work", 2}, {3, "home", 3}});
+        m_page->setKeyword("TASK 2");
+        QCOMPARE(shownIds(), QList<int>{2});
+        QCOMPARE(m_page->filteredIds(), QList<int>{2});
+        QCOMPARE(counts(), QString("Total records: 3, filtered: 1"));
+        m_page->clearKeyword();
+        QCOMPARE(m_page->filteredIds(), (QList<int>{1, 2, 3}));
+    }
+
+    void categoryRenameEndToEnd()
+    {
+        start({{1, "Bob's", 1}, {2, "Bob's", 2}, {3, "home", 3}});
+        child<QComboBox>("cbCategories")->setCurrentText("Bob's");
+        m_window->openSettingsPanel(1);
+        auto* categories = child<QTreeWidget>("lvCategories");
+        QCOMPARE(categories->topLevelItemCount(), 2);
+        QTreeWidgetItem* bobs = categories->topLevelItem(0);
+        QCOMPARE(bobs->text(0), QString("Bob's"));
+        QCOMPARE(bobs->text(1), QString("2"));
+        QCOMPARE(bobs->text(2), QString("<sample>"));
+        categories->setCurrentItem(bobs);
+
+        m_dialogs->queueInput("Alice's");
+        m_dialogs->queueAnswer(true);
+        QTest::mouseClick(child<TTovanaLinkLabel>("bRenameCategory"), Qt::LeftButton);
+        QCOMPARE(
+            m_dialogs->texts(),
+            (QStringList{"Rename category: New category name",
+                         "You are about to rename 2 entries from \"Bob's\" to \"Alice's\"\rClick OK to continue"}));
+        QCOMPARE(stored(1, "category").toString(), QString("Alice's"));
+        QCOMPARE(stored(2, "category").toString(), QString("Alice's"));
+        QCOMPARE(categories->topLevelItem(0)->text(0), QString("Alice's"));
+        QCOMPARE(categories->topLevelItem(0)->text(1), QString("2"));
+        auto* filter = child<QComboBox>("cbCategories");
+        QCOMPARE(filter->currentText(), QString("Alice's"));
+        QCOMPARE(filter->findText("Bob's"), -1);
+        QCOMPARE(shownIds(), (QList<int>{2, 1}));
+        QCOMPARE(selectedId(), 2);
+
+        // Deleting a category that tasks use is refused; an unused one goes.
+        m_dialogs->clear();
+        QTest::mouseClick(child<TTovanaLinkLabel>("bDeleteCategory"), Qt::LeftButton);
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QCOMPARE(m_dialogs->shown().first().kind, ScriptedDialogs::Kind::Error);
+        m_dialogs->queueInput("spare");
+        QTest::mouseClick(child<TTovanaLinkLabel>("bCategory_Add"), Qt::LeftButton);
+        QCOMPARE(categories->currentItem()->text(0), QString("spare"));
+        QVERIFY(child<QComboBox>("cbNewCategory")->findText("spare") >= 0);
+        QTest::mouseClick(child<TTovanaLinkLabel>("bDeleteCategory"), Qt::LeftButton);
+        QCOMPARE(child<QComboBox>("cbNewCategory")->findText("spare"), -1);
+        QCOMPARE(categories->topLevelItemCount(), 2);
+    }
+
+    void categoryCellsTakeTheirColours()
+    {
+        start({{1, "work", 1}, {2, "work", 2}});
+        m_window->openSettingsPanel(1);
+        auto* categories = child<QTreeWidget>("lvCategories");
+        categories->setCurrentItem(categories->topLevelItem(0));
+        m_dialogs->queueColor(QColor(0, 200, 0));
+        QTest::mouseClick(child<TTovanaLinkLabel>("bCategory_SelectRowColor"), Qt::LeftButton);
+        m_window->escape();
+
+        select(2); // row 0 selected, row 1 (task 1) not
+        const QRect cell = m_list->visualRect(m_list->listModel()->index(1, m_list->GetColumnId("category")));
+        const QImage image = m_list->viewport()->grab().toImage();
+        const QPoint inside = cell.topLeft() + QPoint(cell.width() - 4, 3);
+        QCOMPARE(QColor(image.pixel(inside)), QColor(0, 200, 0));
+        const QRect other = m_list->visualRect(m_list->listModel()->index(1, m_list->GetColumnId("description")));
+        QCOMPARE(QColor(image.pixel(other.topLeft() + QPoint(other.width() - 4, 3))), QColor(Qt::white));
+    }
+};
+
+QTEST_MAIN(TestGuiTasksPage)
+#include "tst_gui_taskspage.moc"
