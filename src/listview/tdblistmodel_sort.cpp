@@ -71,6 +71,29 @@ template <typename Key, typename KeyOf> void sortLines(QList<TLineData*>& lines,
     sortByKeys(lines, keyed, order);
 }
 
+// Ranks run from 0 to below the number of loaded lines, so a counting sort orders the lines in two
+// passes; lines of equal rank keep their order.
+void sortByRanks(QList<TLineData*>& lines, const std::vector<int>& ranks, int order)
+{
+    const size_t buckets = ranks.size() + 1;
+    std::vector<int> start(buckets + 1, 0);
+    const auto bucketOf = [&](const TLineData* line) {
+        const auto rank = size_t(ranks[size_t(line->index())]);
+        return order >= 0 ? rank : buckets - 1 - rank;
+    };
+    for (const TLineData* line : std::as_const(lines)) {
+        ++start[bucketOf(line) + 1];
+    }
+    for (size_t b = 1; b < start.size(); ++b) {
+        start[b] += start[b - 1];
+    }
+    QList<TLineData*> sorted(lines.size());
+    for (TLineData* line : std::as_const(lines)) {
+        sorted[start[bucketOf(line)]++] = line;
+    }
+    lines = std::move(sorted);
+}
+
 // Whether the first texts repeat enough that ranking distinct texts pays off.
 bool fewDistinct(const std::vector<QStringView>& texts)
 {
@@ -192,8 +215,7 @@ void TDBListModel::sortVisibleLines(int dataColumn, FieldType type, int order)
         }
         return;
     }
-    const std::vector<int>& ranks = textRanks(dataColumn);
-    sortLines<int>(LvItems, order, [&](const TLineData& line) { return ranks[size_t(line.index())]; });
+    sortByRanks(LvItems, textRanks(dataColumn), order);
 }
 
 const std::vector<int>& TDBListModel::textRanks(int dataColumn) const
