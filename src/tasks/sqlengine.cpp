@@ -303,6 +303,12 @@ double SqlStatement::doubleValue(int column) const
     return sqlite3_column_double(m_stmt, column);
 }
 
+QByteArrayView SqlStatement::textBytes(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    return QByteArrayView(text, sqlite3_column_bytes(m_stmt, column));
+}
+
 QString SqlStatement::textValue(int column) const
 {
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));

@@ -2,6 +2,7 @@
 
 #include "common/apperror.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -82,6 +83,8 @@ public:
     qint64 int64Value(int column) const;
     double doubleValue(int column) const;
     QString textValue(int column) const;
+    // The UTF-8 bytes of a text value, valid until the next step() or reset().
+    QByteArrayView textBytes(int column) const;
 
 private:
     void check(int rc) const;

@@ -101,6 +101,12 @@ void TaskListDataSet::prepare(SqlDatabase& db, const QString& sql)
     m_statement = std::move(statement);
     m_names = std::move(names);
     m_types = std::move(types);
+    m_categoryField = -1;
+    for (int field = 0; field < m_names.size(); ++field) {
+        if (m_names.at(field).compare(QLatin1String("category"), Qt::CaseInsensitive) == 0) {
+            m_categoryField = field;
+        }
+    }
 }
 
 void TaskListDataSet::close()
@@ -108,6 +114,8 @@ void TaskListDataSet::close()
     m_statement = SqlStatement();
     m_names.clear();
     m_types.clear();
+    m_categoryField = -1;
+    m_recentTexts.clear();
     m_eof = true;
     m_rows = 0;
     m_walked = 0;
@@ -147,10 +155,30 @@ void TaskListDataSet::next()
     }
 }
 
+QVariant TaskListDataSet::repeatedText(int field) const
+{
+    constexpr qsizetype kRemembered = 32;
+    const QByteArrayView bytes = m_statement.textBytes(field);
+    for (const auto& [seen, text] : std::as_const(m_recentTexts)) {
+        if (seen == bytes) {
+            return text;
+        }
+    }
+    QVariant text(QString::fromUtf8(bytes));
+    if (m_recentTexts.size() == kRemembered) {
+        m_recentTexts.removeLast();
+    }
+    m_recentTexts.prepend({bytes.toByteArray(), text});
+    return text;
+}
+
 QVariant TaskListDataSet::value(int field) const
 {
     if (m_eof) {
         return {};
+    }
+    if (field == m_categoryField && !m_statement.isNull(field)) {
+        return repeatedText(field);
     }
     if (m_types.at(field) != FieldType::DateTime) {
         return m_statement.rawValue(field);

@@ -36,6 +36,11 @@ private:
     SqlStatement m_statement;
     QStringList m_names;
     QList<FieldType> m_types;
+    // The category column repeats a few names over and over: the last names seen are handed out again
+    // instead of being decoded anew for every row.
+    QVariant repeatedText(int field) const;
+    int m_categoryField = -1;
+    mutable QList<QPair<QByteArray, QVariant>> m_recentTexts;
     bool m_eof = true;
     int m_rows = 0;
     int m_walked = 0;
