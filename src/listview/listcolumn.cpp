@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+
 namespace {
 
 // Widths outside this range, and more columns than this, come only from a damaged file; they would
