@@ -1,5 +1,91 @@
 // The search panel's part of the main window.
 #include "formtasks.h"
+#include "notes/padstore.h"
+#include "notes/ui/codeeditor.h"
+#include "notes/ui/draftpadpage.h"
+#include "notes/ui/padspage.h"
+#include "search/ui/editorsearch.h"
+#include "search/ui/searchpanel.h"
+#include "tasks/ui/taskspage.h"
+
+#include <QAction>
+#include <QLayout>
+#include <QPlainTextEdit>
+
+namespace {
+SearchPage searchPageOf(TFormTasks::Page page)
+{
+    switch (page) {
+    case TFormTasks::Page::Tasks:
+        return SearchPage::Tasks;
+    case TFormTasks::Page::DraftPad:
+        return SearchPage::DraftPad;
+    case TFormTasks::Page::Pads:
+        return SearchPage::Notes;
+    default:
+        return SearchPage::Other;
+    }
+}
+} // namespace
 
 void TFormTasks::setUpSearchPanel()
-{}
+{
+    m_searchPanel = new SearchPanel(this, m_panelSearch);
+    m_panelSearch->layout()->addWidget(m_searchPanel);
+
+    // The go-to commands as their keys run them (the notes command focuses the tree on its own page).
+    const auto runCommand = [this](const char* name, Page fallback) {
+        if (auto* action = findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly)) {
+            action->trigger();
+        } else {
+            showPage(fallback);
+        }
+    };
+    SearchPanel::Host& host = m_searchPanel->host;
+    host.pads = m_padsPage;
+    host.draftPadEditor = m_draftPadPage ? m_draftPadPage->DraftPadEditor : nullptr;
+    // The task list's part of the search is its keyword filter, on until the search is cleared.
+    host.applyTaskKeyword = [this](const QString& keyword) {
+        if (!m_tasksPage) {
+            return 0;
+        }
+        m_tasksPage->setKeyword(keyword);
+        return int(m_tasksPage->filteredIds().size());
+    };
+    host.clearTaskKeyword = [this] {
+        if (m_tasksPage) {
+            m_tasksPage->clearKeyword();
+        }
+    };
+    host.currentPage = [this] { return searchPageOf(currentPage()); };
+    host.goToNotes = [runCommand] { runCommand("Action_GoToPads", Page::Pads); };
+    host.goToDraftPad = [runCommand] { runCommand("ActionGoToDraftPad", Page::DraftPad); };
+    host.goToTasks = [runCommand] { runCommand("ActionGoToTableView", Page::Tasks); };
+    if (m_padsPage) {
+        m_padsPage->store().onRenamed = [this](const QString& oldName, const QString& newName) {
+            m_searchPanel->padRenamed(oldName, newName);
+        };
+    }
+
+    // The panel lies over the window's top right corner; results make it taller.
+    connect(m_searchPanel, &SearchPanel::heightChanged, this, [this](int height) {
+        m_panelSearch->setFixedHeight(height);
+        m_panelSearch->raise();
+    });
+
+    EditorSearch& editors = m_searchPanel->editorSearch();
+    editors.setStatusText = [this](const QString& text) { setStatusText(StatusState, text); };
+    addCommand(QStringLiteral("ActionSearch"), {QKeySequence(Qt::CTRL | Qt::Key_F)},
+               [&editors] { editors.ActionSearchExecute(); });
+    addCommand(QStringLiteral("ActionFindNext"), {QKeySequence(Qt::Key_F3)},
+               [&editors] { editors.ActionFindNextExecute(); });
+    addCommand(QStringLiteral("ActionFindPrev"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+               [&editors] { editors.ActionFindPrevExecute(); });
+    addCommand(QStringLiteral("ActionReplace"),
+               {QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::CTRL | Qt::Key_H)},
+               [&editors] { editors.ActionReplaceExecute(); });
+    addCommand(QStringLiteral("Action_FocusSearchBox"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
+               [this] { m_searchPanel->Action_FocusSearchBoxExecute(); });
+    addCommand(QStringLiteral("ActionClearFilter"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace)},
+               [this] { m_searchPanel->bClearFilterClick(); });
+}

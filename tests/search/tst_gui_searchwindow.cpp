@@ -1,0 +1,159 @@
+#include "app/ui/formtasks.h"
+#include "common/appstate.h"
+#include "common/textfiles.h"
+#include "controls/ui/linklabel.h"
+#include "notes/padentry.h"
+#include "notes/ui/padspage.h"
+#include "search/ui/searchtextdialog.h"
+#include "support/scripteddialogs.h"
+#include "support/testenv.h"
+#include "tasks/taskdatabase.h"
+#include "tasks/ui/taskspage.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStackedWidget>
+#include <QTest>
+
+// The search box and the editor search commands in the real main window.
+class TestGuiSearchWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<TFormTasks> m_window;
+
+    // A data folder with two notes, a draft pad and three open tasks, then the window shown and active.
+    void start()
+    {
+        m_window.reset();
+        const QString data = m_env->resetDataFolder();
+        SaveLines({"[pads Count]", "2", "[pads list]", "plans", "shop", "[plans]", "name=plans",
+                   "filename=notepad_plans.txt", "[shop]", "name=shop", "filename=notepad_shop.txt"},
+                  data + "ReradAzev.ini");
+        SaveLines({"call the bank"}, data + "ReradAzev/notepad_plans.txt");
+        SaveLines({"eggs", "Milk", "bread"}, data + "ReradAzev/notepad_shop.txt");
+        SaveLines({"draft milk one", "draft two"}, data + "draftpad.txt");
+        {
+            TaskDatabase db(data);
+            db.createIfMissing();
+            const char* descriptions[] = {"buy MILK", "call the bank", "milk the goat"};
+            for (int id = 1; id <= 3; ++id) {
+                TaskRecord task;
+                task.id = id;
+                task.category = QStringLiteral("home");
+                task.description = QLatin1String(descriptions[id - 1]);
+                task.inputDate = QDateTime(QDate(2024, 1, 1), QTime(9, 0));
+                task.priority = id;
+                db.insertTask(task);
+            }
+        }
+        SetExitRequested(false);
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    }
+    template <typename T = QWidget> T* child(const char* name) const
+    {
+        T* w = m_window->findChild<T*>(QLatin1String(name));
+        if (!w) {
+            qFatal("no %s", name);
+        }
+        return w;
+    }
+    QString page() const { return child<QStackedWidget>("pcMain")->currentWidget()->objectName(); }
+    qsizetype shownTasks() const { return m_window->findChild<TasksPage*>()->filteredIds().size(); }
+    void searchByKeys(const QString& text)
+    {
+        QTest::keyClick(m_window.get(), Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
+        auto* box = child<QLineEdit>("edSearchPads");
+        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase() { m_env = std::make_unique<TestEnv>(); }
+    void cleanupTestCase()
+    {
+        SetExitRequested(true);
+        m_window.reset();
+    }
+
+    // Ctrl+Shift+F focuses the box and Enter searches. On the task page with task hits the page stays
+    // and the list shows the matching tasks; Ctrl+Shift+Backspace clears the results and the filter.
+    void searchFromTheTaskPage()
+    {
+        start();
+        QCOMPARE(shownTasks(), 3);
+        QCOMPARE(child<QLineEdit>("edSearchPads")->placeholderText(), QStringLiteral("Search in tasks and notes:"));
+        searchByKeys(QStringLiteral("Milk"));
+
+        QCOMPARE(page(), QStringLiteral("tsTasks"));
+        QCOMPARE(shownTasks(), 2);
+        QCOMPARE(child<TTovanaLinkLabel>("labelResult_taskstable")->text(),
+                 QStringLiteral("<a href=>results in 2 tasks"));
+        QCOMPARE(child<TTovanaLinkLabel>("label_result_pads")->text(), QStringLiteral("<a href=>results in 1 pads"));
+        QVERIFY(child("labelResult_draftpad")->isVisible());
+        QCOMPARE(child("panelSearch")->height(), 93);
+
+        QTest::keyClick(m_window.get(), Qt::Key_Backspace, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(shownTasks(), 3);
+        QCOMPARE(child("panelSearch")->height(), 31);
+        QVERIFY(!child("label_result_pads")->isVisible());
+        QCOMPARE(child<QLineEdit>("edSearchPads")->text(), QStringLiteral("Milk"));
+    }
+
+    // From the statistics page with hits in notes and tasks the notes page opens on the first matching
+    // note with its hit selected.
+    void searchFromTheStatisticsPage()
+    {
+        start();
+        m_window->showPage(TFormTasks::Page::Statistics);
+        searchByKeys(QStringLiteral("MILK"));
+        QCOMPARE(page(), QStringLiteral("tsPads"));
+        auto* pads = child<PadsPage>("PadsPage");
+        QVERIFY(pads->selectedPad);
+        QCOMPARE(pads->selectedPad->Name, QStringLiteral("shop"));
+        QCOMPARE(pads->editorOf(pads->selectedPad)->textCursor().selectedText(), QStringLiteral("Milk"));
+    }
+
+    // F3 in the draft pad continues the last search; a miss shows "Text not found"; Ctrl+F opens the
+    // find dialog only from an editor.
+    void editorCommandsByKeys()
+    {
+        start();
+        searchByKeys(QStringLiteral("milk"));
+        QTest::keyClick(m_window.get(), Qt::Key_W, Qt::ControlModifier);
+        auto* draft = child<QPlainTextEdit>("DraftPadEditor");
+        QTRY_COMPARE(QApplication::focusWidget(), draft);
+        draft->moveCursor(QTextCursor::Start);
+        QTest::keyClick(draft, Qt::Key_F3);
+        QCOMPARE(draft->textCursor().selectionStart(), 6);
+        QCOMPARE(m_window->statusText(TFormTasks::StatusState), QString());
+        draft->setPlainText(QStringLiteral("no such word"));
+        QTest::keyClick(draft, Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(m_window->statusText(TFormTasks::StatusState), QStringLiteral("Text not found"));
+
+        QTest::keyClick(draft, Qt::Key_F, Qt::ControlModifier);
+        auto* dialog = m_window->findChild<TSearchTextDialog*>();
+        QVERIFY(dialog);
+        QTRY_VERIFY(dialog->isVisible());
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Search Text"));
+        dialog->reject();
+        QTRY_VERIFY(!m_window->findChild<TSearchTextDialog*>());
+
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        child("edSearchPads")->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), child("edSearchPads"));
+        QTest::keyClick(child("edSearchPads"), Qt::Key_R, Qt::ControlModifier);
+        QVERIFY(!m_window->findChild<TSearchTextDialog*>());
+    }
+};
+
+QTEST_MAIN(TestGuiSearchWindow)
+#include "tst_gui_searchwindow.moc"
