@@ -116,8 +116,20 @@ SqlDatabase& TaskDatabase::db()
             m_db.executeScript(QStringLiteral("begin;\n") + createTableSql() +
                                QStringLiteral("pragma user_version = 1;\ncommit;\n"));
         }
+        addCountingIndex();
     }
     return m_db;
+}
+
+void TaskDatabase::addCountingIndex()
+{
+    // Counting the tasks per category (at every recount) reads this index alone instead of sorting the
+    // whole table. A database that cannot take it (read-only, locked) is still fully usable.
+    try {
+        m_db.executeScript(
+            QStringLiteral("create index if not exists tasks_category_count on tasks (category, deletion_date);"));
+    } catch (const SqlError&) {
+    }
 }
 
 void TaskDatabase::close()

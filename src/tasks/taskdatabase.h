@@ -107,6 +107,7 @@ signals:
 
 private:
     void installDatabase();
+    void addCountingIndex();
     QString canonicalColumn(const QString& column) const;
 
     QString m_dataFolder;
