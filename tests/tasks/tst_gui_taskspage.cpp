@@ -167,6 +167,38 @@ private slots:
         QCOMPARE(category->findText("Work"), 1); // the drop-downs know the new category
     }
 
+    void focusAndNewEntryCommands()
+    {
+        start({{1, "home", 1}, {2, "work", 2}});
+        auto* filter = child<QComboBox>("cbCategories");
+        auto* description = child<QLineEdit>("edDescription");
+        ctrl(m_list, Qt::Key_M);
+        QVERIFY(description->hasFocus());
+        ctrl(description, Qt::Key_Tab);
+        QVERIFY(filter->hasFocus());
+        ctrl(filter, Qt::Key_Period);
+        QVERIFY(m_list->hasFocus());
+
+        // A new entry starts in the category the list shows; "All" is filed under ">>general" by the add.
+        filter->setCurrentText("work");
+        m_window->showPage(TFormTasks::Page::DraftPad);
+        ctrl(m_window.get(), Qt::Key_N);
+        QCOMPARE(m_window->currentPage(), TFormTasks::Page::Tasks);
+        QCOMPARE(child<QComboBox>("cbNewCategory")->currentText(), QString("work"));
+        QVERIFY(description->hasFocus());
+        filter->setCurrentIndex(0);
+        ctrl(description, Qt::Key_N);
+        QCOMPARE(child<QComboBox>("cbNewCategory")->currentText(), QString("All"));
+
+        // Commands of the task page do nothing on another page.
+        m_window->showPage(TFormTasks::Page::DraftPad);
+        select(2);
+        m_dialogs->defaultAnswer = true;
+        ctrl(m_window.get(), Qt::Key_D);
+        QVERIFY(m_dialogs->texts().isEmpty());
+        QCOMPARE(stored(2, "id").toInt(), 2);
+    }
+
     void addChecksLengthsAndFilesAllUnderGeneral()
     {
         start({});
