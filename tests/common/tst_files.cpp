@@ -220,7 +220,7 @@ private slots:
             ReadFromFile_5x(path);
             QFAIL("no error");
         } catch (const AppError& e) {
-            QCOMPARE(e.message(), "ReadFromFile_s_5x failed: " + path);
+            QVERIFY2(e.message().startsWith("ReadFromFile_s_5x failed: " + path + "\n"), qPrintable(e.message()));
         }
         QCOMPARE(g_pauses.mid(10), QList<int>(10, 1000));
         QStringList lines{"kept"};
@@ -242,7 +242,8 @@ private slots:
             WriteToNewFile_5x(m_dir + "plain/f.txt", "x");
             QFAIL("no error");
         } catch (const AppError& e) {
-            QCOMPARE(e.message(), "WriteToNewFile_5x failed: " + m_dir + "plain/f.txt");
+            QVERIFY2(e.message().startsWith("WriteToNewFile_5x failed: " + m_dir + "plain/f.txt\n"),
+                     qPrintable(e.message()));
         }
         QVERIFY(!SaveLinesRetry({"x"}, m_dir + "plain/f.txt"));
     }

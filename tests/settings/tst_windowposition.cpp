@@ -165,7 +165,7 @@ private slots:
         try {
             session.migrateOldPositionsFile(old);
         } catch (const AppError& e) {
-            QCOMPARE(e.message(), "ReadFromFile_s_5x failed: " + path);
+            QVERIFY2(e.message().startsWith("ReadFromFile_s_5x failed: " + path + "\n"), qPrintable(e.message()));
         }
     }
 
