@@ -59,7 +59,7 @@ NotesFolder& folder()
 void BM_SearchNotes(benchmark::State& state, const char* query, int expected)
 {
     NotesFolder& f = folder();
-    const TextNeedle needle(QString::fromLatin1(query).toLower());
+    const TextNeedle needle(QString::fromUtf8(query).toLower());
     for (auto _ : state) {
         const QStringList found = FindNotesContaining(f.notes, needle);
         if (found.size() != expected) {
@@ -71,6 +71,8 @@ void BM_SearchNotes(benchmark::State& state, const char* query, int expected)
 BENCHMARK_CAPTURE(BM_SearchNotes, absent, "Xylophone", 0)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchNotes, in_5_percent, "zebrafish", kNotes / 20)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SearchNotes, in_all, "MEETING", kNotes)->Unit(benchmark::kMillisecond);
+// A needle outside ASCII: files of plain ASCII cannot hold it and are passed over undecoded.
+BENCHMARK_CAPTURE(BM_SearchNotes, absent_accented, "Caf\xC3\xA9", 0)->Unit(benchmark::kMillisecond);
 
 // The same search with grep in a child process (LC_ALL=C, grep's fastest setting).
 void BM_Grep(benchmark::State& state, const char* query, int expected)

@@ -50,7 +50,15 @@ bool hasNonAsciiByte(QByteArrayView bytes)
 
 TextNeedle::TextNeedle(const QString& text) : m_text(text)
 {
-    if (m_text.isEmpty() || !isAscii(m_text)) {
+    if (m_text.isEmpty()) {
+        return;
+    }
+    if (!isAscii(m_text)) {
+        for (const QChar c : m_text) {
+            if (c.toCaseFolded().unicode() >= 0x80) {
+                m_foldsOutsideAscii = true;
+            }
+        }
         return;
     }
     m_ascii = m_text.toLatin1();
@@ -108,11 +116,14 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
         return true;
     }
     const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    QByteArrayView body = bytes;
+    if (body.startsWith(QByteArrayView(reinterpret_cast<const char*>(kUtf8Bom), 3))) {
+        body = body.sliced(3);
+    }
+    if (!utf16 && m_foldsOutsideAscii && !hasNonAsciiByte(body)) {
+        return false;
+    }
     if (!m_ascii.isEmpty() && !utf16) {
-        QByteArrayView body = bytes;
-        if (body.startsWith(QByteArrayView(reinterpret_cast<const char*>(kUtf8Bom), 3))) {
-            body = body.sliced(3);
-        }
         if (foundInAsciiBytes(body)) {
             return true;
         }

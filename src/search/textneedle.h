@@ -29,6 +29,8 @@ private:
     QString m_text;
     // The needle in lower case when it is plain ASCII; empty otherwise (no byte search then).
     QByteArray m_ascii;
+    // Some character of the needle stays outside ASCII when case-folded: a pure ASCII text cannot hold it.
+    bool m_foldsOutsideAscii = false;
     // Horspool shifts by byte, for both letter cases.
     std::array<qsizetype, 256> m_shift{};
 };

@@ -90,6 +90,9 @@ private slots:
             << QString::fromUtf8("caf\xC3\xA9") << QByteArray("CAF\xC3\x89!") << true;
         QTest::newRow("accented needle, Windows-1252")
             << QString::fromUtf8("caf\xC3\xA9") << QByteArray("Caf\xC9 au lait") << true;
+        QTest::newRow("accented needle, plain ASCII text")
+            << QString::fromUtf8("caf\xC3\xA9") << QByteArray("cafe") << false;
+        QTest::newRow("long s needle folds to ASCII") << QString::fromUtf8("\xC5\xBFun") << QByteArray("SUN") << true;
         QTest::newRow("UTF-16 LE with mark") << "milk" << QByteArray("\xFF\xFEM\0I\0L\0K\0", 10) << true;
         QTest::newRow("UTF-16 LE without the text") << "milk" << QByteArray("\xFF\xFEm\0i\0l\0", 8) << false;
     }
