@@ -43,6 +43,15 @@ QRegularExpression buildExpression(const FindRequest& request)
     return QRegularExpression(pattern, options);
 }
 
+// The position after the character at pos; a surrogate pair is one character.
+qsizetype nextPosition(const QString& text, qsizetype pos)
+{
+    if (pos + 1 < text.size() && text.at(pos).isHighSurrogate() && text.at(pos + 1).isLowSurrogate()) {
+        return pos + 2;
+    }
+    return pos + 1;
+}
+
 // The first match that starts at or after from and ends by to; empty matches select nothing and
 // are passed over.
 std::optional<Hit> firstHit(const QRegularExpression& re, const QString& text, qsizetype from, qsizetype to)
@@ -55,7 +64,7 @@ std::optional<Hit> firstHit(const QRegularExpression& re, const QString& text, q
         if (m.capturedLength() > 0) {
             return Hit{m.capturedStart(), m.capturedEnd(), m};
         }
-        offset = m.capturedStart() + 1;
+        offset = nextPosition(text, m.capturedStart());
     }
     return std::nullopt;
 }
@@ -75,13 +84,13 @@ std::optional<Hit> lastHit(const QRegularExpression& re, const QString& text, qs
         }
     }
     // Matches found one after another skip overlapping ones; try the positions after the last too.
-    for (qsizetype offset = (last ? last->start : from) + 1; offset < to; ++offset) {
+    for (qsizetype offset = nextPosition(text, last ? last->start : from); offset < to;) {
         std::optional<Hit> later = firstHit(re, text, offset, to);
         if (!later) {
             break;
         }
         last = later;
-        offset = later->start;
+        offset = nextPosition(text, later->start);
     }
     return last;
 }

@@ -58,6 +58,7 @@ private slots:
         QTest::newRow("regex line start") << "x foo\nfoo" << 0 << 0 << "^foo" << "r" << none << true << 6 << 9 << none << false;
         QTest::newRow("regex empty matches select nothing") << "abc" << 0 << 0 << "x*" << "r" << none << false << 0 << 0 << none << false;
         QTest::newRow("regex whole words") << "cat1 cat" << 0 << 0 << "cat\\d?" << "rw" << none << true << 0 << 4 << none << false;
+        QTest::newRow("backwards over overlapping hits") << "aaa" << 3 << 3 << "aa" << "b" << none << true << 3 << 1 << none << false;
         QTest::newRow("regex, letters in any case") << "x ABC" << 0 << 0 << "[a-c]+" << "r" << none << true << 2 << 5 << none << false;
         // Replacing every occurrence in scope, without asking.
         QTest::newRow("replace from the caret") << "cat cat cat" << 4 << 4 << "cat" << "R" << "dog" << true << 11 << 11 << "cat dog dog" << false;
