@@ -1,7 +1,6 @@
 #include "tasklistdataset.h"
 
-#include "listview/celltext.h"
-#include "sqldates.h"
+#include <QDateTime>
 
 #include <cmath>
 
@@ -14,18 +13,10 @@ bool isSmallIntColumn(const QString& name)
            name.compare(QLatin1String("priority"), Qt::CaseInsensitive) == 0;
 }
 
-void putDigits(char16_t* p, qint64 value, int width)
-{
-    for (int i = width - 1; i >= 0; --i) {
-        p[i] = char16_t(u'0' + value % 10);
-        value /= 10;
-    }
-}
-
-// "yyyy-MM-dd hh:mm:ss.zzz" of a day number, rounded to the millisecond as SplitDayNumber rounds.
-// Calendar arithmetic on plain integers (days to civil date): QDate would work out the same date
-// three times over for its year, month and day.
-QString dayNumberCellText(double days)
+// The wall-clock date and time of a day number, rounded to the millisecond as SplitDayNumber rounds. It
+// is kept as a UTC value only so that no time zone is consulted: the list reads back the same date and
+// time fields (a local QDateTime would look up the zone for every cell).
+QDateTime dayNumberDateTime(double days)
 {
     constexpr qint64 kMsPerDay = 86400000;
     qint64 whole = qint64(std::floor(days));
@@ -34,38 +25,8 @@ QString dayNumberCellText(double days)
         whole += 1;
         ms -= kMsPerDay;
     }
-    // Days since 1970-01-01, then shifted to an era starting on 0000-03-01.
-    const qint64 z = whole - 25569 + 719468;
-    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
-    const qint64 doe = z - era * 146097;
-    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const qint64 mp = (5 * doy + 2) / 153;
-    const qint64 day = doy - (153 * mp + 2) / 5 + 1;
-    const qint64 month = mp < 10 ? mp + 3 : mp - 9;
-    const qint64 year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    if (year < 0 || year > 9999) {
-        const DayNumberParts parts = SplitDayNumber(days);
-        QString text;
-        AppendFixedDateTime(text, parts.date, QTime::fromMSecsSinceStartOfDay(parts.msecsOfDay));
-        return text;
-    }
-    QString text(23, Qt::Uninitialized);
-    auto* p = reinterpret_cast<char16_t*>(text.data());
-    putDigits(p, year, 4);
-    p[4] = u'-';
-    putDigits(p + 5, month, 2);
-    p[7] = u'-';
-    putDigits(p + 8, day, 2);
-    p[10] = u' ';
-    putDigits(p + 11, ms / 3600000, 2);
-    p[13] = u':';
-    putDigits(p + 14, ms / 60000 % 60, 2);
-    p[16] = u':';
-    putDigits(p + 17, ms / 1000 % 60, 2);
-    p[19] = u'.';
-    putDigits(p + 20, ms % 1000, 3);
-    return text;
+    // Julian day 2415019 is 1899-12-30.
+    return QDateTime(QDate::fromJulianDay(whole + 2415019), QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
 }
 
 FieldType typeOfDeclared(const QString& declared)
@@ -185,7 +146,7 @@ QVariant TaskListDataSet::value(int field) const
     }
     QVariant raw = m_statement.rawValue(field);
     if (raw.typeId() == QMetaType::Double || raw.typeId() == QMetaType::LongLong) {
-        return dayNumberCellText(raw.toDouble());
+        return dayNumberDateTime(raw.toDouble());
     }
     // NULL, or a date written as text by another program: the list reads that itself.
     return raw;

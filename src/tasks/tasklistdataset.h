@@ -7,8 +7,8 @@
 
 // Offers the rows of a select to the data-bound list, read straight from the prepared statement while
 // the list copies them: the list keeps its own copy, so holding the rows a second time would only cost
-// time. Date columns are handed over as the list's fixed date-time text, made from the stored day
-// numbers (building a local QDateTime for every cell would cost more than the rest of a load).
+// time. Date columns are handed over as date-times built from the stored day numbers without time
+// zone lookups.
 class TaskListDataSet : public ListDataSet
 {
 public:
