@@ -37,6 +37,7 @@
 
 namespace {
 const QString kTitle = QStringLiteral("Rizoz Manager");
+constexpr qint64 kStateMessageHoldMs = 3000;
 
 QWidget* newPage(QWidget* parent, const char* name)
 {
@@ -337,6 +338,9 @@ TFormTasks::Page TFormTasks::currentPage() const
 void TFormTasks::setStatusText(int panel, const QString& text)
 {
     m_statusPanels[panel]->setText(text);
+    if (panel == StatusState) {
+        m_stateMessageAge.start();
+    }
 }
 
 QString TFormTasks::statusText(int panel) const
@@ -512,7 +516,11 @@ void TFormTasks::timerShowTableEditStateTimer()
     if (ExitRequested()) {
         return;
     }
-    setStatusText(StatusState, QStringLiteral("Ready"));
+    // A message (such as the editor search's "not found") stays readable for a moment before the
+    // idle text replaces it.
+    if (!m_stateMessageAge.isValid() || m_stateMessageAge.hasExpired(kStateMessageHoldMs)) {
+        m_statusPanels[StatusState]->setText(QStringLiteral("Ready"));
+    }
     m_timerShowTableEditState->start();
 }
 
@@ -522,6 +530,6 @@ void TFormTasks::resizeEvent(QResizeEvent* event)
     if (m_panelSearch) {
         QWidget* parent = m_panelSearch->parentWidget();
         const int width = std::min(420, parent->width() / 2);
-        m_panelSearch->setGeometry(parent->width() - width, 0, width, 31);
+        m_panelSearch->setGeometry(parent->width() - width, 0, width, m_panelSearch->height());
     }
 }

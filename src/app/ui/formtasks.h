@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -152,4 +153,5 @@ private:
     QMenu* m_trayMenu = nullptr;
     QTimer* m_timerShowTableEditState = nullptr;
     QTimer* m_timerHideWhenIconic = nullptr;
+    QElapsedTimer m_stateMessageAge;
 };
