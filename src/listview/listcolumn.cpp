@@ -1,6 +1,7 @@
 #include "listcolumn.h"
 
 #include "common/paths.h"
+#include "common/textfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,28 @@ ListColumns RearrangeColumns(const ListColumns& former, const QStringList& names
 QString ColumnsFileNameFor(const QString& listName)
 {
     return QStringLiteral("columns_") + listName + QStringLiteral(".ini");
+}
+
+namespace {
+QString columnsResetMarker()
+{
+    return ResolveDataPath(QStringLiteral("columns_reset.request"));
+}
+} // namespace
+
+void RequestColumnsReset()
+{
+    WriteBytesToNewFile(columnsResetMarker(), QByteArray());
+}
+
+bool ApplyColumnsResetRequest()
+{
+    if (!QFile::exists(columnsResetMarker())) {
+        return false;
+    }
+    DiscardColumnsFiles();
+    QFile::remove(columnsResetMarker());
+    return true;
 }
 
 int DiscardColumnsFiles()

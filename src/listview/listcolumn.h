@@ -41,3 +41,8 @@ QString ColumnsFileNameFor(const QString& listName);
 // Removes every columns file in the data folder, so the next start shows the design columns.
 // Returns the number of files removed.
 int DiscardColumnsFiles();
+// "Reset Columns": the lists still write their layouts when the program ends, so the request is
+// kept in a marker file and carried out at the next start, before any list reads its file.
+void RequestColumnsReset();
+// Discards the columns files when a reset was requested (and forgets the request); true if so.
+bool ApplyColumnsResetRequest();

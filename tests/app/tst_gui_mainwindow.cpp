@@ -143,6 +143,34 @@ private slots:
         m_env->resetDataFolder();
     }
 
+    void resetColumnsTakesEffectAtNextStart()
+    {
+        const QString file = m_env->dataFolder() + "columns_TasksDbListView1.ini";
+        m_window->requestExit(); // the list writes its layout when the window goes
+        m_window.reset();
+        QVERIFY(QFile::exists(file));
+        SetExitRequested(false);
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+        QTest::mouseClick(m_window->findChild<QAbstractButton*>("bResetColumns"), Qt::LeftButton);
+        QCOMPARE(m_dialogs.lastText(), QStringLiteral("Please restart the program for the operation to complete."));
+        m_window->requestExit();
+        m_window.reset();
+        QVERIFY(QFile::exists(file));
+
+        // The next start discards the stored layout before the list reads it.
+        SetExitRequested(false);
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("garbage that would be read\r\n");
+        }
+        m_window = std::make_unique<TFormTasks>();
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!QFile::exists(m_env->dataFolder() + "columns_reset.request"));
+        m_window->show();
+    }
+
     void idleTimerWritesReadyUntilExit()
     {
         QTRY_COMPARE(m_window->statusText(TFormTasks::StatusState), QStringLiteral("Ready"));

@@ -6,6 +6,7 @@
 #include "common/cmdline.h"
 #include "common/dialogservice.h"
 #include "common/paths.h"
+#include "listview/listcolumn.h"
 #include "maintenancepage.h"
 #include "notes/ui/codeeditor.h"
 #include "notes/ui/draftpadpage.h"
@@ -60,6 +61,9 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     ApplicationSettings->setObjectName(QStringLiteral("ApplicationSettings"));
     ApplicationSettings->setPropertiesList(MainWindowPropertiesList());
 
+    // "Reset Columns" asked for the design columns: drop the stored layouts before any list reads them.
+    ApplyColumnsResetRequest();
+
     m_db = std::make_unique<TaskDatabase>(AppSettingsFolder(), this);
     connect(m_db.get(), &TaskDatabase::afterPost, this, &TFormTasks::writeTaskBackupSnapshot);
 
@@ -85,8 +89,10 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     setUpNotesPages();
     setUpSearchPanel();
     connect(m_maintenance->bExportEntireDatabase, &QPushButton::clicked, this, &TFormTasks::bExportEntireDatabaseClick);
-    connect(m_maintenance->bResetColumns, &QPushButton::clicked, this,
-            [] { ShowInfo(QStringLiteral("Please restart the program for the operation to complete.")); });
+    connect(m_maintenance->bResetColumns, &QPushButton::clicked, this, [] {
+        RequestColumnsReset();
+        ShowInfo(QStringLiteral("Please restart the program for the operation to complete."));
+    });
     connect(m_maintenance->bOpenAppSettingsFolder, &QPushButton::clicked, this,
             [] { QDesktopServices::openUrl(QUrl::fromLocalFile(AppSettingsFolder())); });
 
