@@ -1,6 +1,7 @@
 #include "tasklist.h"
 
 #include "common/apperror.h"
+#include "listview/designcolumns.h"
 #include "listview/tdblistmodel.h"
 #include "taskdatabase.h"
 
@@ -8,21 +9,13 @@
 
 TaskList::TaskList(TaskDatabase& db, TDBListModel& model, QObject* parent) : QObject(parent), m_db(db), m_model(model)
 {
-    m_model.setK_desc_columns(kDescColumns);
+    m_model.setK_desc_columns(ListViewDesignFor(kListName).descColumns);
     m_model.setDataSet(&m_dataSet);
 }
 
 ListColumns TaskList::DesignColumns()
 {
-    auto column = [](const char* caption, int width) {
-        ListColumn c;
-        c.caption = QLatin1String(caption);
-        c.width = width;
-        return c;
-    };
-    return {column("id", 30),          column("category", 170),        column("description", 420),
-            column("input_date", 120), column("completion_date", 120), column("deletion_date", 120),
-            column("priority", 30)};
+    return ListViewDesignFor(kListName).columns;
 }
 
 ListColumns TaskList::WithoutColumns(const ListColumns& columns, const QStringList& captions)

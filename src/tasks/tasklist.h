@@ -33,10 +33,10 @@ class TaskList : public QObject
     Q_OBJECT
 
 public:
+    // The list's name: its design and its columns file go by it.
+    static inline const QString kListName = QStringLiteral("TasksDbListView1");
     static inline const QString kKeyField = QStringLiteral("id");
     static inline const QString kPriorityColumn = QStringLiteral("priority");
-    // Columns sorted descending on first use.
-    static inline const QString kDescColumns = QStringLiteral("input_date, completion_date, deletion_date, priority");
 
     TaskList(TaskDatabase& db, TDBListModel& model, QObject* parent = nullptr);
 

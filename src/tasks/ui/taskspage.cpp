@@ -106,7 +106,7 @@ void TasksPage::createControls()
     layout->addLayout(actions);
 
     TasksDbListView1 = new TDBListView(this);
-    TasksDbListView1->setObjectName(QStringLiteral("TasksDbListView1"));
+    TasksDbListView1->setObjectName(TaskList::kListName);
     TasksDbListView1->setColumns(TaskList::DesignColumns());
     layout->addWidget(TasksDbListView1, 1);
 
