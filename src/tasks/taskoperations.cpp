@@ -64,7 +64,7 @@ TaskChange TaskOperations::add(const QString& categoryText, const QString& descr
     }
 
     TaskChange change;
-    change.categoriesChanged = m_categories.registerCategory(category);
+    registerCategory(category, change);
     m_list.setCategoryFilter(category);
     m_list.setKeyword(QString());
     if (writeBackupSnapshot) {
@@ -76,6 +76,17 @@ TaskChange TaskOperations::add(const QString& categoryText, const QString& descr
     change.done = true;
     change.selectId = id;
     return change;
+}
+
+void TaskOperations::registerCategory(const QString& name, TaskChange& change)
+{
+    try {
+        change.categoriesChanged = m_categories.registerCategory(name);
+    } catch (const AppError& error) {
+        // The record is in the list already; only the file is behind, and the next save catches up.
+        change.categoriesChanged = m_categories.find(name) != nullptr;
+        change.problem = error.message();
+    }
 }
 
 TaskChange TaskOperations::saveEdit(int id, const QString& description)
@@ -163,7 +174,7 @@ TaskChange TaskOperations::changeCategory(int id, const QString& oldText, const 
     TaskChange change;
     change.done = true;
     change.selectId = id;
-    change.categoriesChanged = m_categories.registerCategory(newName);
+    registerCategory(newName, change);
     // A name the drop-downs leave out (a category called "All") is said so, rather than vanishing.
     if (!m_categories.sortedNames().contains(newName, Qt::CaseInsensitive)) {
         ShowInfo(TaskMessages::CategoryNotAdded + newName);

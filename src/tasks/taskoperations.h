@@ -33,6 +33,9 @@ struct TaskChange
     int selectRow = -1;
     // Categories were added: the drop-downs need refilling.
     bool categoriesChanged = false;
+    // A secondary step failed after the task was stored (the categories file could not be written): the
+    // change stands and the list is refreshed; this says what went wrong.
+    QString problem;
 };
 
 enum class NewTaskCheck
@@ -89,6 +92,8 @@ public:
 
 private:
     TaskChange keepPosition(int row) const;
+    // Registers the category; a file that cannot be written is noted in change.problem.
+    void registerCategory(const QString& name, TaskChange& change);
 
     TaskDatabase& m_db;
     CategoryList& m_categories;

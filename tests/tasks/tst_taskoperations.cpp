@@ -2,6 +2,8 @@
 #include "support/scripteddialogs.h"
 #include "taskworld.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 
 class TestTaskOperations : public QObject
@@ -137,6 +139,23 @@ private slots:
         QCOMPARE(world.list.recordCount(), 1);
         QCOMPARE(world.db.nextId(), 32769); // a failed id is never handed out again
         QCOMPARE(world.db.db().scalar("select count(*) from tasks").toInt(), 1);
+    }
+
+    void anUnwritableCategoriesFileDoesNotUndoTheAdd()
+    {
+        TaskWorld world(*m_env);
+        world.start();
+        // A folder in the file's place: the categories file cannot be replaced.
+        QFile::remove(world.categories.filePath());
+        QVERIFY(QDir().mkdir(world.categories.filePath()));
+
+        const TaskChange change = world.ops.add("garden", "dig");
+        QVERIFY(change.done);
+        QVERIFY(change.categoriesChanged);
+        QVERIFY(!change.problem.isEmpty());
+        QCOMPARE(world.visibleIds(), QList<int>{1});
+        QVERIFY(world.categories.find("garden"));
+        QVERIFY(QDir().rmdir(world.categories.filePath()));
     }
 
     void saveEditCountsLineBreaks()

@@ -315,6 +315,9 @@ void TasksPage::applyChange(const TaskChange& change)
     } else if (change.selectRow >= 0) {
         selectRow(change.selectRow);
     }
+    if (!change.problem.isEmpty()) {
+        ShowError(change.problem);
+    }
 }
 
 void TasksPage::updateMoveButtons()
