@@ -78,10 +78,10 @@ public:
     // What the page does after an operation: select the row, then the list lays out and paints.
     void settle(const TaskChange& change)
     {
-        if (change.selectId >= 0) {
-            view.SetSelecterByPK("id", QString::number(change.selectId));
-        } else if (change.selectRow >= 0) {
-            view.setCurrentIndex(view.listModel()->index(change.selectRow, 0));
+        const int row = change.selectId >= 0 ? list.rowOfId(change.selectId) : change.selectRow;
+        if (row >= 0) {
+            view.setCurrentIndex(view.listModel()->index(row, 0));
+            view.scrollTo(view.currentIndex());
         }
         QApplication::processEvents();
     }
@@ -95,6 +95,13 @@ public:
     TaskOperations ops;
     CategoryOperations categoryOps;
 };
+
+// A filter change selects the first row.
+const TaskChange kFirstRow = [] {
+    TaskChange change;
+    change.selectRow = 0;
+    return change;
+}();
 
 Page& page()
 {
@@ -184,7 +191,7 @@ void BM_FilterCategory(benchmark::State& state)
     for (auto _ : state) {
         p.list.setCategoryFilter(i++ % 2 ? kAllCategories : QStringLiteral("WORK"));
         p.list.filterChange();
-        p.settle({true, -1, 0, false});
+        p.settle(kFirstRow);
     }
     p.list.setCategoryFilter(kAllCategories);
 }
@@ -197,7 +204,7 @@ void BM_FilterStatus(benchmark::State& state)
     for (auto _ : state) {
         p.list.setStatusFilter(TaskStatus(i++ % 3));
         p.list.filterChange();
-        p.settle({true, -1, 0, false});
+        p.settle(kFirstRow);
     }
     p.list.setStatusFilter(TaskStatus::Open);
 }
@@ -210,7 +217,7 @@ void BM_FilterKeyword(benchmark::State& state)
     for (auto _ : state) {
         p.list.setKeyword(i++ % 2 ? QString() : QStringLiteral("Number 12"));
         p.list.filterChange();
-        p.settle({true, -1, 0, false});
+        p.settle(kFirstRow);
     }
     p.list.setKeyword(QString());
     p.list.filterChange();

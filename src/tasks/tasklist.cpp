@@ -6,6 +6,7 @@
 #include "taskdatabase.h"
 
 #include <algorithm>
+#include <vector>
 
 TaskList::TaskList(TaskDatabase& db, TDBListModel& model, QObject* parent) : QObject(parent), m_db(db), m_model(model)
 {
@@ -56,7 +57,10 @@ void TaskList::applyFilter()
         m_filteredIds.append(keys.at(line.index()));
         return true;
     });
-    std::sort(m_filteredIds.begin(), m_filteredIds.end());
+    // Rows come in the order they were stored, which is usually the order of their ids already.
+    if (!std::is_sorted(m_filteredIds.begin(), m_filteredIds.end())) {
+        std::sort(m_filteredIds.begin(), m_filteredIds.end());
+    }
     m_filteredIds.erase(std::unique(m_filteredIds.begin(), m_filteredIds.end()), m_filteredIds.end());
     emit filtered();
 }
@@ -92,7 +96,10 @@ int TaskList::rowCount() const
 
 int TaskList::rowOfId(int id) const
 {
-    return m_model.findRow(kKeyField, QString::number(id));
+    // By key, then by line object: no cell text is read, which on a large list means no cache miss per
+    // row (the rows are in display order, the cell texts in load order).
+    TLineData* line = m_model.GetDataLineByPK(id);
+    return line ? int(m_model.visibleLines().indexOf(line)) : -1;
 }
 
 std::optional<int> TaskList::idAt(int row) const
@@ -111,19 +118,31 @@ QString TaskList::valueAt(int row, const QString& column) const
 
 std::optional<MovePartner> TaskList::findMovePartner(int id, MoveDirection direction) const
 {
-    const int row = rowOfId(id);
-    if (row < 0) {
+    const TLineData* task = m_model.GetDataLineByPK(id);
+    if (!task) {
+        return std::nullopt;
+    }
+    // The shown lines, walked in load order so the cell texts are read front to back.
+    std::vector<bool> shown(size_t(m_model.loadedCount()), false);
+    for (const TLineData* line : m_model.visibleLines()) {
+        shown[size_t(line->index())] = true;
+    }
+    if (!shown[size_t(task->index())]) {
         return std::nullopt;
     }
     const int priorityColumn = m_model.GetDataColumnIdx(kPriorityColumn);
     bool ok = false;
-    const QString ownText = m_model.valueAt(row, kPriorityColumn);
+    const QStringView ownText = task->cell(priorityColumn);
     const int own = ownText.toInt(&ok);
     if (!ok) {
-        throw AppError(QStringLiteral("'") + ownText + QStringLiteral("' is not a valid integer value"));
+        throw AppError(QStringLiteral("'") + ownText.toString() + QStringLiteral("' is not a valid integer value"));
     }
     std::optional<MovePartner> partner;
-    for (const TLineData* line : m_model.visibleLines()) {
+    for (int index = 0; index < m_model.loadedCount(); ++index) {
+        if (!shown[size_t(index)]) {
+            continue;
+        }
+        const TLineData* line = m_model.loadedLine(index);
         const int priority = line->cell(priorityColumn).toInt(&ok);
         if (!ok) {
             continue;

@@ -192,8 +192,7 @@ TaskChange TaskOperations::move(std::optional<int> id, MoveDirection direction)
     if (!partner) {
         return {};
     }
-    const int row = m_list.rowOfId(*id);
-    const int own = m_list.valueAt(row, TaskList::kPriorityColumn).toInt();
+    const int own = m_list.model().GetValueXYByPK(*id, TaskList::kPriorityColumn).toInt();
     {
         // Both priorities change or neither does.
         SqlTransaction transaction(m_db.db());

@@ -298,10 +298,16 @@ void TasksPage::selectFirst()
 
 void TasksPage::selectId(int id)
 {
-    TasksDbListView1->SetSelecterByPK(TaskList::kKeyField, QString::number(id));
-    const int row = TasksDbListView1->selectedRow();
+    // As SetSelecterByPK("id", id), found through the key list instead of the cell texts, and the
+    // selected row scrolled into view.
+    const int row = m_list->rowOfId(id);
     if (row >= 0) {
-        TasksDbListView1->scrollTo(TasksDbListView1->listModel()->index(row, 0));
+        selectRow(row);
+        return;
+    }
+    const int current = TasksDbListView1->selectedRow();
+    if (current >= 0) {
+        TasksDbListView1->scrollTo(TasksDbListView1->listModel()->index(current, 0));
     }
 }
 
