@@ -6,6 +6,7 @@
 #include "common/cmdline.h"
 #include "common/dialogservice.h"
 #include "common/paths.h"
+#include "common/ui/widgethelpers.h"
 #include "listview/listcolumn.h"
 #include "maintenancepage.h"
 #include "notes/ui/codeeditor.h"
@@ -385,12 +386,7 @@ void TFormTasks::showFromTray()
 
 void TFormTasks::bringToFront()
 {
-    if (isMinimized()) {
-        showNormal();
-    }
-    show();
-    raise();
-    activateWindow();
+    ForceForeground(this);
 }
 
 void TFormTasks::requestExit()
