@@ -174,7 +174,11 @@ void AppendFixedDateTime(QString& out, QDate date, QTime time)
     const qsizetype at = out.size();
     out.resize(at + 23);
     char16_t* p = reinterpret_cast<char16_t*>(out.data()) + at;
-    const int year = date.year();
+    // One calendar conversion for all three parts (each of year(), month() and day() does its own).
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    date.getDate(&year, &month, &day);
     if (year < 0 || year > 9999) {
         out.resize(at);
         out += DateTimeTextMs(QDateTime(date, time));
@@ -182,9 +186,9 @@ void AppendFixedDateTime(QString& out, QDate date, QTime time)
     }
     appendDigits(p, year, 4);
     *p++ = u'-';
-    appendDigits(p, date.month(), 2);
+    appendDigits(p, month, 2);
     *p++ = u'-';
-    appendDigits(p, date.day(), 2);
+    appendDigits(p, day, 2);
     *p++ = u' ';
     appendDigits(p, time.hour(), 2);
     *p++ = u':';
