@@ -6,7 +6,6 @@
 #include "common/textfiles.h"
 
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
 
@@ -17,22 +16,6 @@ const QString kListSection = QStringLiteral("categories list");
 const QString kLegacySection = QStringLiteral("edCategoriesList.Lines");
 const QString kRowColorKey = QStringLiteral("row_color");
 const QString kFontColorKey = QStringLiteral("fontColor");
-
-// Another program (a backup tool, an editor) may hold the file for a moment: try for about two seconds.
-QStringList loadLinesRetrying(const QString& path)
-{
-    constexpr int kAttempts = 11;
-    for (int attempt = 1;; ++attempt) {
-        try {
-            return LoadLines(path);
-        } catch (const AppError&) {
-            if (attempt == kAttempts) {
-                throw AppError(QStringLiteral("ReadFromFile_s_5x failed: ") + path);
-            }
-            QThread::msleep(200);
-        }
-    }
-}
 
 // Names that can be stored: a name starting with "[" would end the list section and take every later
 // category with it.
@@ -100,13 +83,13 @@ void CategoryList::load()
     const bool fileExists = QFileInfo::exists(path);
     QStringList lines;
     if (fileExists) {
-        lines = loadLinesRetrying(path);
+        lines = ReadFromFile_s_5x(path);
     } else {
         const QString legacyPath = PathJoin(m_dataFolder, kLegacySettingsFileName);
         if (QFileInfo::exists(legacyPath)) {
             // The old settings file kept the categories file's lines behind one extra character each, so
             // that its headers did not end the settings section.
-            for (const QString& line : ReadSection(loadLinesRetrying(legacyPath), kLegacySection)) {
+            for (const QString& line : ReadSection(ReadFromFile_s_5x(legacyPath), kLegacySection)) {
                 lines.append(line.mid(1));
             }
         }
