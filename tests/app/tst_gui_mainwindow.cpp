@@ -1,13 +1,16 @@
 #include "app/ui/formtasks.h"
 #include "common/appstate.h"
+#include "common/textfiles.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QTest>
 
@@ -169,6 +172,25 @@ private slots:
         QVERIFY(!QFile::exists(file));
         QVERIFY(!QFile::exists(m_env->dataFolder() + "columns_reset.request"));
         m_window->show();
+    }
+
+    void exitSavesTheDraftPadAndSnapshots()
+    {
+        m_window->findChild<QCheckBox*>("cb_InsaneBackup_Tasks")->setChecked(true);
+        QTest::keyClick(m_window.get(), Qt::Key_W, Qt::ControlModifier);
+        auto* editor = m_window->findChild<QPlainTextEdit*>("DraftPadEditor");
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClicks(editor, "typed before exit");
+        m_window->requestExit();
+
+        QCOMPARE(LoadLines(m_env->dataFolder() + "draftpad.txt"), QStringList{"typed before exit"});
+        const QStringList snapshots = QDir(m_env->dataFolder() + "RecycledTasks").entryList({"tasks_*.txt"});
+        QCOMPARE(snapshots.size(), 1);
+        QCOMPARE(LoadLines(m_env->dataFolder() + "RecycledTasks/" + snapshots.first()),
+                 QStringList{"id\tcategory\tdescription\tinput_date\tpriority"});
+        m_window.reset();
+        m_env->resetDataFolder();
     }
 
     void idleTimerWritesReadyUntilExit()
