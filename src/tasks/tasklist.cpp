@@ -76,6 +76,15 @@ void TaskList::sortByPriority()
     m_model.SortBy(kPriorityColumn, true);
 }
 
+void TaskList::ensureSortedByPriority()
+{
+    // The sort is stable, so a list already in priority order keeps its order: skip the work (and
+    // the view's re-layout of every row).
+    if (m_model.lastSortColumn().compare(kPriorityColumn, Qt::CaseInsensitive) != 0 || !m_model.lastSortDefault()) {
+        sortByPriority();
+    }
+}
+
 void TaskList::filterChange()
 {
     applyFilter();

@@ -71,6 +71,8 @@ public:
 
     // Highest priority first.
     void sortByPriority();
+    // Sorts by priority unless the list already is in that order.
+    void ensureSortedByPriority();
     // What a change of a filter does to the list: filter, then sort by priority.
     void filterChange();
     // What every change of a task ends with: reopen, reload, filter and repeat the last sort.

@@ -184,7 +184,7 @@ TaskChange TaskOperations::changeCategory(int id, const QString& oldText, const 
 
 TaskChange TaskOperations::move(std::optional<int> id, MoveDirection direction)
 {
-    m_list.sortByPriority();
+    m_list.ensureSortedByPriority();
     if (!id) {
         return {};
     }
