@@ -50,20 +50,14 @@ template <int (QDate::*Part)() const> void datePartFunction(sqlite3_context* con
 
 void nowFunction(sqlite3_context* context, int, sqlite3_value**)
 {
-    sqlite3_result_double(context, SqlDateValue(appClock().now()));
+    sqlite3_result_double(context, ToDayNumber(appClock().now()));
 }
 } // namespace
-
-double SqlDateValue(const QDateTime& t)
-{
-    const qint64 days = zeroDay().daysTo(t.date());
-    return static_cast<double>(days) + static_cast<double>(t.time().msecsSinceStartOfDay()) / kMsPerDay;
-}
 
 QString SqlDateLiteral(const QDateTime& t)
 {
     // 17 significant digits give back the same double.
-    return QString::number(SqlDateValue(t), 'g', 17);
+    return QString::number(ToDayNumber(t), 'g', 17);
 }
 
 QString SqlDateLiteral(const QDate& d)
@@ -80,12 +74,6 @@ DayNumberParts SplitDayNumber(double days)
         ms -= kMsPerDay;
     }
     return {zeroDay().addDays(static_cast<qint64>(whole)), static_cast<int>(ms)};
-}
-
-QDateTime DateTimeFromDayNumber(double days)
-{
-    const DayNumberParts parts = SplitDayNumber(days);
-    return QDateTime(parts.date, QTime::fromMSecsSinceStartOfDay(parts.msecsOfDay));
 }
 
 QString DayNumberText(double days)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/dates.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -14,16 +16,12 @@ struct sqlite3;
 //   now()                    the application clock as a day number (local time)
 //   day(d), month(d), year(d) parts of a day number (or of a date text); NULL for NULL
 
-// The stored value of a date-time (local wall-clock time, to the millisecond).
-double SqlDateValue(const QDateTime& t);
+// The stored value of a date-time is its day number (ToDayNumber, common/dates.h: local wall-clock
+// time, to the millisecond); FromDayNumber turns it back.
 // A date for SQL text, e.g. "input_date >= " + SqlDateLiteral(from). The number round-trips
 // exactly, so it compares equal to the stored value of the same moment.
 QString SqlDateLiteral(const QDateTime& t);
 QString SqlDateLiteral(const QDate& d);
-
-// A stored day number back as a local date-time, to the millisecond. Unlike adding the fraction
-// as elapsed milliseconds, this keeps the wall-clock time on days when the clocks change.
-QDateTime DateTimeFromDayNumber(double days);
 
 struct DayNumberParts
 {

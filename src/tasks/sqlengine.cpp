@@ -101,12 +101,12 @@ void SqlStatement::bind(int index, const QVariant& value)
         return;
     case QMetaType::QDateTime: {
         const QDateTime t = value.toDateTime();
-        check(t.isValid() ? sqlite3_bind_double(m_stmt, index, SqlDateValue(t)) : sqlite3_bind_null(m_stmt, index));
+        check(t.isValid() ? sqlite3_bind_double(m_stmt, index, ToDayNumber(t)) : sqlite3_bind_null(m_stmt, index));
         return;
     }
     case QMetaType::QDate: {
         const QDate d = value.toDate();
-        check(d.isValid() ? sqlite3_bind_double(m_stmt, index, SqlDateValue(QDateTime(d, QTime(0, 0))))
+        check(d.isValid() ? sqlite3_bind_double(m_stmt, index, ToDayNumber(QDateTime(d, QTime(0, 0))))
                           : sqlite3_bind_null(m_stmt, index));
         return;
     }
@@ -269,7 +269,7 @@ QVariant SqlStatement::value(int column) const
     switch (sqlite3_column_type(m_stmt, column)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        return QVariant(DateTimeFromDayNumber(sqlite3_column_double(m_stmt, column)));
+        return QVariant(FromDayNumber(sqlite3_column_double(m_stmt, column)));
     case SQLITE_TEXT: {
         const QDateTime t = ParseDateTime(textValue(column));
         return t.isValid() ? QVariant(t) : QVariant();

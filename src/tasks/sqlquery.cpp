@@ -83,5 +83,5 @@ QVariant SqlQuery::value(int row, int field) const
         const QDateTime t = ParseDateTime(raw.toString());
         return t.isValid() ? QVariant(t) : QVariant();
     }
-    return QVariant(DateTimeFromDayNumber(raw.toDouble()));
+    return QVariant(FromDayNumber(raw.toDouble()));
 }

@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(statement.value(1).toInt(), t.date().month());
         QCOMPARE(statement.value(2).toInt(), t.date().year());
         // Back to the same wall-clock time, also on days the clocks change.
-        QCOMPARE(DateTimeFromDayNumber(statement.doubleValue(3)), t);
+        QCOMPARE(FromDayNumber(statement.doubleValue(3)), t);
         QCOMPARE(DayNumberText(statement.doubleValue(3)), DateTimeText(t));
     }
 

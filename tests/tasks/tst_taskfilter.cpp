@@ -121,7 +121,7 @@ private slots:
         QTest::addColumn<double>("stored");
         QTest::addColumn<QString>("cell");
         auto day = [](int y, int m, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-            return SqlDateValue(QDateTime(QDate(y, m, d), QTime(h, mi, s, ms)));
+            return ToDayNumber(QDateTime(QDate(y, m, d), QTime(h, mi, s, ms)));
         };
         QTest::newRow("zero date") << 0.0 << "1899-12-30 00:00:00.000";
         QTest::newRow("before the zero date") << day(1850, 6, 1, 12, 0, 0, 250) << "1850-06-01 12:00:00.250";
