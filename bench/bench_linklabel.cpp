@@ -1,3 +1,4 @@
+#include "benchmain.h"
 #include "controls/linkmarkup.h"
 
 #include <QFont>
@@ -40,10 +41,5 @@ BENCHMARK(BM_SizeRichCaption);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QGuiApplication>(argc, argv);
 }

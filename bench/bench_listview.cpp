@@ -1,5 +1,6 @@
 // The data-bound list at the size of a long-used task table: 30,000 rows.
 
+#include "benchmain.h"
 #include "listview/designcolumns.h"
 #include "listview/memorydataset.h"
 #include "listview/tdblistmodel.h"
@@ -187,10 +188,5 @@ BENCHMARK(BM_PaintWindow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

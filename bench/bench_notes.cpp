@@ -1,4 +1,5 @@
 // Speed of the notes: saving a large note, typing into it, and loading many notes at start.
+#include "benchmain.h"
 #include "common/paths.h"
 #include "common/textfiles.h"
 #include "notes/padstore.h"
@@ -108,10 +109,5 @@ BENCHMARK(BM_LoadFiveHundredNotes)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }

@@ -1,5 +1,6 @@
 // Speed of the search box over the notes: 2,000 note files of 10 KB each (20 MB), against grep -rli on
 // the same files in the same run, and against lower-casing every file as a plain implementation would.
+#include "benchmain.h"
 #include "common/textfiles.h"
 #include "search/notesearch.h"
 #include "search/textneedle.h"
@@ -113,9 +114,5 @@ BENCHMARK(BM_LowerCaseEveryFile)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QCoreApplication>(argc, argv);
 }

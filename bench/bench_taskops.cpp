@@ -2,6 +2,7 @@
 // refresh of the list (reopen the list query, reload the lines, filter, sort) as the shown task list
 // receives it; filter changes with their sort; the category recount with the drop-down names.
 
+#include "benchmain.h"
 #include "common/dialogservice.h"
 #include "listview/ui/tdblistview.h"
 #include "tasks/categories.h"
@@ -243,13 +244,5 @@ BENCHMARK(BM_RecountAndRefillDropDowns)->Unit(benchmark::kMillisecond);
 // Every operation ends with the events the shown list has queued (layout, repaint).
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks<QApplication>(argc, argv);
 }
