@@ -39,7 +39,6 @@ private:
         m_page.reset();
         m_env->resetDataFolder();
         m_page = std::make_unique<PadsPage>();
-        setRetryPolicy({11, 0, 0, nullptr});
         m_page->resize(1000, 700);
         m_page->show();
         m_page->LoadPads();

@@ -37,7 +37,6 @@ private:
     {
         m_env->resetDataFolder();
         auto store = std::make_unique<PadStore>();
-        setRetryPolicy({11, 0, 0, nullptr});
         return store;
     }
     QString notes() const { return m_env->dataFolder() + "ReradAzev/"; }

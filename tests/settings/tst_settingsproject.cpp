@@ -59,11 +59,7 @@ class TestSettingsProject : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        m_env = std::make_unique<TestEnv>();
-        setRetryPolicy({11, 0, 0, nullptr});
-    }
+    void initTestCase() { m_env = std::make_unique<TestEnv>(); }
     void init()
     {
         m_folder = m_env->resetDataFolder();

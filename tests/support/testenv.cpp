@@ -1,6 +1,7 @@
 #include "testenv.h"
 
 #include "common/paths.h"
+#include "common/textfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +21,8 @@ TestEnv::TestEnv()
     qputenv("XDG_CACHE_HOME", (base + QStringLiteral("/cache")).toUtf8());
     qputenv("XDG_RUNTIME_DIR", (base + QStringLiteral("/runtime")).toUtf8());
     QStandardPaths::setTestModeEnabled(true);
+    // Retried file operations try as often as in the program but never sleep between attempts.
+    setRetryPolicy({RetryPolicy().attempts, 0, 0, nullptr});
     resetDataFolder();
 }
 

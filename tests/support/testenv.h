@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 
 // A private world for one test program: a temporary home with its own XDG folders, runtime
-// folder and data folder, so no test touches the real home folder. Create it first thing in
+// folder and data folder, so no test touches the real home folder; retried file operations do not
+// pause between attempts. Create it first thing in
 // initTestCase (or use RIZOZ_TEST_ENV in main).
 class TestEnv
 {
