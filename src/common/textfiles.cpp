@@ -9,7 +9,10 @@
 #include <QStringDecoder>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
@@ -98,10 +101,26 @@ void WriteBytesToNewFile(const QString& path, const QByteArray& bytes)
     if (!QDir().mkpath(info.absolutePath())) {
         throw AppError(QStringLiteral("Could not create folder: ") + info.absolutePath());
     }
+    // Unbuffered: QSaveFile only notices a failed write that goes through it; a buffered write failing at the
+    // final flush would otherwise still replace the old file with a short or empty one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        throw AppError(QStringLiteral("Could not write file: ") + path + QStringLiteral(" (") + file.errorString() +
+    const auto fail = [&](const QString& reason) {
+        file.cancelWriting();
+        throw AppError(QStringLiteral("Could not write file: ") + path + QStringLiteral(" (") + reason +
                        QStringLiteral(")"));
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        fail(file.errorString());
+    }
+    if (file.write(bytes) != bytes.size()) {
+        fail(file.errorString());
+    }
+    // The data must be on disk before the new file takes the old one's place.
+    if (::fsync(file.handle()) != 0) {
+        fail(QString::fromLocal8Bit(strerror(errno)));
+    }
+    if (!file.commit()) {
+        fail(file.errorString());
     }
 }
 
@@ -189,7 +208,7 @@ void appendToFile(const QString& path, const QByteArray& bytes, const QByteArray
         throw AppError(QStringLiteral("File is in use: ") + path);
     }
     const QByteArray data = (isNew || file.size() == 0) ? newFileStart + bytes : bytes;
-    const bool ok = file.write(data) == data.size() && file.flush();
+    const bool ok = file.write(data) == data.size() && file.flush() && ::fsync(file.handle()) == 0;
     flock(file.handle(), LOCK_UN);
     if (!ok) {
         throw AppError(QStringLiteral("Could not write file: ") + path + QStringLiteral(" (") + file.errorString() +

@@ -1,6 +1,7 @@
 #include "common/apperror.h"
 #include "common/sections.h"
 #include "common/textfiles.h"
+#include "support/fulldisk.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -82,6 +83,36 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, SaveLines({"new"}, folder + "f.txt"));
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         QCOMPARE(LoadLines(folder + "f.txt"), QStringList{"old"});
+    }
+
+    // Small files used to be replaced by empty ones on a full disk: the write failed only at the final flush.
+    void fullDiskKeepsOldFile_data()
+    {
+        QTest::addColumn<int>("newSize");
+        QTest::newRow("3 bytes") << 3;
+        QTest::newRow("13 KB") << 13 * 1024;
+        QTest::newRow("64 KB") << 64 * 1024;
+    }
+    void fullDiskKeepsOldFile()
+    {
+        QFETCH(int, newSize);
+        FullDisk disk;
+        RIZOZ_REQUIRE_FULL_DISK(disk);
+        const QString path = disk.path() + "draftpad.txt";
+        SaveLines({"kept line", QString::fromUtf8("é")}, path);
+        const QByteArray before = ReadBytes(path);
+        disk.fill();
+        try {
+            WriteBytesToNewFile(path, QByteArray(newSize, 'n'));
+            QFAIL("a write on a full disk reported success");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains(path) && e.message().contains("No space left"), qPrintable(e.message()));
+        }
+        QCOMPARE(ReadBytes(path), before);
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary file left
+        disk.release();
+        WriteBytesToNewFile(path, "after");
+        QCOMPARE(ReadBytes(path), QByteArray("after"));
     }
 
     void readSection_data()
