@@ -32,6 +32,24 @@ QString windows1252ToString(const QByteArray& bytes)
     }
     return text;
 }
+
+// UTF-16 files may hold unpaired surrogates, which no file we write can hold: they become U+FFFD at
+// once, so the text shown is the text a later save writes.
+QString decodeUtf16(QStringConverter::Encoding encoding, const QByteArray& bytes)
+{
+    QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder(bytes);
+    QChar* c = text.data();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (c[i].isHighSurrogate() && i + 1 < n && c[i + 1].isLowSurrogate()) {
+            ++i;
+        } else if (c[i].isSurrogate()) {
+            c[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return text;
+}
 } // namespace
 
 QByteArray EncodeLines(const QStringList& lines)
@@ -50,16 +68,17 @@ QByteArray EncodeLines(const QStringList& lines)
 
 QString DecodeText(const QByteArray& bytes)
 {
+    // Exactly one byte order mark is taken off; a second one is text (a zero-width space) and stays,
+    // so a file reads back the same after a save.
     if (bytes.startsWith(kUtf8Bom)) {
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return decoder(QByteArrayView(bytes).sliced(3));
     }
     if (bytes.startsWith("\xFF\xFE")) {
-        QStringDecoder decoder(QStringConverter::Utf16LE);
-        return decoder(bytes.mid(2));
+        return decodeUtf16(QStringConverter::Utf16LE, bytes.mid(2));
     }
     if (bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(QStringConverter::Utf16BE);
-        return decoder(bytes.mid(2));
+        return decodeUtf16(QStringConverter::Utf16BE, bytes.mid(2));
     }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8(bytes);

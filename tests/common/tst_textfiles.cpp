@@ -55,6 +55,16 @@ private slots:
                                  << QStringList{"a"};
         QTest::newRow("ansi fallback") << QByteArray("caf\xE9 \x80") << QStringList{QString::fromUtf8("café €")};
         QTest::newRow("utf8 without bom") << QByteArray("\xC3\xBC") << QStringList{QString::fromUtf8("ü")};
+        // A lone surrogate cannot be written back: it reads as U+FFFD; a pair stays one letter.
+        QTest::newRow("utf16 lone surrogate") << QByteArray("\xFF\xFE"
+                                                            "a\0\x00\xD8"
+                                                            "b\0",
+                                                            8)
+                                              << QStringList{QStringLiteral("a\uFFFDb")};
+        QTest::newRow("second bom is text")
+            << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << QStringList{QStringLiteral("\uFEFFx")};
+        QTest::newRow("utf16be pair") << QByteArray("\xFE\xFF\xD8\x3D\xDE\x00", 6)
+                                      << QStringList{QString::fromUtf8("\xF0\x9F\x98\x80")};
     }
     void decodeLines()
     {
