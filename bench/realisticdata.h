@@ -13,13 +13,13 @@ namespace RealisticData {
 inline const QStringList& Words()
 {
     static const QStringList words{
-        "call",     "write",  "report",   "fix",     "the",      "kitchen", "invoice",   "meeting", "review",
-        "plan",     "garden", "order",    "printer", "email",    "budget",  "draft",     "car",     "bank",
-        "project",  "update", "server",   "book",    "tickets",  "Anna",    "and",       "for",     "to",
-        "café",     "réunion", "déjà",    "à",       "prévoir",  "crème",   "Größe",     "über",    "Straße",
-        "Gemüse",   "Bücher", "mañana",   "niño",    "año",      "jalapeño", "señora",   "výlet",   "účet",
-        "příprava", "Zoë",    "naïve",    "Ärger",   "Überweisung", "счёт",  "встреча",  "почта",   "José",
-        "François", "résumé", "fiancée",  "Kühlschrank"};
+        "call",     "write",   "report",  "fix",        "the",         "kitchen",  "invoice", "meeting", "review",
+        "plan",     "garden",  "order",   "printer",    "email",       "budget",   "draft",   "car",     "bank",
+        "project",  "update",  "server",  "book",       "tickets",     "Anna",     "and",     "for",     "to",
+        "café",     "réunion", "déjà",    "à",          "prévoir",     "crème",    "Größe",   "über",    "Straße",
+        "Gemüse",   "Bücher",  "mañana",  "niño",       "año",         "jalapeño", "señora",  "výlet",   "účet",
+        "příprava", "Zoë",     "naïve",   "Ärger",      "Überweisung", "счёт",     "встреча", "почта",   "José",
+        "François", "résumé",  "fiancée", "Kühlschrank"};
     return words;
 }
 
@@ -27,8 +27,8 @@ inline const QStringList& Categories()
 {
     static const QStringList names = [] {
         QStringList list{"Work", "Home", "Garden", "Bank", "Car", "Reading", "Kids", "Health", "Travel", "Taxes"};
-        const QStringList accented{"Café", "Réunions", "Einkäufe", "Gemüsegarten", "Mañana", "Výlety", "Почта",
-                                   "Übersetzungen", "Fiancée", "Bücherei"};
+        const QStringList accented{"Café",   "Réunions", "Einkäufe",      "Gemüsegarten", "Mañana",
+                                   "Výlety", "Почта",    "Übersetzungen", "Fiancée",      "Bücherei"};
         list += accented;
         for (int i = 0; i < 20; ++i) {
             list << QStringLiteral("Project %1").arg(QChar(u'A' + i));
