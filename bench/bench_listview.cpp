@@ -1,14 +1,20 @@
-// The data-bound list at the size of a long-used task table: 30,000 rows.
+// The data-bound list at the size of a long-used task table: 30,000 rows, from memory and from the
+// task database as the task page loads them.
 
 #include "benchmain.h"
 #include "listview/designcolumns.h"
 #include "listview/memorydataset.h"
 #include "listview/tdblistmodel.h"
 #include "listview/ui/tdblistview.h"
+#include "realisticdata.h"
+#include "tasks/sqlengine.h"
+#include "tasks/taskdatabase.h"
+#include "tasks/tasklistdataset.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -83,6 +89,84 @@ void BM_LoadDataIntoMemory(benchmark::State& state)
     state.counters["lines_MB"] = double(HeapInUse() - before) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_LoadDataIntoMemory)->Unit(benchmark::kMillisecond);
+
+// A task database of 30,000 realistic tasks (mixed ASCII and accented text) in a temporary data folder.
+struct SqliteTasks
+{
+    QTemporaryDir dir;
+    std::unique_ptr<TaskDatabase> db;
+
+    SqliteTasks()
+    {
+        db = std::make_unique<TaskDatabase>(dir.path() + u'/');
+        db->createIfMissing();
+        QRandomGenerator random(7);
+        SqlTransaction transaction(db->db());
+        for (int id = 1; id <= Rows; ++id) {
+            const RealisticData::Task task = RealisticData::MakeTask(random, id, Rows);
+            TaskRecord record;
+            record.id = task.id;
+            record.category = task.category;
+            record.description = task.description;
+            record.inputDate = task.input;
+            record.completionDate = task.completion;
+            record.priority = task.priority;
+            db->insertTask(record);
+        }
+        transaction.commit();
+    }
+};
+
+SqliteTasks& TaskDatabaseFile()
+{
+    static SqliteTasks tasks;
+    return tasks;
+}
+
+void PrepareTaskListModel(TDBListModel& model, TaskListDataSet& dataSet)
+{
+    const ListViewDesign design = ListViewDesignFor(QStringLiteral("TasksDbListView1"));
+    model.setColumns(design.columns);
+    model.setK_desc_columns(design.descColumns);
+    model.setDataSet(&dataSet);
+}
+
+// The list query reopened and its 30,000 rows read into the list's lines, straight from SQLite.
+void BM_LoadFromSQLite(benchmark::State& state)
+{
+    SqlDatabase& db = TaskDatabaseFile().db->db();
+    TaskListDataSet dataSet;
+    TDBListModel model;
+    PrepareTaskListModel(model, dataSet);
+    for (auto _ : state) {
+        dataSet.close();
+        dataSet.prepare(db, TaskDatabase::listQuerySql());
+        model.LoadDataIntoMemory(QStringLiteral("id"));
+        benchmark::DoNotOptimize(model.loadedCount());
+    }
+    state.counters["rows"] = model.loadedCount();
+}
+BENCHMARK(BM_LoadFromSQLite)->Unit(benchmark::kMillisecond);
+
+// The whole reload that follows a change to a task: reopen, load, show every open task, sort by
+// priority.
+void BM_ReloadFromSQLiteFilterAndSort(benchmark::State& state)
+{
+    SqlDatabase& db = TaskDatabaseFile().db->db();
+    TaskListDataSet dataSet;
+    TDBListModel model;
+    PrepareTaskListModel(model, dataSet);
+    for (auto _ : state) {
+        dataSet.close();
+        dataSet.prepare(db, TaskDatabase::listQuerySql());
+        model.LoadDataIntoMemory(QStringLiteral("id"));
+        const int completion = model.GetDataColumnIdx(QStringLiteral("completion_date"));
+        model.FillListView([&](const TLineData& line) { return line.cell(completion).isEmpty(); });
+        model.SortBy(QStringLiteral("priority"), true);
+    }
+    state.counters["shown"] = model.visibleCount();
+}
+BENCHMARK(BM_ReloadFromSQLiteFilterAndSort)->Unit(benchmark::kMillisecond);
 
 // The task page's filter: open tasks of a category whose description holds a keyword.
 void BM_FilterPass(benchmark::State& state)

@@ -71,8 +71,19 @@ double ToDayNumber(const QDateTime& t)
     return static_cast<double>(days) + fraction;
 }
 
+bool IsCalendarDayNumber(double days)
+{
+    // Day numbers of 0001-01-01 and of the day after 9999-12-31.
+    constexpr double kFirst = -693593.0;
+    constexpr double kEnd = 2958466.0;
+    return std::isfinite(days) && days >= kFirst && days < kEnd;
+}
+
 QDateTime FromDayNumber(double days)
 {
+    if (!IsCalendarDayNumber(days)) {
+        return QDateTime();
+    }
     double whole = std::floor(days);
     auto msecs = static_cast<int>(std::llround((days - whole) * 86400000.0));
     if (msecs >= 86400000) {

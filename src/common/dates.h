@@ -24,4 +24,8 @@ QDateTime AddMonths(const QDateTime& t, int months, int years = 0, int days = 0)
 QDateTime ZeroDate();
 // Days since the zero date, with the time of day as fraction, and back.
 double ToDayNumber(const QDateTime& t);
+// Invalid QDateTime for a day number outside the calendar (see IsCalendarDayNumber).
 QDateTime FromDayNumber(double days);
+// A finite day number from 0001-01-01 to the end of 9999-12-31. Another program can store any double
+// in a date column; outside this range no conversion to days or milliseconds is attempted.
+bool IsCalendarDayNumber(double days);

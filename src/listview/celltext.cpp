@@ -139,7 +139,13 @@ void CellEncoder::append(QString& out, const QVariant& value, FieldType type) co
         // A date kept as text (SQLite) or as a day number is brought to the fixed form; anything
         // unreadable stays as the dataset wrote it.
         if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
-            const QDateTime t = FromDayNumber(value.toDouble());
+            const double days = value.toDouble();
+            if (!IsCalendarDayNumber(days)) {
+                // No date: kept as the number, which shows as it is and sorts as the zero date.
+                out += QString::number(days, 'g', 17);
+                return;
+            }
+            const QDateTime t = FromDayNumber(days);
             AppendFixedDateTime(out, t.date(), t.time());
             return;
         }

@@ -24,6 +24,33 @@ bool isStorable(const TCategoryRecord& record)
     return !record.isDeleted() && !record.Category.trimmed().startsWith(u'[');
 }
 
+// The lines of every section by its header line, read in one pass: for each header, the lines of its
+// first occurrence that has any (as ReadSection picks them), blank lines skipped.
+QHash<QString, QStringList> sectionsByHeader(const QStringList& lines)
+{
+    QHash<QString, QStringList> sections;
+    QString current;
+    bool collecting = false;
+    for (const QString& line : lines) {
+        if (line.startsWith(u'[')) {
+            const auto found = sections.constFind(line);
+            collecting = found == sections.constEnd() || found->isEmpty();
+            current = line;
+            continue;
+        }
+        if (collecting && !line.trimmed().isEmpty()) {
+            sections[current].append(line);
+        }
+    }
+    return sections;
+}
+
+// The header line of a category's section, as ReadSection forms it.
+QString sectionHeader(const QString& name)
+{
+    return name.startsWith(u'[') ? name : u'[' + name + u']';
+}
+
 bool lessIgnoringCase(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive) < 0;
@@ -46,15 +73,18 @@ QString CategoryList::filePath() const
     return PathJoin(m_dataFolder, kCategoriesFileName);
 }
 
+QString CategoryList::lookupKey(const QString& name)
+{
+    return name.trimmed().toCaseFolded();
+}
+
 TCategoryRecord* CategoryList::find(const QString& name) const
 {
-    const QString wanted = name.trimmed();
-    for (const auto& record : m_records) {
-        if (record->Category.trimmed().compare(wanted, Qt::CaseInsensitive) == 0) {
-            return record.get();
-        }
+    const QString key = lookupKey(name);
+    if (key.isEmpty()) {
+        return nullptr;
     }
-    return nullptr;
+    return m_byName.value(key, nullptr);
 }
 
 TCategoryRecord& CategoryList::findOrAdd(const QString& name)
@@ -64,8 +94,25 @@ TCategoryRecord& CategoryList::findOrAdd(const QString& name)
     }
     auto record = std::make_unique<TCategoryRecord>();
     record->Category = name;
+    const QString key = lookupKey(name);
+    if (!key.isEmpty()) {
+        m_byName.insert(key, record.get());
+    }
     m_records.push_back(std::move(record));
     return *m_records.back();
+}
+
+void CategoryList::rename(TCategoryRecord& record, const QString& newName)
+{
+    const QString oldKey = lookupKey(record.Category);
+    if (m_byName.value(oldKey, nullptr) == &record) {
+        m_byName.remove(oldKey);
+    }
+    record.Category = newName;
+    const QString newKey = lookupKey(newName);
+    if (!newKey.isEmpty()) {
+        m_byName.insert(newKey, &record);
+    }
 }
 
 bool CategoryList::deleteCategory(TCategoryRecord& record)
@@ -73,7 +120,7 @@ bool CategoryList::deleteCategory(TCategoryRecord& record)
     if (record.EntriesCount > 0) {
         return false;
     }
-    record.Category.clear();
+    rename(record, QString());
     return true;
 }
 
@@ -102,14 +149,16 @@ void CategoryList::load()
 
 void CategoryList::loadFromLines(const QStringList& lines)
 {
+    m_byName.clear();
     m_records.clear();
+    const QHash<QString, QStringList> sections = sectionsByHeader(lines);
     for (const QString& line : ReadSection(lines, kListSection)) {
         const QString name = line.trimmed();
         if (name.isEmpty()) {
             continue;
         }
         TCategoryRecord& record = findOrAdd(name);
-        for (const QString& setting : ReadSection(lines, name)) {
+        for (const QString& setting : sections.value(sectionHeader(name))) {
             const QStringList pieces = setting.split(u'=');
             if (pieces.size() != 2) {
                 continue;
@@ -169,6 +218,10 @@ void CategoryList::recount(const QList<CategoryCount>& counts)
         record->EntriesCount = 0;
     }
     for (const CategoryCount& count : counts) {
+        // A blank category in the table is no category of the list (it could never be shown or chosen).
+        if (count.category.trimmed().isEmpty()) {
+            continue;
+        }
         findOrAdd(count.category).EntriesCount = count.count;
     }
 }

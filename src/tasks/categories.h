@@ -2,6 +2,7 @@
 
 #include "tasks/colortable.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,7 +43,10 @@ QString CleanCategoryName(const QString& name);
 
 // The categories of the program in the order they were added, with their colours, kept in the file
 // "DoderAzudezidar.ini" of the data folder. Records are never removed while the program runs: deleting a
-// category empties its name, so pointers to records stay valid until the next load.
+// category empties its name, so pointers to records stay valid until the next load (which replaces them;
+// views keep names, not pointers). Names are looked up through an index, so loading and recounting stay
+// linear in the number of categories; a record's name therefore changes only through rename() and
+// deleteCategory().
 class CategoryList
 {
 public:
@@ -53,10 +57,13 @@ public:
     // Every record, deleted ones included, in list order.
     const std::vector<std::unique_ptr<TCategoryRecord>>& records() const { return m_records; }
 
-    // The record whose name equals name, both trimmed, letter case ignored; nullptr when none.
+    // The record whose name equals name, both trimmed, letter case ignored; nullptr when none. Deleted
+    // records are never found: a blank name finds nothing.
     TCategoryRecord* find(const QString& name) const;
     // find, or a new record with the default colours holding name unchanged.
     TCategoryRecord& findOrAdd(const QString& name);
+    // Gives the record a new name (the caller has checked that find does not know it).
+    void rename(TCategoryRecord& record, const QString& newName);
     // Deletes the category unless tasks still use it (EntriesCount above 0); true when deleted.
     bool deleteCategory(TCategoryRecord& record);
 
@@ -84,6 +91,10 @@ public:
     QList<TCategoryRecord*> sortedRecords() const;
 
 private:
+    static QString lookupKey(const QString& name);
+
     QString m_dataFolder;
     std::vector<std::unique_ptr<TCategoryRecord>> m_records;
+    // Live records by lookupKey of their name.
+    QHash<QString, TCategoryRecord*> m_byName;
 };

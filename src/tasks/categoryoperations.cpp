@@ -1,5 +1,6 @@
 #include "categoryoperations.h"
 
+#include "common/apperror.h"
 #include "common/dialogservice.h"
 #include "listview/tdblistmodel.h"
 #include "sqlengine.h"
@@ -8,6 +9,8 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+
+#include <optional>
 
 namespace {
 QString quoted(const QString& text)
@@ -93,37 +96,66 @@ CategoryRename CategoryOperations::renameCategory(TCategoryRecord& record)
         break;
     }
 
-    if (record.EntriesCount > 0) {
-        if (!AskOkCancel(RenameQuestion(record.EntriesCount, result.oldName, result.newName))) {
-            return result;
-        }
-        {
-            SqlTransaction transaction(m_db.db());
-            result.tasksRenamed = m_db.db().execute(
-                QStringLiteral("update tasks set category = ? where deletion_date is null and category = ? "
-                               "collate binary"),
-                {result.newName, result.oldName});
-            transaction.commit();
-        }
-        // One backup snapshot for the whole rename.
-        emit m_db.afterPost();
+    const bool moveTasks = record.EntriesCount > 0;
+    if (moveTasks && !AskOkCancel(RenameQuestion(record.EntriesCount, result.oldName, result.newName))) {
+        return result;
+    }
+    renameWhole(record, result);
+    result.renamed = true;
+
+    if (moveTasks) {
         m_list.refresh();
         const int left = CountTasksOfCategory(m_db, result.oldName);
         if (left != 0) {
             ShowInfo(QStringLiteral("old: ") + result.oldName + QStringLiteral(", records: ") + QString::number(left));
         }
     }
-
-    record.Category = result.newName;
     recount();
     m_categories.save();
-    result.renamed = true;
     if (m_list.filter().category == result.oldName) {
         m_list.setCategoryFilter(result.newName);
         result.filterFollowed = true;
     }
     m_list.filterChange();
+    // The backup snapshot comes last: when it fails, the rename is already complete everywhere.
+    if (moveTasks) {
+        emit m_db.afterPost();
+    }
     return result;
+}
+
+void CategoryOperations::renameWhole(TCategoryRecord& record, CategoryRename& result)
+{
+    // The table, the record and the categories file change together or not at all: the table's
+    // transaction is committed only once the file holds the new name.
+    std::optional<SqlTransaction> transaction;
+    if (record.EntriesCount > 0) {
+        transaction.emplace(m_db.db());
+        result.tasksRenamed = m_db.db().execute(
+            QStringLiteral("update tasks set category = ? where deletion_date is null and category = ? "
+                           "collate binary"),
+            {result.newName, result.oldName});
+    }
+    m_categories.rename(record, result.newName);
+    bool fileSaved = false;
+    try {
+        m_categories.save();
+        fileSaved = true;
+        if (transaction) {
+            transaction->commit();
+        }
+    } catch (...) {
+        m_categories.rename(record, result.oldName);
+        result.tasksRenamed = 0;
+        if (fileSaved) {
+            try {
+                m_categories.save();
+            } catch (const AppError&) {
+                // The first error is the one to report; the file is rewritten at the next save.
+            }
+        }
+        throw;
+    }
 }
 
 bool CategoryOperations::deleteCategory(TCategoryRecord& record)

@@ -55,8 +55,9 @@ public:
 
     // Asks for the new name (at most 50 characters, not the name of any category, itself included, so
     // letter case alone cannot change). With tasks filed under the old name the user confirms first;
-    // those tasks (exact spelling) then move to the new name and the task list is reloaded. The record
-    // takes the new name, the list is recounted and saved, and the category filter follows.
+    // those tasks (exact spelling) then move to the new name, the record takes it and the file is saved,
+    // all or nothing; then the task list is reloaded, the list recounted and the category filter
+    // follows. The task backup snapshot is written last: its failure is raised with the rename done.
     CategoryRename renameCategory(TCategoryRecord& record);
     // "You are about to rename N entries from "old" to "new"\rClick OK to continue"
     static QString RenameQuestion(int entries, const QString& oldName, const QString& newName);
@@ -72,6 +73,9 @@ public:
     bool resetColor(TCategoryRecord& record);
 
 private:
+    // Moves the tasks (when any) and renames the record and the file as one step; on failure nothing
+    // has changed and the error is raised.
+    void renameWhole(TCategoryRecord& record, CategoryRename& result);
     bool chooseColor(TColor& color);
     void colorsChanged();
 

@@ -20,8 +20,13 @@ QDate argumentDate(sqlite3_value* value, bool& ok)
     ok = true;
     switch (sqlite3_value_type(value)) {
     case SQLITE_INTEGER:
-    case SQLITE_FLOAT:
-        return SplitDayNumber(sqlite3_value_double(value)).date;
+    case SQLITE_FLOAT: {
+        const QDate date = SplitDayNumber(sqlite3_value_double(value)).date;
+        if (date.isValid()) {
+            return date;
+        }
+        break;
+    }
     case SQLITE_TEXT: {
         const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
         const QDateTime t = ParseDateTime(QString::fromUtf8(text, sqlite3_value_bytes(value)));
@@ -67,6 +72,9 @@ QString SqlDateLiteral(const QDate& d)
 
 DayNumberParts SplitDayNumber(double days)
 {
+    if (!IsCalendarDayNumber(days)) {
+        return {};
+    }
     double whole = std::floor(days);
     qint64 ms = std::llround((days - whole) * kMsPerDay);
     if (ms >= kMsPerDay) {
@@ -78,6 +86,10 @@ DayNumberParts SplitDayNumber(double days)
 
 QString DayNumberText(double days)
 {
+    if (!IsCalendarDayNumber(days)) {
+        // Written as stored, so a copy of the table keeps the value.
+        return QString::number(days, 'g', 17);
+    }
     const DayNumberParts parts = SplitDayNumber(days);
     int year = 0;
     int month = 0;

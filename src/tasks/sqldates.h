@@ -28,10 +28,12 @@ struct DayNumberParts
     QDate date;
     int msecsOfDay = 0;
 };
-// Date and time of day of a day number, rounded to the millisecond.
+// Date and time of day of a day number, rounded to the millisecond; an invalid date outside the
+// calendar (IsCalendarDayNumber).
 DayNumberParts SplitDayNumber(double days);
 
-// "yyyy-MM-dd hh:mm:ss" of a day number without building a QDateTime (used for large exports).
+// "yyyy-MM-dd hh:mm:ss" of a day number without building a QDateTime (used for large exports); the
+// number itself when it is outside the calendar.
 QString DayNumberText(double days);
 
 void RegisterSqlDateFunctions(sqlite3* db);

@@ -1,5 +1,7 @@
 #include "tasklistdataset.h"
 
+#include "common/dates.h"
+
 #include <QDateTime>
 
 #include <cmath>
@@ -146,7 +148,8 @@ QVariant TaskListDataSet::value(int field) const
     }
     QVariant raw = m_statement.rawValue(field);
     if (raw.typeId() == QMetaType::Double || raw.typeId() == QMetaType::LongLong) {
-        return dayNumberDateTime(raw.toDouble());
+        // A number outside the calendar stays a number: the list shows it as an unreadable date.
+        return IsCalendarDayNumber(raw.toDouble()) ? QVariant(dayNumberDateTime(raw.toDouble())) : raw;
     }
     // NULL, or a date written as text by another program: the list reads that itself.
     return raw;

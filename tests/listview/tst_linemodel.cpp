@@ -53,6 +53,15 @@ private slots:
         QTest::newRow("date") << QVariant(QDate(2024, 12, 31)) << int(FieldType::Date) << "2024-12-31 00:00:00.000";
         QTest::newRow("date as text with T") << QVariant("2024-01-02T03:04:05") << dt << "2024-01-02 03:04:05.000";
         QTest::newRow("date as text unreadable") << QVariant("soon") << dt << "soon";
+        QTest::newRow("day number") << QVariant(45293.5) << dt << "2024-01-02 12:00:00.000";
+        QTest::newRow("first day") << QVariant(-693593.0) << dt << "0001-01-01 00:00:00.000";
+        // Any double another program stored in a date column: no date, kept as the number.
+        QTest::newRow("day number 1e308") << QVariant(1e308) << dt << "1e+308";
+        QTest::newRow("day number -1e308") << QVariant(-1e308) << dt << "-1e+308";
+        QTest::newRow("day number inf") << QVariant(qInf()) << dt << "inf";
+        QTest::newRow("day number nan") << QVariant(qQNaN()) << dt << "nan";
+        QTest::newRow("day after 9999") << QVariant(2958466.0) << dt << "2958466";
+        QTest::newRow("day before 0001") << QVariant(-693593.5) << dt << "-693593.5";
         QTest::newRow("integer") << QVariant(-42) << int(FieldType::Integer) << "-42";
         QTest::newRow("int64") << QVariant(qint64(1) << 40) << int(FieldType::LargeInt) << "1099511627776";
         QTest::newRow("float") << QVariant(3.5) << int(FieldType::Float) << "3.5";
@@ -64,6 +73,19 @@ private slots:
         QFETCH(int, type);
         QFETCH(QString, text);
         QCOMPARE(CellEncoder().text(value, FieldType(type)), text);
+    }
+
+    // A day number outside the calendar shows as it is stored and sorts as the zero date.
+    void datesOutsideTheCalendar()
+    {
+        const RegionalDateFormat us(QLocale(QLocale::English, QLocale::UnitedStates));
+        for (const double days : {1e308, -1e308, qInf(), -qInf(), qQNaN(), 1e19, -9.3e18}) {
+            const QString cell = CellEncoder().text(days, FieldType::DateTime);
+            QVERIFY2(!cell.isEmpty(), qPrintable(cell));
+            QCOMPARE(DateSortKey(cell), qint64(0));
+            QCOMPARE(us.display(cell), cell);
+            QVERIFY(!FromDayNumber(days).isValid());
+        }
     }
 
     void floatsInTheUsersFormat()

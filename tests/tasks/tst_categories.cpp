@@ -124,6 +124,79 @@ private slots:
         QCOMPARE(list.records().size(), size_t(1));
     }
 
+    // Names are looked up through an index: it must follow renames and deletions, and never find a
+    // deleted record (whose name is empty) for a blank name.
+    void lookupsFollowRenameAndDelete()
+    {
+        CategoryList list(m_folder);
+        TCategoryRecord& work = list.findOrAdd("Work");
+        TCategoryRecord& spare = list.findOrAdd("Spare");
+        list.rename(work, "Job");
+        QCOMPARE(list.find("work"), nullptr);
+        QCOMPARE(list.find(" JOB "), &work);
+        QVERIFY(list.deleteCategory(spare));
+        QCOMPARE(list.find("spare"), nullptr);
+        QCOMPARE(list.find(""), nullptr);
+        QCOMPARE(list.find("  "), nullptr);
+        TCategoryRecord& again = list.findOrAdd("SPARE");
+        QVERIFY(&again != &spare);
+        QCOMPARE(list.find("spare"), &again);
+        list.rename(work, "Work");
+        QCOMPARE(list.find("job"), nullptr);
+        QCOMPARE(list.find("WORK"), &work);
+
+        // A blank category in the table is counted nowhere and adds no record.
+        list.recount({{"", 3}, {"  ", 1}, {"work", 2}});
+        QCOMPARE(work.EntriesCount, 2);
+        QCOMPARE(list.records().size(), size_t(3));
+    }
+
+    // Which lines belong to a category's section when headers repeat: the first occurrence that has
+    // lines, as every section of the program's files is read.
+    void categorySectionWithRepeatedHeaders_data()
+    {
+        QTest::addColumn<QStringList>("tail");
+        QTest::addColumn<TColor>("row");
+        QTest::newRow("one section") << QStringList{"[A]", "row_color=clRed"} << TColor(0x000000FF);
+        QTest::newRow("first with lines wins")
+            << QStringList{"[A]", "row_color=clRed", "[B]", "[A]", "row_color=clBlue"} << TColor(0x000000FF);
+        QTest::newRow("an empty first is passed over")
+            << QStringList{"[A]", "", "[B]", "x=y", "[A]", "row_color=clBlue"} << TColor(0x00FF0000);
+        QTest::newRow("header repeated at once") << QStringList{"[A]", "[A]", "row_color=clLime"} << TColor(0x0000FF00);
+        QTest::newRow("header case counts") << QStringList{"[a]", "row_color=clRed"} << clWindow;
+        QTest::newRow("no section") << QStringList{"[B]", "row_color=clRed"} << clWindow;
+    }
+
+    void categorySectionWithRepeatedHeaders()
+    {
+        QFETCH(QStringList, tail);
+        QFETCH(TColor, row);
+        CategoryList list(m_folder);
+        list.loadFromLines(QStringList{"[categories list]", "A"} + tail);
+        QCOMPARE(list.find("A")->RowBackColor, row);
+    }
+
+    // Tens of thousands of categories (the load reads each section through an index, not by scanning the
+    // file once per category) keep every name and colour.
+    void manyCategoriesRoundTrip()
+    {
+        constexpr int kCount = 20000;
+        CategoryList list(m_folder);
+        for (int i = 0; i < kCount; ++i) {
+            TCategoryRecord& record = list.findOrAdd(QStringLiteral("Kategorie %1 é").arg(i));
+            record.RowBackColor = TColor(i);
+        }
+        list.save();
+        CategoryList reread(m_folder);
+        reread.load();
+        QCOMPARE(reread.records().size(), size_t(kCount));
+        for (int i = 0; i < kCount; i += 997) {
+            const TCategoryRecord* record = reread.find(QStringLiteral("KATEGORIE %1 É").arg(i));
+            QVERIFY(record);
+            QCOMPARE(record->RowBackColor, TColor(i));
+        }
+    }
+
     void fileRoundTripIsByteExact()
     {
         CategoryList list(m_folder);

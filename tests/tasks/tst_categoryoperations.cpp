@@ -1,7 +1,10 @@
+#include "common/apperror.h"
 #include "common/textfiles.h"
 #include "support/scripteddialogs.h"
 #include "taskworld.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -110,6 +113,59 @@ private slots:
         CategoryList reread(world.db.dataFolder());
         reread.load();
         QVERIFY(reread.find("Alice's"));
+    }
+
+    // The rename is whole before the backup snapshot: a failing snapshot is raised, and the table, the
+    // record, the file, the counts and the filter all carry the new name.
+    void renameIsWholeWhenTheSnapshotFails()
+    {
+        TaskWorld world(*m_env);
+        world.insert(1, "Work");
+        world.insert(2, "Work");
+        world.start();
+        world.list.setCategoryFilter("Work");
+        world.list.filterChange();
+        connect(&world.db, &TaskDatabase::afterPost, this, [] { throw AppError("Saving the snapshot FAILED"); });
+        TCategoryRecord* record = world.categories.find("Work");
+        m_dialogs->queueInput("Job");
+        m_dialogs->queueAnswer(true);
+
+        QVERIFY_THROWS_EXCEPTION(AppError, world.categoryOps.renameCategory(*record));
+
+        QCOMPARE(world.field(1, "category").toString(), QString("Job"));
+        QCOMPARE(world.field(2, "category").toString(), QString("Job"));
+        QCOMPARE(record->Category, QString("Job"));
+        QCOMPARE(world.categories.find("Work"), nullptr);
+        QCOMPARE(entries(world, "Job"), 2);
+        QCOMPARE(world.list.filter().category, QString("Job"));
+        QCOMPARE(world.visibleIds(), (QList<int>{2, 1}));
+        CategoryList reread(world.db.dataFolder());
+        reread.load();
+        QVERIFY(reread.find("Job"));
+        QVERIFY(!reread.find("Work"));
+    }
+
+    // When the categories file cannot be written, nothing changes: not the table, not the record.
+    void renameChangesNothingWhenTheFileCannotBeWritten()
+    {
+        TaskWorld world(*m_env);
+        world.insert(1, "Work");
+        world.start();
+        const QString file = world.categories.filePath();
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QDir().mkdir(file)); // a folder in the file's place: replacing it fails
+        QSignalSpy posts(&world.db, &TaskDatabase::afterPost);
+        TCategoryRecord* record = world.categories.find("Work");
+        m_dialogs->queueInput("Job");
+        m_dialogs->queueAnswer(true);
+
+        QVERIFY_THROWS_EXCEPTION(AppError, world.categoryOps.renameCategory(*record));
+
+        QCOMPARE(world.field(1, "category").toString(), QString("Work"));
+        QCOMPARE(record->Category, QString("Work"));
+        QCOMPARE(world.categories.find("Work"), record);
+        QCOMPARE(world.categories.find("Job"), nullptr);
+        QCOMPARE(posts.count(), 0);
     }
 
     void renameRefusals()

@@ -8,9 +8,12 @@
 #include "tasks/taskdatabase.h"
 #include "tasks/ui/changecategorypanel.h"
 #include "tasks/ui/edittaskpanel.h"
+#include "tasks/ui/managecategoriespage.h"
 #include "tasks/ui/taskspage.h"
 
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -387,6 +390,75 @@ private slots:
         QVERIFY(panel->isVisible());
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QVERIFY(!panel->isVisible());
+    }
+
+    // The two panels belong to the task page: another page hides them (and their keys and buttons), and
+    // coming back shows them as they were.
+    void panelsStayWithTheTaskPage()
+    {
+        start({{1, "home", 1}, {2, "work", 2}});
+        select(1);
+        QTest::keyRelease(m_list, Qt::Key_F2);
+        auto* edit = child<EditTaskPanel>("panel_EditTask");
+        QVERIFY(edit->isVisible());
+        edit->Memo1->setPlainText("half typed");
+        ctrl(m_window.get(), Qt::Key_W);
+        QCOMPARE(m_window->currentPage(), TFormTasks::Page::DraftPad);
+        QVERIFY(!edit->isVisible());
+        ctrl(m_window.get(), Qt::Key_Q);
+        QCOMPARE(m_window->currentPage(), TFormTasks::Page::Tasks);
+        QVERIFY(edit->isVisible());
+        QCOMPARE(edit->Memo1->toPlainText(), QString("half typed"));
+        QTest::mouseClick(edit->bEditTask_Cancel, Qt::LeftButton);
+        QVERIFY(m_list->isEnabled());
+
+        select(1);
+        QTest::mouseClick(child<QToolButton>("bChangeTaskCategory"), Qt::LeftButton);
+        auto* change = child<ChangeCategoryPanel>("cpanelChangeCategory");
+        QVERIFY(change->isVisible());
+        change->cbNewCategoryChange->setEditText("work");
+        ctrl(m_window.get(), Qt::Key_W);
+        QVERIFY(!change->isVisible());
+        m_dialogs->queueAnswer(true);
+        change->bChangeCategory->click(); // a click that reaches a panel out of sight does nothing
+        QCOMPARE(stored(1, "category").toString(), QString("home"));
+        QVERIFY(m_dialogs->texts().isEmpty());
+    }
+
+    // "Load categories" replaces every record; the management list shown before must not reach the old
+    // ones, even when the recount after the load fails and the list is not refilled.
+    void managementListSurvivesAReload()
+    {
+        start({{1, "work", 1}, {2, "gone", 2}});
+        m_window->openSettingsPanel(1);
+        auto* categories = child<QTreeWidget>("lvCategories");
+        QCOMPARE(categories->topLevelItemCount(), 2);
+        categories->setCurrentItem(categories->topLevelItem(0)); // "gone"
+        CategoryList& list = m_page->categories();
+        const QString file = list.filePath();
+        m_page->saveCategories();
+
+        // Another program drops "gone" and colours "work"; the task table can no longer be counted.
+        QFile::remove(file);
+        CategoryList edited(QFileInfo(file).path());
+        edited.findOrAdd("work").RowBackColor = TColor(0x0000C800);
+        edited.save();
+        m_window->database().db().execute("alter table tasks rename to tasks_away");
+        QTest::mouseClick(child<QPushButton>("bLoadCategories"), Qt::LeftButton);
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        m_window->database().db().execute("alter table tasks_away rename to tasks");
+
+        auto* page = m_page->manageCategoriesPage;
+        QCOMPARE(page->selectedRecord(), nullptr);
+        m_dialogs->queueInput("renamed");
+        QTest::mouseClick(child<TTovanaLinkLabel>("bRenameCategory"), Qt::LeftButton);
+        QCOMPARE(m_dialogs->shown().size(), 1); // nothing asked for a category that is gone
+
+        categories->setCurrentItem(categories->topLevelItem(1)); // "work"
+        QCOMPARE(page->selectedRecord(), list.find("work"));
+        const QRect sample = categories->visualRect(categories->model()->index(1, ManageCategoriesPage::ColorColumn));
+        const QImage image = categories->viewport()->grab().toImage();
+        QCOMPARE(QColor(image.pixel(sample.topLeft() + QPoint(2, 2))), QColor(0, 200, 0));
     }
 
     void keywordFilterForTheSearch()

@@ -75,6 +75,22 @@ private slots:
         QVERIFY(statement.isNull(2));
     }
 
+    // Numbers no calendar date stands for (another tool can store any double) have no parts and are
+    // copied out as stored.
+    void datePartsOutsideTheCalendar()
+    {
+        for (const double days : {1e308, -1e308, qInf(), 1e19}) {
+            SqlStatement statement = m_db.prepare("select day(?1), month(?1), year(?1)");
+            statement.bind(1, days);
+            QVERIFY(statement.step());
+            QVERIFY(statement.isNull(0));
+            QVERIFY(statement.isNull(1));
+            QVERIFY(statement.isNull(2));
+            QCOMPARE(DayNumberText(days), QString::number(days, 'g', 17));
+            QVERIFY(!SplitDayNumber(days).date.isValid());
+        }
+    }
+
     // "from" and "to" days cover midnight of the first day up to and including midnight ending
     // the last day.
     void periodIncludesMidnightEndingTheLastDay()

@@ -131,6 +131,11 @@ private slots:
         QTest::newRow("last day") << day(9999, 12, 31, 23, 59, 59, 999) << "9999-12-31 23:59:59.999";
         QTest::newRow("rounds into the next day") << 45000.9999999999 << "2023-03-16 00:00:00.000";
         QTest::newRow("whole number") << 45366.0 << "2024-03-15 00:00:00.000";
+        // Written by another SQLite tool: no date, shown as stored.
+        QTest::newRow("1e308") << 1e308 << "1e+308";
+        QTest::newRow("-1e308") << -1e308 << "-1e+308";
+        QTest::newRow("infinity") << qInf() << "inf";
+        QTest::newRow("after 9999") << 1e19 << "1e+19";
     }
     void datesReachTheListAsFixedText()
     {
@@ -143,6 +148,20 @@ private slots:
         world.start();
         QCOMPARE(world.list.valueAt(0, "input_date"), cell);
         QCOMPARE(world.list.valueAt(0, "completion_date"), QString());
+    }
+
+    // A date outside the calendar sorts as the zero date (1899-12-30).
+    void datesOutsideTheCalendarSortAsTheZeroDate()
+    {
+        TaskWorld world(*m_env);
+        const QString insert =
+            "insert into tasks (id, category, description, input_date, priority) values (?, 'a', 'b', ?, ?)";
+        world.db.db().execute(insert, {1, ToDayNumber(QDateTime(QDate(2024, 1, 1), QTime(0, 0))), 1});
+        world.db.db().execute(insert, {2, 1e308, 2});
+        world.db.db().execute(insert, {3, ToDayNumber(QDateTime(QDate(1850, 1, 1), QTime(0, 0))), 3});
+        world.start();
+        world.model.SortBy("input_date", true); // newest first
+        QCOMPARE(world.visibleIds(), (QList<int>{1, 2, 3}));
     }
 
     void statusTexts()

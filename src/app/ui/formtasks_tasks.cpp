@@ -13,7 +13,7 @@ void TFormTasks::setUpTasksPage()
     m_tasksPage = new TasksPage(database(), m_tsTasks);
     m_tsTasks->layout()->addWidget(m_tasksPage);
     m_tasksPage->placeFilterControls(m_panelTopFilters);
-    m_tasksPage->createPanels(centralWidget());
+    m_tasksPage->createPanels();
     m_tasksPage->createManageCategoriesPage(m_panelSettings->categoriesPage());
 
     m_tasksPage->isPageShowing = [this] { return currentPage() == Page::Tasks; };

@@ -13,14 +13,18 @@
 
 namespace {
 
-constexpr int kRecordRole = Qt::UserRole + 1;
+// Each row keeps the name of its category, never a pointer to the record: loading the categories file
+// replaces every record, and a row painted or clicked before the next fill must not reach a freed one.
+constexpr int kNameRole = Qt::UserRole + 1;
 
 // Draws lvCategories: window colours, a navy selection while the list has the focus and a grey one
 // otherwise (white text), the count right-aligned and the colour sample in the category's colours.
 class CategoriesDelegate : public QStyledItemDelegate
 {
 public:
-    CategoriesDelegate(QTreeWidget* list) : QStyledItemDelegate(list), m_list(list) {}
+    CategoriesDelegate(QTreeWidget* list, const CategoryList& categories)
+        : QStyledItemDelegate(list), m_list(list), m_categories(categories)
+    {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -32,8 +36,8 @@ public:
             background = m_list->hasFocus() ? QColor(0x00, 0x00, 0x80) : QColor(0xAA, 0xAA, 0xAA);
             text = Qt::white;
         }
-        const auto* record = reinterpret_cast<const TCategoryRecord*>(
-            index.siblingAtColumn(ManageCategoriesPage::NameColumn).data(kRecordRole).value<quintptr>());
+        const TCategoryRecord* record =
+            m_categories.find(index.siblingAtColumn(ManageCategoriesPage::NameColumn).data(kNameRole).toString());
         QRect rect = option.rect;
         int alignment = Qt::AlignLeft;
         if (index.column() == ManageCategoriesPage::ColorColumn && record) {
@@ -60,6 +64,7 @@ public:
 
 private:
     QTreeWidget* m_list;
+    const CategoryList& m_categories;
 };
 
 TTovanaLinkLabel* link(QWidget* parent, QHBoxLayout* row, const char* name, const QString& first, const QString& second)
@@ -105,7 +110,7 @@ ManageCategoriesPage::ManageCategoriesPage(CategoryOperations& operations, QWidg
     lvCategories->setUniformRowHeights(true);
     lvCategories->setSelectionMode(QAbstractItemView::SingleSelection);
     lvCategories->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvCategories->setItemDelegate(new CategoriesDelegate(lvCategories));
+    lvCategories->setItemDelegate(new CategoriesDelegate(lvCategories, m_operations.categories()));
     layout->addWidget(lvCategories, 1);
 
     connect(bCategory_Add, &TTovanaLinkLabel::clicked, this, &ManageCategoriesPage::addCategory);
@@ -118,18 +123,24 @@ ManageCategoriesPage::ManageCategoriesPage(CategoryOperations& operations, QWidg
 
 void ManageCategoriesPage::fill()
 {
-    const TCategoryRecord* selected = selectedRecord();
+    fillSelecting(selectedRecord());
+}
+
+void ManageCategoriesPage::fillSelecting(const TCategoryRecord* selected)
+{
     lvCategories->clear();
     QTreeWidgetItem* reselect = nullptr;
+    QList<QTreeWidgetItem*> items;
     for (TCategoryRecord* record : m_operations.categories().sortedRecords()) {
-        auto* item =
-            new QTreeWidgetItem(lvCategories, {record->Category, QString::number(record->EntriesCount), kSample});
+        auto* item = new QTreeWidgetItem({record->Category, QString::number(record->EntriesCount), kSample});
         item->setTextAlignment(CountColumn, Qt::AlignRight | Qt::AlignVCenter);
-        item->setData(NameColumn, kRecordRole, QVariant::fromValue(reinterpret_cast<quintptr>(record)));
+        item->setData(NameColumn, kNameRole, record->Category);
         if (record == selected) {
             reselect = item;
         }
+        items.append(item);
     }
+    lvCategories->addTopLevelItems(items);
     if (reselect) {
         lvCategories->setCurrentItem(reselect);
     }
@@ -141,14 +152,14 @@ TCategoryRecord* ManageCategoriesPage::selectedRecord() const
     if (items.isEmpty()) {
         return nullptr;
     }
-    return reinterpret_cast<TCategoryRecord*>(items.first()->data(NameColumn, kRecordRole).value<quintptr>());
+    return m_operations.categories().find(items.first()->data(NameColumn, kNameRole).toString());
 }
 
 void ManageCategoriesPage::selectRecord(const TCategoryRecord* record)
 {
     for (int i = 0; i < lvCategories->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = lvCategories->topLevelItem(i);
-        if (item->data(NameColumn, kRecordRole).value<quintptr>() == reinterpret_cast<quintptr>(record)) {
+        if (record && m_operations.categories().find(item->data(NameColumn, kNameRole).toString()) == record) {
             lvCategories->setCurrentItem(item);
             lvCategories->scrollToItem(item);
             lvCategories->setFocus();
@@ -192,7 +203,7 @@ void ManageCategoriesPage::renameCategory()
         if (!rename.renamed) {
             return;
         }
-        fill();
+        fillSelecting(&record);
         emit namesChanged();
         emit categoryRenamed(rename);
     });

@@ -26,6 +26,8 @@ public:
 
     // One row per listed category, sorted ignoring case; the selected category stays selected.
     void fill();
+    // The live record of the selected row; nullptr without a selection or when the row's category is
+    // gone (the list was reloaded since the last fill).
     TCategoryRecord* selectedRecord() const;
     // Selects, focuses and scrolls to the record's row.
     void selectRecord(const TCategoryRecord* record);
@@ -53,6 +55,8 @@ signals:
     void colorsChanged();
 
 private:
+    // fill, with the row of this record selected (when it is listed).
+    void fillSelecting(const TCategoryRecord* selected);
     // Runs an operation on the selected record; nothing without a selection. Errors are shown.
     void onSelected(const std::function<void(TCategoryRecord&)>& operation);
 

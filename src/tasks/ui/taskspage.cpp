@@ -167,10 +167,10 @@ void TasksPage::placeFilterControls(QWidget* filterBar)
     }
 }
 
-void TasksPage::createPanels(QWidget* host)
+void TasksPage::createPanels()
 {
-    panel_EditTask = new EditTaskPanel(host);
-    cpanelChangeCategory = new ChangeCategoryPanel(host);
+    panel_EditTask = new EditTaskPanel(this);
+    cpanelChangeCategory = new ChangeCategoryPanel(this);
     connect(panel_EditTask, &EditTaskPanel::saveRequested, this, &TasksPage::saveEdit);
     connect(panel_EditTask, &EditTaskPanel::closeRequested, this, &TasksPage::closeEditPanel);
     connect(cpanelChangeCategory, &ChangeCategoryPanel::okClicked, this, &TasksPage::changeCategory);
@@ -450,6 +450,9 @@ void TasksPage::openEditPanel()
 
 void TasksPage::saveEdit()
 {
+    if (!pageShowing() || !panel_EditTask->isVisible()) {
+        return;
+    }
     reported([this] {
         const TaskChange change = m_operations->saveEdit(panel_EditTask->editingId(), panel_EditTask->text());
         if (!change.done) {
@@ -482,6 +485,9 @@ void TasksPage::openChangeCategory()
 
 void TasksPage::changeCategory()
 {
+    if (!pageShowing() || !cpanelChangeCategory->isVisible()) {
+        return;
+    }
     reported([this] {
         const TaskChange change = m_operations->changeCategory(
             cpanelChangeCategory->changingId(), cpanelChangeCategory->edOldCategory->text(),

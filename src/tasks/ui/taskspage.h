@@ -36,8 +36,9 @@ public:
     // ---- placement by the main window
     // Adds cbCategories, cbTaskStatus and the hidden edKeyword to the filter bar's layout.
     void placeFilterControls(QWidget* filterBar);
-    // Creates panel_EditTask and cpanelChangeCategory as children of host (over the pages).
-    void createPanels(QWidget* host);
+    // Creates panel_EditTask and cpanelChangeCategory floating over this page: they belong to it, so they
+    // are out of sight (and out of reach of keys and clicks) while another page shows, and back with it.
+    void createPanels();
     // Fills the settings panel's page "Manage Categories".
     ManageCategoriesPage* createManageCategoriesPage(QWidget* page);
 

@@ -1,0 +1,1 @@
+rizoz_bench(bench_categories rizoz_tasks)

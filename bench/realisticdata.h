@@ -1,0 +1,92 @@
+#pragma once
+// Data folders as people fill them over years: task descriptions and notes in mixed ASCII and accented
+// text (French, German, Spanish, Czech, a little Cyrillic), a few dozen categories, about half of the
+// tasks completed. Seeded, so every run measures the same data.
+
+#include <QDateTime>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+namespace RealisticData {
+
+inline const QStringList& Words()
+{
+    static const QStringList words{
+        "call",     "write",   "report",  "fix",        "the",         "kitchen",  "invoice", "meeting", "review",
+        "plan",     "garden",  "order",   "printer",    "email",       "budget",   "draft",   "car",     "bank",
+        "project",  "update",  "server",  "book",       "tickets",     "Anna",     "and",     "for",     "to",
+        "café",     "réunion", "déjà",    "à",          "prévoir",     "crème",    "Größe",   "über",    "Straße",
+        "Gemüse",   "Bücher",  "mañana",  "niño",       "año",         "jalapeño", "señora",  "výlet",   "účet",
+        "příprava", "Zoë",     "naïve",   "Ärger",      "Überweisung", "счёт",     "встреча", "почта",   "José",
+        "François", "résumé",  "fiancée", "Kühlschrank"};
+    return words;
+}
+
+inline const QStringList& Categories()
+{
+    static const QStringList names = [] {
+        QStringList list{"Work", "Home", "Garden", "Bank", "Car", "Reading", "Kids", "Health", "Travel", "Taxes"};
+        const QStringList accented{"Café",   "Réunions", "Einkäufe",      "Gemüsegarten", "Mañana",
+                                   "Výlety", "Почта",    "Übersetzungen", "Fiancée",      "Bücherei"};
+        list += accented;
+        for (int i = 0; i < 20; ++i) {
+            list << QStringLiteral("Project %1").arg(QChar(u'A' + i));
+        }
+        return list;
+    }();
+    return names;
+}
+
+inline QString Sentence(QRandomGenerator& random, int minWords, int maxWords)
+{
+    const QStringList& words = Words();
+    const int count = minWords + int(random.bounded(maxWords - minWords + 1));
+    QStringList sentence;
+    for (int w = 0; w < count; ++w) {
+        sentence << words.at(int(random.bounded(words.size())));
+    }
+    QString text = sentence.join(u' ');
+    text[0] = text.at(0).toUpper();
+    return text;
+}
+
+// One task of a long-used table; ids and priorities count from 1.
+struct Task
+{
+    int id;
+    QString category;
+    QString description;
+    QDateTime input;
+    QDateTime completion; // invalid while open
+    int priority;
+};
+
+inline Task MakeTask(QRandomGenerator& random, int id, int count)
+{
+    static const QDateTime start(QDate(2015, 1, 1), QTime(8, 0));
+    Task task;
+    task.id = id;
+    task.category = Categories().at(int(random.bounded(Categories().size())));
+    task.description = Sentence(random, 3, 12);
+    task.input = start.addSecs(qint64(id) * 9000 + random.bounded(3600));
+    task.completion = random.bounded(2) ? task.input.addSecs(random.bounded(864000)) : QDateTime();
+    task.priority = 1 + int(random.bounded(count));
+    return task;
+}
+
+// About `bytes` UTF-8 bytes of note text in lines of a few sentences.
+inline QString NoteText(QRandomGenerator& random, int bytes)
+{
+    QString text;
+    qsizetype size = 0;
+    while (size < bytes) {
+        const QString line = Sentence(random, 6, 18) + QStringLiteral(". ") + Sentence(random, 4, 12) + u'.';
+        size += line.toUtf8().size() + 2;
+        text += line;
+        text += u'\n';
+    }
+    return text;
+}
+
+} // namespace RealisticData
