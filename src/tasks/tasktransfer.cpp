@@ -539,6 +539,10 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
     }
     {
         SqlTransaction transaction(db.db());
+        SqlStatement insert = db.db().prepare(QStringLiteral(
+            "insert into tasks (id, category, description, input_date, completion_date, deletion_date, priority) "
+            "values (?, ?, ?, ?, ?, ?, ?)"));
+        auto date = [](const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(); };
         int nextId = db.highestId();
         for (TaskRecord t : plan.tasks) {
             if (!plan.keepIds) {
@@ -547,7 +551,10 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                     t.priority = t.id;
                 }
             }
-            db.insertTask(t);
+            insert.reset();
+            insert.bindAll({t.id, t.category, t.description, date(t.inputDate), date(t.completionDate),
+                            date(t.deletionDate), t.priority ? QVariant(*t.priority) : QVariant()});
+            insert.execute();
         }
         transaction.commit();
     }
