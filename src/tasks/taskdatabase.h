@@ -61,6 +61,7 @@ public:
     // locked; such a file is left as it is.
     SqlDatabase& db();
     void close();
+    bool isOpen() const { return m_db.isOpen(); }
     // Lock wait of the connection (before the first use).
     void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
 
