@@ -61,6 +61,7 @@ public:
     // locked; such a file is left as it is.
     SqlDatabase& db();
     void close();
+    bool isOpen() const { return m_db.isOpen(); }
     // Lock wait of the connection (before the first use).
     void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
 
@@ -96,6 +97,9 @@ public:
     std::optional<BackupSnapshotResult> writeBackupSnapshot(bool enabled);
     // Writes every row of the table to "tasks_<time stamp>.tsv" in the data folder.
     TableExportResult exportEntireTable();
+    // Those lines: id, category, description, the three dates, priority, tab-separated; a tab, line
+    // break or backslash in a text is written \t, \n, \r or \\.
+    QStringList exportLines();
 
     static QString createTableSql();
     // The column names of "tasks" in table order.

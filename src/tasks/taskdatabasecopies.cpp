@@ -6,6 +6,7 @@
 #include "common/textfiles.h"
 #include "sqldates.h"
 #include "taskdatabase.h"
+#include "tasktransfer.h"
 
 #include <QElapsedTimer>
 
@@ -47,18 +48,25 @@ std::optional<BackupSnapshotResult> TaskDatabase::writeBackupSnapshot(bool enabl
     return result;
 }
 
-TableExportResult TaskDatabase::exportEntireTable()
+QStringList TaskDatabase::exportLines()
 {
-    QElapsedTimer stopwatch;
-    stopwatch.start();
     SqlStatement statement = db().prepare(QStringLiteral(
         "select id, category, description, input_date, completion_date, deletion_date, priority from tasks"));
     QStringList lines;
     while (statement.step()) {
-        lines.append(QString::number(statement.int64Value(0)) % kTab % statement.textValue(1) % kTab %
-                     statement.textValue(2) % kTab % dateField(statement, 3) % kTab % dateField(statement, 4) % kTab %
-                     dateField(statement, 5) % kTab % priorityField(statement, 6));
+        // A tab or line break in a text would split its row: such characters are written escaped.
+        lines.append(QString::number(statement.int64Value(0)) % kTab % EscapeTsvField(statement.textValue(1)) % kTab %
+                     EscapeTsvField(statement.textValue(2)) % kTab % dateField(statement, 3) % kTab %
+                     dateField(statement, 4) % kTab % dateField(statement, 5) % kTab % priorityField(statement, 6));
     }
+    return lines;
+}
+
+TableExportResult TaskDatabase::exportEntireTable()
+{
+    QElapsedTimer stopwatch;
+    stopwatch.start();
+    const QStringList lines = exportLines();
     TableExportResult result;
     result.records = static_cast<int>(lines.size());
     result.path = TimeStampedName(m_dataFolder + QStringLiteral("tasks.tsv"));

@@ -87,6 +87,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     connect(m_timerHideWhenIconic, &QTimer::timeout, this, &TFormTasks::timerHideWhenIconicTimer);
 
     setUpTasksPage();
+    setUpTaskTransfer();
     setUpNotesPages();
     setUpSearchPanel();
     connect(m_maintenance->bExportEntireDatabase, &QPushButton::clicked, this, &TFormTasks::bExportEntireDatabaseClick);
@@ -235,6 +236,9 @@ void TFormTasks::createMenus()
     bar->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("miFile"));
+    QAction* import = file->addAction(QStringLiteral("Import tasks..."));
+    import->setObjectName(QStringLiteral("miImportTasks"));
+    connect(import, &QAction::triggered, this, &TFormTasks::importTasks);
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("miExit"));

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+class ImportTasksDialog;
 class QAbstractButton;
 class QAction;
 class QButtonGroup;
@@ -81,6 +82,14 @@ public:
     // Open the options panel on "General" (0) or "Manage Categories" (1).
     void openSettingsPanel(int page);
 
+    // "Import tasks...": asks for a file, then importTasksFrom.
+    void importTasks();
+    // Opens the import window for a file and returns it (shown, not waited for); nullptr when the
+    // file cannot be read.
+    ImportTasksDialog* importTasksFrom(const QString& path);
+    // Re-reads the task table when another program (tasks-cli) committed a change since the last look.
+    void checkExternalTaskChanges();
+
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     TaskDatabase& database() const { return *m_db; }
     MaintenancePage* maintenancePage() const { return m_maintenance; }
@@ -95,6 +104,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void setUpTaskTransfer();
     void createPages();
     void createToolBar();
     void createMenus();
@@ -153,5 +163,8 @@ private:
     QMenu* m_trayMenu = nullptr;
     QTimer* m_timerShowTableEditState = nullptr;
     QTimer* m_timerHideWhenIconic = nullptr;
+    // Watches the task table for commits of other programs.
+    QTimer* m_timerExternalChanges = nullptr;
+    qint64 m_taskDataVersion = -1;
     QElapsedTimer m_stateMessageAge;
 };

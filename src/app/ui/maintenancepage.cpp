@@ -21,6 +21,7 @@ MaintenancePage::MaintenancePage(QWidget* parent) : QWidget(parent)
     auto* layout = new QGridLayout(this);
 
     bExportEntireDatabase = named(new QPushButton(QStringLiteral("export to TSV"), this), "bExportEntireDatabase");
+    bImportTasks = named(new QPushButton(QStringLiteral("Import tasks..."), this), "bImportTasks");
     cb_InsaneBackup_Tasks =
         named(new QCheckBox(QStringLiteral("Backup snapshot of open tasks"), this), "cb_InsaneBackup_Tasks");
     cb_InsaneBackup_Draftpad =
@@ -40,7 +41,8 @@ MaintenancePage::MaintenancePage(QWidget* parent) : QWidget(parent)
     edDeletedPads->setMaximumHeight(60);
 
     int row = 0;
-    layout->addWidget(bExportEntireDatabase, row++, 0);
+    layout->addWidget(bExportEntireDatabase, row, 0);
+    layout->addWidget(bImportTasks, row++, 1);
     layout->addWidget(cb_InsaneBackup_Tasks, row++, 0, 1, 2);
     layout->addWidget(cb_InsaneBackup_Draftpad, row++, 0, 1, 2);
     layout->addWidget(cb_priority_field_visible, row++, 0, 1, 2);

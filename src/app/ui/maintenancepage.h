@@ -16,6 +16,7 @@ public:
     explicit MaintenancePage(QWidget* parent);
 
     QPushButton* bExportEntireDatabase = nullptr;
+    QPushButton* bImportTasks = nullptr;
     QCheckBox* cb_InsaneBackup_Tasks = nullptr;
     QCheckBox* cb_InsaneBackup_Draftpad = nullptr;
     QCheckBox* cb_priority_field_visible = nullptr;

@@ -539,6 +539,18 @@ void TasksPage::recountCategories()
     refillCategoryDropDowns();
 }
 
+void TasksPage::reloadFromDatabase()
+{
+    reported([this] {
+        const std::optional<int> selected = selectedId();
+        recountCategories();
+        m_list->refresh();
+        if (selected) {
+            selectId(*selected);
+        }
+    });
+}
+
 void TasksPage::refillCategoryDropDowns()
 {
     setItemsSilently(cbNewCategory, m_categories->sortedNames());

@@ -87,6 +87,9 @@ public:
     void recountCategories();
     // Refills cbNewCategory and cbCategories, keeping the category filter's text and firing nothing.
     void refillCategoryDropDowns();
+    // Reads the table again after another program (tasks-cli, an import) changed it: categories and
+    // list, keeping the filters and the selected task (the caller re-reads the id counter).
+    void reloadFromDatabase();
 
     // True while the page is the one shown; by default, while it is visible within its window.
     std::function<bool()> isPageShowing;

@@ -1,0 +1,579 @@
+#include "tasktransfer.h"
+
+#include "categories.h"
+#include "common/apperror.h"
+#include "common/dates.h"
+#include "common/textfiles.h"
+#include "sqldates.h"
+#include "taskoperations.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QTimeZone>
+
+namespace {
+constexpr int kMaxId = 32767;
+constexpr int kMaxCategoryLength = 100;
+constexpr int kMaxDescriptionLength = 255;
+
+const QStringList& csvColumns()
+{
+    static const QStringList names{QStringLiteral("category"), QStringLiteral("description"),
+                                   QStringLiteral("input_date"), QStringLiteral("completion_date"),
+                                   QStringLiteral("priority")};
+    return names;
+}
+
+// A date of the export: the zero date stands for none.
+std::optional<QDateTime> parseExportDate(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(QStringLiteral("1899-12-30"))) {
+        return QDateTime();
+    }
+    const QDateTime t = ParseDateTime(trimmed);
+    if (!t.isValid()) {
+        return std::nullopt;
+    }
+    return t;
+}
+
+// Taskwarrior's dates: "20240131T120000Z" in UTC.
+std::optional<QDateTime> parseTaskwarriorDate(const QString& text)
+{
+    if (text.isEmpty()) {
+        return QDateTime();
+    }
+    QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyyMMdd'T'hhmmss'Z'"));
+    if (!t.isValid()) {
+        return std::nullopt;
+    }
+    t.setTimeZone(QTimeZone::utc());
+    return t.toLocalTime();
+}
+
+// The checks every imported row passes; the reason, or empty when the row can be stored.
+QString checkRow(TaskRecord& task)
+{
+    task.category = TaskOperations::NewTaskCategory(task.category);
+    if (task.category.size() > kMaxCategoryLength) {
+        return QStringLiteral("the category is longer than %1 characters").arg(kMaxCategoryLength);
+    }
+    if (task.description.trimmed().isEmpty()) {
+        return QStringLiteral("the description is empty");
+    }
+    if (task.description.size() > kMaxDescriptionLength) {
+        return QStringLiteral("the description is longer than %1 characters").arg(kMaxDescriptionLength);
+    }
+    return {};
+}
+
+void addRow(ImportPlan& plan, TaskRecord task, qint64 line)
+{
+    const QString reason = checkRow(task);
+    if (reason.isEmpty()) {
+        plan.tasks.append(task);
+    } else {
+        plan.problems.append({line, reason});
+    }
+}
+
+// The table's own export: id, category, description, input, completion and deletion date, priority.
+ImportPlan parseTsv(const QByteArray& bytes)
+{
+    ImportPlan plan;
+    plan.keepIds = true;
+    const QStringList lines = DecodeLines(bytes);
+    QSet<int> ids;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const qint64 lineNo = i + 1;
+        if (lines.at(i).isEmpty()) {
+            continue;
+        }
+        const QStringList f = lines.at(i).split(u'\t');
+        if (f.size() != 7) {
+            plan.problems.append({lineNo, QStringLiteral("%1 fields instead of 7").arg(f.size())});
+            continue;
+        }
+        TaskRecord task;
+        bool ok = false;
+        task.id = f.at(0).trimmed().toInt(&ok);
+        if (!ok || task.id < -32768 || task.id > kMaxId) {
+            plan.problems.append(
+                {lineNo, QStringLiteral("the id \"%1\" is not a number the table can hold").arg(f.at(0))});
+            continue;
+        }
+        if (ids.contains(task.id)) {
+            plan.problems.append({lineNo, QStringLiteral("the id %1 appears twice").arg(task.id)});
+            continue;
+        }
+        task.category = UnescapeTsvField(f.at(1));
+        task.description = UnescapeTsvField(f.at(2));
+        const auto input = parseExportDate(f.at(3));
+        const auto completion = parseExportDate(f.at(4));
+        const auto deletion = parseExportDate(f.at(5));
+        if (!input || !completion || !deletion) {
+            plan.problems.append({lineNo, QStringLiteral("a date is not \"yyyy-MM-dd hh:mm:ss\"")});
+            continue;
+        }
+        task.inputDate = *input;
+        task.completionDate = *completion;
+        task.deletionDate = *deletion;
+        const int priority = f.at(6).trimmed().toInt(&ok);
+        if (!ok) {
+            plan.problems.append({lineNo, QStringLiteral("the priority \"%1\" is not a number").arg(f.at(6))});
+            continue;
+        }
+        if (priority != -1) {
+            task.priority = priority;
+        }
+        // The export keeps the table's own spelling: only the lengths are checked.
+        if (task.category.size() > kMaxCategoryLength || task.description.size() > kMaxDescriptionLength) {
+            plan.problems.append({lineNo, QStringLiteral("a text is longer than the table holds")});
+            continue;
+        }
+        ids.insert(task.id);
+        plan.tasks.append(task);
+    }
+    return plan;
+}
+
+// RFC 4180 records: fields separated by commas, quoted fields may hold commas, quotes ("") and line
+// breaks. Each record comes with the line it starts on.
+struct CsvRecord
+{
+    QStringList fields;
+    qint64 line = 0;
+};
+
+QList<CsvRecord> splitCsv(const QString& text, QString& error)
+{
+    QList<CsvRecord> records;
+    CsvRecord current{{}, 1};
+    QString field;
+    bool quoted = false;
+    bool fieldWasQuoted = false;
+    qint64 line = 1;
+    const qsizetype n = text.size();
+    auto endRecord = [&](qint64 nextLine) {
+        current.fields.append(field);
+        field.clear();
+        fieldWasQuoted = false;
+        if (!(current.fields.size() == 1 && current.fields.first().isEmpty())) {
+            records.append(current);
+        }
+        current = CsvRecord{{}, nextLine};
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (quoted) {
+            if (c == u'"') {
+                if (i + 1 < n && text.at(i + 1) == u'"') {
+                    field += u'"';
+                    ++i;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                if (c == u'\n') {
+                    ++line;
+                }
+                field += c;
+            }
+            continue;
+        }
+        if (c == u'"' && field.isEmpty() && !fieldWasQuoted) {
+            quoted = true;
+            fieldWasQuoted = true;
+        } else if (c == u',') {
+            current.fields.append(field);
+            field.clear();
+            fieldWasQuoted = false;
+        } else if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
+                ++i;
+            }
+            ++line;
+            endRecord(line);
+        } else {
+            field += c;
+        }
+    }
+    if (quoted) {
+        error = QStringLiteral("a quoted field that starts on line %1 never ends").arg(current.line);
+    }
+    if (!field.isEmpty() || !current.fields.isEmpty()) {
+        endRecord(line);
+    }
+    return records;
+}
+
+ImportPlan parseCsv(const QByteArray& bytes, const QDateTime& now)
+{
+    ImportPlan plan;
+    QString error;
+    const QList<CsvRecord> records = splitCsv(DecodeText(bytes), error);
+    if (!error.isEmpty()) {
+        plan.problems.append({0, error});
+        return plan;
+    }
+    if (records.isEmpty()) {
+        plan.problems.append({1, QStringLiteral("the file has no header row")});
+        return plan;
+    }
+    QList<int> columnOf(csvColumns().size(), -1);
+    const QStringList& header = records.first().fields;
+    for (qsizetype c = 0; c < header.size(); ++c) {
+        const qsizetype known = csvColumns().indexOf(header.at(c).trimmed().toLower());
+        if (known >= 0 && columnOf[known] < 0) {
+            columnOf[known] = int(c);
+        } else {
+            plan.ignoredColumns.append(header.at(c));
+        }
+    }
+    if (columnOf[1] < 0) {
+        plan.problems.append({records.first().line, QStringLiteral("the header row has no column \"description\"")});
+        return plan;
+    }
+    auto value = [&](const CsvRecord& r, int known) {
+        const int c = columnOf[known];
+        return c >= 0 && c < r.fields.size() ? r.fields.at(c) : QString();
+    };
+    for (qsizetype i = 1; i < records.size(); ++i) {
+        const CsvRecord& r = records.at(i);
+        if (r.fields.size() != header.size()) {
+            plan.problems.append(
+                {r.line, QStringLiteral("%1 fields where the header has %2").arg(r.fields.size()).arg(header.size())});
+            continue;
+        }
+        TaskRecord task;
+        task.category = value(r, 0);
+        task.description = value(r, 1);
+        const QString input = value(r, 2).trimmed();
+        const QString completion = value(r, 3).trimmed();
+        task.inputDate = input.isEmpty() ? now : ParseDateTime(input);
+        task.completionDate = completion.isEmpty() ? QDateTime() : ParseDateTime(completion);
+        if (!task.inputDate.isValid() || (!completion.isEmpty() && !task.completionDate.isValid())) {
+            plan.problems.append({r.line, QStringLiteral("a date is not \"yyyy-MM-dd hh:mm:ss\"")});
+            continue;
+        }
+        const QString priority = value(r, 4).trimmed();
+        if (!priority.isEmpty()) {
+            bool ok = false;
+            const int p = priority.toInt(&ok);
+            if (!ok) {
+                plan.problems.append({r.line, QStringLiteral("the priority \"%1\" is not a number").arg(priority)});
+                continue;
+            }
+            task.priority = p;
+        }
+        addRow(plan, task, r.line);
+    }
+    return plan;
+}
+
+ImportPlan parseTaskwarrior(const QByteArray& bytes)
+{
+    ImportPlan plan;
+    QJsonParseError error;
+    QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    QJsonArray tasks;
+    if (error.error == QJsonParseError::NoError && doc.isArray()) {
+        tasks = doc.array();
+    } else {
+        // Older versions write one object per line.
+        qint64 lineNo = 0;
+        for (const QByteArray& line : bytes.split('\n')) {
+            ++lineNo;
+            const QByteArray trimmed = line.trimmed();
+            if (trimmed.isEmpty() || trimmed == "[" || trimmed == "]") {
+                continue;
+            }
+            QByteArray object = trimmed.endsWith(',') ? trimmed.chopped(1) : trimmed;
+            const QJsonDocument one = QJsonDocument::fromJson(object, &error);
+            if (error.error != QJsonParseError::NoError || !one.isObject()) {
+                plan.problems.append({lineNo, QStringLiteral("not a task in JSON: ") + error.errorString()});
+                continue;
+            }
+            tasks.append(one.object());
+        }
+    }
+    for (qsizetype i = 0; i < tasks.size(); ++i) {
+        const qint64 position = i + 1;
+        const QJsonObject t = tasks.at(i).toObject();
+        const QString status = t.value(QStringLiteral("status")).toString();
+        if (status == u"deleted" || status == u"recurring") {
+            ++plan.skipped; // deleted tasks, and the templates recurring tasks are made from
+            continue;
+        }
+        TaskRecord task;
+        task.category = t.value(QStringLiteral("project")).toString();
+        task.description = t.value(QStringLiteral("description")).toString();
+        const auto entry = parseTaskwarriorDate(t.value(QStringLiteral("entry")).toString());
+        const auto end = parseTaskwarriorDate(t.value(QStringLiteral("end")).toString());
+        if (!entry || !entry->isValid() || !end) {
+            plan.problems.append({position, QStringLiteral("the entry or end date cannot be read")});
+            continue;
+        }
+        task.inputDate = *entry;
+        if (status == u"completed") {
+            task.completionDate = end->isValid() ? *end : *entry;
+        }
+        for (const QJsonValue& a : t.value(QStringLiteral("annotations")).toArray()) {
+            const QString note = QStringLiteral(" / ") + a.toObject().value(QStringLiteral("description")).toString();
+            if (task.description.size() + note.size() > kMaxDescriptionLength) {
+                task.description += note.left(kMaxDescriptionLength - task.description.size());
+                break;
+            }
+            task.description += note;
+        }
+        addRow(plan, task, position);
+    }
+    return plan;
+}
+
+QString csvField(const QString& text)
+{
+    if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\n') && !text.contains(u'\r')) {
+        return text;
+    }
+    QString quoted = text;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+} // namespace
+
+std::optional<TransferFormat> TransferFormatFromName(const QString& name)
+{
+    const QString n = name.toLower();
+    if (n == u"tsv") {
+        return TransferFormat::Tsv;
+    }
+    if (n == u"csv") {
+        return TransferFormat::Csv;
+    }
+    if (n == u"json") {
+        return TransferFormat::Json;
+    }
+    if (n == u"taskwarrior") {
+        return TransferFormat::Taskwarrior;
+    }
+    return std::nullopt;
+}
+
+TransferFormat GuessImportFormat(const QString& path, const QByteArray& bytes)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"csv") {
+        return TransferFormat::Csv;
+    }
+    if (suffix == u"json") {
+        return TransferFormat::Taskwarrior;
+    }
+    if (suffix == u"tsv" || suffix == u"txt") {
+        return TransferFormat::Tsv;
+    }
+    const QByteArray head = bytes.left(64).trimmed();
+    if (head.startsWith('[') || head.startsWith('{')) {
+        return TransferFormat::Taskwarrior;
+    }
+    return bytes.left(4096).contains('\t') ? TransferFormat::Tsv : TransferFormat::Csv;
+}
+
+QString EscapeTsvField(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case u'\t':
+            out += QStringLiteral("\\t");
+            break;
+        case u'\n':
+            out += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            out += QStringLiteral("\\r");
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString UnescapeTsvField(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\\' || i + 1 == text.size()) {
+            out += c;
+            continue;
+        }
+        const QChar next = text.at(++i);
+        switch (next.unicode()) {
+        case u't':
+            out += u'\t';
+            break;
+        case u'n':
+            out += u'\n';
+            break;
+        case u'r':
+            out += u'\r';
+            break;
+        case u'\\':
+            out += u'\\';
+            break;
+        default:
+            out += c;
+            out += next; // not one of ours: kept as it stands
+        }
+    }
+    return out;
+}
+
+QByteArray TasksToCsv(const QList<TaskRecord>& tasks)
+{
+    QString text = QStringLiteral("id,category,description,input_date,completion_date,deletion_date,priority\r\n");
+    for (const TaskRecord& t : tasks) {
+        text += QString::number(t.id) + u',' + csvField(t.category) + u',' + csvField(t.description) + u',' +
+                (t.inputDate.isValid() ? DateTimeText(t.inputDate) : QString()) + u',' +
+                (t.completionDate.isValid() ? DateTimeText(t.completionDate) : QString()) + u',' +
+                (t.deletionDate.isValid() ? DateTimeText(t.deletionDate) : QString()) + u',' +
+                (t.priority ? QString::number(*t.priority) : QString()) + QStringLiteral("\r\n");
+    }
+    return text.toUtf8();
+}
+
+QByteArray TasksToJson(const QList<TaskRecord>& tasks)
+{
+    QJsonArray array;
+    auto date = [](const QDateTime& t) { return t.isValid() ? QJsonValue(DateTimeText(t)) : QJsonValue(); };
+    for (const TaskRecord& t : tasks) {
+        QJsonObject o;
+        o.insert(QStringLiteral("id"), t.id);
+        o.insert(QStringLiteral("category"), t.category);
+        o.insert(QStringLiteral("description"), t.description);
+        o.insert(QStringLiteral("input_date"), date(t.inputDate));
+        o.insert(QStringLiteral("completion_date"), date(t.completionDate));
+        o.insert(QStringLiteral("deletion_date"), date(t.deletionDate));
+        o.insert(QStringLiteral("priority"), t.priority ? QJsonValue(*t.priority) : QJsonValue());
+        array.append(o);
+    }
+    return QJsonDocument(array).toJson(QJsonDocument::Indented);
+}
+
+QList<TaskRecord> ReadAllTasks(TaskDatabase& db)
+{
+    SqlStatement s = db.db().prepare(QStringLiteral("select id, category, description, input_date, completion_date, "
+                                                    "deletion_date, priority from tasks order by id"));
+    QList<TaskRecord> tasks;
+    auto date = [&](int column) { return s.isNull(column) ? QDateTime() : FromDayNumber(s.doubleValue(column)); };
+    while (s.step()) {
+        TaskRecord t;
+        t.id = int(s.int64Value(0));
+        t.category = s.textValue(1);
+        t.description = s.textValue(2);
+        t.inputDate = date(3);
+        t.completionDate = date(4);
+        t.deletionDate = date(5);
+        if (!s.isNull(6)) {
+            t.priority = int(s.int64Value(6));
+        }
+        tasks.append(t);
+    }
+    return tasks;
+}
+
+ImportPlan ParseImport(TransferFormat format, const QByteArray& bytes, const QDateTime& now)
+{
+    switch (format) {
+    case TransferFormat::Tsv:
+        return parseTsv(bytes);
+    case TransferFormat::Csv:
+        return parseCsv(bytes, now);
+    case TransferFormat::Taskwarrior:
+        return parseTaskwarrior(bytes);
+    case TransferFormat::Json:
+        break;
+    }
+    ImportPlan plan;
+    plan.problems.append({0, QStringLiteral("JSON files are imported in Taskwarrior's format (--format taskwarrior)")});
+    return plan;
+}
+
+ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const ImportPlan& plan)
+{
+    ImportResult result;
+    if (plan.tasks.isEmpty()) {
+        return result;
+    }
+    db.readHighestId();
+    if (plan.keepIds) {
+        SqlStatement taken = db.db().prepare(QStringLiteral("select 1 from tasks where id = ?"));
+        for (const TaskRecord& t : plan.tasks) {
+            taken.reset();
+            taken.bind(1, t.id);
+            if (taken.step()) {
+                throw AppError(QStringLiteral("Nothing was imported: the task table already holds a task with id %1. "
+                                              "Import the export into an empty task table, or use CSV to add the tasks "
+                                              "with new ids.")
+                                   .arg(t.id));
+            }
+        }
+    } else if (qint64(db.highestId()) + plan.tasks.size() > kMaxId) {
+        throw AppError(QStringLiteral("Nothing was imported: the task table holds ids up to %1; the table's highest id "
+                                      "is %2 and the %3 tasks would need ids up to %4.")
+                           .arg(kMaxId)
+                           .arg(db.highestId())
+                           .arg(plan.tasks.size())
+                           .arg(qint64(db.highestId()) + plan.tasks.size()));
+    }
+    {
+        SqlTransaction transaction(db.db());
+        SqlStatement insert = db.db().prepare(QStringLiteral(
+            "insert into tasks (id, category, description, input_date, completion_date, deletion_date, priority) "
+            "values (?, ?, ?, ?, ?, ?, ?)"));
+        auto date = [](const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(); };
+        int nextId = db.highestId();
+        for (TaskRecord t : plan.tasks) {
+            if (!plan.keepIds) {
+                t.id = ++nextId;
+                if (!t.priority) {
+                    t.priority = t.id;
+                }
+            }
+            insert.reset();
+            insert.bindAll({t.id, t.category, t.description, date(t.inputDate), date(t.completionDate),
+                            date(t.deletionDate), t.priority ? QVariant(*t.priority) : QVariant()});
+            insert.execute();
+        }
+        transaction.commit();
+    }
+    db.readHighestId();
+    result.added = int(plan.tasks.size());
+    QStringList seen;
+    for (const TaskRecord& t : plan.tasks) {
+        if (!categories.find(t.category) && !seen.contains(t.category, Qt::CaseInsensitive)) {
+            seen.append(t.category);
+            result.newCategories.append(t.category);
+            categories.findOrAdd(t.category);
+        }
+    }
+    if (!result.newCategories.isEmpty()) {
+        try {
+            categories.save();
+        } catch (const AppError& e) {
+            result.categoriesProblem = e.message();
+        }
+    }
+    return result;
+}

@@ -1,0 +1,159 @@
+#include "importtasksdialog.h"
+
+#include "common/apperror.h"
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/dialogservice.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kPreviewRows = 50;
+
+template <typename T> T* named(T* widget, const char* name)
+{
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
+// Runs work on a worker thread; the window keeps painting, and a busy progress window appears
+// when the work takes longer than a moment.
+void RunWithProgress(QWidget* parent, const QString& text, const std::function<void()>& work)
+{
+    QProgressDialog progress(text, QString(), 0, 0, parent);
+    progress.setObjectName(QStringLiteral("ImportProgress"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(400);
+    QEventLoop loop;
+    QThread* thread = QThread::create(work);
+    QObject::connect(thread, &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait();
+    delete thread;
+}
+} // namespace
+
+ImportTasksDialog::ImportTasksDialog(TaskDatabase& db, CategoryList& categories, QString path, QWidget* parent)
+    : QDialog(parent), m_db(db), m_categories(categories), m_path(std::move(path))
+{
+    setObjectName(QStringLiteral("ImportTasksDialog"));
+    setWindowTitle(QStringLiteral("Import tasks - ") + QFileInfo(m_path).fileName());
+    cbImportFormat = named(new QComboBox(this), "cbImportFormat");
+    cbImportFormat->addItem(QStringLiteral("Table export (TSV)"), int(TransferFormat::Tsv));
+    cbImportFormat->addItem(QStringLiteral("CSV with a header row"), int(TransferFormat::Csv));
+    cbImportFormat->addItem(QStringLiteral("Taskwarrior export (JSON)"), int(TransferFormat::Taskwarrior));
+    lbImportSummary = named(new QLabel(this), "lbImportSummary");
+    tvImportPreview = named(new QTableWidget(0, 5, this), "tvImportPreview");
+    tvImportPreview->setHorizontalHeaderLabels({QStringLiteral("Category"), QStringLiteral("Description"),
+                                                QStringLiteral("Entered"), QStringLiteral("Completed"),
+                                                QStringLiteral("Priority")});
+    tvImportPreview->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    tvImportPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    edImportProblems = named(new QPlainTextEdit(this), "edImportProblems");
+    edImportProblems->setReadOnly(true);
+    edImportProblems->setMaximumHeight(90);
+    bImport = named(new QPushButton(QStringLiteral("Import"), this), "bImport");
+    bCancelImport = named(new QPushButton(QStringLiteral("Cancel"), this), "bCancelImport");
+    bImport->setDefault(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(bImport);
+    buttons->addWidget(bCancelImport);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(cbImportFormat);
+    layout->addWidget(lbImportSummary);
+    layout->addWidget(tvImportPreview, 1);
+    layout->addWidget(edImportProblems);
+    layout->addLayout(buttons);
+    resize(720, 480);
+
+    connect(cbImportFormat, &QComboBox::currentIndexChanged, this, [this] { parse(); });
+    connect(bImport, &QPushButton::clicked, this, &ImportTasksDialog::import);
+    connect(bCancelImport, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool ImportTasksDialog::load()
+{
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowError(QStringLiteral("Cannot read ") + m_path + QStringLiteral(": ") + file.errorString());
+        return false;
+    }
+    m_bytes = file.readAll();
+    const TransferFormat guessed = GuessImportFormat(m_path, m_bytes);
+    const QSignalBlocker blocker(cbImportFormat);
+    cbImportFormat->setCurrentIndex(cbImportFormat->findData(int(guessed)));
+    parse();
+    return true;
+}
+
+void ImportTasksDialog::parse()
+{
+    const auto format = TransferFormat(cbImportFormat->currentData().toInt());
+    const QDateTime now = appClock().now();
+    ImportPlan plan;
+    RunWithProgress(this, QStringLiteral("Reading ") + QFileInfo(m_path).fileName() + QStringLiteral("..."),
+                    [&] { plan = ParseImport(format, m_bytes, now); });
+    m_plan = std::move(plan);
+    fillPreview();
+}
+
+void ImportTasksDialog::fillPreview()
+{
+    QString summary =
+        QStringLiteral("%1 tasks to import, %2 rows with errors").arg(m_plan.tasks.size()).arg(m_plan.problems.size());
+    if (m_plan.skipped > 0) {
+        summary += QStringLiteral(", %1 deleted tasks skipped").arg(m_plan.skipped);
+    }
+    if (!m_plan.ignoredColumns.isEmpty()) {
+        summary += QStringLiteral("; columns ignored: ") + m_plan.ignoredColumns.join(QStringLiteral(", "));
+    }
+    lbImportSummary->setText(summary);
+
+    const int rows = int(std::min<qsizetype>(kPreviewRows, m_plan.tasks.size()));
+    tvImportPreview->setRowCount(rows);
+    auto date = [](const QDateTime& t) { return t.isValid() ? DateTimeText(t) : QString(); };
+    for (int r = 0; r < rows; ++r) {
+        const TaskRecord& t = m_plan.tasks.at(r);
+        const QStringList cells{t.category, t.description, date(t.inputDate), date(t.completionDate),
+                                t.priority ? QString::number(*t.priority) : QString()};
+        for (int c = 0; c < cells.size(); ++c) {
+            tvImportPreview->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+        }
+    }
+    QStringList problems;
+    for (const ImportProblem& p : m_plan.problems) {
+        problems.append(QStringLiteral("line %1: %2").arg(p.line).arg(p.reason));
+    }
+    edImportProblems->setPlainText(problems.join(u'\n'));
+    edImportProblems->setVisible(!problems.isEmpty());
+    bImport->setEnabled(!m_plan.tasks.isEmpty());
+}
+
+void ImportTasksDialog::import()
+{
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const ImportResult result = ApplyImport(m_db, m_categories, m_plan);
+        QApplication::restoreOverrideCursor();
+        emit imported(result);
+        accept();
+    } catch (const AppError& e) {
+        QApplication::restoreOverrideCursor();
+        ShowError(e.message());
+    }
+}

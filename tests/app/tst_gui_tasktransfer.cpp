@@ -1,0 +1,100 @@
+#include "app/ui/formtasks.h"
+#include "cli/taskscli.h"
+#include "common/appstate.h"
+#include "common/textfiles.h"
+#include "support/scripteddialogs.h"
+#include "support/testenv.h"
+#include "tasks/ui/importtasksdialog.h"
+#include "tasks/ui/taskspage.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+
+// Tasks reaching the window from outside: the import window and changes made by tasks-cli.
+class TestTaskTransfer : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<TFormTasks> m_window;
+
+    TasksPage* page() const { return m_window->findChild<TasksPage*>(); }
+
+    QString writeCsv()
+    {
+        const QString path = m_env->root() + "/in.csv";
+        WriteBytesToNewFile(path, "category,description,notes\nWork,Call the bank,x\nHome,,y\n,Buy bread,z\n");
+        return path;
+    }
+
+private slots:
+    void initTestCase() { m_env = std::make_unique<TestEnv>(); }
+
+    void init()
+    {
+        m_env->resetDataFolder();
+        SetExitRequested(false);
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanup() { m_window.reset(); }
+
+    void importShowsPreviewAndAdds()
+    {
+        ImportTasksDialog* dialog = m_window->importTasksFrom(writeCsv());
+        QVERIFY(dialog);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->lbImportSummary->text(), "2 tasks to import, 1 rows with errors; columns ignored: notes");
+        QCOMPARE(dialog->tvImportPreview->rowCount(), 2);
+        QCOMPARE(dialog->tvImportPreview->item(1, 0)->text(), ">>general");
+        QVERIFY(dialog->edImportProblems->toPlainText().contains("line 3: the description is empty"));
+        QTest::mouseClick(dialog->bImport, Qt::LeftButton);
+        QCOMPARE(page()->filteredIds(), (QList<int>{1, 2}));
+        QVERIFY(page()->cbNewCategory->findText("Work") >= 0);
+    }
+
+    void cancelWritesNothing()
+    {
+        ImportTasksDialog* dialog = m_window->importTasksFrom(writeCsv());
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->bCancelImport, Qt::LeftButton);
+        QVERIFY(page()->filteredIds().isEmpty());
+        QCOMPARE(page()->taskList().recordCount(), 0);
+    }
+
+    void unreadableFileSaysSo()
+    {
+        QVERIFY(!m_window->importTasksFrom(m_env->root() + "/missing.csv"));
+        QVERIFY(m_dialogs.texts().join('\n').contains("missing.csv"));
+    }
+
+    // A task added on the command line shows at the window's next look, which comes within a second.
+    void commandLineChangeShows()
+    {
+        auto* timer = m_window->findChild<QTimer*>("timerExternalChanges");
+        QVERIFY(timer && timer->isActive() && timer->interval() <= 1000);
+        m_window->checkExternalTaskChanges();
+
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        CliConsole console{o, e};
+        QCOMPARE(
+            RunTasksCli({"--data", m_env->dataFolder(), "add", "--category", "Work", "from", "the", "shell"}, console),
+            0);
+        QVERIFY(page()->filteredIds().isEmpty());
+        m_window->checkExternalTaskChanges();
+        QCOMPARE(page()->filteredIds(), QList<int>{1});
+        QVERIFY(page()->cbCategories->findText("Work") >= 0);
+    }
+};
+
+QTEST_MAIN(TestTaskTransfer)
+#include "tst_gui_tasktransfer.moc"

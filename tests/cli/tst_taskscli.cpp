@@ -1,0 +1,296 @@
+#include "cli/taskscli.h"
+#include "common/textfiles.h"
+#include "support/fakeclock.h"
+#include "support/testenv.h"
+#include "tasks/sqlengine.h"
+#include "tasks/taskdatabase.h"
+
+#include <QStringDecoder>
+#include <QTest>
+#include <QTimeZone>
+
+#include <future>
+
+namespace {
+struct Run
+{
+    int status = 0;
+    QString out;
+    QString err;
+};
+} // namespace
+
+class TestTasksCli : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    QString m_data;
+
+    Run cli(QStringList args, const QString& data = {})
+    {
+        args.prepend(data.isEmpty() ? m_data : data);
+        args.prepend(QStringLiteral("--data"));
+        Run run;
+        QTextStream out(&run.out);
+        QTextStream err(&run.err);
+        CliConsole console{out, err};
+        run.status = RunTasksCli(args, console);
+        out.flush();
+        err.flush();
+        return run;
+    }
+
+    // The ids of every task in list order.
+    QStringList listedIds(const QString& data = {})
+    {
+        QStringList ids;
+        const QStringList lines = cli({"list", "--status", "both", "--format", "tsv"}, data).out.split(u'\n');
+        for (const QString& line : lines.mid(1)) {
+            if (!line.isEmpty()) {
+                ids.append(line.section(u'\t', 0, 0));
+            }
+        }
+        return ids;
+    }
+
+    QString freshFolder() { return m_env->resetDataFolder(); }
+
+    // Three tasks: 1 Work (completed), 2 Bob's, 3 >>general.
+    void fillThree()
+    {
+        m_data = freshFolder();
+        QCOMPARE(cli({"add", "--category", "Work", "Write", "report"}).status, 0);
+        QCOMPARE(cli({"add", "--category", "Bob's", "Call Bob, about [x]"}).status, 0);
+        QCOMPARE(cli({"add", QString::fromUtf8("Ünïcödé task")}).status, 0);
+        QCOMPARE(cli({"done", "1"}).status, 0);
+    }
+
+private slots:
+    void initTestCase() { m_env = std::make_unique<TestEnv>(); }
+
+    void commands_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");       // contained in the output
+        QTest::addColumn<QString>("err");       // contained in the error stream
+        QTest::addColumn<QStringList>("after"); // every id in list order afterwards (empty: not checked)
+
+        const QString tooLong(201, u'x');
+        QTest::newRow("list open by priority") << QStringList{"list", "--format", "tsv"} << 0 << "3\t>>general\t"
+                                               << "" << QStringList{"3", "2", "1"};
+        QTest::newRow("list category ignores case")
+            << QStringList{"list", "--category", "work", "--status", "closed"} << 0 << "Write report"
+            << "" << QStringList{};
+        QTest::newRow("list keyword") << QStringList{"list", "--keyword", "BOB", "--format", "json"} << 0 << "\"id\": 2"
+                                      << "" << QStringList{};
+        QTest::newRow("add All is general")
+            << QStringList{"add", "--category", "[all", "x"} << 0 << "Added task 4 to >>general"
+            << "" << QStringList{"4", "3", "2", "1"};
+        QTest::newRow("add too long") << QStringList{"add", tooLong} << 1 << ""
+                                      << "Description is too long" << QStringList{"3", "2", "1"};
+        QTest::newRow("add long category") << QStringList{"add", "--category", QString(51, u'c'), "x"} << 1 << ""
+                                           << "Category is too long" << QStringList{};
+        QTest::newRow("add blanks") << QStringList{"add", "  "} << 1 << ""
+                                    << "empty" << QStringList{};
+        QTest::newRow("done closed") << QStringList{"done", "1"} << 1 << ""
+                                     << "already closed" << QStringList{};
+        QTest::newRow("done some unknown") << QStringList{"done", "2", "99"} << 1 << "Completed task 2"
+                                           << "no task with id 99" << QStringList{};
+        QTest::newRow("done no number") << QStringList{"done", "x"} << 1 << ""
+                                        << "not a task id" << QStringList{};
+        QTest::newRow("delete") << QStringList{"delete", "2"} << 0 << "Deleted task 2"
+                                << "" << QStringList{"3", "1"};
+        QTest::newRow("edit") << QStringList{"edit", "3", "new", "text"} << 0 << "Changed task 3"
+                              << "" << QStringList{};
+        QTest::newRow("move at top") << QStringList{"move", "3", "up"} << 1 << ""
+                                     << "already at the top" << QStringList{"3", "2", "1"};
+        QTest::newRow("move down") << QStringList{"move", "3", "down"} << 0 << "Moved task 3 down"
+                                   << "" << QStringList{"2", "3", "1"};
+        QTest::newRow("category lends spelling") << QStringList{"category", "3", "WORK"} << 0 << "Task 3 is now in Work"
+                                                 << "" << QStringList{};
+        QTest::newRow("categories") << QStringList{"categories"} << 0 << ">>general  1\nBob's      1\nWork       1\n"
+                                    << "" << QStringList{};
+        QTest::newRow("search") << QStringList{"search", "bob,"} << 0 << "task 2: Call Bob, about [x]"
+                                << "" << QStringList{};
+        QTest::newRow("export csv") << QStringList{"export", "--format", "csv"} << 0
+                                    << "2,Bob's,\"Call Bob, about [x]\","
+                                    << "" << QStringList{};
+        QTest::newRow("help") << QStringList{"import", "--help"} << 0 << "Usage: tasks-cli import"
+                              << "" << QStringList{};
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << 1 << ""
+                                         << "unknown command" << QStringList{};
+        QTest::newRow("option not taken") << QStringList{"add", "--status", "open", "x"} << 1 << ""
+                                          << "add does not take --status" << QStringList{"3", "2", "1"};
+        QTest::newRow("bad status") << QStringList{"list", "--status", "later"} << 1 << ""
+                                    << "open, closed or both" << QStringList{};
+    }
+    void commands()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        QFETCH(QStringList, after);
+        fillThree();
+        const Run run = cli(args);
+        QVERIFY2(run.out.contains(out), qPrintable(run.out));
+        QVERIFY2(run.err.contains(err), qPrintable(run.err));
+        QCOMPARE(run.status, status);
+        if (!after.isEmpty()) {
+            QCOMPARE(listedIds(), after);
+        }
+    }
+
+    void unreadableDatabaseIsDataError()
+    {
+        m_data = freshFolder();
+        WriteBytesToNewFile(m_data + "tasks.mdb", "junk\r\n");
+        const Run run = cli({"list"});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("tasks.mdb") || run.err.contains("not a database"), qPrintable(run.err));
+        QCOMPARE(ReadBytes(m_data + "tasks.mdb"), QByteArray("junk\r\n"));
+    }
+
+    // Export, import into an empty table, export again: the same bytes, awkward texts included.
+    void exportImportRoundTrip()
+    {
+        FakeClock clock(QDateTime(QDate(2025, 3, 30), QTime(2, 30, 15)));
+        m_data = freshFolder();
+        {
+            TaskDatabase db(m_data);
+            db.createIfMissing();
+            db.insertTask({1, "Work", "tab\there, line\nbreak, back\\slash \\t", clock.now(), {}, {}, 1});
+            db.insertTask({2, "Bob's", "done one", clock.now(), clock.now().addDays(1), {}, 7});
+            db.insertTask({5, QString::fromUtf8("Études"), "deleted", clock.now(), {}, clock.now(), std::nullopt});
+        }
+        QCOMPARE(cli({"export", m_data + "out.tsv"}).status, 0);
+        const QString second = freshFolder();
+        const Run imported = cli({"import", m_data + "out.tsv"}, second);
+        QCOMPARE(imported.status, 0);
+        QVERIFY2(imported.out.contains("Imported 3 tasks"), qPrintable(imported.out));
+        QCOMPARE(cli({"export", second + "again.tsv"}, second).status, 0);
+        QCOMPARE(ReadBytes(second + "again.tsv"), ReadBytes(m_data + "out.tsv"));
+        QCOMPARE(LoadLines(m_data + "out.tsv").size(), 3);
+
+        // The same ids cannot be imported twice: nothing is written.
+        const Run again = cli({"import", m_data + "out.tsv"}, second);
+        QCOMPARE(again.status, 2);
+        QVERIFY(again.err.contains("already holds a task with id 1"));
+        QCOMPARE(listedIds(second), (QStringList{"2", "1"}));
+    }
+
+    void csvEncodings_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QString::fromUtf8("Description,Category,extra\r\n\"Café, \"\"ünï\"\"\",Work,1\r\n"
+                                               "second,,2\r\n");
+        QTest::newRow("utf-8") << text.toUtf8();
+        QTest::newRow("utf-8 bom") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        QStringEncoder utf16(QStringConverter::Utf16LE);
+        QTest::newRow("utf-16") << QByteArray("\xFF\xFE") + QByteArray(utf16(text));
+        QStringEncoder latin1(QStringConverter::Latin1);
+        QTest::newRow("windows-1252") << QByteArray(latin1(text));
+    }
+    void csvEncodings()
+    {
+        QFETCH(QByteArray, bytes);
+        m_data = freshFolder();
+        WriteBytesToNewFile(m_data + "in.csv", bytes);
+        const Run run = cli({"import", m_data + "in.csv"});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.contains("columns ignored: extra"), qPrintable(run.err));
+        const QString listed = cli({"list", "--format", "tsv"}).out;
+        QVERIFY2(listed.contains(QString::fromUtf8("1\tWork\tCafé, \"ünï\"\t")), qPrintable(listed));
+        QVERIFY2(listed.contains("2\t>>general\tsecond\t"), qPrintable(listed));
+    }
+
+    void csvBadRowsAreSkipped()
+    {
+        m_data = freshFolder();
+        WriteBytesToNewFile(m_data + "in.csv", "description,input_date,priority\n"
+                                               "good,2024-01-02 10:00:00,\n"
+                                               "too,many,fields,here\n"
+                                               "bad date,yesterday,\n"
+                                               "bad priority,,high\n"
+                                               ",,\n"
+                                               "\"multi\nline\",,5\n");
+        const Run run = cli({"import", m_data + "in.csv"});
+        QCOMPARE(run.status, 0);
+        for (const char* expected : {"in.csv:3: 4 fields", "in.csv:4: a date", "in.csv:5: the priority",
+                                     "in.csv:6: the description is empty"}) {
+            QVERIFY2(run.err.contains(expected), qPrintable(run.err));
+        }
+        QVERIFY(run.out.contains("2 tasks to import, 4 rows with errors"));
+        QCOMPARE(listedIds(), (QStringList{"2", "1"}));
+    }
+
+    void taskwarriorImport()
+    {
+        m_data = freshFolder();
+        WriteBytesToNewFile(m_data + "tw.json", R"([
+{"id":1,"description":"Buy milk","entry":"20240105T083000Z","modified":"20240105T083000Z","project":"Home","status":"pending","uuid":"a"},
+{"id":0,"description":"File taxes","end":"20240301T120000Z","entry":"20240201T090000Z","project":"Admin","status":"completed","uuid":"b",
+ "annotations":[{"entry":"20240202T090000Z","description":"form 12"},{"entry":"20240203T090000Z","description":"signed"}]},
+{"id":0,"description":"Old idea","entry":"20230101T000000Z","status":"deleted","uuid":"c"},
+{"id":2,"description":"No project","entry":"20240110T100000Z","status":"waiting","uuid":"d"}
+])");
+        const Run dry = cli({"import", m_data + "tw.json", "--dry-run"});
+        QCOMPARE(dry.status, 0);
+        QVERIFY2(dry.out.contains("3 tasks to import, 0 rows with errors, 1 deleted tasks skipped"),
+                 qPrintable(dry.out));
+        QVERIFY(!QFileInfo::exists(m_data + "tasks.mdb") || listedIds().isEmpty());
+
+        QCOMPARE(cli({"import", m_data + "tw.json"}).status, 0);
+        const QString listed = cli({"list", "--status", "both", "--format", "tsv"}).out;
+        const QString entryLocal =
+            QDateTime(QDate(2024, 1, 5), QTime(8, 30), QTimeZone::utc()).toLocalTime().toString("yyyy-MM-dd hh:mm:ss");
+        QVERIFY2(listed.contains("1\tHome\tBuy milk\t" + entryLocal + "\t\t1"), qPrintable(listed));
+        QVERIFY2(listed.contains("2\tAdmin\tFile taxes / form 12 / signed\t"), qPrintable(listed));
+        QVERIFY2(listed.contains("3\t>>general\tNo project\t"), qPrintable(listed));
+        QVERIFY(!listed.contains("Old idea"));
+        QVERIFY(!listed.section(u'\n', 2, 2).contains("\t\t")); // the completed task has its end date
+    }
+
+    // The ids are checked before anything is written.
+    void importPastTheIdLimitWritesNothing()
+    {
+        m_data = freshFolder();
+        {
+            TaskDatabase db(m_data);
+            db.createIfMissing();
+            db.insertTask({32760, "Work", "late", QDateTime::currentDateTime(), {}, {}, 1});
+        }
+        QString csv = "description\n";
+        for (int i = 0; i < 10; ++i) {
+            csv += QStringLiteral("task %1\n").arg(i);
+        }
+        WriteBytesToNewFile(m_data + "in.csv", csv.toUtf8());
+        const Run run = cli({"import", m_data + "in.csv"});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("ids up to 32767"), qPrintable(run.err));
+        QCOMPARE(listedIds(), QStringList{"32760"});
+    }
+
+    // While another connection holds a write transaction, an add waits for it instead of failing.
+    void addWaitsForAnotherWriter()
+    {
+        m_data = freshFolder();
+        QCOMPARE(cli({"add", "first"}).status, 0);
+        SqlDatabase other;
+        other.open(m_data + "tasks.mdb");
+        other.execute("begin immediate");
+        other.execute("update tasks set description = 'held' where id = 1");
+        auto adding = std::async(std::launch::async, [&] { return cli({"add", "second"}); });
+        QTest::qWait(300);
+        other.execute("commit");
+        const Run run = adding.get();
+        QCOMPARE(run.status, 0);
+        QCOMPARE(listedIds(), (QStringList{"2", "1"}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTasksCli)
+#include "tst_taskscli.moc"
