@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,7 +67,10 @@ TExceptionDialog::TExceptionDialog(const QString& message, const QStringList& de
     connect(btnCopyToClipboard, &QPushButton::clicked, this, &TExceptionDialog::CopyReportToClipboard);
 
     // Ctrl+C copies the whole report wherever the focus is; a selection in the details box is not
-    // what a user reporting a fault wants to send.
+    // what a user reporting a fault wants to send. The text boxes would take the key for
+    // themselves, so it is caught before they see it.
+    TextMemo->installEventFilter(this);
+    DetailsMemo->installEventFilter(this);
     auto* copy = new QShortcut(QKeySequence::Copy, this);
     copy->setContext(Qt::WindowShortcut);
     connect(copy, &QShortcut::activated, this, &TExceptionDialog::CopyReportToClipboard);
@@ -112,6 +116,20 @@ bool TExceptionDialog::showReport(const QString& message, const QStringList& det
 void TExceptionDialog::CopyReportToClipboard()
 {
     QApplication::clipboard()->setText(DetailsMemo->toPlainText());
+}
+
+bool TExceptionDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        if (static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+            if (event->type() == QEvent::KeyPress) {
+                CopyReportToClipboard();
+            }
+            event->accept();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TExceptionDialog::showEvent(QShowEvent* event)
