@@ -167,7 +167,9 @@ void writeRecoveryFiles()
 
 void onCrashSignal(int signal, siginfo_t* info, void*)
 {
-    const std::uintptr_t faultAddress = info != nullptr ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
+    // Only a fault has an address; a signal sent by kill() carries the sender instead.
+    const std::uintptr_t faultAddress =
+        info != nullptr && info->si_code > 0 ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
     if (!g_crashing.test_and_set()) {
         const Prepared* p = g_prepared.load();
         if (p != nullptr) {

@@ -8,6 +8,9 @@
 #include "common/paths.h"
 #include "common/ui/qtdialogservice.h"
 #include "controls/ui/popupalerts.h"
+#include "diagnostics/crashreport.h"
+#include "diagnostics/exceptionhandler.h"
+#include "diagnostics/ui/exceptionreportui.h"
 #include "formsplash.h"
 #include "formtasks.h"
 
@@ -37,10 +40,8 @@ public:
     {
         try {
             return QApplication::notify(receiver, event);
-        } catch (const AppError& error) {
-            ShowError(error.message());
-        } catch (const std::exception& error) {
-            ShowError(QString::fromLocal8Bit(error.what()));
+        } catch (...) {
+            ShowExceptionGui();
         }
         return false;
     }
@@ -88,6 +89,8 @@ bool dataFolderWritable(const QString& folder)
 int RunApplication(int argc, char* argv[])
 {
     RizozApplication app(argc, argv);
+    SetUpExceptionReport();
+    InstallExceptionReportUi();
     QApplication::setApplicationName(QStringLiteral("tasks"));
     QApplication::setOrganizationName(QStringLiteral("Tovana Software"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -97,6 +100,7 @@ int RunApplication(int argc, char* argv[])
     setAlertService(&popupAlerts());
 
     const QString dataFolder = AppSettingsFolder();
+    InstallCrashHandler(dataFolder);
     if (!dataFolderWritable(dataFolder)) {
         ShowError(QStringLiteral("The data folder cannot be written: ") + dataFolder +
                   QStringLiteral("\r\nChanges to tasks, notes and settings may not be saved."));

@@ -89,6 +89,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     setUpTasksPage();
     setUpNotesPages();
     setUpSearchPanel();
+    setUpDiagnostics();
     connect(m_maintenance->bExportEntireDatabase, &QPushButton::clicked, this, &TFormTasks::bExportEntireDatabaseClick);
     connect(m_maintenance->bResetColumns, &QPushButton::clicked, this, [] {
         RequestColumnsReset();

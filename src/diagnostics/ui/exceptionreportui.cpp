@@ -1,5 +1,6 @@
 #include "exceptionreportui.h"
 
+#include "common/apperror.h"
 #include "common/dialogservice.h"
 #include "common/shell.h"
 #include "diagnostics/crashreport.h"
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QThread>
 
 #include <memory>
@@ -78,7 +80,8 @@ int OfferCrashReports(const QString& dataFolder)
         details.append(report.text.report);
         auto* dialog = new TExceptionDialog(report.message, details);
         dialog->setWindowTitle(QStringLiteral("TovanaExcept"));
-        QObject::connect(dialog, &QObject::destroyed, [path] { QFile::remove(path); });
+        // Removed once the user has closed it, not when the program merely ends with it open.
+        QObject::connect(dialog, &QDialog::finished, [path] { QFile::remove(path); });
         dialog->show();
         ++shown;
     }
@@ -142,4 +145,12 @@ bool EditorRecoveryTracker::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void InstallBugReportShortcut(QWidget* window)
+{
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_B), window);
+    shortcut->setObjectName(QStringLiteral("shortcutBugReportTest"));
+    QObject::connect(shortcut, &QShortcut::activated, window,
+                     [] { throw AppError(QStringLiteral("bug report test")); });
 }

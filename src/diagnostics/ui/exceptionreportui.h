@@ -33,3 +33,7 @@ protected:
 private:
     int m_counter = 0;
 };
+
+// Ctrl+B in the given window (the About box) raises AppError "bug report test", which runs the whole
+// report path: window, recent messages and upload.
+void InstallBugReportShortcut(class QWidget* window);
