@@ -12,6 +12,7 @@
 #include "diagnostics/exceptionhandler.h"
 #include "diagnostics/ui/exceptionreportui.h"
 #include "formsplash.h"
+#include "install/ui/forminstall.h"
 #include "formtasks.h"
 
 #include <QApplication>
@@ -88,6 +89,10 @@ bool dataFolderWritable(const QString& folder)
 
 int RunApplication(int argc, char* argv[])
 {
+    // The elevated copy step of an installation runs as root without any window.
+    if (IsElevatedInstallStep(argc, argv)) {
+        return RunElevatedInstallStep(argc, argv);
+    }
     RizozApplication app(argc, argv);
     SetUpExceptionReport();
     InstallExceptionReportUi();
@@ -98,6 +103,12 @@ int RunApplication(int argc, char* argv[])
     QtDialogService dialogService;
     setDialogService(&dialogService);
     setAlertService(&popupAlerts());
+
+    InitInstallation(DefaultInstallFolder(), QStringLiteral("tasks"), QStringLiteral("Tovana Rizoz Manager"),
+                     QStringLiteral("Tovana Software"));
+    if (RunInstallerIfRequested()) {
+        return 0;
+    }
 
     const QString dataFolder = AppSettingsFolder();
     InstallCrashHandler(dataFolder);
