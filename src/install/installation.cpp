@@ -163,8 +163,8 @@ RoamingDisplay DecideRoamingDisplay(const QString& path, bool roamingTicked)
     if (!d.showRoaming) {
         d.dataLocation = QStringLiteral(".exe folder");
     } else {
-        d.dataLocation = roamingTicked ? QStringLiteral("Application Data - Roaming")
-                                       : QStringLiteral("Application Data - Local");
+        d.dataLocation =
+            roamingTicked ? QStringLiteral("Application Data - Roaming") : QStringLiteral("Application Data - Local");
     }
     return d;
 }
@@ -248,8 +248,7 @@ void CopyAndSetUp(const QString& runningExe, const QByteArray& iconSvg)
         }
     }
     QFile::setPermissions(v.InstalledExePath, QFile::permissions(v.InstalledExePath) | QFileDevice::ExeOwner |
-                                                  QFileDevice::ExeUser | QFileDevice::ExeGroup |
-                                                  QFileDevice::ExeOther);
+                                                  QFileDevice::ExeUser | QFileDevice::ExeGroup | QFileDevice::ExeOther);
     if (!iconSvg.isEmpty()) {
         ForceFolders(QFileInfo(IconPath()).absolutePath());
         WriteBytesToNewFile(IconPath(), iconSvg);
@@ -299,8 +298,7 @@ QString IconName()
 
 QString IconPath()
 {
-    return LocalAppDataFolder() + QStringLiteral("icons/hicolor/scalable/apps/") + IconName() +
-           QStringLiteral(".svg");
+    return LocalAppDataFolder() + QStringLiteral("icons/hicolor/scalable/apps/") + IconName() + QStringLiteral(".svg");
 }
 
 QString QuoteExecArgument(const QString& argument)
@@ -334,16 +332,13 @@ QString DesktopEntryText(const QString& name, const QString& exe, const QStringL
     for (const QString& a : arguments) {
         exec.append(QuoteExecArgument(a));
     }
-    QStringList lines{QStringLiteral("[Desktop Entry]"),
-                      QStringLiteral("Version=1.4"),
-                      QStringLiteral("Type=Application"),
-                      QStringLiteral("Name=") + escapeValue(name),
+    QStringList lines{QStringLiteral("[Desktop Entry]"), QStringLiteral("Version=1.4"),
+                      QStringLiteral("Type=Application"), QStringLiteral("Name=") + escapeValue(name),
                       QStringLiteral("Comment=") + escapeValue(comment),
                       // The string level of the file escapes backslashes once more.
                       QStringLiteral("Exec=") + escapeValue(exec.join(u' ')),
                       QStringLiteral("Path=") + escapeValue(QFileInfo(exe).absolutePath()),
-                      QStringLiteral("Icon=") + escapeValue(icon),
-                      QStringLiteral("Terminal=false"),
+                      QStringLiteral("Icon=") + escapeValue(icon), QStringLiteral("Terminal=false"),
                       QStringLiteral("Categories=Office;ProjectManagement;")};
     return lines.join(u'\n') + u'\n';
 }
@@ -365,9 +360,9 @@ QStringList CreateShortcuts(const ShortcutChoice& choice)
         const QString app = v.StartMenuFolder + DesktopEntryFileName();
         writeEntry(app, DesktopEntryText(v.ProductTitle, v.InstalledExePath, {}, icon, comment));
         const QString uninstall = v.StartMenuFolder + UninstallEntryFileName();
-        writeEntry(uninstall, DesktopEntryText(v.UninstallTitle, v.InstalledExePath, {QStringLiteral("uninstall")},
-                                               QStringLiteral("user-trash"),
-                                               QStringLiteral("Remove ") + v.ProductTitle));
+        writeEntry(uninstall,
+                   DesktopEntryText(v.UninstallTitle, v.InstalledExePath, {QStringLiteral("uninstall")},
+                                    QStringLiteral("user-trash"), QStringLiteral("Remove ") + v.ProductTitle));
         created << app << uninstall;
     }
     return created;

@@ -46,9 +46,9 @@ bool IsInstallMode();
 // Where a folder stands for installing.
 enum class InstallPlace
 {
-    Refused,         // "Cannot install at this location": the root or a desktop folder
-    User,            // the user can write it
-    NeedsElevation,  // a system folder while not root
+    Refused,        // "Cannot install at this location": the root or a desktop folder
+    User,           // the user can write it
+    NeedsElevation, // a system folder while not root
 };
 InstallPlace ClassifyInstallFolder(const QString& folder, bool elevated);
 
@@ -96,13 +96,13 @@ void SetRoamingMarker(bool roaming);
 QString RecordedInstallFolder();
 
 // Desktop entries.
-QString DesktopEntryFileName();          // "tovana-rizoz-manager.desktop"
-QString UninstallEntryFileName();        // "tovana-rizoz-manager-uninstall.desktop"
-QString IconName();                      // "tovana-rizoz-manager"
-QString IconPath();                      // in $XDG_DATA_HOME/icons/hicolor/scalable/apps/
+QString DesktopEntryFileName();   // "tovana-rizoz-manager.desktop"
+QString UninstallEntryFileName(); // "tovana-rizoz-manager-uninstall.desktop"
+QString IconName();               // "tovana-rizoz-manager"
+QString IconPath();               // in $XDG_DATA_HOME/icons/hicolor/scalable/apps/
 // The text of an application entry (Version 1.4) that starts exe with the arguments.
-QString DesktopEntryText(const QString& name, const QString& exe, const QStringList& arguments,
-                         const QString& icon, const QString& comment);
+QString DesktopEntryText(const QString& name, const QString& exe, const QStringList& arguments, const QString& icon,
+                         const QString& comment);
 // One Exec argument, quoted as the desktop entry rules require.
 QString QuoteExecArgument(const QString& argument);
 // Creates the chosen entries; returns their paths.

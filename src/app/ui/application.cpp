@@ -12,8 +12,8 @@
 #include "diagnostics/exceptionhandler.h"
 #include "diagnostics/ui/exceptionreportui.h"
 #include "formsplash.h"
-#include "install/ui/forminstall.h"
 #include "formtasks.h"
+#include "install/ui/forminstall.h"
 
 #include <QApplication>
 #include <QDir>

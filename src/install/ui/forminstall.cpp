@@ -80,6 +80,7 @@ TFormInstall::TFormInstall(Mode mode, QWidget* parent) : QDialog(parent), m_mode
         return RunElevated(exe, params, QString(), true, exitCode);
     };
     endProcess = [](int code) { std::exit(code); };
+    isElevated = [] { return IsElevated(); };
     buildUi();
 
     const InstallationValues& v = Installation();
@@ -106,8 +107,8 @@ void TFormInstall::buildUi()
     headerFont.setBold(true);
     headerFont.setPointSizeF(headerFont.pointSizeF() * 1.4);
     labelHeader->setFont(headerFont);
-    labelHeader->setText(QStringLiteral("Installing %PROGRAM_NAME%").replace(QStringLiteral("%PROGRAM_NAME%"),
-                                                                           Installation().ProductTitle));
+    labelHeader->setText(QStringLiteral("Installing %PROGRAM_NAME%")
+                             .replace(QStringLiteral("%PROGRAM_NAME%"), Installation().ProductTitle));
 
     pcMain = new QStackedWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
@@ -255,7 +256,8 @@ void TFormInstall::buildUi()
         SetInstallFolder(edInstallationPath2->text());
         showPage(tsUninstall);
     });
-    connect(lnkAdvanced, &QLabel::linkActivated, this, [this] { panelAdvanced->setVisible(!panelAdvanced->isVisible()); });
+    connect(lnkAdvanced, &QLabel::linkActivated, this,
+            [this] { panelAdvanced->setVisible(!panelAdvanced->isVisible()); });
     connect(edInstallationPath1, &QLineEdit::textChanged, this, &TFormInstall::applyRoamingRule);
     connect(edInstallationPath1, &QLineEdit::editingFinished, this, &TFormInstall::applyRoamingRule);
     connect(edInstallationPath1, &QLineEdit::returnPressed, this, &TFormInstall::bInstallClick);
@@ -357,7 +359,7 @@ void TFormInstall::bInstallClick()
     }
     SetInstallFolder(edInstallationPath1->text());
     const QString folder = Installation().InstallFolder;
-    const InstallPlace place = ClassifyInstallFolder(folder, IsElevated());
+    const InstallPlace place = ClassifyInstallFolder(folder, isElevated());
     if (place == InstallPlace::Refused) {
         ShowInfo(QStringLiteral("Cannot install at this location"));
         return;
@@ -432,7 +434,8 @@ void TFormInstall::copyAndSetUp()
     }
     QStringList lines{QString(), QStringLiteral("Installation completed."), QString()};
     if (cbDesktopIcon->isChecked()) {
-        lines.append(QStringLiteral("An icon has been created on your desktop, which you can use to run the Application."));
+        lines.append(
+            QStringLiteral("An icon has been created on your desktop, which you can use to run the Application."));
     }
     showCompleted(lines, true);
 }
@@ -471,7 +474,7 @@ void TFormInstall::bUninstallClick()
     edInstallationPath1->setText(edInstallationPath2->text());
     SetInstallFolder(edInstallationPath2->text());
     const InstallationValues& v = Installation();
-    if (ClassifyInstallFolder(v.InstallFolder, IsElevated()) != InstallPlace::NeedsElevation) {
+    if (ClassifyInstallFolder(v.InstallFolder, isElevated()) != InstallPlace::NeedsElevation) {
         try {
             // Only what the installation made: the program, its marker and record, entries, icon.
             QFile::remove(v.InstalledExePath + QStringLiteral(".roaming"));
@@ -498,7 +501,8 @@ void TFormInstall::bUninstallClick()
         return;
     }
     int code = 0;
-    if (!runElevated(runningExe, ElevatedUninstallParams(edInstallationPath2->text(), cbUninstallProgramSettings->isChecked()),
+    if (!runElevated(runningExe,
+                     ElevatedUninstallParams(edInstallationPath2->text(), cbUninstallProgramSettings->isChecked()),
                      &code)) {
         showPage(tsUninstall);
         return;

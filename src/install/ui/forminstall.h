@@ -35,6 +35,8 @@ public:
     std::function<bool(const QString& exe, const QString& params, int* exitCode)> runElevated;
     // Ends the process with the code (the elevated-child protocol); exit() unless a test records.
     std::function<void(int code)> endProcess;
+    // Whether this process runs as root (IsElevated unless a test decides).
+    std::function<bool()> isElevated;
     // The running file (ExePath unless a test copies one).
     QString runningExe;
 
