@@ -69,13 +69,13 @@ QByteArray InstallIconSvg()
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TFormInstall::TFormInstall(Mode mode, QWidget* parent) : QDialog(parent), m_mode(mode)
+TFormInstall::TFormInstall(Mode mode, const QString& running, QWidget* parent) : QDialog(parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("TFormInstall"));
     setWindowTitle(QStringLiteral("Installation Wizard"));
     // Its own task-bar button: no main window exists while the wizard runs.
     setWindowFlag(Qt::Window);
-    runningExe = ExePath();
+    runningExe = running.isEmpty() ? ExePath() : running;
     runElevated = [](const QString& exe, const QString& params, int* exitCode) {
         return RunElevated(exe, params, QString(), true, exitCode);
     };
@@ -90,7 +90,9 @@ TFormInstall::TFormInstall(Mode mode, QWidget* parent) : QDialog(parent), m_mode
         SetInstallFolder(QFileInfo(runningExe).absolutePath());
         edInstallationPath2->setText(Installation().InstallFolder);
     }
-    cbRoaming->setChecked(FileExists(Installation().InstalledExePath + QStringLiteral(".roaming")));
+    if (FileExists(Installation().InstalledExePath + QStringLiteral(".roaming"))) {
+        cbRoaming->setChecked(true);
+    }
     applyPresets();
     applyRoamingRule();
     showPage(m_mode == Mode::Uninstall ? tsUninstall : tsWelcome);
@@ -371,7 +373,7 @@ void TFormInstall::bInstallClick()
         }
         int code = 0;
         const QString params = ElevatedInstallParams(edInstallationPath1->text().trimmed(), shortcutChoice(),
-                                                     cbRoaming->isVisible() && cbRoaming->isChecked());
+                                                     !cbRoaming->isHidden() && cbRoaming->isChecked());
         showPage(tsInstalling);
         if (!runElevated(runningExe, params, &code)) {
             showPage(tsWelcome);
@@ -411,7 +413,7 @@ void TFormInstall::bInstallClick()
     }
     try {
         WriteInstallRecord();
-        SetRoamingMarker(cbRoaming->isVisible() && cbRoaming->isChecked());
+        SetRoamingMarker(!cbRoaming->isHidden() && cbRoaming->isChecked());
     } catch (const AppError& error) {
         showError(error.message());
         return;

@@ -28,7 +28,8 @@ public:
         Uninstall
     };
 
-    explicit TFormInstall(Mode mode, QWidget* parent = nullptr);
+    // running: the file the wizard copies or uninstalls (ExePath when empty).
+    explicit TFormInstall(Mode mode, const QString& running = QString(), QWidget* parent = nullptr);
     ~TFormInstall() override;
 
     // How the elevated child runs (RunElevated unless a test records): false when it did not start.
@@ -37,7 +38,7 @@ public:
     std::function<void(int code)> endProcess;
     // Whether this process runs as root (IsElevated unless a test decides).
     std::function<bool()> isElevated;
-    // The running file (ExePath unless a test copies one).
+    // The running file.
     QString runningExe;
 
     void bInstallClick();
