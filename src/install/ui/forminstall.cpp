@@ -395,7 +395,8 @@ void TFormInstall::bInstallClick()
         showCompleted({QString(), QStringLiteral("Installation completed."), QString()}, true);
         return;
     }
-    if (!FolderExists(folder) &&
+    // AutoStart runs without questions: the folder is simply created.
+    if (!FolderExists(folder) && !HasSwitch(QStringLiteral("AutoStart")) &&
         !AskYesNoCancel(QStringLiteral("Destination location does not exist.\r\nCreate directory ") + folder +
                         QStringLiteral("?"))) {
         return;
@@ -608,7 +609,10 @@ int RunElevatedInstallStep(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     InitInstallation(DefaultInstallFolder(), QStringLiteral("tasks"), QStringLiteral("Tovana Rizoz Manager"),
                      QStringLiteral("Tovana Software"));
-    SetInstallFolder(Unquote(SwitchValue(QStringLiteral("InstallationPath"))));
+    const QString path = Unquote(SwitchValue(QStringLiteral("InstallationPath")));
+    if (!path.isEmpty()) {
+        SetInstallFolder(path);
+    }
     const InstallationValues& v = Installation();
     try {
         if (HasSwitch(QStringLiteral("Uninstall"))) {
@@ -624,7 +628,8 @@ int RunElevatedInstallStep(int argc, char* argv[])
         // The icon and entries are the user's; the parent makes them.
         CopyAndSetUp(ExePath(), QByteArray());
         const QString local = SwitchValue(QStringLiteral("LocalProfile"));
-        SetRoamingMarker(local != u"1");
+        // The marker only means something where the roaming choice is offered.
+        SetRoamingMarker(local != u"1" && DecideRoamingDisplay(v.InstallFolder, true).showRoaming);
         return kInstallDoneExitCode;
     } catch (const AppError& error) {
         std::fprintf(stderr, "%s\n", error.message().toLocal8Bit().constData());
