@@ -8,8 +8,12 @@
 #include "common/paths.h"
 #include "common/ui/qtdialogservice.h"
 #include "controls/ui/popupalerts.h"
+#include "diagnostics/crashreport.h"
+#include "diagnostics/exceptionhandler.h"
+#include "diagnostics/ui/exceptionreportui.h"
 #include "formsplash.h"
 #include "formtasks.h"
+#include "install/ui/forminstall.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,10 +41,8 @@ public:
     {
         try {
             return QApplication::notify(receiver, event);
-        } catch (const AppError& error) {
-            ShowError(error.message());
-        } catch (const std::exception& error) {
-            ShowError(QString::fromLocal8Bit(error.what()));
+        } catch (...) {
+            ShowExceptionGui();
         }
         return false;
     }
@@ -87,7 +89,13 @@ bool dataFolderWritable(const QString& folder)
 
 int RunApplication(int argc, char* argv[])
 {
+    // The elevated copy step of an installation runs as root without any window.
+    if (IsElevatedInstallStep(argc, argv)) {
+        return RunElevatedInstallStep(argc, argv);
+    }
     RizozApplication app(argc, argv);
+    SetUpExceptionReport();
+    InstallExceptionReportUi();
     QApplication::setApplicationName(QStringLiteral("tasks"));
     QApplication::setOrganizationName(QStringLiteral("Tovana Software"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -96,7 +104,14 @@ int RunApplication(int argc, char* argv[])
     setDialogService(&dialogService);
     setAlertService(&popupAlerts());
 
+    InitInstallation(DefaultInstallFolder(), QStringLiteral("tasks"), QStringLiteral("Tovana Rizoz Manager"),
+                     QStringLiteral("Tovana Software"));
+    if (RunInstallerIfRequested()) {
+        return 0;
+    }
+
     const QString dataFolder = AppSettingsFolder();
+    InstallCrashHandler(dataFolder);
     if (!dataFolderWritable(dataFolder)) {
         ShowError(QStringLiteral("The data folder cannot be written: ") + dataFolder +
                   QStringLiteral("\r\nChanges to tasks, notes and settings may not be saved."));

@@ -90,6 +90,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     setUpTaskTransfer();
     setUpNotesPages();
     setUpSearchPanel();
+    setUpDiagnostics();
     connect(m_maintenance->bExportEntireDatabase, &QPushButton::clicked, this, &TFormTasks::bExportEntireDatabaseClick);
     connect(m_maintenance->bResetColumns, &QPushButton::clicked, this, [] {
         RequestColumnsReset();

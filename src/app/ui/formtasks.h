@@ -132,6 +132,7 @@ private:
     void notesFirstShowLoadPads();
     void notesFirstShowAfterLoad(); // archiving old backups
     void notesCloseWork();          // draft pad snapshot, saving modified editors
+    void setUpDiagnostics(); // Help menu's report entries, crash offers, editor recovery
     void setUpSearchPanel();        // search box in panelSearch, editor find/replace commands
     void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();
