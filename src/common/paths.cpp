@@ -76,6 +76,26 @@ bool IsUnderProgramFiles()
     return IsUnderProgramFiles(ExeFolder());
 }
 
+bool IsSharedProgramFolder(const QString& exeFolder)
+{
+    const QString folder = IncludeTrailingSlash(QDir::cleanPath(exeFolder));
+    for (const QString& root : ProgramFilesFolders()) {
+        if (folder.compare(root, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    static const QStringList shared{QStringLiteral("bin"),     QStringLiteral("sbin"),  QStringLiteral("games"),
+                                    QStringLiteral("libexec"), QStringLiteral("lib"),   QStringLiteral("lib64"),
+                                    QStringLiteral("share"),   QStringLiteral("local"), QStringLiteral("usr"),
+                                    QStringLiteral("opt")};
+    return folder == QStringLiteral("/") || shared.contains(lastComponent(folder), Qt::CaseInsensitive);
+}
+
+QString SharedInstallDataFolderName()
+{
+    return QStringLiteral("Tovana Software/Rizoz Manager");
+}
+
 QString LocalAppDataFolder()
 {
     return envFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
@@ -146,7 +166,9 @@ DataFolderDecision DecideDataFolder(const DataFolderInputs& inputs)
     }
     const bool roaming = QFileInfo::exists(inputs.exePath + QStringLiteral(".roaming"));
     const QString base = roaming ? RoamingAppDataFolder() : LocalAppDataFolder();
-    return {base + lastComponent(inputs.exeFolder) + u'/', false};
+    const QString name =
+        IsSharedProgramFolder(inputs.exeFolder) ? SharedInstallDataFolderName() : lastComponent(inputs.exeFolder);
+    return {base + name + u'/', false};
 }
 
 void SetAppSettingsFolder(const QString& folder)
