@@ -77,7 +77,7 @@ TransferResult TransferLegacySettings(const LegacyTransfer& transfer)
     if (names.isEmpty() || sameFolder) {
         return TransferResult::NothingToDo;
     }
-    if (!transfer.elevated && !QFileInfo(ExcludeTrailingSlash(transfer.exeFolder)).isWritable()) {
+    if (!transfer.canRemoveSources) {
         return copyMissingFiles(transfer, names);
     }
     QDir().mkpath(transfer.destination);
@@ -130,6 +130,7 @@ TransferResult TransferSettingsFromProgramFilesToLocalSettings()
     // Where the program reads its files from now on.
     transfer.destination = AppSettingsFolder();
     transfer.exeFileName = QFileInfo(ExePath()).fileName();
-    transfer.elevated = geteuid() == 0 || HasSwitch(QStringLiteral("is_admin"));
+    transfer.canRemoveSources = geteuid() == 0 || HasSwitch(QStringLiteral("is_admin")) ||
+                                QFileInfo(ExcludeTrailingSlash(exeFolder)).isWritable();
     return TransferLegacySettings(transfer);
 }

@@ -14,7 +14,9 @@ struct LegacyTransfer
     QString exeFolder;   // with trailing "/"
     QString destination; // with trailing "/"
     QString exeFileName; // names the settings files ("tasks" -> "tasks.ini" ...)
-    bool elevated = false;
+    // The old files may be removed (an elevated process, or a folder the user can write); without
+    // that, the files the destination lacks are copied and the originals stay.
+    bool canRemoveSources = false;
 };
 
 // The file names of the program folder that are this program's settings files.

@@ -251,7 +251,11 @@ private slots:
         // A folder where the file should be: every write attempt fails.
         QVERIFY(QDir().mkpath(m_folder + "sub/blocked.ini"));
         QVERIFY(!project.SaveSettingsX());
-        QCOMPARE(m_dialogs->texts(), QStringList{"Saving to " + m_folder + "sub/blocked.ini FAILED"});
+        // The file and the reason, in one message.
+        QCOMPARE(m_dialogs->texts().size(), 1);
+        QVERIFY2(m_dialogs->lastText().startsWith("Saving to " + m_folder + "sub/blocked.ini FAILED\r\n"),
+                 qPrintable(m_dialogs->lastText()));
+        QVERIFY(m_dialogs->lastText().contains("directory"));
     }
 
     void unreadableFileIsNeitherAppliedNorOverwritten()

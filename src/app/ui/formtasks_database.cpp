@@ -64,6 +64,8 @@ void TFormTasks::createDatabaseProblemPanel()
 bool TFormTasks::loadTaskDatabase()
 {
     try {
+        // A file moved away since the last try is created anew (an empty task list).
+        m_db->createIfMissing();
         m_db->readHighestId();
         tasksFirstShowLoad();
     } catch (const AppError& error) {
