@@ -65,8 +65,10 @@ private slots:
         QVERIFY(QFile::exists(data + "tasks.Session.ini"));
     }
 
-    // SIGTERM (or the session's end) while the start-up error box is open: the close work runs and
-    // the process ends, taking its lock with it, so the next start is a normal one.
+    // A task database that cannot be opened: the start-up still ends (later copies hand over to the
+    // first, even while its error box is open). SIGTERM (or the session's end) while that box is
+    // open runs the close work and ends the process, taking its lock with it, so the next start is
+    // a normal one.
     void terminateDuringStartupErrorEndsTheProcess()
     {
         const QString data = m_env->root() + "/portable/";
@@ -77,7 +79,12 @@ private slots:
         }
         QFile::remove(data + "tasks.ini");
         QProcess* first = start({});
-        QTRY_VERIFY_WITH_TIMEOUT(m_output[first].contains("cannot be opened"), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[first].contains("main window ready"), 20000);
+        QVERIFY(m_output[first].contains("cannot be opened"));
+        QProcess* second = start({});
+        QVERIFY(second->waitForFinished(20000));
+        QVERIFY(!m_output[second].contains("main window ready"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[first].contains("brought to the front on request of another copy"), 20000);
         first->terminate();
         QVERIFY2(first->waitForFinished(20000), m_output[first].constData());
         QCOMPARE(first->exitStatus(), QProcess::NormalExit);

@@ -458,11 +458,14 @@ void TFormTasks::FormShow()
     }
     // A database that cannot be opened is shown on the task page, with its controls disabled; the
     // next show (or "Try again") tries again.
-    const bool databaseReady = loadTaskDatabase();
+    QString databaseProblem;
+    const bool databaseReady = loadTaskDatabase(&databaseProblem);
     if (m_closed) {
         return;
     }
     if (!m_firstShowDone) {
+        // The start-up is over either way: the splash goes and later copies are answered, also
+        // while the message below waits for the user.
         m_firstShowDone = true;
         showPage(Page::Tasks);
         notesFirstShowAfterLoad();
@@ -473,6 +476,10 @@ void TFormTasks::FormShow()
     if (databaseReady) {
         tasksFirstShowAfterLoad();
         flagApplicationInitialized = true;
+    } else if (!m_databaseErrorShown) {
+        // The box once; a later try updates the notice on the page.
+        m_databaseErrorShown = true;
+        ShowError(databaseProblem);
     }
 }
 

@@ -117,8 +117,9 @@ private:
     void closeWork();
     void closeLeftoverDialogs();
     // The first show's steps that need the task database; false (with the problem shown on the task
-    // page) when it cannot be opened. A later show, or "Try again", runs them again.
-    bool loadTaskDatabase();
+    // page, and its text in problem) when it cannot be opened. A later show, or "Try again", runs
+    // them again.
+    bool loadTaskDatabase(QString* problem);
     void createDatabaseProblemPanel();
     void setTaskPageUsable(bool usable, const QString& problem);
     void writeTaskBackupSnapshot();

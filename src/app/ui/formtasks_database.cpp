@@ -61,7 +61,7 @@ void TFormTasks::createDatabaseProblemPanel()
     m_panelDatabaseProblem->hide();
 }
 
-bool TFormTasks::loadTaskDatabase()
+bool TFormTasks::loadTaskDatabase(QString* problem)
 {
     try {
         // A file moved away since the last try is created anew (an empty task list).
@@ -74,10 +74,8 @@ bool TFormTasks::loadTaskDatabase()
         const QString text = databaseProblemText(m_db->path(), error.message());
         qCWarning(lcDatabase).noquote() << text;
         setTaskPageUsable(false, text);
-        // The box once; a later try updates the notice on the page.
-        if (!m_databaseErrorShown) {
-            m_databaseErrorShown = true;
-            ShowError(text);
+        if (problem) {
+            *problem = text;
         }
         return false;
     }
