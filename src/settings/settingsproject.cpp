@@ -68,6 +68,11 @@ void SettingsProject::open(const QString& fileName)
     m_unreadable = !LoadLinesRetry(lines, m_projectFn);
     if (m_unreadable) {
         qCWarning(lcSettings) << "settings file could not be read, controls keep their design values:" << m_projectFn;
+        // Said once, here: the options now show their defaults and changes to them are not kept.
+        dialogs().showWarning(QStringLiteral("The settings file ") + m_projectFn +
+                              QStringLiteral(" cannot be read. The options show their default values, and changes "
+                                             "to them are not saved while the file cannot be read; the file itself "
+                                             "and the backup folder are left as they are."));
     } else {
         applyLines(lines);
     }

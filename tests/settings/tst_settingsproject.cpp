@@ -267,8 +267,12 @@ private slots:
         project.openSingleProject("tasks");
         QCOMPARE(m_controls.value("cbCloseToTray", PropertyKind::Checked), QString("1"));
         QCOMPARE(defaults.count(), 0);
+        // The user hears of it once, at the start; the refused save says nothing more.
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QCOMPARE(m_dialogs->shown().first().kind, ScriptedDialogs::Kind::Warning);
+        QVERIFY(m_dialogs->lastText().startsWith("The settings file " + m_folder + "tasks.ini cannot be read."));
         QVERIFY(!project.SaveSettingsX());
-        QVERIFY(m_dialogs->shown().isEmpty());
+        QCOMPARE(m_dialogs->shown().size(), 1);
     }
 
     void openNamedFile()
