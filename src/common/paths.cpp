@@ -166,9 +166,18 @@ DataFolderDecision DecideDataFolder(const DataFolderInputs& inputs)
     }
     const bool roaming = QFileInfo::exists(inputs.exePath + QStringLiteral(".roaming"));
     const QString base = roaming ? RoamingAppDataFolder() : LocalAppDataFolder();
-    const QString name =
-        IsSharedProgramFolder(inputs.exeFolder) ? SharedInstallDataFolderName() : lastComponent(inputs.exeFolder);
-    return {base + name + u'/', false};
+    const QString ownName = base + lastComponent(inputs.exeFolder) + u'/';
+    if (!IsSharedProgramFolder(inputs.exeFolder)) {
+        return {ownName, false};
+    }
+    // Earlier versions named the data folder after the shared folder too ("~/.local/share/bin"). Where
+    // the user's tasks still live there, and not yet in the new place, they stay in use: nothing
+    // is moved, and nothing seems lost.
+    const QString sharedName = base + SharedInstallDataFolderName() + u'/';
+    if (!QFileInfo::exists(sharedName) && QFileInfo::exists(ownName + QStringLiteral("tasks.mdb"))) {
+        return {ownName, false};
+    }
+    return {sharedName, false};
 }
 
 void SetAppSettingsFolder(const QString& folder)

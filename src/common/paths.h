@@ -8,8 +8,9 @@
 // /opt or /usr counts as installed and keeps its data in $XDG_DATA_HOME/<its folder name> (or
 // $XDG_CONFIG_HOME/<its folder name> when a "<executable>.roaming" marker sits beside it); a
 // folder shared with other programs (/usr/bin, /usr/local/bin ...) never names the data folder:
-// it is "Tovana Software/Rizoz Manager" there. Any other executable keeps its data beside itself
-// (portable use); "noinstall" forces that too.
+// it is "Tovana Software/Rizoz Manager" there (unless an earlier version's folder named after the
+// shared folder already holds the task database and the new one does not exist yet). Any other executable keeps its
+// data beside itself (portable use); "noinstall" forces that too.
 
 // Folder of the running executable, with a trailing "/".
 QString ExeFolder();

@@ -41,6 +41,23 @@ private slots:
         QTest::newRow("/opt itself") << "/opt/" << false << false << own << false;
         QTest::newRow("own folder named like bin") << "/opt/binder/" << false << false << data + "binder/" << false;
     }
+    // A data folder made by an earlier version under the shared folder's name stays in use while it
+    // holds the tasks and the new place does not exist yet.
+    void earlierSharedFolderDataStaysInUse()
+    {
+        const QString earlier = LocalAppDataFolder() + "sbin/";
+        QVERIFY(QDir().mkpath(earlier));
+        QCOMPARE(DecideDataFolder({"/usr/sbin/", "/usr/sbin/tasks", false}).folder,
+                 LocalAppDataFolder() + "Tovana Software/Rizoz Manager/");
+        SaveLines({"x"}, earlier + "tasks.mdb");
+        QCOMPARE(DecideDataFolder({"/usr/sbin/", "/usr/sbin/tasks", false}).folder, earlier);
+        QVERIFY(QDir().mkpath(LocalAppDataFolder() + "Tovana Software/Rizoz Manager"));
+        QCOMPARE(DecideDataFolder({"/usr/sbin/", "/usr/sbin/tasks", false}).folder,
+                 LocalAppDataFolder() + "Tovana Software/Rizoz Manager/");
+        QDir(LocalAppDataFolder() + "Tovana Software").removeRecursively();
+        QDir(earlier).removeRecursively();
+    }
+
     void decide()
     {
         QFETCH(QString, exeFolder);
