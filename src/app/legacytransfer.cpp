@@ -3,21 +3,36 @@
 #include "common/cmdline.h"
 #include "common/dialogservice.h"
 #include "common/paths.h"
+#include "settings/settingsfilenames.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include <unistd.h>
 
-QStringList SelectLegacySettingsFiles(const QStringList& fileNames)
+namespace {
+bool isOwnFileName(const QString& name, const QString& exeFileName)
+{
+    const QStringList fixed{SettingsFileName(exeFileName),     SessionFileName(exeFileName),
+                            OldPositionsFileName(exeFileName), QStringLiteral("DoderAzudezidar.ini"),
+                            QStringLiteral("ReradAzev.ini"),   QStringLiteral("ReradAzev.ini.VALIDBAK"),
+                            QStringLiteral("draftpad.txt"),    QStringLiteral("pending_alerts.log")};
+    if (fixed.contains(name, Qt::CaseInsensitive)) {
+        return true;
+    }
+    return name.startsWith(QStringLiteral("columns_"), Qt::CaseInsensitive) &&
+           name.endsWith(QStringLiteral(".ini"), Qt::CaseInsensitive);
+}
+} // namespace
+
+QStringList SelectLegacySettingsFiles(const QStringList& fileNames, const QString& exeFileName)
 {
     static const char* const kinds[] = {".ini", ".log", ".txt", ".db", ".positions"};
     QStringList selected;
     for (const QString& name : fileNames) {
         const QString lower = name.toLower();
-        if (lower.contains(QStringLiteral("bugreport.txt"))) {
+        if (lower.contains(QStringLiteral("bugreport.txt")) || !isOwnFileName(name, exeFileName)) {
             continue;
         }
         for (const char* kind : kinds) {
@@ -30,20 +45,40 @@ QStringList SelectLegacySettingsFiles(const QStringList& fileNames)
     return selected;
 }
 
-TransferResult TransferLegacySettings(const LegacyTransfer& transfer)
+namespace {
+// Without the right to remove the old files: copy what the data folder lacks, leave the rest.
+TransferResult copyMissingFiles(const LegacyTransfer& transfer, const QStringList& names)
 {
-    const QStringList names =
-        SelectLegacySettingsFiles(QDir(transfer.exeFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name));
-    if (names.isEmpty()) {
+    QStringList copied;
+    QDir().mkpath(transfer.destination);
+    for (const QString& name : names) {
+        const QString target = transfer.destination + name;
+        if (!QFileInfo::exists(target) && QFile::copy(transfer.exeFolder + name, target)) {
+            copied.append(name);
+        }
+    }
+    if (copied.isEmpty()) {
         return TransferResult::NothingToDo;
     }
-    if (!transfer.elevated) {
-        if (AskOkCancel(QStringLiteral("The program requires administrator privileges.\r\n"
-                                       "Click OK to restart the program as an administrator.")) &&
-            transfer.restartElevated) {
-            transfer.restartElevated();
-        }
-        return TransferResult::EndProcess;
+    ShowInfo(QStringLiteral("The following files were copied from ") + transfer.exeFolder + QStringLiteral("\r\nto: ") +
+             transfer.destination + QStringLiteral("\r\n") + copied.join(QStringLiteral("\r\n")) +
+             QStringLiteral("\r\nThe originals stay where they are; they are no longer used."));
+    return TransferResult::Transferred;
+}
+} // namespace
+
+TransferResult TransferLegacySettings(const LegacyTransfer& transfer)
+{
+    const QStringList names = SelectLegacySettingsFiles(
+        QDir(transfer.exeFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name), transfer.exeFileName);
+    // A file moved onto itself would be deleted as "the destination to overwrite".
+    const bool sameFolder = QDir(transfer.exeFolder).canonicalPath() == QDir(transfer.destination).canonicalPath() &&
+                            QDir(transfer.exeFolder).exists();
+    if (names.isEmpty() || sameFolder) {
+        return TransferResult::NothingToDo;
+    }
+    if (!transfer.canRemoveSources) {
+        return copyMissingFiles(transfer, names);
     }
     QDir().mkpath(transfer.destination);
     ShowInfo(QStringLiteral("The following files will be transferred from ") + transfer.exeFolder +
@@ -84,17 +119,18 @@ TransferResult TransferSettingsFromProgramFilesToLocalSettings()
     done = true;
     QDir::setCurrent(AppSettingsFolder());
     const QString exeFolder = ExeFolder();
-    if (!IsUnderProgramFiles(exeFolder) || exeFolder.contains(QStringLiteral("pstools")) ||
-        exeFolder.contains(QStringLiteral("/embarcadero/"), Qt::CaseInsensitive)) {
+    if (!IsUnderProgramFiles(exeFolder) || IsSharedProgramFolder(exeFolder) ||
+        exeFolder.contains(QStringLiteral("pstools")) ||
+        exeFolder.contains(QStringLiteral("/embarcadero/"), Qt::CaseInsensitive) ||
+        HasSwitch(QStringLiteral("noinstall"))) {
         return TransferResult::NothingToDo;
     }
     LegacyTransfer transfer;
     transfer.exeFolder = exeFolder;
-    transfer.destination =
-        LocalAppDataFolder() + QFileInfo(ExcludeTrailingSlash(exeFolder)).fileName().left(100) + u'/';
-    transfer.elevated = geteuid() == 0 || HasSwitch(QStringLiteral("is_admin"));
-    transfer.restartElevated = [] {
-        QProcess::startDetached(QStringLiteral("pkexec"), QStringList{ExePath()} + CommandLineParameters());
-    };
+    // Where the program reads its files from now on.
+    transfer.destination = AppSettingsFolder();
+    transfer.exeFileName = QFileInfo(ExePath()).fileName();
+    transfer.canRemoveSources = geteuid() == 0 || HasSwitch(QStringLiteral("is_admin")) ||
+                                QFileInfo(ExcludeTrailingSlash(exeFolder)).isWritable();
     return TransferLegacySettings(transfer);
 }

@@ -3,34 +3,36 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // Older versions kept their settings files in the program folder. An installed copy moves them
-// into the per-user data folder once.
+// into the per-user data folder once. Only a folder of the program's own is looked at (never a
+// folder shared with other programs such as /usr/bin), and only files this program writes are
+// taken. The program never restarts itself with administrator rights for this: where it may not
+// remove the old files it copies the ones the data folder lacks and leaves the originals.
 
 struct LegacyTransfer
 {
     QString exeFolder;   // with trailing "/"
     QString destination; // with trailing "/"
-    bool elevated = false;
-    // Starts the program again with administrator rights; the caller ends the process after.
-    std::function<void()> restartElevated;
+    QString exeFileName; // names the settings files ("tasks" -> "tasks.ini" ...)
+    // The old files may be removed (an elevated process, or a folder the user can write); without
+    // that, the files the destination lacks are copied and the originals stay.
+    bool canRemoveSources = false;
 };
 
-// The file names of the program folder that count as settings files.
-QStringList SelectLegacySettingsFiles(const QStringList& fileNames);
+// The file names of the program folder that are this program's settings files.
+QStringList SelectLegacySettingsFiles(const QStringList& fileNames, const QString& exeFileName);
 
 enum class TransferResult
 {
     NothingToDo,
-    Transferred,
-    EndProcess
+    Transferred
 };
 
-// Moves the selected files, asking before overwriting; without elevation asks to restart
-// elevated and returns EndProcess either way.
+// Moves the selected files, asking before overwriting; when the program folder cannot be written
+// (and the process is not elevated) copies the files the destination lacks instead.
 TransferResult TransferLegacySettings(const LegacyTransfer& transfer);
 
 // Runs the transfer at most once per process for the running executable (only when it is
-// installed below the program folders). Also makes the data folder the current directory.
+// installed in a folder of its own below the program folders). Also makes the data folder the
+// current directory.
 TransferResult TransferSettingsFromProgramFilesToLocalSettings();

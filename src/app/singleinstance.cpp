@@ -1,8 +1,15 @@
 #include "singleinstance.h"
 
+#include "common/paths.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -30,16 +37,69 @@ SingleInstance::SingleInstance(const QString& key, const QString& folder, QObjec
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::defaultFolder()
+QString SingleInstance::defaultFolder(QString* problem)
 {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir(runtime).exists()) {
-        return runtime;
+    return chooseFolder(qEnvironmentVariable("XDG_RUNTIME_DIR"), QDir::tempPath(),
+                        CacheFolder() + QStringLiteral("TovanaSoftware/run"), problem);
+}
+
+QString SingleInstance::chooseFolder(const QString& runtimeDir, const QString& tempDir, const QString& fallback,
+                                     QString* problem)
+{
+    if (!runtimeDir.isEmpty() && QDir(runtimeDir).exists()) {
+        return runtimeDir;
     }
-    const QString folder = QDir::tempPath() + QStringLiteral("/rizoz-%1").arg(getuid());
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    return folder;
+    const QString folder = tempDir + QStringLiteral("/rizoz-%1").arg(getuid());
+    QString why;
+    if (ensurePrivateFolder(folder, &why)) {
+        return folder;
+    }
+    const QString target = ExcludeTrailingSlash(fallback);
+    QDir().mkpath(ParentFolder(target));
+    QString fallbackWhy;
+    if (!ensurePrivateFolder(target, &fallbackWhy)) {
+        // Below the user's own home: a folder of ours that is too open is made private.
+        QFileInfo info(target);
+        if (info.isDir() && !info.isSymLink() && info.ownerId() == getuid() &&
+            QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+            fallbackWhy.clear();
+        }
+    }
+    if (problem) {
+        *problem = QStringLiteral("The folder ") + folder + u' ' + why +
+                   QStringLiteral(", so it is not used to keep one copy of the program running. Using ") + target +
+                   QStringLiteral(" instead. Remove ") + folder + QStringLiteral(" to stop this message.");
+        if (!fallbackWhy.isEmpty()) {
+            *problem += QStringLiteral("\r\n") + target + u' ' + fallbackWhy + u'.';
+        }
+    }
+    return target;
+}
+
+bool SingleInstance::ensurePrivateFolder(const QString& folder, QString* why)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat info = {};
+    if (::lstat(path.constData(), &info) != 0) {
+        if (errno != ENOENT || ::mkdir(path.constData(), 0700) != 0 || ::lstat(path.constData(), &info) != 0) {
+            *why = QStringLiteral("cannot be created (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
+            return false;
+        }
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *why = QStringLiteral("is not a folder");
+        return false;
+    }
+    if (info.st_uid != getuid()) {
+        *why = QStringLiteral("belongs to another user");
+        return false;
+    }
+    if ((info.st_mode & 077) != 0) {
+        // Others may already have put a lock or a socket of theirs in it.
+        *why = QStringLiteral("can be used by other users (mode %1)").arg(info.st_mode & 0777, 3, 8, QChar(u'0'));
+        return false;
+    }
+    return true;
 }
 
 QString SingleInstance::lockPath() const

@@ -28,8 +28,17 @@ public:
     ~SingleInstance() override;
 
     // The per-user folder for the lock and the socket: $XDG_RUNTIME_DIR, else a private folder
-    // in the system temp folder.
-    static QString defaultFolder();
+    // "rizoz-<uid>" in the system temp folder. That one is created 0700; when it already exists
+    // and is not a folder of this user's alone (another user could have made it to keep the program
+    // from starting), it is not used: problem receives why, and a private folder below the cache
+    // folder takes its place.
+    static QString defaultFolder(QString* problem = nullptr);
+    // The same decision with every input given (for tests).
+    static QString chooseFolder(const QString& runtimeDir, const QString& tempDir, const QString& fallback,
+                                QString* problem);
+    // folder is (or is now created as) a folder owned by this user with no access for anyone else;
+    // otherwise false, and why says what is wrong.
+    static bool ensurePrivateFolder(const QString& folder, QString* why);
 
     Outcome acquire();
     // Start answering later copies (call when the main window shows).

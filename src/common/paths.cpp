@@ -76,6 +76,26 @@ bool IsUnderProgramFiles()
     return IsUnderProgramFiles(ExeFolder());
 }
 
+bool IsSharedProgramFolder(const QString& exeFolder)
+{
+    const QString folder = IncludeTrailingSlash(QDir::cleanPath(exeFolder));
+    for (const QString& root : ProgramFilesFolders()) {
+        if (folder.compare(root, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    static const QStringList shared{QStringLiteral("bin"),     QStringLiteral("sbin"),  QStringLiteral("games"),
+                                    QStringLiteral("libexec"), QStringLiteral("lib"),   QStringLiteral("lib64"),
+                                    QStringLiteral("share"),   QStringLiteral("local"), QStringLiteral("usr"),
+                                    QStringLiteral("opt")};
+    return folder == QStringLiteral("/") || shared.contains(lastComponent(folder), Qt::CaseInsensitive);
+}
+
+QString SharedInstallDataFolderName()
+{
+    return QStringLiteral("Tovana Software/Rizoz Manager");
+}
+
 QString LocalAppDataFolder()
 {
     return envFolder("XDG_DATA_HOME", QStringLiteral(".local/share"));
@@ -146,7 +166,18 @@ DataFolderDecision DecideDataFolder(const DataFolderInputs& inputs)
     }
     const bool roaming = QFileInfo::exists(inputs.exePath + QStringLiteral(".roaming"));
     const QString base = roaming ? RoamingAppDataFolder() : LocalAppDataFolder();
-    return {base + lastComponent(inputs.exeFolder) + u'/', false};
+    const QString ownName = base + lastComponent(inputs.exeFolder) + u'/';
+    if (!IsSharedProgramFolder(inputs.exeFolder)) {
+        return {ownName, false};
+    }
+    // Earlier versions named the data folder after the shared folder too ("~/.local/share/bin"). Where
+    // the user's tasks still live there, and not yet in the new place, they stay in use: nothing
+    // is moved, and nothing seems lost.
+    const QString sharedName = base + SharedInstallDataFolderName() + u'/';
+    if (!QFileInfo::exists(sharedName) && QFileInfo::exists(ownName + QStringLiteral("tasks.mdb"))) {
+        return {ownName, false};
+    }
+    return {sharedName, false};
 }
 
 void SetAppSettingsFolder(const QString& folder)

@@ -6,8 +6,11 @@
 //
 // The data folder ("app_settings" to the user) holds every per-user file. An executable below
 // /opt or /usr counts as installed and keeps its data in $XDG_DATA_HOME/<its folder name> (or
-// $XDG_CONFIG_HOME/<its folder name> when a "<executable>.roaming" marker sits beside it); any
-// other executable keeps its data beside itself (portable use); "noinstall" forces that too.
+// $XDG_CONFIG_HOME/<its folder name> when a "<executable>.roaming" marker sits beside it); a
+// folder shared with other programs (/usr/bin, /usr/local/bin ...) never names the data folder:
+// it is "Tovana Software/Rizoz Manager" there (unless an earlier version's folder named after the
+// shared folder already holds the task database and the new one does not exist yet). Any other executable keeps its
+// data beside itself (portable use); "noinstall" forces that too.
 
 // Folder of the running executable, with a trailing "/".
 QString ExeFolder();
@@ -17,6 +20,11 @@ QString ExePath();
 QStringList ProgramFilesFolders();
 bool IsUnderProgramFiles(const QString& exeFolder);
 bool IsUnderProgramFiles();
+// The executable folder is one that many programs share (a "bin", "lib" or "share" folder, or
+// a program-folder root), not a folder of this program's own.
+bool IsSharedProgramFolder(const QString& exeFolder);
+// The data folder's name below the per-user base for an executable in a shared folder.
+QString SharedInstallDataFolderName();
 
 // Per-user base folders, each with a trailing "/": $XDG_DATA_HOME, $XDG_CONFIG_HOME, $XDG_CACHE_HOME
 // (their defaults below the home folder when unset).

@@ -1,5 +1,6 @@
 #include "sessionfile.h"
 
+#include "common/apperror.h"
 #include "common/sections.h"
 #include "common/textfiles.h"
 #include "settings/settingsescape.h"
@@ -14,14 +15,26 @@ QString SessionFile::readFormPosition() const
     return LoadLinesRetry(lines, m_path) ? ReadSectionText(lines, kFormPositionSection) : QString();
 }
 
-bool SessionFile::writeFormPosition(const QString& value) const
+bool SessionFile::writeFormPosition(const QString& value, QString* reason) const
 {
     QStringList lines;
     if (!LoadLinesRetry(lines, m_path)) {
+        if (reason) {
+            *reason = QStringLiteral("The file could not be read, so it is left as it is.");
+        }
         return false;
     }
     WriteSectionLine(lines, kFormPositionSection, value);
-    return SaveLinesRetry(lines, m_path);
+    // One attempt: the write is atomic, and a failure (a full disk) is worth telling at once.
+    try {
+        SaveLines(lines, m_path);
+    } catch (const AppError& error) {
+        if (reason) {
+            *reason = error.message();
+        }
+        return false;
+    }
+    return true;
 }
 
 void SessionFile::migrateOldPositionsFile(const QString& oldPath) const

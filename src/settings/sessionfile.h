@@ -15,8 +15,9 @@ public:
     // The stored value; empty when the file or the section is missing or the file cannot be read.
     QString readFormPosition() const;
     // Replaces the section's body with the value, keeping the rest of the file. Nothing is written
-    // when the existing file cannot be read. Returns whether the file was written.
-    bool writeFormPosition(const QString& value) const;
+    // when the existing file cannot be read, and a failed write leaves the old file whole. Returns
+    // whether the file was written; reason (when given) says why it was not.
+    bool writeFormPosition(const QString& value, QString* reason = nullptr) const;
 
     // Folds the positions file of older versions into this file: its text becomes the first
     // section, so it wins at this very start, and the old file is deleted once that is written.

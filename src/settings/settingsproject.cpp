@@ -1,5 +1,6 @@
 #include "settingsproject.h"
 
+#include "common/apperror.h"
 #include "common/dialogservice.h"
 #include "common/paths.h"
 #include "common/sections.h"
@@ -62,10 +63,16 @@ void SettingsProject::open(const QString& fileName)
     m_projectName = QFileInfo(m_projectFn).completeBaseName();
 
     const bool existed = QFile::exists(m_projectFn);
+    m_storedEntries.clear();
     QStringList lines;
     m_unreadable = !LoadLinesRetry(lines, m_projectFn);
     if (m_unreadable) {
         qCWarning(lcSettings) << "settings file could not be read, controls keep their design values:" << m_projectFn;
+        // Said once, here: the options now show their defaults and changes to them are not kept.
+        dialogs().showWarning(QStringLiteral("The settings file ") + m_projectFn +
+                              QStringLiteral(" cannot be read. The options show their default values, and changes "
+                                             "to them are not saved while the file cannot be read; the file itself "
+                                             "and the backup folder are left as they are."));
     } else {
         applyLines(lines);
     }
@@ -121,7 +128,11 @@ void SettingsProject::applyLines(const QStringList& lines)
             continue;
         }
         const QString value = UnescapeSettingsValue(ReadSectionText(lines, entry));
-        reportStatus(m_access.writeValue(component, kind, value), component);
+        const PropertyAccess::Status status = m_access.writeValue(component, kind, value);
+        if (status == PropertyAccess::Status::Ok) {
+            m_storedEntries.append(entry);
+        }
+        reportStatus(status, component);
     }
 }
 
@@ -161,9 +172,14 @@ bool SettingsProject::SaveSettingsX()
         return false;
     }
     emit projectBeforeSave();
-    const bool written = SaveLinesRetry(buildLines(), m_projectFn);
-    if (!written || QFileInfo(m_projectFn).size() == 0) {
-        ShowError(QStringLiteral("Saving to ") + m_projectFn + QStringLiteral(" FAILED"));
+    // One attempt: the write is atomic, so a failure (a full disk) leaves the old file whole, and the
+    // user hears of it now rather than after a round of retries.
+    bool written = true;
+    try {
+        SaveLines(buildLines(), m_projectFn);
+    } catch (const AppError& error) {
+        written = false;
+        ShowError(QStringLiteral("Saving to ") + m_projectFn + QStringLiteral(" FAILED\r\n") + error.message());
     }
     emit projectSave();
     return written;

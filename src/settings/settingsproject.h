@@ -36,8 +36,15 @@ public:
     void open(const QString& fileName);
     // Writes the values of all listed controls to the opened settings file. Does nothing before a
     // file was opened, or when the opened file existed but could not be read (its content would be
-    // lost). A failed write is reported with "Saving to <path> FAILED". Returns whether it wrote.
+    // lost). A failed write leaves the old file as it was and is reported at once with
+    // "Saving to <path> FAILED" and the reason. Returns whether it wrote.
     bool SaveSettingsX();
+
+    // The opened file existed but could not be read: the controls keep their design values.
+    bool unreadable() const { return m_unreadable; }
+    // The entry's value came from the settings file (not the control's design value). An empty,
+    // missing or unreadable file holds no values.
+    bool valueWasStored(const QString& entry) const { return m_storedEntries.contains(entry); }
 
     // The file's lines applied to the controls, and the lines for the controls' current values.
     void applyLines(const QStringList& lines);
@@ -63,4 +70,5 @@ private:
     QString m_projectName;
     bool m_singleProjectInitialized = false;
     bool m_unreadable = false;
+    QStringList m_storedEntries;
 };

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 constexpr int kFarOff = -100;
 // How much of a window must lie on some screen for the user to reach it.
@@ -42,8 +44,8 @@ WindowPlacement PlanWindowPlacement(const QString& value, const QRect& current, 
     }
     bool leftOk = false;
     bool topOk = false;
-    const int left = fields.value(0).toInt(&leftOk);
-    const int top = fields.value(1).toInt(&topOk);
+    int left = fields.value(0).toInt(&leftOk);
+    int top = fields.value(1).toInt(&topOk);
     const bool farOff = !leftOk || !topOk || left < kFarOff || top < kFarOff;
     if (farOff || fields.value(4) == u"Max") {
         return {MaximizedInsetRect(workArea), true};
@@ -57,6 +59,19 @@ WindowPlacement PlanWindowPlacement(const QString& value, const QRect& current, 
     int height = fields.value(3).toInt(&ok);
     if (!ok || height <= 0) {
         height = current.height();
+    }
+    // A stored size larger than all screens together (a damaged file, or another program's value)
+    // would make the window, and every image drawn for it, that large: clamp it to the screens. A
+    // position beyond the screens is brought back the same way, before it can overflow the far edge.
+    QRect bounds = workArea;
+    for (const QRect& screen : screens) {
+        bounds = bounds.united(screen);
+    }
+    if (!bounds.isEmpty()) {
+        width = std::min(width, bounds.width());
+        height = std::min(height, bounds.height());
+        left = std::min(left, bounds.right());
+        top = std::min(top, bounds.bottom());
     }
     QRect geometry(left, top, width, height);
     if (!reachable(geometry, screens)) {

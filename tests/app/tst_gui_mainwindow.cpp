@@ -1,6 +1,8 @@
 #include "app/ui/formtasks.h"
 #include "common/appstate.h"
+#include "common/paths.h"
 #include "common/textfiles.h"
+#include "settings/settingsfilenames.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
 
@@ -9,10 +11,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QSystemTrayIcon>
 #include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 class TestMainWindow : public QObject
 {
@@ -92,20 +98,42 @@ private slots:
         QTRY_VERIFY(m_window->isMinimized() || !m_window->isVisible());
     }
 
+    void closeToTrayKeepsRunningExitCloses_data()
+    {
+        QTest::addColumn<bool>("tray");
+        QTest::newRow("hides to the tray") << true;
+        QTest::newRow("no tray: minimises instead") << false;
+    }
     void closeToTrayKeepsRunningExitCloses()
     {
+        QFETCH(bool, tray);
+        m_window->trayAvailable = [tray] { return tray; };
         QVERIFY(m_window->cbCloseToTray()->isChecked());
         QVERIFY(!m_window->close());
         QVERIFY(!ExitRequested());
+        if (tray) {
+            QVERIFY(m_window->isHidden());
+            QVERIFY(m_window->trayIcon()->isVisible());
+            m_window->showFromTray();
+            QVERIFY(!m_window->trayIcon()->isVisible());
+        } else {
+            QTRY_VERIFY(m_window->isMinimized());
+            QVERIFY(m_window->isVisible()); // reachable from the task bar
+            QVERIFY(!m_window->trayIcon()->isVisible());
+        }
+        QVERIFY(!m_window->hasClosed());
         m_window->showNormal();
         m_window->cbCloseToTray()->setChecked(false);
         QVERIFY(m_window->close());
-
+        QVERIFY(m_window->hasClosed());
+        m_window = std::make_unique<TFormTasks>();
         m_window->show();
+
         m_window->cbCloseToTray()->setChecked(true);
         m_window->requestExit();
         QVERIFY(ExitRequested());
         QVERIFY(!m_window->isVisible());
+        QVERIFY(m_window->hasClosed());
     }
 
     void optionsSurviveRestart()
@@ -123,27 +151,153 @@ private slots:
         m_window->requestExit();
     }
 
-    void garbageDatabaseIsReportedAndKept()
+    // A task database that cannot be opened costs neither the draft pad nor the notes: both load and
+    // stay usable, nothing is written over their files, the task page says what is wrong (which file,
+    // what to do) with its controls off, and the start-up finishes (splash closed, later copies
+    // answered). Once the file is mended, "Try again" opens it.
+    void databaseProblemLeavesNotesAndDraftPadWhole()
     {
         m_window.reset();
         const QString folder = m_env->resetDataFolder();
-        const QByteArray garbage("this is not a database, just some text\r\n");
-        {
-            QFile f(folder + "tasks.mdb");
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(garbage);
+        const QByteArray garbage("junk\r\n");
+        writeBytes(folder + "tasks.mdb", garbage);
+        const QStringList draft{"first line", "second line"};
+        SaveLines(draft, folder + "draftpad.txt");
+        const QStringList pads{"[pads list]", "Ideas",         "Shopping",
+                               "[Ideas]",     "name=Ideas",    "filename=" + folder + "ReradAzev/notepad_Ideas.txt",
+                               "[Shopping]",  "name=Shopping", "filename=" + folder + "ReradAzev/notepad_Shopping.txt"};
+        SaveLines(pads, folder + "ReradAzev.ini");
+        SaveLines({"an idea"}, folder + "ReradAzev/notepad_Ideas.txt");
+        SaveLines({"milk"}, folder + "ReradAzev/notepad_Shopping.txt");
+        SaveLines({"[cb_InsaneBackup_Draftpad.Checked]", "1", "[cbCloseToTray.Checked]", "0"}, settingsFile());
+
+        m_dialogs.clear();
+        int firstShowsDone = 0;
+        m_window = std::make_unique<TFormTasks>();
+        m_window->onFirstShowDone = [&firstShowsDone] { ++firstShowsDone; };
+        m_window->show();
+        QVERIFY(!m_window->taskDatabaseReady());
+        QCOMPARE(firstShowsDone, 1);
+        QCOMPARE(m_dialogs.shown().size(), 1);
+        QCOMPARE(m_dialogs.shown().first().kind, ScriptedDialogs::Kind::Error);
+        const QString message = m_dialogs.lastText();
+        QVERIFY2(message.startsWith("The task database " + folder + "tasks.mdb cannot be opened:\r\n"),
+                 qPrintable(message));
+        QVERIFY(message.contains("Try again"));
+
+        auto* problem = m_window->findChild<QWidget*>("panelDatabaseProblem");
+        QVERIFY(problem->isVisible());
+        QCOMPARE(m_window->findChild<QLabel*>("lblDatabaseProblem")->text(), message);
+        QVERIFY(!m_window->findChild<QWidget*>("TasksPage")->isEnabled());
+        QVERIFY(!m_window->findChild<QAction*>("ActionTasksAddEntry")->isEnabled());
+        QVERIFY(!m_window->findChild<QAbstractButton*>("bSaveCategories")->isEnabled());
+
+        auto* editor = m_window->findChild<QPlainTextEdit*>("DraftPadEditor");
+        QCOMPARE(editor->toPlainText(), draft.join('\n'));
+        QVERIFY(!editor->isReadOnly());
+        auto* tree = m_window->findChild<QTreeWidget*>("tvPads");
+        QVERIFY(tree->isEnabled());
+        QStringList names;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            names << (*it)->text(0);
         }
+        QVERIFY2(names.contains("Ideas") && names.contains("Shopping"), qPrintable(names.join(',')));
+
+        // A later show tries again; no second box.
+        m_window->hide();
+        m_window->show();
+        QCOMPARE(m_dialogs.shown().size(), 1);
+        QCOMPARE(firstShowsDone, 1);
+
+        // Typing in the draft pad and exiting keeps the loaded text and adds to it.
+        m_window->showPage(TFormTasks::Page::DraftPad);
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor, "x");
+        m_window->requestExit();
+        m_window.reset();
+        QCOMPARE(LoadLines(folder + "draftpad.txt"), (QStringList{"first line", "second linex"}));
+        QCOMPARE(LoadLines(folder + "ReradAzev/notepad_Ideas.txt"), QStringList{"an idea"});
+        const QStringList padsAfter = LoadLines(folder + "ReradAzev.ini");
+        QVERIFY2(padsAfter.contains("Ideas") && padsAfter.contains("Shopping"), qPrintable(padsAfter.join('|')));
+        QFile db(folder + "tasks.mdb");
+        QVERIFY(db.open(QIODevice::ReadOnly));
+        QCOMPARE(db.readAll(), garbage);
+        db.close();
+
+        // Mended (moved away): "Try again" opens a fresh database and the page comes back.
+        SetExitRequested(false);
         m_dialogs.clear();
         m_window = std::make_unique<TFormTasks>();
         m_window->show();
-        QVERIFY(m_window->isVisible());
-        QVERIFY(!m_window->flagApplicationInitialized);
-        QCOMPARE(m_dialogs.shown().size(), 1);
-        QCOMPARE(m_dialogs.shown().first().kind, ScriptedDialogs::Kind::Error);
-        QFile f(folder + "tasks.mdb");
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), garbage);
+        QVERIFY(!m_window->taskDatabaseReady());
+        QVERIFY(QFile::rename(folder + "tasks.mdb", folder + "tasks.mdb.broken"));
+        QTest::mouseClick(m_window->findChild<QAbstractButton*>("bRetryDatabase"), Qt::LeftButton);
+        QVERIFY2(m_window->taskDatabaseReady(), qPrintable(m_dialogs.texts().join('\n')));
+        QVERIFY(!m_window->findChild<QWidget*>("panelDatabaseProblem")->isVisible());
+        QVERIFY(m_window->findChild<QWidget*>("TasksPage")->isEnabled());
+        QVERIFY(m_window->findChild<QAction*>("ActionTasksAddEntry")->isEnabled());
+        m_window.reset();
         m_env->resetDataFolder();
+    }
+
+    // The backup folder may hold the only copies of the user's work: it is cleared only when the
+    // settings file was read and said both backups are off.
+    void backupFolderClearedOnlyOnStoredChoice_data()
+    {
+        QTest::addColumn<QByteArray>("settings"); // "missing", "folder" (unreadable) or the file's bytes
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("no settings file") << QByteArray("missing") << false;
+        QTest::newRow("empty file (full disk at exit)") << QByteArray() << false;
+        QTest::newRow("unreadable file") << QByteArray("folder") << false;
+        QTest::newRow("both off, stored") << QByteArray("[cb_InsaneBackup_Tasks.Checked]\r\n0\r\n"
+                                                        "[cb_InsaneBackup_Draftpad.Checked]\r\n0")
+                                          << true;
+        QTest::newRow("one on, stored") << QByteArray("[cb_InsaneBackup_Tasks.Checked]\r\n1\r\n"
+                                                      "[cb_InsaneBackup_Draftpad.Checked]\r\n0")
+                                        << false;
+    }
+    void backupFolderClearedOnlyOnStoredChoice()
+    {
+        QFETCH(QByteArray, settings);
+        QFETCH(bool, cleared);
+        m_window.reset();
+        const QString folder = m_env->resetDataFolder();
+        if (settings == "folder") {
+            QVERIFY(QDir().mkpath(settingsFile()));
+        } else if (settings != "missing") {
+            writeBytes(settingsFile(), settings);
+        }
+        const QString snapshot = folder + "RecycledTasks/tasks_20240101_120000_000.txt";
+        SaveLines({"id\tcategory"}, snapshot);
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+        QCOMPARE(!QFile::exists(snapshot), cleared);
+        m_window.reset();
+        m_env->resetDataFolder();
+    }
+
+    // The session manager's checkpoint saves everything and the program goes on; the real end is a
+    // quit.
+    void sessionCheckpointSavesAndKeepsRunning()
+    {
+        QTest::keyClick(m_window.get(), Qt::Key_W, Qt::ControlModifier);
+        auto* editor = m_window->findChild<QPlainTextEdit*>("DraftPadEditor");
+        QTRY_VERIFY(editor->hasFocus());
+        editor->clear();
+        QTest::keyClicks(editor, "checkpoint");
+        QFile::remove(settingsFile());
+        QFile::remove(m_env->dataFolder() + SessionFileName(exeName()));
+        m_window->commitSessionData();
+        QCOMPARE(LoadLines(m_env->dataFolder() + "draftpad.txt"), QStringList{"checkpoint"});
+        QVERIFY(!editor->document()->isModified());
+        QVERIFY(QFile::exists(settingsFile()));
+        QVERIFY(QFile::exists(m_env->dataFolder() + SessionFileName(exeName())));
+        QVERIFY(m_window->isVisible());
+        QVERIFY(!m_window->hasClosed());
+        QVERIFY(!ExitRequested());
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete); // leaves an empty draft pad for the next test
+        m_window->requestExit();
     }
 
     void resetColumnsTakesEffectAtNextStart()
@@ -203,6 +357,15 @@ private slots:
     }
 
 private:
+    static void writeBytes(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    // The settings files are named after the running executable (this test program).
+    static QString exeName() { return QFileInfo(ExePath()).fileName(); }
+    QString settingsFile() const { return m_env->dataFolder() + SettingsFileName(exeName()); }
     QString page() const { return m_window->findChild<QStackedWidget*>("pcMain")->currentWidget()->objectName(); }
 
     std::unique_ptr<TestEnv> m_env;

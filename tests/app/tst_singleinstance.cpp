@@ -44,17 +44,56 @@ private slots:
         QCOMPARE(second->exitCode(), 0);
         QVERIFY(!m_output[second].contains("main window ready"));
         QCOMPARE(first->state(), QProcess::Running);
+        // The first copy acted on the hand-over.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            m_output[first].contains("brought to the front on request of another copy, visible: true"), 20000);
 
         // "nomutex" runs beside the first copy.
         QProcess* third = start({"nomutex"});
         QTRY_VERIFY_WITH_TIMEOUT(m_output[third].contains("main window ready"), 20000);
         QCOMPARE(third->state(), QProcess::Running);
 
-        // SIGTERM takes the real exit path.
+        // SIGTERM takes the real exit path: the close work stores the options and the position.
+        const QString data = m_env->root() + "/portable/";
+        QFile::remove(data + "tasks.ini");
+        QFile::remove(data + "tasks.Session.ini");
         first->terminate();
         QVERIFY(first->waitForFinished(20000));
         QCOMPARE(first->exitStatus(), QProcess::NormalExit);
         QCOMPARE(first->exitCode(), 0);
+        QVERIFY(QFile::exists(data + "tasks.ini"));
+        QVERIFY(QFile::exists(data + "tasks.Session.ini"));
+    }
+
+    // A task database that cannot be opened: the start-up still ends (later copies hand over to the
+    // first, even while its error box is open). SIGTERM (or the session's end) while that box is
+    // open runs the close work and ends the process, taking its lock with it, so the next start is
+    // a normal one.
+    void terminateDuringStartupErrorEndsTheProcess()
+    {
+        const QString data = m_env->root() + "/portable/";
+        {
+            QFile db(data + "tasks.mdb");
+            QVERIFY(db.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            db.write("junk\r\n");
+        }
+        QFile::remove(data + "tasks.ini");
+        QProcess* first = start({});
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[first].contains("main window ready"), 20000);
+        QVERIFY(m_output[first].contains("cannot be opened"));
+        QProcess* second = start({});
+        QVERIFY(second->waitForFinished(20000));
+        QVERIFY(!m_output[second].contains("main window ready"));
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[first].contains("brought to the front on request of another copy"), 20000);
+        first->terminate();
+        QVERIFY2(first->waitForFinished(20000), m_output[first].constData());
+        QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first->exitCode(), 0);
+        QVERIFY(QFile::exists(data + "tasks.ini"));
+
+        QVERIFY(QFile::remove(data + "tasks.mdb"));
+        QProcess* next = start({});
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[next].contains("main window ready"), 20000);
     }
 
     void copyStartedWhileFirstLoadsEndsSilently()

@@ -1,9 +1,11 @@
+#include "common/paths.h"
 #include "common/textfiles.h"
 #include "settings/mainwindowsettings.h"
 #include "settings/sessionfile.h"
 #include "settings/ui/ttovanaproject.h"
 #include "settings/ui/widgetpropertyaccess.h"
 #include "support/fakeclock.h"
+#include "support/fulldisk.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
 
@@ -169,7 +171,7 @@ private slots:
         QCOMPARE(w.handlerRuns, 0);
     }
 
-    void closeToTrayStoresPositionButNotValues()
+    void closeToTrayStoresPosition()
     {
         TestWindow w;
         w.show();
@@ -177,7 +179,6 @@ private slots:
         const QRect wanted(area.left() + 20, area.top() + 30, area.width() / 2, area.height() / 2);
         w.move(wanted.topLeft());
         w.resize(wanted.size());
-        w.cbMaximizePads->setChecked(true);
         QVERIFY(!w.close());
         QVERIFY(w.isHidden());
         QCOMPARE(LoadLines(m_folder + "tasks.Session.ini"),
@@ -186,12 +187,108 @@ private slots:
                                                               .arg(wanted.top())
                                                               .arg(wanted.width())
                                                               .arg(wanted.height())}));
-        QVERIFY(!QFile::exists(m_folder + "tasks.ini"));
 
         TestWindow next;
         next.show();
         QCOMPARE(QRect(next.pos(), next.size()), wanted);
         QVERIFY(!next.isMaximized());
+    }
+
+    // An option lives on after a crash or a kill: it is written when the user changes it, not
+    // only at a clean close. Values applied from the file at the first show write nothing.
+    void optionChangeIsWrittenAtOnce()
+    {
+        SaveLines({"[cbCloseToTray.Checked]", "0"}, m_folder + "tasks.ini");
+        TestWindow w;
+        QSignalSpy saved(w.settings, &TTovanaProject::projectSave);
+        w.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(saved.count(), 0);
+        w.cbMaximizePads->click();
+        w.memo->setPlainText("x\ny");
+        QVERIFY(saved.wait(5000));
+        QCOMPARE(saved.count(), 1); // both changes in one write
+        TestWindow next;            // no close in between: as after a kill
+        next.show();
+        QVERIFY(next.seenMaximizePads);
+        QVERIFY(!next.seenCloseToTray);
+        QCOMPARE(next.seenMemo, QString("x\ny"));
+    }
+
+    // Only values really read from the file count as stored: a missing, empty or unreadable file
+    // must not pass for "every option off" (the window clears backups on that basis).
+    void storedValuesOnlyFromAReadableFile_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("missing") << "missing" << false;
+        QTest::newRow("empty (left by a full disk)") << "empty" << false;
+        QTest::newRow("unreadable") << "unreadable" << false;
+        QTest::newRow("other entries only") << "other" << false;
+        QTest::newRow("holds the entry") << "entry" << true;
+    }
+    void storedValuesOnlyFromAReadableFile()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(bool, stored);
+        const QString file = m_folder + "tasks.ini";
+        if (fixture == "empty") {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        } else if (fixture == "unreadable") {
+            QVERIFY(QDir().mkpath(file)); // a folder in the file's place cannot be read, not even by root
+        } else if (fixture == "other") {
+            SaveLines({"[cbCloseToTray.Checked]", "0"}, file);
+        } else if (fixture == "entry") {
+            SaveLines({"[cb_InsaneBackup_Tasks.Checked]", "0"}, file);
+        }
+        TestWindow w;
+        w.show();
+        QCOMPARE(w.settings->valueWasStored("cb_InsaneBackup_Tasks.Checked"), stored);
+        QCOMPARE(w.settings->settingsUnreadable(), fixture == "unreadable");
+    }
+
+    // On a full disk neither file is emptied or cut short; each failed save names its file and the
+    // reason at once, and after space returns the next start reads the options as they were.
+    void fullDiskKeepsSettingsAndSessionFiles()
+    {
+        FullDisk disk;
+        RIZOZ_REQUIRE_FULL_DISK(disk);
+        SetAppSettingsFolder(disk.path());
+        const QStringList settings{"[cbCloseToTray.Checked]", "0", "[cb_InsaneBackup_Tasks.Checked]", "1"};
+        const QStringList session{"[Form Position and Size]", "10,20,500,400,Normal"};
+        SaveLines(settings, disk.path() + "tasks.ini");
+        SaveLines(session, disk.path() + "tasks.Session.ini");
+        {
+            TestWindow w;
+            w.show();
+            disk.fill();
+            w.cbMaximizePads->click();
+            QTRY_COMPARE(m_dialogs->shown().size(), 1);
+            QCOMPARE(m_dialogs->shown().first().kind, ScriptedDialogs::Kind::Error);
+            QVERIFY2(m_dialogs->lastText().startsWith("Saving to " + disk.path() + "tasks.ini FAILED\r\n"),
+                     qPrintable(m_dialogs->lastText()));
+            QVERIFY2(m_dialogs->lastText().contains("No space left on device"), qPrintable(m_dialogs->lastText()));
+            QCOMPARE(LoadLines(disk.path() + "tasks.ini"), settings);
+
+            m_dialogs->clear();
+            w.move(40, 50);
+            w.exitRequested = true;
+            w.close();
+            QCOMPARE(m_dialogs->texts().size(), 2);
+            QVERIFY2(m_dialogs->texts().at(0).startsWith("Saving to " + disk.path() + "tasks.Session.ini FAILED\r\n"),
+                     qPrintable(m_dialogs->texts().join('\n')));
+            QVERIFY(m_dialogs->texts().at(1).startsWith("Saving to " + disk.path() + "tasks.ini FAILED\r\n"));
+        }
+        QCOMPARE(LoadLines(disk.path() + "tasks.ini"), settings);
+        QCOMPARE(LoadLines(disk.path() + "tasks.Session.ini"), session);
+
+        disk.release();
+        TestWindow next;
+        next.show();
+        QVERIFY(!next.seenCloseToTray);
+        QVERIFY(next.settings->valueWasStored("cb_InsaneBackup_Tasks.Checked"));
+        QCOMPARE(QRect(next.pos(), next.size()), QRect(10, 20, 500, 400));
     }
 
     void maximizedWindowRoundTrip()
@@ -224,6 +321,8 @@ private slots:
         QTest::newRow("minimized at close") << "-32000,-32000,160,28,Normal" << true;
         QTest::newRow("garbage") << "\x01\x02 not a position" << true;
         QTest::newRow("empty section") << "" << false;
+        // Larger than any screen: clamped, so no paint buffer of that size is ever made.
+        QTest::newRow("largest int size") << "0,0,2147483647,2147483647,Normal" << false;
     }
     void storedPositionFallbacks()
     {
@@ -235,6 +334,7 @@ private slots:
         QCOMPARE(w.isMaximized(), maximized);
         if (!maximized) {
             QCOMPARE(QRect(w.pos(), w.size()), workArea());
+            w.grab(); // paints, as the screen would
         }
     }
 

@@ -251,7 +251,11 @@ private slots:
         // A folder where the file should be: every write attempt fails.
         QVERIFY(QDir().mkpath(m_folder + "sub/blocked.ini"));
         QVERIFY(!project.SaveSettingsX());
-        QCOMPARE(m_dialogs->texts(), QStringList{"Saving to " + m_folder + "sub/blocked.ini FAILED"});
+        // The file and the reason, in one message.
+        QCOMPARE(m_dialogs->texts().size(), 1);
+        QVERIFY2(m_dialogs->lastText().startsWith("Saving to " + m_folder + "sub/blocked.ini FAILED\r\n"),
+                 qPrintable(m_dialogs->lastText()));
+        QVERIFY(m_dialogs->lastText().contains("directory"));
     }
 
     void unreadableFileIsNeitherAppliedNorOverwritten()
@@ -263,8 +267,12 @@ private slots:
         project.openSingleProject("tasks");
         QCOMPARE(m_controls.value("cbCloseToTray", PropertyKind::Checked), QString("1"));
         QCOMPARE(defaults.count(), 0);
+        // The user hears of it once, at the start; the refused save says nothing more.
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QCOMPARE(m_dialogs->shown().first().kind, ScriptedDialogs::Kind::Warning);
+        QVERIFY(m_dialogs->lastText().startsWith("The settings file " + m_folder + "tasks.ini cannot be read."));
         QVERIFY(!project.SaveSettingsX());
-        QVERIFY(m_dialogs->shown().isEmpty());
+        QCOMPARE(m_dialogs->shown().size(), 1);
     }
 
     void openNamedFile()

@@ -56,6 +56,12 @@ private slots:
         QTest::newRow("on a screen that is gone") << "5000,200,700,500,Normal" << QRect(0, 0, 700, 500) << false;
         QTest::newRow("gone and too large") << "5000,200,2500,1500,Normal" << QRect(0, 0, 1600, 900) << false;
         QTest::newRow("partly visible stays") << "1500,800,700,500,Normal" << QRect(1500, 800, 700, 500) << false;
+        // Sizes no screen can hold are clamped before the window (and its paint buffers) gets them.
+        QTest::newRow("largest int size") << "0,0,2147483647,2147483647,Normal" << kWorkArea << false;
+        QTest::newRow("100000 square") << "0,0,100000,100000,Normal" << kWorkArea << false;
+        QTest::newRow("largest int position")
+            << "2147483647,2147483647,700,500,Normal" << QRect(0, 0, 700, 500) << false;
+        QTest::newRow("too wide at a position") << "100,50,100000,500,Normal" << QRect(100, 50, 1600, 500) << false;
     }
     void placement()
     {

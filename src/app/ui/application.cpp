@@ -2,6 +2,7 @@
 
 #include "app/legacytransfer.h"
 #include "app/singleinstance.h"
+#include "app/staletempfiles.h"
 #include "common/apperror.h"
 #include "common/cmdline.h"
 #include "common/dialogservice.h"
@@ -116,15 +117,23 @@ int RunApplication(int argc, char* argv[])
         ShowError(QStringLiteral("The data folder cannot be written: ") + dataFolder +
                   QStringLiteral("\r\nChanges to tasks, notes and settings may not be saved."));
     }
-    if (TransferSettingsFromProgramFilesToLocalSettings() == TransferResult::EndProcess) {
-        return 0;
-    }
+    TransferSettingsFromProgramFilesToLocalSettings();
 
     QApplication::setApplicationDisplayName(QStringLiteral("Rizoz Manager"));
-    SingleInstance instance(QFileInfo(ExePath()).fileName().toUpper(), SingleInstance::defaultFolder());
+    QString lockFolderProblem;
+    SingleInstance instance(QFileInfo(ExePath()).fileName().toUpper(),
+                            SingleInstance::defaultFolder(&lockFolderProblem));
+    if (!lockFolderProblem.isEmpty()) {
+        qCWarning(lcApp).noquote() << lockFolderProblem;
+        dialogs().showWarning(lockFolderProblem);
+    }
     if (!HasSwitch(QStringLiteral("nomutex"))) {
         if (instance.acquire() != SingleInstance::Outcome::Primary) {
             return 0;
+        }
+        // No other copy is writing now: what a killed copy left half-written can go.
+        for (const QString& leftover : RemoveStaleTemporaryFiles(dataFolder)) {
+            qCInfo(lcApp) << "removed a temporary file left by an earlier run:" << leftover;
         }
     }
 
@@ -144,12 +153,29 @@ int RunApplication(int argc, char* argv[])
         }
         qCInfo(lcApp) << "main window ready";
     };
-    QObject::connect(&instance, &SingleInstance::showRequested, &window, &TFormTasks::bringToFront);
+    QObject::connect(&instance, &SingleInstance::showRequested, &window, [&window] {
+        window.bringToFront();
+        qCInfo(lcApp) << "brought to the front on request of another copy, visible:" << window.isVisible();
+    });
+    // The session manager's save checkpoint is not a quit: save and go on. The real end comes as a
+    // quit (or SIGTERM), which takes the exit path.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
-                     [&window](QSessionManager&) { window.requestExit(); });
+                     [&window](QSessionManager&) { window.commitSessionData(); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] {
+        if (!window.hasClosed()) {
+            window.requestExit();
+        }
+    });
     installTerminateHandler(&window, [&window] { window.requestExit(); });
 
     window.show();
+    // The exit can come while the first show still runs (SIGTERM while a start-up message is open):
+    // the event loop must not start then, or nothing would ever end it.
+    if (window.hasClosed()) {
+        qCInfo(lcApp) << "ended during start-up";
+        setDialogService(nullptr);
+        return 0;
+    }
     const int code = QApplication::exec();
     setDialogService(nullptr);
     return code;

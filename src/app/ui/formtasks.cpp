@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -86,11 +87,14 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     m_timerHideWhenIconic->setInterval(100);
     connect(m_timerHideWhenIconic, &QTimer::timeout, this, &TFormTasks::timerHideWhenIconicTimer);
 
+    trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+
     setUpTasksPage();
     setUpTaskTransfer();
     setUpNotesPages();
     setUpSearchPanel();
     setUpDiagnostics();
+    createDatabaseProblemPanel();
     connect(m_maintenance->bExportEntireDatabase, &QPushButton::clicked, this, &TFormTasks::bExportEntireDatabaseClick);
     connect(m_maintenance->bResetColumns, &QPushButton::clicked, this, [] {
         RequestColumnsReset();
@@ -375,7 +379,7 @@ void TFormTasks::showSaveNote(const QString& text)
 void TFormTasks::hideToTray()
 {
     // Without a tray the window would become unreachable: minimise instead.
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!trayAvailable || !trayAvailable()) {
         showMinimized();
         return;
     }
@@ -424,7 +428,9 @@ void TFormTasks::openSettingsPanel(int page)
                           (parent->height() - m_panelSettings->height()) / 2);
     m_panelSettings->show();
     m_panelSettings->raise();
-    tasksSettingsPanelOpening();
+    if (taskDatabaseReady()) {
+        tasksSettingsPanelOpening();
+    }
     m_panelSettings->showPage(page);
     m_panelSettings->setFocus();
 }
@@ -439,25 +445,47 @@ void TFormTasks::showEvent(QShowEvent* event)
 
 void TFormTasks::FormShow()
 {
-    // A database that cannot be opened stops the first show here; the next show tries again.
-    try {
-        tasksFirstShowBeforeLoad();
+    // The draft pad and the notes do not depend on the task database: they load once, whatever the
+    // database does. Each step reports its own failure, and the steps after it still run.
+    if (!m_notesLoadStarted) {
+        m_notesLoadStarted = true;
+        try {
+            tasksFirstShowBeforeLoad();
+        } catch (const AppError& error) {
+            ShowError(error.message());
+        }
         notesFirstShowBeforeLoad();
-        m_db->readHighestId();
         notesFirstShowLoadDraftPad();
         notesFirstShowLoadPads();
-        tasksFirstShowLoad();
-    } catch (const AppError& error) {
-        ShowError(error.message());
+        if (m_closed) {
+            return;
+        }
+    }
+    // A database that cannot be opened is shown on the task page, with its controls disabled; the
+    // next show (or "Try again") tries again.
+    QString databaseProblem;
+    const bool databaseReady = loadTaskDatabase(&databaseProblem);
+    if (m_closed) {
         return;
     }
-    showPage(Page::Tasks);
-    notesFirstShowAfterLoad();
-    if (onFirstShowDone) {
-        onFirstShowDone();
+    if (!m_firstShowDone) {
+        // The start-up is over either way: the splash goes and later copies are answered, also
+        // while the message below waits for the user.
+        m_firstShowDone = true;
+        showPage(Page::Tasks);
+        notesFirstShowAfterLoad();
+        if (onFirstShowDone) {
+            onFirstShowDone();
+        }
     }
-    tasksFirstShowAfterLoad();
-    flagApplicationInitialized = true;
+    if (databaseReady) {
+        tasksFirstShowAfterLoad();
+        flagApplicationInitialized = true;
+    } else if (!m_databaseErrorShown) {
+        // The box once; a later try updates the notice on the page.
+        m_databaseErrorShown = true;
+        ShowError(databaseProblem);
+    }
 }
 
 void TFormTasks::closeEvent(QCloseEvent* event)
@@ -467,22 +495,51 @@ void TFormTasks::closeEvent(QCloseEvent* event)
         hideToTray();
         return;
     }
+    if (m_closed) {
+        // Asked again while the close work waits on a message: that close goes on.
+        event->accept();
+        return;
+    }
+    m_closed = true;
     closeWork();
     ApplicationSettings->SaveSettingsX();
     event->accept();
     m_tray->hide();
+    // A message box left open from before the exit (the start-up error, when SIGTERM or the session's
+    // end comes) would keep its own event loop, and so the process, alive.
+    closeLeftoverDialogs();
     QApplication::quit();
+}
+
+void TFormTasks::closeLeftoverDialogs()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        auto* dialog = qobject_cast<QDialog*>(window);
+        if (dialog && dialog->isVisible()) {
+            dialog->reject();
+        }
+    }
 }
 
 void TFormTasks::closeWork()
 {
     // Each step runs even when an earlier one fails, so an unwritable backup never costs a note.
-    try {
-        writeTaskBackupSnapshot();
-    } catch (const AppError& error) {
-        ShowError(error.message());
+    if (taskDatabaseReady()) {
+        try {
+            writeTaskBackupSnapshot();
+        } catch (const AppError& error) {
+            ShowError(error.message());
+        }
     }
     notesCloseWork();
+}
+
+void TFormTasks::commitSessionData()
+{
+    ApplicationSettings->FormSize_Save();
+    ApplicationSettings->SaveSettingsX();
+    notesSaveModifiedEditors();
 }
 
 void TFormTasks::writeTaskBackupSnapshot()

@@ -58,8 +58,11 @@ public:
     bool flagApplicationInitialized = false;
     TTovanaProject* ApplicationSettings = nullptr;
 
-    // Called once, when the first show's work is done (the splash window closes then).
+    // Called once, when the first show's work is done, whether or not the task database could be
+    // opened (the splash window closes then and later copies are answered).
     std::function<void()> onFirstShowDone;
+    // Whether the desktop has a notification area; without one hiding to the tray minimises.
+    std::function<bool()> trayAvailable;
 
     void showPage(Page page);
     Page currentPage() const;
@@ -81,6 +84,13 @@ public:
     void escape();
     // Open the options panel on "General" (0) or "Manage Categories" (1).
     void openSettingsPanel(int page);
+    // The session manager's checkpoint (not a quit): store the options, the window position and every
+    // modified editor, and keep running.
+    void commitSessionData();
+    // The window closed for good (the close work ran); the program is ending.
+    bool hasClosed() const { return m_closed; }
+    // The task database is open and the task page usable.
+    bool taskDatabaseReady() const { return flagApplicationInitialized; }
 
     // "Import tasks...": asks for a file, then importTasksFrom.
     void importTasks();
@@ -115,6 +125,13 @@ private:
 
     void FormShow();
     void closeWork();
+    void closeLeftoverDialogs();
+    // The first show's steps that need the task database; false (with the problem shown on the task
+    // page, and its text in problem) when it cannot be opened. A later show, or "Try again", runs
+    // them again.
+    bool loadTaskDatabase(QString* problem);
+    void createDatabaseProblemPanel();
+    void setTaskPageUsable(bool usable, const QString& problem);
     void writeTaskBackupSnapshot();
     void bExportEntireDatabaseClick();
 
@@ -130,10 +147,11 @@ private:
     void notesFirstShowBeforeLoad(); // backup folder housekeeping, draft pad tool buttons
     void notesFirstShowLoadDraftPad();
     void notesFirstShowLoadPads();
-    void notesFirstShowAfterLoad(); // archiving old backups
-    void notesCloseWork();          // draft pad snapshot, saving modified editors
-    void setUpDiagnostics(); // Help menu's report entries, crash offers, editor recovery
-    void setUpSearchPanel();        // search box in panelSearch, editor find/replace commands
+    void notesFirstShowAfterLoad();  // archiving old backups
+    void notesCloseWork();           // draft pad snapshot, saving modified editors
+    void notesSaveModifiedEditors(); // the loaded editors only
+    void setUpDiagnostics();         // Help menu's report entries, crash offers, editor recovery
+    void setUpSearchPanel();         // search box in panelSearch, editor find/replace commands
     void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();
 
@@ -168,4 +186,13 @@ private:
     QTimer* m_timerExternalChanges = nullptr;
     qint64 m_taskDataVersion = -1;
     QElapsedTimer m_stateMessageAge;
+    QWidget* m_panelDatabaseProblem = nullptr;
+    QLabel* m_lblDatabaseProblem = nullptr;
+
+    bool m_notesLoadStarted = false;
+    bool m_draftPadLoaded = false; // nothing is written over a file that was not loaded
+    bool m_padsLoaded = false;
+    bool m_firstShowDone = false;
+    bool m_databaseErrorShown = false;
+    bool m_closed = false;
 };

@@ -1,9 +1,13 @@
 // The notes and draft pad pages' part of the main window.
 #include "common/alerts.h"
+#include "common/apperror.h"
+#include "common/dialogservice.h"
 #include "formtasks.h"
 #include "maintenancepage.h"
+#include "notes/ui/codeeditor.h"
 #include "notes/ui/draftpadpage.h"
 #include "notes/ui/padspage.h"
+#include "settings/ui/ttovanaproject.h"
 
 #include <QCheckBox>
 #include <QLayout>
@@ -17,6 +21,10 @@ void TFormTasks::setUpNotesPages()
     m_draftPadPage = new DraftPadPage(m_padsPage, m_tsDraftPad);
     m_tsDraftPad->layout()->addWidget(m_draftPadPage);
     m_draftPadPage->showAlert = [](const QString& text) { ShowAlert(text); };
+    // Until their files are loaded, the editors take no text: what they would save would replace
+    // the user's files.
+    m_draftPadPage->DraftPadEditor->setReadOnly(true);
+    m_padsPage->setEnabled(false);
 
     QCheckBox* draftBackup = m_maintenance->cb_InsaneBackup_Draftpad;
     m_padsPage->setInsaneBackup(draftBackup->isChecked());
@@ -46,18 +54,38 @@ void TFormTasks::notesFirstShowBeforeLoad()
 {
     // The option settings were applied before the first show: follow the stored value.
     m_padsPage->setInsaneBackup(m_maintenance->cb_InsaneBackup_Draftpad->isChecked());
-    m_draftPadPage->ClearBackupFolder(m_maintenance->cb_InsaneBackup_Tasks->isChecked(),
-                                      m_maintenance->cb_InsaneBackup_Draftpad->isChecked());
+    // The backup folder is cleared only when the settings file really said both backups are off: a
+    // settings file that is missing, empty (a full disk) or unreadable says nothing, and the folder
+    // may hold the only copies of the user's work.
+    const bool backupsOffByChoice =
+        ApplicationSettings->valueWasStored(QStringLiteral("cb_InsaneBackup_Tasks.Checked")) &&
+        ApplicationSettings->valueWasStored(QStringLiteral("cb_InsaneBackup_Draftpad.Checked"));
+    if (backupsOffByChoice) {
+        m_draftPadPage->ClearBackupFolder(m_maintenance->cb_InsaneBackup_Tasks->isChecked(),
+                                          m_maintenance->cb_InsaneBackup_Draftpad->isChecked());
+    }
 }
 
 void TFormTasks::notesFirstShowLoadDraftPad()
 {
-    m_draftPadPage->LoadDraftPad();
+    try {
+        m_draftPadPage->LoadDraftPad();
+        m_draftPadLoaded = true;
+        m_draftPadPage->DraftPadEditor->setReadOnly(false);
+    } catch (const AppError& error) {
+        ShowError(error.message());
+    }
 }
 
 void TFormTasks::notesFirstShowLoadPads()
 {
-    m_padsPage->LoadPads();
+    try {
+        m_padsPage->LoadPads();
+        m_padsLoaded = true;
+        m_padsPage->setEnabled(true);
+    } catch (const AppError& error) {
+        ShowError(error.message());
+    }
 }
 
 void TFormTasks::notesFirstShowAfterLoad()
@@ -67,6 +95,18 @@ void TFormTasks::notesFirstShowAfterLoad()
 
 void TFormTasks::notesCloseWork()
 {
-    m_draftPadPage->BackupDraftPadOnClose(m_maintenance->cb_InsaneBackup_Draftpad->isChecked());
-    m_draftPadPage->SaveModifiedEditors();
+    if (m_draftPadLoaded) {
+        m_draftPadPage->BackupDraftPadOnClose(m_maintenance->cb_InsaneBackup_Draftpad->isChecked());
+    }
+    notesSaveModifiedEditors();
+}
+
+void TFormTasks::notesSaveModifiedEditors()
+{
+    if (m_padsLoaded) {
+        m_padsPage->SaveModifiedEditors();
+    }
+    if (m_draftPadLoaded && m_draftPadPage->DraftPadEditor->document()->isModified()) {
+        m_draftPadPage->timerKickSaveDraftPadTimer();
+    }
 }

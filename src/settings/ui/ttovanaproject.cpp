@@ -5,12 +5,15 @@
 #include "common/paths.h"
 #include "settings/sessionfile.h"
 #include "settings/settingsfilenames.h"
+#include "settings/valuecodecs.h"
 #include "settings/windowposition.h"
 
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMetaProperty>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -18,6 +21,25 @@ QRect workArea()
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect();
+}
+
+// The properties whose change notification means "the user changed the stored value".
+QList<const char*> notifyingProperties(PropertyKind kind)
+{
+    switch (kind) {
+    case PropertyKind::Checked:
+        return {"checked"};
+    case PropertyKind::Text:
+        return {"text", "currentText"};
+    case PropertyKind::ItemIndex:
+        return {"currentIndex", "currentRow"};
+    case PropertyKind::Value:
+        return {"value"};
+    case PropertyKind::Date:
+        return {"dateTime", "date", "selectedDate"};
+    default:
+        return {};
+    }
 }
 
 QList<QRect> screenAreas()
@@ -78,7 +100,53 @@ void TTovanaProject::applyBeforeFirstShow()
     }
     m_project.openSingleProject(m_exeFileName);
     FormSize_Load();
+    watchListedControls();
     emit firstShowReady();
+}
+
+void TTovanaProject::watchListedControls()
+{
+    const int slot = metaObject()->indexOfSlot("scheduleSave()");
+    for (const QString& entry : m_project.PropertiesList()) {
+        QString component;
+        QString property;
+        if (!SplitPropertyEntry(entry, component, property)) {
+            continue;
+        }
+        QObject* control = m_owner->findChild<QObject*>(component);
+        if (!control) {
+            continue;
+        }
+        const PropertyKind kind = PropertyKindOf(property);
+        const QMetaObject* meta = control->metaObject();
+        int signal = -1;
+        for (const char* name : notifyingProperties(kind)) {
+            const int index = meta->indexOfProperty(name);
+            if (index >= 0 && meta->property(index).hasNotifySignal()) {
+                signal = meta->property(index).notifySignalIndex();
+                break;
+            }
+        }
+        if (signal < 0 && (kind == PropertyKind::Text || kind == PropertyKind::Lines)) {
+            signal = meta->indexOfSignal("textChanged()");
+        }
+        if (signal >= 0) {
+            QMetaObject::connect(control, signal, this, slot, Qt::UniqueConnection);
+        }
+    }
+}
+
+void TTovanaProject::scheduleSave()
+{
+    // A burst of changes (typing into a text control) is written once, after the event that caused it.
+    if (m_savePending) {
+        return;
+    }
+    m_savePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_savePending = false;
+        SaveSettingsX();
+    });
 }
 
 void TTovanaProject::SaveSettingsX()
@@ -114,7 +182,8 @@ void TTovanaProject::FormSize_Save()
     const QRect area = workArea();
     const std::optional<QString> value =
         WindowPositionValue(QRect(m_owner->pos(), m_owner->size()), m_owner->isMaximized(), area);
-    if (value) {
-        SessionFile(m_sessionFn).writeFormPosition(*value);
+    QString reason;
+    if (value && !SessionFile(m_sessionFn).writeFormPosition(*value, &reason)) {
+        ShowError(QStringLiteral("Saving to ") + m_sessionFn + QStringLiteral(" FAILED\r\n") + reason);
     }
 }

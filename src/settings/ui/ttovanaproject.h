@@ -15,7 +15,9 @@ class QWidget;
 //  - first show: applies the stored values to the controls and restores the position, then emits
 //    firstShowReady, all before the window's own show handling sees the event;
 //  - every close request: stores the window position, before the window decides whether to close.
-// Control values are written by SaveSettingsX, which the window calls when it really closes.
+// Control values are written by SaveSettingsX, which the window calls when it really closes, and
+// (once the stored values are applied) whenever the user changes one of the listed controls, so a
+// crash or a kill loses no option.
 class TTovanaProject : public QObject
 {
     Q_OBJECT
@@ -45,6 +47,11 @@ public:
     void applyBeforeFirstShow();
     // Writes the listed control values to the settings file (only after they were loaded).
     void SaveSettingsX();
+    // The stored values were applied (the first show happened) and the entry's value came from the
+    // settings file. False for a missing, empty or unreadable file.
+    bool valueWasStored(const QString& entry) const { return m_formInitialized && m_project.valueWasStored(entry); }
+    // The settings file exists but could not be read; nothing is written over it.
+    bool settingsUnreadable() const { return m_project.unreadable(); }
     // Restores and stores the window position (with SaveFormSize).
     void FormSize_Load();
     void FormSize_Save();
@@ -59,7 +66,12 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    void scheduleSave();
+
 private:
+    void watchListedControls();
+
     QPointer<QWidget> m_owner;
     WidgetPropertyAccess m_access;
     SettingsProject m_project;
@@ -69,4 +81,5 @@ private:
     bool m_singleProjectMode = true;
     bool m_saveFormSize = true;
     bool m_formInitialized = false;
+    bool m_savePending = false;
 };

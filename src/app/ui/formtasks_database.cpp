@@ -1,0 +1,101 @@
+// The task database's part of the first show: opening it, and the task page's notice when it
+// cannot be opened.
+#include "common/apperror.h"
+#include "common/dialogservice.h"
+#include "formtasks.h"
+#include "maintenancepage.h"
+#include "settingspanel.h"
+#include "tasks/taskdatabase.h"
+#include "tasks/ui/taskspage.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+Q_LOGGING_CATEGORY(lcDatabase, "rizoz.app.database")
+
+// The commands that act on tasks; they rest while the database is not open.
+const char* const kTaskCommands[] = {
+    "ActionFocusCategories",  "ActionTasksAddEntry",         "ActionTasksMarkCompleted",
+    "ActionTasksDeleteEntry", "ActionTasksFocusDescription", "ActionTasksPrepareNewEntry",
+    "ActionTaskMoveUp",       "ActionTaskMoveDown",          "miManageCategories"};
+
+QString databaseProblemText(const QString& path, const QString& reason)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    return QStringLiteral("The task database ") + QDir::toNativeSeparators(path) +
+           QStringLiteral(" cannot be opened:\r\n") + reason +
+           QStringLiteral("\r\n\r\nYour notes and the draft pad are not affected. If another program is using the "
+                          "file, close it; if the file is damaged, put a good copy in its place. Then click "
+                          "\"Try again\". To start over with an empty task list, move the file out of ") +
+           folder + QStringLiteral(" and click \"Try again\".");
+}
+} // namespace
+
+void TFormTasks::createDatabaseProblemPanel()
+{
+    m_panelDatabaseProblem = new QWidget(m_tsTasks);
+    m_panelDatabaseProblem->setObjectName(QStringLiteral("panelDatabaseProblem"));
+    auto* layout = new QHBoxLayout(m_panelDatabaseProblem);
+    m_lblDatabaseProblem = new QLabel(m_panelDatabaseProblem);
+    m_lblDatabaseProblem->setObjectName(QStringLiteral("lblDatabaseProblem"));
+    m_lblDatabaseProblem->setTextFormat(Qt::PlainText);
+    m_lblDatabaseProblem->setWordWrap(true);
+    m_lblDatabaseProblem->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout->addWidget(m_lblDatabaseProblem, 1);
+    auto* retry = new QPushButton(QStringLiteral("Try again"), m_panelDatabaseProblem);
+    retry->setObjectName(QStringLiteral("bRetryDatabase"));
+    layout->addWidget(retry, 0, Qt::AlignTop);
+    connect(retry, &QPushButton::clicked, this, [this] {
+        if (!flagApplicationInitialized) {
+            FormShow();
+        }
+    });
+    static_cast<QVBoxLayout*>(m_tsTasks->layout())->insertWidget(0, m_panelDatabaseProblem);
+    m_panelDatabaseProblem->hide();
+}
+
+bool TFormTasks::loadTaskDatabase(QString* problem)
+{
+    try {
+        // A file moved away since the last try is created anew (an empty task list).
+        m_db->createIfMissing();
+        m_db->readHighestId();
+        tasksFirstShowLoad();
+    } catch (const AppError& error) {
+        // A connection left half-open would answer the next try from its cache.
+        m_db->close();
+        const QString text = databaseProblemText(m_db->path(), error.message());
+        qCWarning(lcDatabase).noquote() << text;
+        setTaskPageUsable(false, text);
+        if (problem) {
+            *problem = text;
+        }
+        return false;
+    }
+    setTaskPageUsable(true, QString());
+    return true;
+}
+
+void TFormTasks::setTaskPageUsable(bool usable, const QString& problem)
+{
+    m_panelDatabaseProblem->setVisible(!usable);
+    m_lblDatabaseProblem->setText(problem);
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_tasksPage), m_panelTopFilters, m_panelSettings->categoriesPage(),
+          static_cast<QWidget*>(m_maintenance->bLoadCategories), static_cast<QWidget*>(m_maintenance->bSaveCategories),
+          static_cast<QWidget*>(m_maintenance->bExportEntireDatabase)}) {
+        widget->setEnabled(usable);
+    }
+    for (const char* name : kTaskCommands) {
+        if (auto* action = findChild<QAction*>(QLatin1String(name))) {
+            action->setEnabled(usable);
+        }
+    }
+}
