@@ -199,11 +199,34 @@ QString DecodeBodyText(const QByteArray& body, const QString& contentType)
 
 const QStringList& TWinHTTPResponseHeader::knownNames()
 {
-    static const QStringList names = {
-        "Accept-Ranges", "Age", "Allow", "Cache-Control", "Connection", "Content-Encoding", "Content-Language",
-        "Content-Length", "Content-Location", "Content-MD5", "Content-Range", "Content-Type", "Date", "ETag",
-        "Expires", "Last-Modified", "Location", "Pragma", "Proxy-Authenticate", "Retry-After", "Server", "Trailer",
-        "Transfer-Encoding", "Upgrade", "Vary", "Via", "Warning", "WWW-Authenticate"};
+    static const QStringList names = {"Accept-Ranges",
+                                      "Age",
+                                      "Allow",
+                                      "Cache-Control",
+                                      "Connection",
+                                      "Content-Encoding",
+                                      "Content-Language",
+                                      "Content-Length",
+                                      "Content-Location",
+                                      "Content-MD5",
+                                      "Content-Range",
+                                      "Content-Type",
+                                      "Date",
+                                      "ETag",
+                                      "Expires",
+                                      "Last-Modified",
+                                      "Location",
+                                      "Pragma",
+                                      "Proxy-Authenticate",
+                                      "Retry-After",
+                                      "Server",
+                                      "Trailer",
+                                      "Transfer-Encoding",
+                                      "Upgrade",
+                                      "Vary",
+                                      "Via",
+                                      "Warning",
+                                      "WWW-Authenticate"};
     return names;
 }
 
@@ -315,13 +338,44 @@ TWinHTTPResponseHeader ParseResponseHeader(const QString& rawText)
 
 const QStringList& TWinHTTPRequestHeader::names()
 {
-    static const QStringList names = {
-        "Accept", "Accept-Charset", "Accept-Encoding", "Accept-Language", "Allow", "Authorization", "Cache-Control",
-        "Connection", "Content-Encoding", "Content-Language", "Content-Length", "Content-Location", "Content-MD5",
-        "Content-Range", "Content-Type", "Date", "Expect", "Expires", "From", "Host", "If-Match",
-        "If-Modified-Since", "If-None-Match", "If-Range", "If-Unmodified-Since", "Last-Modified", "Max-Forwards",
-        "Pragma", "Proxy-Authorization", "Range", "Referer", "TE", "Trailer", "Transfer-Encoding", "Upgrade",
-        "User-Agent", "Via", "Warning"};
+    static const QStringList names = {"Accept",
+                                      "Accept-Charset",
+                                      "Accept-Encoding",
+                                      "Accept-Language",
+                                      "Allow",
+                                      "Authorization",
+                                      "Cache-Control",
+                                      "Connection",
+                                      "Content-Encoding",
+                                      "Content-Language",
+                                      "Content-Length",
+                                      "Content-Location",
+                                      "Content-MD5",
+                                      "Content-Range",
+                                      "Content-Type",
+                                      "Date",
+                                      "Expect",
+                                      "Expires",
+                                      "From",
+                                      "Host",
+                                      "If-Match",
+                                      "If-Modified-Since",
+                                      "If-None-Match",
+                                      "If-Range",
+                                      "If-Unmodified-Since",
+                                      "Last-Modified",
+                                      "Max-Forwards",
+                                      "Pragma",
+                                      "Proxy-Authorization",
+                                      "Range",
+                                      "Referer",
+                                      "TE",
+                                      "Trailer",
+                                      "Transfer-Encoding",
+                                      "Upgrade",
+                                      "User-Agent",
+                                      "Via",
+                                      "Warning"};
     return names;
 }
 

@@ -295,7 +295,8 @@ void TIEHttp::Execute()
             fOnPacketRead(this);
         }
         const qint64 now = nowMs();
-        if (fOnTimer && fTimerIntervalSeconds > 0 && now - _lastTimerProcesedDt > qint64(fTimerIntervalSeconds) * 1000) {
+        if (fOnTimer && fTimerIntervalSeconds > 0 &&
+            now - _lastTimerProcesedDt > qint64(fTimerIntervalSeconds) * 1000) {
             _lastTimerProcesedDt = now;
             ++debugTotalTimerEvents;
             fOnTimer(this);

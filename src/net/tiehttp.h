@@ -132,7 +132,7 @@ private:
     void prepareRequest(); // worker: steps of the request preparation; raises on errors
     void transfer();       // worker: the request itself
     void finishWorker();
-    void runRequest();     // worker: QNetworkAccessManager part
+    void runRequest(); // worker: QNetworkAccessManager part
 
     QString _extraHeaders;
     int fTimeout = 90;
@@ -158,11 +158,11 @@ private:
     QString fUrl;
     TTimeout* ieThread = nullptr;
     std::atomic<bool> ieThreadFinished{true};
-    QByteArray m_body;        // worker: the body to send
-    QString m_target;         // worker: path and query
-    QMutex m_mutex;           // guards ResultMs and the wait condition
-    QWaitCondition m_event;   // wakes the waiting caller early
+    QByteArray m_body;      // worker: the body to send
+    QString m_target;       // worker: path and query
+    QMutex m_mutex;         // guards ResultMs and the wait condition
+    QWaitCondition m_event; // wakes the waiting caller early
     bool m_eventSignalled = false;
-    bool m_quietEnd = false;  // a preparation error that ends the request without an error
-    QString m_errorDetail;    // why a secure connection was refused
+    bool m_quietEnd = false; // a preparation error that ends the request without an error
+    QString m_errorDetail;   // why a secure connection was refused
 };

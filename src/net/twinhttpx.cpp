@@ -150,7 +150,8 @@ void TWinHttpX::Post(const QString& aUrl)
 {
     setURL(aUrl);
     FRequestMethod = HTTPrm_Post;
-    FRequestHeader.setField(TWinHTTPRequestHeader::ContentType, MultipartPost ? kMultipartContentType : kFormContentType);
+    FRequestHeader.setField(TWinHTTPRequestHeader::ContentType,
+                            MultipartPost ? kMultipartContentType : kFormContentType);
     runRequest();
 }
 
@@ -203,8 +204,8 @@ void TWinHttpX::runRequest()
     WorkingGuard working(WorkingStatus);
     ResponseStream.clear();
     ResultSl.clear();
-    QByteArray body = MultipartPost ? BuildMultipartBody(PostVariables, PostBinaryVariables)
-                                    : BuildFormBody(PostVariables);
+    QByteArray body =
+        MultipartPost ? BuildMultipartBody(PostVariables, PostBinaryVariables) : BuildFormBody(PostVariables);
     if (MultipartPost && FRequestMethod == HTTPrm_Get) {
         throw EWinHttpClientException(QStringLiteral("RequestMethod must be POST in MultipartPost"));
     }
@@ -292,7 +293,9 @@ void TWinHttpX::runRequest()
     if (!reply->isFinished()) {
         loop.exec();
     }
-    const std::unique_ptr<QNetworkReply> owned(reply);
+    watch.stop();
+    // The reply goes before the manager can (a failure drops the connection, and the manager).
+    std::unique_ptr<QNetworkReply> owned(reply);
     if (SoftCanceled) {
         return;
     }
@@ -300,6 +303,7 @@ void TWinHttpX::runRequest()
     const NetReplyError failure = MapNetReplyError(reply, status != 0);
     if (failure.code != 0) {
         const QString message = reply->errorString() + QStringLiteral(" - URL:") + FURL;
+        owned.reset();
         Disconnect();
         throw EWinHttpClientException(message, status);
     }

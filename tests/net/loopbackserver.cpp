@@ -1,7 +1,11 @@
 #include "loopbackserver.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QSslServer>
 #include <QSslSocket>
+
+#include <zlib.h>
 
 LoopbackServer::LoopbackServer(Handler handler) : m_handler(std::move(handler))
 {
@@ -147,4 +151,38 @@ void LoopbackServer::replyChunked(QTcpSocket* socket, const QList<QByteArray>& c
     }
     out += "0\r\n\r\n";
     socket->write(out);
+}
+
+bool MakeSelfSignedCertificate(const QString& folder, QSslCertificate& cert, QSslKey& key)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-keyout",
+                   folder + "/key.pem", "-out", folder + "/cert.pem"});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+        return false;
+    }
+    QFile certFile(folder + "/cert.pem");
+    QFile keyFile(folder + "/key.pem");
+    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    cert = QSslCertificate(certFile.readAll());
+    key = QSslKey(keyFile.readAll(), QSsl::Rsa);
+    return !cert.isNull() && !key.isNull();
+}
+
+QByteArray GzipBytes(const QByteArray& data)
+{
+    z_stream s{};
+    deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&s, uLong(data.size()))) + 64, '\0');
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    s.avail_in = uInt(data.size());
+    s.next_out = reinterpret_cast<Bytef*>(out.data());
+    s.avail_out = uInt(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(qsizetype(s.total_out));
+    deflateEnd(&s);
+    return out;
 }

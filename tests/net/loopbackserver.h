@@ -48,7 +48,8 @@ public:
     // Answers: status line, headers and body (Content-Length added unless a header names one).
     static void reply(QTcpSocket* socket, int status, const QByteArray& reason, const QByteArray& body,
                       const QList<QByteArray>& headers = {});
-    static void replyChunked(QTcpSocket* socket, const QList<QByteArray>& chunks, const QList<QByteArray>& headers = {});
+    static void replyChunked(QTcpSocket* socket, const QList<QByteArray>& chunks,
+                             const QList<QByteArray>& headers = {});
 
 private:
     void start(bool tls);
@@ -64,3 +65,8 @@ private:
     QList<HttpRequest> m_requests;
     int m_connections = 0;
 };
+
+// A self-signed certificate for 127.0.0.1, made with openssl in folder. False when openssl failed.
+bool MakeSelfSignedCertificate(const QString& folder, QSslCertificate& cert, QSslKey& key);
+// A gzip member of data (zlib writes a zero time stamp, so the clients unpack it).
+QByteArray GzipBytes(const QByteArray& data);

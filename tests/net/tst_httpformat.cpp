@@ -53,16 +53,17 @@ private slots:
         QList<TBinaryVariable> bins;
         SetBinaryVariable(bins, "file", QString::fromUtf8("r\xC3\xA9sum\xC3\xA9.bin"), QByteArray("\x00\x01\xFF", 3));
         const QByteArray b = "-----------------------------7cf87224d2020a";
-        const QByteArray expected = "--" + b + "\r\n" +
-                                    "Content-Disposition: form-data; name=\"name\"\r\n\r\n"
-                                    "J\xC3\xB6rg\r\n" +
-                                    "--" + b + "\r\n" +
-                                    "Content-Disposition: form-data; name=\"comments\"\r\n\r\n"
-                                    "two\r\nlines\r\n" +
-                                    "--" + b + "\r\n" +
-                                    "Content-Disposition: form-data; name=\"file\"; filename=\"r\xC3\xA9sum\xC3\xA9.bin\"\r\n"
-                                    "Content-Transfer-Encoding: binary\r\n\r\n" +
-                                    QByteArray("\x00\x01\xFF", 3) + "\r\n" + "--" + b + "--\r\n";
+        const QByteArray expected =
+            "--" + b + "\r\n" +
+            "Content-Disposition: form-data; name=\"name\"\r\n\r\n"
+            "J\xC3\xB6rg\r\n" +
+            "--" + b + "\r\n" +
+            "Content-Disposition: form-data; name=\"comments\"\r\n\r\n"
+            "two\r\nlines\r\n" +
+            "--" + b + "\r\n" +
+            "Content-Disposition: form-data; name=\"file\"; filename=\"r\xC3\xA9sum\xC3\xA9.bin\"\r\n"
+            "Content-Transfer-Encoding: binary\r\n\r\n" +
+            QByteArray("\x00\x01\xFF", 3) + "\r\n" + "--" + b + "--\r\n";
         QCOMPARE(BuildMultipartBody(vars, bins), expected);
         QCOMPARE(b.size(), 43);
         try {
@@ -106,10 +107,12 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("contentType");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("utf-8 mark dropped") << QByteArray("\xEF\xBB\xBFok!") << "text/plain; charset=utf-8" << "ok!";
-        QTest::newRow("utf-8 short keeps mark") << QByteArray("\xEF\xBB\xBFok") << "text/plain; charset=UTF-8"
-                                                << QString(QChar(0xFEFF)) + "ok";
-        QTest::newRow("utf-16 to zero") << QByteArray("h\0i\0\0\0x\0", 8) << "text/plain; charset=utf-16" << "hi";
+        QTest::newRow("utf-8 mark dropped") << QByteArray("\xEF\xBB\xBFok!") << "text/plain; charset=utf-8"
+                                            << "ok!";
+        QTest::newRow("utf-8 short keeps mark")
+            << QByteArray("\xEF\xBB\xBFo") << "text/plain; charset=UTF-8" << QString(QChar(0xFEFF)) + "o";
+        QTest::newRow("utf-16 to zero") << QByteArray("h\0i\0\0\0x\0", 8) << "text/plain; charset=utf-16"
+                                        << "hi";
         QTest::newRow("8-bit") << QByteArray("caf\xE9") << "text/plain" << QString::fromUtf8("caf\xC3\xA9");
     }
     void bodyText()
