@@ -75,7 +75,7 @@ TIEHttp::~TIEHttp()
 void TIEHttp::SetURL(const QString& url)
 {
     QString u = url;
-    if (!u.toLower().contains(QStringLiteral("://"))) {
+    if (!u.isEmpty() && !u.toLower().contains(QStringLiteral("://"))) {
         u = QStringLiteral("http://") + u;
     }
     fUrl = u;
@@ -276,6 +276,8 @@ void TIEHttp::Execute()
     _lastPacketProcessedDt = start;
     _lastTimerProcesedDt = start;
     m_eventSignalled = false;
+    debugTotalPackets = 0;
+    m_packetsReported = 0;
     if (ieThread) {
         ieThread->wait();
         delete ieThread;
@@ -288,9 +290,11 @@ void TIEHttp::Execute()
     bool timedOut = false;
     // One pass of the waiting loop; true when the loop ends.
     auto tick = [&]() {
-        const qint64 read = _lastPacketReadDt;
-        if (fOnPacketRead && read > _lastPacketProcessedDt) {
-            _lastPacketProcessedDt = read;
+        // Blocks are counted rather than compared by time: two can arrive within one clock tick.
+        const int packets = debugTotalPackets;
+        if (fOnPacketRead && packets > m_packetsReported) {
+            m_packetsReported = packets;
+            _lastPacketProcessedDt = _lastPacketReadDt;
             ++debugTotalPacketEvents;
             fOnPacketRead(this);
         }

@@ -142,6 +142,7 @@ private:
     bool fBlockingMode = true;
     std::atomic<qint64> _lastPacketReadDt{0};
     qint64 _lastPacketProcessedDt = 0;
+    int m_packetsReported = 0;
     qint64 _lastTimerProcesedDt = 0;
     std::atomic<qint64> _timeoutDt{0};
     QString _hostName;
