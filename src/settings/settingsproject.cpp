@@ -6,6 +6,7 @@
 #include "common/textfiles.h"
 #include "settings/settingsescape.h"
 #include "settings/settingsfilenames.h"
+#include "settings/vendorserver.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,6 +69,11 @@ void SettingsProject::open(const QString& fileName)
         qCWarning(lcSettings) << "settings file could not be read, controls keep their design values:" << m_projectFn;
     } else {
         applyLines(lines);
+        // The server address is written by hand, not by a control: keep it through saves.
+        m_vendorServerLines = ReadSection(lines, kVendorServerSection);
+        if (m_singleProjectInitialized) {
+            SetConfiguredVendorServer(VendorServerFromLines(lines));
+        }
     }
     if (!existed) {
         emit setProjectDefaultValues();
@@ -147,6 +153,10 @@ QStringList SettingsProject::buildLines()
         }
         lines.append(headerOf(entry));
         lines.append(SplitTextLines(IsEscapedKind(kind) ? EscapeSettingsValue(value) : value.trimmed()));
+    }
+    if (!m_vendorServerLines.isEmpty()) {
+        lines.append(QStringLiteral("[") + kVendorServerSection + QStringLiteral("]"));
+        lines.append(m_vendorServerLines);
     }
     return lines;
 }

@@ -63,4 +63,5 @@ private:
     QString m_projectName;
     bool m_singleProjectInitialized = false;
     bool m_unreadable = false;
+    QStringList m_vendorServerLines; // the hand-written server section, written back as it was
 };
