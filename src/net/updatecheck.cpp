@@ -1,0 +1,96 @@
+#include "updatecheck.h"
+
+#include "common/appstate.h"
+#include "common/files.h"
+#include "common/paths.h"
+#include "net/twinhttpx.h"
+#include "net/upgrade.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QMetaObject>
+
+Q_LOGGING_CATEGORY(lcUpdateCheck, "rizoz.net.updatecheck")
+
+TThreadCheckUpdates::TThreadCheckUpdates(QObject* parent) : QThread(parent)
+{}
+
+TThreadCheckUpdates::~TThreadCheckUpdates()
+{
+    cancel();
+    wait();
+}
+
+bool TThreadCheckUpdates::pause(int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (m_cancel || ExitRequested()) {
+            return false;
+        }
+        QThread::msleep(static_cast<unsigned long>(qMin<qint64>(50, qMax<qint64>(1, deadline.remainingTime()))));
+    }
+    return !(m_cancel || ExitRequested());
+}
+
+QString TThreadCheckUpdates::ask(const QString& fullUrl)
+{
+    try {
+        TWinHttpX http;
+        ++requestsSent;
+        http.Get(fullUrl);
+        return http.ResponseText();
+    } catch (const std::exception& e) {
+        qCDebug(lcUpdateCheck) << "update check failed:" << e.what();
+        return {};
+    }
+}
+
+void TThreadCheckUpdates::run()
+{
+    int looks = 0;
+    for (;;) {
+        if (!pause(startDelayMs)) {
+            return;
+        }
+        if (!settingsReady || settingsReady()) {
+            break;
+        }
+        if (++looks >= 6) {
+            qCWarning(lcUpdateCheck) << "settings never became ready; no update check";
+            return;
+        }
+    }
+    if (url.isEmpty()) {
+        return; // no server configured: nothing is sent
+    }
+    auto onMainThread = [this](const std::function<void()>& call) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), call, Qt::BlockingQueuedConnection);
+    };
+    const QString token =
+        UsageToken(QFileInfo(ExePath()).fileName(), QSysInfo::prettyProductName(), MachineDescription());
+    if (versionText.contains(QStringLiteral("34076")) && showInfo) {
+        onMainThread([this] { showInfo(QStringLiteral("Build number 34076 found in the program file.")); });
+    }
+    const QString fullUrl = AutomaticCheckUrl(url, versionText, token);
+    QString answer = ask(fullUrl);
+    if (!IsUsableUpgradeAnswer(answer)) {
+        if (!pause(retryDelayMs)) {
+            return;
+        }
+        answer = ask(fullUrl);
+        if (!IsUsableUpgradeAnswer(answer)) {
+            return;
+        }
+    }
+    const UpgradeAnswer parsed = ParseUpgradeAnswer(answer);
+    if (CompareBuilds(versionText, parsed.latestVersion) == BuildComparison::NewVersion && !m_cancel &&
+        !ExitRequested()) {
+        syncResponseStr = answer;
+        if (onNewVersion) {
+            onMainThread([this] { onNewVersion(syncResponseStr); });
+        }
+    }
+}

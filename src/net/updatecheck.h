@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+
+// The automatic update check: once per start, on its own thread, a while after the main window is
+// up. It asks the vendor's server (nothing is sent when none is configured), and only when a
+// higher build is offered does it reach the window, through onNewVersion run on the main thread
+// while the thread waits. Every network error is swallowed.
+class TThreadCheckUpdates : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit TThreadCheckUpdates(QObject* parent = nullptr);
+    ~TThreadCheckUpdates() override;
+
+    QString url;             // the update service's URL (with its query); empty: no server configured
+    QString versionText;     // this build's version text
+    QString syncResponseStr; // the answer handed to the main thread
+    // Whether the settings (and so the server address) are loaded; asked up to 6 times.
+    std::function<bool()> settingsReady;
+    // On the main thread when a higher build is offered.
+    std::function<void(const QString& answer)> onNewVersion;
+    // Runs on the main thread (the thread waits): the notice about a marked build number.
+    std::function<void(const QString& text)> showInfo;
+    int startDelayMs = 5000;
+    int retryDelayMs = 2000;
+    // How many requests were sent (for a look from outside).
+    std::atomic<int> requestsSent{0};
+
+    // Ends a waiting check early (the program is closing).
+    void cancel() { m_cancel = true; }
+
+protected:
+    void run() override;
+
+private:
+    bool pause(int ms); // false when cancelled or the program is closing
+    QString ask(const QString& fullUrl);
+    std::atomic<bool> m_cancel{false};
+};
