@@ -23,6 +23,24 @@ TThreadCheckUpdates::~TThreadCheckUpdates()
     wait();
 }
 
+void TThreadCheckUpdates::setUrl(const QString& url)
+{
+    QMutexLocker lock(&m_mutex);
+    m_url = url;
+}
+
+QString TThreadCheckUpdates::url() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_url;
+}
+
+void TThreadCheckUpdates::settingsArrived(const QString& url)
+{
+    setUrl(url);
+    m_settingsLoaded = true;
+}
+
 bool TThreadCheckUpdates::pause(int ms)
 {
     QDeadlineTimer deadline(ms);
@@ -55,7 +73,7 @@ void TThreadCheckUpdates::run()
         if (!pause(startDelayMs)) {
             return;
         }
-        if (!settingsReady || settingsReady()) {
+        if (m_settingsLoaded) {
             break;
         }
         if (++looks >= 6) {
@@ -63,18 +81,29 @@ void TThreadCheckUpdates::run()
             return;
         }
     }
-    if (url.isEmpty()) {
+    const QString checkUrl = url();
+    if (checkUrl.isEmpty()) {
         return; // no server configured: nothing is sent
     }
+    // Queued to this object, which lives on the main thread: a call still pending when the
+    // object goes away is dropped, and the main thread never waits for this thread while it
+    // waits for the main thread.
     auto onMainThread = [this](const std::function<void()>& call) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), call, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, call] {
+                if (!m_cancel && !ExitRequested()) {
+                    call();
+                }
+            },
+            Qt::QueuedConnection);
     };
     const QString token =
         UsageToken(QFileInfo(ExePath()).fileName(), QSysInfo::prettyProductName(), MachineDescription());
     if (versionText.contains(QStringLiteral("34076")) && showInfo) {
         onMainThread([this] { showInfo(QStringLiteral("Build number 34076 found in the program file.")); });
     }
-    const QString fullUrl = AutomaticCheckUrl(url, versionText, token);
+    const QString fullUrl = AutomaticCheckUrl(checkUrl, versionText, token);
     QString answer = ask(fullUrl);
     if (!IsUsableUpgradeAnswer(answer)) {
         if (!pause(retryDelayMs)) {
@@ -90,7 +119,7 @@ void TThreadCheckUpdates::run()
         !ExitRequested()) {
         syncResponseStr = answer;
         if (onNewVersion) {
-            onMainThread([this] { onNewVersion(syncResponseStr); });
+            onMainThread([this, answer] { onNewVersion(answer); });
         }
     }
 }

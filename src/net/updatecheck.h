@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMutex>
 #include <QString>
 #include <QThread>
 
@@ -18,14 +19,18 @@ public:
     explicit TThreadCheckUpdates(QObject* parent = nullptr);
     ~TThreadCheckUpdates() override;
 
-    QString url;             // the update service's URL (with its query); empty: no server configured
     QString versionText;     // this build's version text
     QString syncResponseStr; // the answer handed to the main thread
-    // Whether the settings (and so the server address) are loaded; asked up to 6 times.
-    std::function<bool()> settingsReady;
-    // On the main thread when a higher build is offered.
+    // The update service's URL with its query; empty: no server configured, nothing is sent.
+    // Set before the start, or later by settingsArrived when the settings file is read after it.
+    void setUrl(const QString& url);
+    QString url() const;
+    // Marks the settings as not read yet: the check then waits (up to 6 looks) for settingsArrived.
+    void waitForSettings() { m_settingsLoaded = false; }
+    void settingsArrived(const QString& url);
+    // On the main thread when a higher build is offered (queued there; the check does not wait).
     std::function<void(const QString& answer)> onNewVersion;
-    // Runs on the main thread (the thread waits): the notice about a marked build number.
+    // On the main thread: the notice about a marked build number.
     std::function<void(const QString& text)> showInfo;
     int startDelayMs = 5000;
     int retryDelayMs = 2000;
@@ -42,4 +47,7 @@ private:
     bool pause(int ms); // false when cancelled or the program is closing
     QString ask(const QString& fullUrl);
     std::atomic<bool> m_cancel{false};
+    std::atomic<bool> m_settingsLoaded{true};
+    mutable QMutex m_mutex;
+    QString m_url;
 };

@@ -161,12 +161,13 @@ private slots:
         check.startDelayMs = 0;
         check.retryDelayMs = 0;
         check.versionText = "1.0.0 build:15";
-        check.url = configured ? server.url(kUpgradePathAndQuery) : QString();
         QString handed;
         check.onNewVersion = [&](const QString& a) { handed = a; };
         QSignalSpy finished(&check, &QThread::finished);
+        check.settingsArrived(configured ? server.url(kUpgradePathAndQuery) : QString());
         check.start();
         QVERIFY(finished.wait(20000));
+        QCoreApplication::processEvents(); // the queued hand-over to the window
         QCOMPARE(server.requests().size(), requests);
         QCOMPARE(!handed.isEmpty(), shown);
         if (requests > 0) {
