@@ -73,6 +73,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     createStatusBar();
     createActions();
     createMenus();
+    setUpHelpMenu();
     createTray();
 
     m_timerShowTableEditState = new QTimer(this);

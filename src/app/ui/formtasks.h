@@ -27,6 +27,7 @@ class PadsPage;
 class DraftPadPage;
 class SearchPanel;
 class TTovanaProject;
+class TTovanaUpgrade;
 
 // The main window: the page buttons and pages, the floating panels, the status bar, the main
 // and tray menus and the command table. The pages' own work lives in their page classes; this
@@ -56,6 +57,7 @@ public:
 
     bool flagApplicationInitialized = false;
     TTovanaProject* ApplicationSettings = nullptr;
+    TTovanaUpgrade* TovanaUpgrade1 = nullptr;
 
     // Called once, when the first show's work is done (the splash window closes then).
     std::function<void()> onFirstShowDone;
@@ -122,7 +124,10 @@ private:
     void notesFirstShowLoadPads();
     void notesFirstShowAfterLoad(); // archiving old backups
     void notesCloseWork();          // draft pad snapshot, saving modified editors
-    void setUpSearchPanel();        // search box in panelSearch, editor find/replace commands
+    void setUpHelpMenu();           // "&Help" menu, F1, update component (formtasks_help.cpp)
+    void showFeedback();
+    void showAbout();
+    void setUpSearchPanel(); // search box in panelSearch, editor find/replace commands
     void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();
 
