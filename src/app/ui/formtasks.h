@@ -124,12 +124,14 @@ private:
     void notesFirstShowLoadPads();
     void notesFirstShowAfterLoad(); // archiving old backups
     void notesCloseWork();          // draft pad snapshot, saving modified editors
-    void setUpHelpMenu();           // "&Help" menu, F1, update component (formtasks_help.cpp)
-    void showFeedback();
-    void showAbout();
-    void setUpSearchPanel(); // search box in panelSearch, editor find/replace commands
+    void setUpSearchPanel();        // search box in panelSearch, editor find/replace commands
     void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();
+
+    // "&Help" menu, F1 and the update component (formtasks_help.cpp).
+    void setUpHelpMenu();
+    void showFeedback();
+    void showAbout();
 
     std::unique_ptr<TaskDatabase> m_db;
     TasksPage* m_tasksPage = nullptr;

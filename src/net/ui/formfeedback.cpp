@@ -242,5 +242,6 @@ void TFormFeedback::closeEvent(QCloseEvent* event)
         bCloseClick();
         return;
     }
-    QDialog::closeEvent(event);
+    // Not QDialog::closeEvent: it would call reject(), which comes back here.
+    event->accept();
 }

@@ -296,8 +296,8 @@ void TFormUpgrade::bDownloadClick()
         close();
         return;
     }
-    if (failure.isEmpty()) {
-        failure = m_http->DownloadError;
+    if (!m_http->DownloadError.isEmpty()) {
+        failure = m_http->DownloadError; // says more than the transfer error behind it
     }
     const qint64 got = FileSize(newFilename);
     if (failure.isEmpty() && announcedSize > 0 && got != announcedSize) {
@@ -353,5 +353,6 @@ void TFormUpgrade::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    QDialog::closeEvent(event);
+    // Not QDialog::closeEvent: it would call reject(), which comes back here.
+    event->accept();
 }
