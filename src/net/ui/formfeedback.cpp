@@ -206,40 +206,28 @@ void TFormFeedback::bSendFeedbackClick()
 
 void TFormFeedback::bCloseClick()
 {
-    if (m_edName->text().isEmpty() && m_edEmail->text().isEmpty() && m_edComments->toPlainText().isEmpty()) {
-        m_confirmedClose = true;
-        close();
-        return;
-    }
-    if (AskOkCancel(QStringLiteral("If you close the form, you will lose the comments that you entered."))) {
-        m_confirmedClose = true;
-        close();
-    }
+    close();
 }
 
 void TFormFeedback::reject()
 {
-    // Esc: on the first page as Close; on the second page it just closes.
-    if (m_pages->currentIndex() == 1) {
-        m_confirmedClose = true;
-        close();
-    } else {
-        bCloseClick();
-    }
+    close();
 }
 
 void TFormFeedback::closeEvent(QCloseEvent* event)
 {
     if (m_sending) {
-        // The request ends first; the window closes after it.
+        // The request ends first; the window closes after it, without asking again.
         m_confirmedClose = true;
         m_http->StopRequest();
         event->ignore();
         return;
     }
-    if (!m_confirmedClose && m_pages->currentIndex() == 0) {
+    const bool typed =
+        !m_edName->text().isEmpty() || !m_edEmail->text().isEmpty() || !m_edComments->toPlainText().isEmpty();
+    if (!m_confirmedClose && m_pages->currentIndex() == 0 && typed &&
+        !AskOkCancel(QStringLiteral("If you close the form, you will lose the comments that you entered."))) {
         event->ignore();
-        bCloseClick();
         return;
     }
     // Not QDialog::closeEvent: it would call reject(), which comes back here.
