@@ -516,6 +516,7 @@ void TIEHttp::runRequest()
 
     QNetworkReply* reply = fRequestMethod == QStringLiteral("POST") ? nam.post(request, m_body) : nam.get(request);
     QSaveFile download(DownloadFileName);
+    QByteArray readBuffer(256 * 1024, Qt::Uninitialized);
     bool downloadOpen = false;
     bool writeFailed = false;
     qint64 announced = -1;
@@ -558,9 +559,10 @@ void TIEHttp::runRequest()
         _timeoutDt = nowMs() + qint64(fTimeout) * 1000;
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, this] {
-        char buffer[32768];
+        // Reads take what has arrived, up to 256 KB at a time: fewer, larger writes keep a
+        // download close to the speed of the connection.
         for (;;) {
-            const qint64 n = reply->read(buffer, sizeof(buffer));
+            const qint64 n = reply->read(readBuffer.data(), readBuffer.size());
             if (n <= 0) {
                 break;
             }
@@ -569,7 +571,7 @@ void TIEHttp::runRequest()
                     downloadOpen = download.open(QIODevice::WriteOnly);
                     writeFailed = !downloadOpen;
                 }
-                if (downloadOpen && download.write(buffer, n) != n) {
+                if (downloadOpen && download.write(readBuffer.constData(), n) != n) {
                     writeFailed = true;
                 }
                 if (writeFailed) {
@@ -580,7 +582,7 @@ void TIEHttp::runRequest()
                 }
             } else {
                 QMutexLocker lock(&m_mutex);
-                ResultMs.append(buffer, n);
+                ResultMs.append(readBuffer.constData(), n);
             }
             BytesReadTotal += n;
             ++debugTotalPackets;

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMetaObject>
+#include <QScopeGuard>
 
 Q_LOGGING_CATEGORY(lcUpdateCheck, "rizoz.net.updatecheck")
 
@@ -21,6 +22,15 @@ TThreadCheckUpdates::~TThreadCheckUpdates()
 {
     cancel();
     wait();
+}
+
+void TThreadCheckUpdates::cancel()
+{
+    m_cancel = true;
+    QMutexLocker lock(&m_mutex);
+    if (m_running) {
+        m_running->SoftCanceled = true;
+    }
 }
 
 void TThreadCheckUpdates::setUrl(const QString& url)
@@ -57,9 +67,22 @@ QString TThreadCheckUpdates::ask(const QString& fullUrl)
 {
     try {
         TWinHttpX http;
+        // A closing program must not wait for a server that answers slowly.
+        http.FReceiveTimeout = 30000;
+        {
+            QMutexLocker lock(&m_mutex);
+            m_running = &http;
+        }
+        const auto forget = qScopeGuard([this] {
+            QMutexLocker lock(&m_mutex);
+            m_running = nullptr;
+        });
+        if (m_cancel) {
+            return {};
+        }
         ++requestsSent;
         http.Get(fullUrl);
-        return http.ResponseText();
+        return http.SoftCanceled ? QString() : http.ResponseText();
     } catch (const std::exception& e) {
         qCDebug(lcUpdateCheck) << "update check failed:" << e.what();
         return {};

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <functional>
 
+class TWinHttpX;
+
 // The automatic update check: once per start, on its own thread, a while after the main window is
 // up. It asks the vendor's server (nothing is sent when none is configured), and only when a
 // higher build is offered does it reach the window, through onNewVersion run on the main thread
@@ -38,7 +40,7 @@ public:
     std::atomic<int> requestsSent{0};
 
     // Ends a waiting check early (the program is closing).
-    void cancel() { m_cancel = true; }
+    void cancel();
 
 protected:
     void run() override;
@@ -50,4 +52,5 @@ private:
     std::atomic<bool> m_settingsLoaded{true};
     mutable QMutex m_mutex;
     QString m_url;
+    TWinHttpX* m_running = nullptr; // the request under way, guarded by m_mutex
 };
