@@ -1,3 +1,4 @@
+#include "common/apperror.h"
 #include "loopbackserver.h"
 #include "net/twinhttpx.h"
 #include "support/testenv.h"
@@ -97,6 +98,37 @@ private slots:
     }
 
     // The connection stays open for the same host and port and is dropped when the port changes.
+    // A multipart body larger than the upload buffer goes out whole, with progress after each piece.
+    void multipartUpload()
+    {
+        LoopbackServer server(serve);
+        TWinHttpX http;
+        http.MultipartPost = true;
+        http.AddMultipartVar("note", "hi");
+        http.AddMultipartVarBin("blob", "b.bin", QByteArray(100000, 'q'));
+        QList<qint64> sent;
+        http.FOnUploadProgress = [&](TWinHttpX*, qint64 done, qint64 total) {
+            sent.append(done);
+            QCOMPARE(total, http.SentBody.size());
+        };
+        http.ExecuteUrl(server.url("/text"));
+        const HttpRequest r = server.requests().value(0);
+        QCOMPARE(r.method, QByteArray("POST"));
+        QCOMPARE(r.body, http.SentBody);
+        QVERIFY(r.body.contains(
+            QByteArray("filename=\"b.bin\"\r\nContent-Transfer-Encoding: binary\r\n\r\n" + QByteArray(100000, 'q'))));
+        QVERIFY(!sent.isEmpty());
+        QCOMPARE(sent.last(), http.SentBody.size());
+
+        TWinHttpX form;
+        try {
+            form.AddMultipartVarBin("blob", "b.bin", "x");
+            QFAIL("no error");
+        } catch (const AppError& e) {
+            QCOMPARE(e.message(), QString("TWinHttpX not in multipart mode"));
+        }
+    }
+
     void connectionKept()
     {
         LoopbackServer server(serve);
