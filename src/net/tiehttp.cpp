@@ -346,9 +346,14 @@ void TIEHttp::Execute()
             }
         });
         timer.start();
-        if (!tick()) {
-            loop.exec();
-        }
+        // The first pass comes after what the window has waiting, even for a request that ends
+        // at once: the window always gets its turn.
+        QTimer::singleShot(0, &loop, [&] {
+            if (tick()) {
+                loop.quit();
+            }
+        });
+        loop.exec();
     }
     // The transfer is aborted by the flags; it ends promptly, and the object must outlive it.
     ieThread->wait();
