@@ -7,6 +7,7 @@
 #include "common/textfiles.h"
 #include "settings/settingsescape.h"
 #include "settings/settingsfilenames.h"
+#include "settings/vendorserver.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,6 +76,11 @@ void SettingsProject::open(const QString& fileName)
                                              "and the backup folder are left as they are."));
     } else {
         applyLines(lines);
+        // The server address is written by hand, not by a control: keep it through saves.
+        m_vendorServerLines = ReadSection(lines, kVendorServerSection);
+        if (m_singleProjectInitialized) {
+            SetConfiguredVendorServer(VendorServerFromLines(lines));
+        }
     }
     if (!existed) {
         emit setProjectDefaultValues();
@@ -158,6 +164,10 @@ QStringList SettingsProject::buildLines()
         }
         lines.append(headerOf(entry));
         lines.append(SplitTextLines(IsEscapedKind(kind) ? EscapeSettingsValue(value) : value.trimmed()));
+    }
+    if (!m_vendorServerLines.isEmpty()) {
+        lines.append(QStringLiteral("[") + kVendorServerSection + QStringLiteral("]"));
+        lines.append(m_vendorServerLines);
     }
     return lines;
 }

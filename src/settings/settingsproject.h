@@ -71,4 +71,5 @@ private:
     bool m_singleProjectInitialized = false;
     bool m_unreadable = false;
     QStringList m_storedEntries;
+    QStringList m_vendorServerLines; // the hand-written server section, written back as it was
 };

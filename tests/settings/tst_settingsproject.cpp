@@ -1,7 +1,9 @@
+#include "common/cmdline.h"
 #include "common/textfiles.h"
 #include "settings/mainwindowsettings.h"
 #include "settings/propertyaccess.h"
 #include "settings/settingsproject.h"
+#include "settings/vendorserver.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
 
@@ -287,6 +289,30 @@ private slots:
         QCOMPARE(m_controls.value("cbCloseToTray", PropertyKind::Checked), QString("0"));
         project.setProjectExtension("");
         QCOMPARE(project.ProjectExtension(), QString(".ini"));
+    }
+
+    // The hand-written server address is read with the program's settings file and survives a
+    // save, which otherwise writes only the controls' sections.
+    void vendorServerSectionKept()
+    {
+        const QString path = m_folder + "tasks.ini";
+        SaveLines({"[cbCloseToTray.Checked]", "0", "[VendorServer]", "https://updates.example.org/"}, path);
+        SettingsProject project(m_controls);
+        project.setPropertiesList(MainWindowPropertiesList());
+        project.openSingleProject("tasks");
+        QCOMPARE(VendorServerUrl(), QString("https://updates.example.org"));
+        QVERIFY(project.SaveSettingsX());
+        const QStringList saved = LoadLines(path);
+        QCOMPARE(saved.mid(saved.indexOf("[VendorServer]")),
+                 (QStringList{"[VendorServer]", "https://updates.example.org/"}));
+        // The switch wins; an address that is no web address counts as none.
+        SetCommandLineParameters({"server=http://127.0.0.1:8080"});
+        QCOMPARE(VendorServerAddress("/x?y=1"), QString("http://127.0.0.1:8080/x?y=1"));
+        SetCommandLineParameters({"server=ftp://files.example.org"});
+        QVERIFY(!VendorServerConfigured());
+        SetCommandLineParameters({});
+        SetConfiguredVendorServer("not a url");
+        QCOMPARE(VendorServerAddress("/x"), QString());
     }
 
 private:

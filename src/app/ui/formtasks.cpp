@@ -74,6 +74,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     createStatusBar();
     createActions();
     createMenus();
+    setUpHelpMenu();
     createTray();
 
     m_timerShowTableEditState = new QTimer(this);

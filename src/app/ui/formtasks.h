@@ -28,6 +28,7 @@ class PadsPage;
 class DraftPadPage;
 class SearchPanel;
 class TTovanaProject;
+class TTovanaUpgrade;
 
 // The main window: the page buttons and pages, the floating panels, the status bar, the main
 // and tray menus and the command table. The pages' own work lives in their page classes; this
@@ -57,6 +58,7 @@ public:
 
     bool flagApplicationInitialized = false;
     TTovanaProject* ApplicationSettings = nullptr;
+    TTovanaUpgrade* TovanaUpgrade1 = nullptr;
 
     // Called once, when the first show's work is done, whether or not the task database could be
     // opened (the splash window closes then and later copies are answered).
@@ -154,6 +156,11 @@ private:
     void setUpSearchPanel();         // search box in panelSearch, editor find/replace commands
     void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();
+
+    // "&Help" menu, F1 and the update component (formtasks_help.cpp).
+    void setUpHelpMenu();
+    void showFeedback();
+    void showAbout();
 
     std::unique_ptr<TaskDatabase> m_db;
     TasksPage* m_tasksPage = nullptr;

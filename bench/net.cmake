@@ -1,0 +1,1 @@
+rizoz_bench(bench_net rizoz_net Qt6::Network)

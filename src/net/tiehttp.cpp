@@ -1,0 +1,668 @@
+#include "tiehttp.h"
+
+#include "common/apperror.h"
+#include "common/dialogservice.h"
+#include "common/encodings.h"
+#include "common/textfiles.h"
+#include "net/netreplyerror.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QSaveFile>
+#include <QSslError>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+
+Q_LOGGING_CATEGORY(lcIeHttp, "rizoz.net.iehttp")
+
+namespace {
+qint64 steadyNowMs()
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+QString headerName(const QString& name)
+{
+    QString n = name.trimmed();
+    if (n.endsWith(u':')) {
+        n.chop(1);
+    }
+    return n;
+}
+
+int headerIndex(const QStringList& lines, const QString& name)
+{
+    const QString prefix = name.toLower() + QStringLiteral(": ");
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i].toLower().startsWith(prefix)) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+QString headerValue(const QStringList& lines, const QString& name)
+{
+    const int i = headerIndex(lines, name);
+    return i < 0 ? QString() : lines[i].mid(lines[i].indexOf(QStringLiteral(": ")) + 2);
+}
+} // namespace
+
+void TTimeout::run()
+{
+    owner_ie->transfer();
+}
+
+TIEHttp::TIEHttp(QObject* parent) : QObject(parent), nowMs(steadyNowMs)
+{}
+
+TIEHttp::~TIEHttp()
+{
+    // The worker uses this object: it must end first.
+    if (ieThread) {
+        flagRequestToStop = true;
+        ieThread->wait();
+        delete ieThread;
+    }
+}
+
+void TIEHttp::SetURL(const QString& url)
+{
+    QString u = url;
+    if (!u.isEmpty() && !u.toLower().contains(QStringLiteral("://"))) {
+        u = QStringLiteral("http://") + u;
+    }
+    fUrl = u;
+    const QUrl parsed(u, QUrl::TolerantMode);
+    _scheme = parsed.scheme().toLower();
+    _hostName = parsed.host();
+    _port = parsed.port(_scheme == QStringLiteral("https") ? 443 : 80);
+    _urlPath = parsed.path(QUrl::FullyEncoded);
+    if (_urlPath.isEmpty()) {
+        _urlPath = QStringLiteral("/");
+    }
+    if (_username.isEmpty() && !parsed.userName().isEmpty()) {
+        _username = parsed.userName();
+        _password = parsed.password();
+    }
+    _extraInfoAnsi = parsed.hasQuery() ? UrlEncode(parsed.query(QUrl::FullyDecoded)).toLatin1() : QByteArray();
+}
+
+void TIEHttp::SetRequestMethod(const QString& method)
+{
+    if (WorkingStatus != 0) {
+        throw AppError(QStringLiteral("Cannot change parameters while processing request"));
+    }
+    const QString m = method.toUpper();
+    if (m != QStringLiteral("GET") && m != QStringLiteral("POST")) {
+        throw AppError(QStringLiteral("Unsupported method. Allowed methods: GET, POST"));
+    }
+    fRequestMethod = m;
+    if (m == QStringLiteral("POST")) {
+        ContentType = fMultipartPOST ? kMultipartContentType : kFormContentType;
+    } else {
+        ContentType.clear();
+    }
+}
+
+void TIEHttp::SetMultipartPOST(bool value)
+{
+    if (WorkingStatus != 0) {
+        throw AppError(QStringLiteral("TIEHttp: Cannot change parameters while processing request"));
+    }
+    fMultipartPOST = value;
+    SetRequestMethod(value ? QStringLiteral("POST") : fRequestMethod);
+}
+
+void TIEHttp::SetGetStr(const QString& s)
+{
+    if (WorkingStatus != 0) {
+        throw AppError(QStringLiteral("TIEHttp: Cannot change parameters while processing request"));
+    }
+    fGetStr = s;
+}
+
+void TIEHttp::SetPostStr(const QString& s)
+{
+    if (WorkingStatus != 0) {
+        throw AppError(QStringLiteral("TIEHttp: Cannot change parameters while processing request"));
+    }
+    fPostStr = s;
+}
+
+void TIEHttp::ExecuteUrl(const QString& url)
+{
+    SetURL(url);
+    Execute();
+}
+
+void TIEHttp::StopRequest()
+{
+    if (WorkingStatus != 0) {
+        flagRequestToStop = true;
+        QMutexLocker lock(&m_mutex);
+        m_eventSignalled = true;
+        m_event.wakeAll();
+    }
+}
+
+double TIEHttp::GetProgress() const
+{
+    const quint32 size = ContentSize;
+    return size == 0 ? 0.0 : static_cast<double>(BytesReadTotal) / size;
+}
+
+QString TIEHttp::GetStringPercentage() const
+{
+    if (ContentSize == 0) {
+        return QStringLiteral("[]");
+    }
+    return QStringLiteral("Bytes Read: ") + FloatTextGrouped(static_cast<double>(BytesReadTotal), 0) +
+           QStringLiteral(" \rTotal File Size: ") + FloatTextGrouped(ContentSize, 0) + QStringLiteral("\rStatus: ") +
+           FloatTextGrouped(GetProgressPercentage(), 0) + QStringLiteral("% done");
+}
+
+void TIEHttp::AddRequestHeader(const QString& name, const QString& value)
+{
+    const QString n = headerName(name);
+    DeleteRequestHeader(n);
+    RequestHeaders.append(n + QStringLiteral(": ") + value);
+}
+
+void TIEHttp::DeleteRequestHeader(const QString& name)
+{
+    const int i = headerIndex(RequestHeaders, headerName(name));
+    if (i >= 0) {
+        RequestHeaders.removeAt(i);
+    }
+}
+
+int TIEHttp::GetRequestHeaderIdx(const QString& name) const
+{
+    return headerIndex(RequestHeaders, name);
+}
+
+QString TIEHttp::GetRequestHeaderValue(const QString& name) const
+{
+    return headerValue(RequestHeaders, name);
+}
+
+int TIEHttp::GetResponseHeaderIdx(const QString& name) const
+{
+    return headerIndex(ResponseHeaders, name);
+}
+
+QString TIEHttp::GetResponseHeaderValue(const QString& name) const
+{
+    return headerValue(ResponseHeaders, name);
+}
+
+void TIEHttp::AddMultipartVar(const QString& field, const QString& value)
+{
+    if (!fMultipartPOST) {
+        ErrorMsg = QStringLiteral("TIEHttp not in multipart mode");
+        return;
+    }
+    SetVariable(MultipartVars, field, value);
+}
+
+void TIEHttp::AddMultipartVarBin(const QString& field, const QString& filename, const QByteArray& value)
+{
+    if (!fMultipartPOST) {
+        ErrorMsg = QStringLiteral("TIEHttp not in multipart mode");
+        return;
+    }
+    SetBinaryVariable(MultipartBinaryVars, field, filename, value);
+}
+
+void TIEHttp::AddMultipartVar_B64(const QString& field, const QByteArray& value)
+{
+    AddMultipartVar(field, WrapEvery64(Base64Encode(value)));
+}
+
+void TIEHttp::AddMultipartFile(const QString& field, const QString& filename)
+{
+    AddMultipartVarBin(field, QString(), ReadBytes(filename));
+}
+
+void TIEHttp::AddMultipartFormFile(const QString& fieldName, const QString& filename)
+{
+    AddMultipartVarBin(fieldName, QFileInfo(filename).fileName(), ReadBytes(filename));
+}
+
+void TIEHttp::Execute()
+{
+    if (WorkingStatus != 0) {
+        if (!AskOkCancel(QStringLiteral("Request is in progress (iehttp). Override and continue?"))) {
+            return;
+        }
+        // The running request gives way to the new one.
+        flagRequestToStop = true;
+        if (ieThread) {
+            ieThread->wait();
+        }
+    }
+    WorkingStatus = 1;
+    ErrorCode = 0;
+    DWErrorX = 0;
+    BytesReadTotal = 0;
+    ContentSize = 0;
+    HttpStatus = 0;
+    HttpReason.clear();
+    ErrorMsg.clear();
+    DownloadError.clear();
+    if (fUrl.isEmpty()) {
+        WorkingStatus = 0;
+        throw AppError(QStringLiteral("TIEHttp: no url in execute method"));
+    }
+    ResultSl.clear();
+    ResultMs.clear();
+    ResultRaw.clear();
+    Cookies.clear();
+    ResponseHeaders.clear();
+    SentBody.clear();
+    const qint64 start = nowMs();
+    _timeoutDt = start + qint64(fTimeout) * 1000;
+    flagRequestToStop = false;
+    flagTimeoutOccured = false;
+    m_quietEnd = false;
+    _lastPacketReadDt = start;
+    _lastPacketProcessedDt = start;
+    _lastTimerProcesedDt = start;
+    m_eventSignalled = false;
+    debugTotalPackets = 0;
+    m_packetsReported = 0;
+    if (ieThread) {
+        ieThread->wait();
+        delete ieThread;
+    }
+    ieThreadFinished = false;
+    ieThread = new TTimeout(this);
+    ieThread->start();
+
+    bool stopped = false;
+    bool timedOut = false;
+    // One pass of the waiting loop; true when the loop ends.
+    auto tick = [&]() {
+        // Blocks are counted rather than compared by time: two can arrive within one clock tick.
+        const int packets = debugTotalPackets;
+        if (fOnPacketRead && packets > m_packetsReported) {
+            m_packetsReported = packets;
+            _lastPacketProcessedDt = _lastPacketReadDt;
+            ++debugTotalPacketEvents;
+            fOnPacketRead(this);
+        }
+        const qint64 now = nowMs();
+        if (fOnTimer && fTimerIntervalSeconds > 0 &&
+            now - _lastTimerProcesedDt > qint64(fTimerIntervalSeconds) * 1000) {
+            _lastTimerProcesedDt = now;
+            ++debugTotalTimerEvents;
+            fOnTimer(this);
+        }
+        if (flagRequestToStop) {
+            stopped = true;
+            return true;
+        }
+        if (fTimeout > 0 && now > _timeoutDt) {
+            flagTimeoutOccured = true;
+            timedOut = true;
+            return true;
+        }
+        return bool(ieThreadFinished);
+    };
+
+    if (fBlockingMode) {
+        for (;;) {
+            {
+                QMutexLocker lock(&m_mutex);
+                if (!m_eventSignalled && !ieThreadFinished) {
+                    m_event.wait(&m_mutex, 500);
+                }
+                m_eventSignalled = false;
+            }
+            if (tick()) {
+                break;
+            }
+        }
+    } else {
+        // The window keeps working meanwhile; a tick every 50 ms fires the events.
+        QEventLoop loop;
+        QTimer timer;
+        timer.setInterval(50);
+        connect(&timer, &QTimer::timeout, &loop, [&] {
+            if (tick()) {
+                loop.quit();
+            }
+        });
+        connect(ieThread, &QThread::finished, &loop, [&] {
+            if (tick()) {
+                loop.quit();
+            }
+        });
+        timer.start();
+        // The first pass comes after what the window has waiting, even for a request that ends
+        // at once: the window always gets its turn.
+        QTimer::singleShot(0, &loop, [&] {
+            if (tick()) {
+                loop.quit();
+            }
+        });
+        loop.exec();
+    }
+    // The transfer is aborted by the flags; it ends promptly, and the object must outlive it.
+    ieThread->wait();
+
+    if (stopped) {
+        WorkingStatus = 0;
+        ResultMs.clear();
+        ErrorCode = kErrorCanceled;
+    } else if (timedOut) {
+        ResultMs.clear();
+        ErrorCode = kErrorTimeout;
+    } else if (!m_quietEnd) {
+        ResultRaw = DecodeBody(ResultMs, UnzipMethod == 'G' ? 'G' : 'Z');
+        const QString header = ResponseHeaders.join(QStringLiteral("\r\n")).toLower();
+        QString text;
+        if (header.contains(QStringLiteral("charset=utf-8"))) {
+            text = DecodeBodyText(ResultRaw, QStringLiteral("charset=utf-8"));
+        } else if (header.contains(QStringLiteral("charset=utf-16"))) {
+            text = DecodeBodyText(ResultRaw, QStringLiteral("charset=utf-16"));
+        } else {
+            text = DecodeBodyText(ResultRaw, QString());
+        }
+        ResultSl = SplitTextLines(text);
+    }
+    MultipartVars.clear();
+    MultipartBinaryVars.clear();
+    WorkingStatus = 0;
+
+    if (stopped || timedOut || m_quietEnd) {
+        return;
+    }
+    if (DWErrorX > 0) {
+        QString message = QStringLiteral("Wininet error # ") + QString::number(DWErrorX) + QStringLiteral(" : ") +
+                          WinInetErrorText(DWErrorX);
+        if (!m_errorDetail.isEmpty()) {
+            message += QStringLiteral(" - ") + m_errorDetail;
+        }
+        throw AppError(message);
+    }
+    if (!ErrorMsg.isEmpty()) {
+        throw AppError(QStringLiteral("TIEHttp error: ") + ErrorMsg);
+    }
+}
+
+void TIEHttp::prepareRequest()
+{
+    m_target = _urlPath;
+    QByteArray query = _extraInfoAnsi;
+    if (!fGetStr.isEmpty()) {
+        const QByteArray extra = UrlEncode(fGetStr).toLatin1();
+        query = query.isEmpty() ? extra : query + '&' + extra;
+        fGetStr.clear();
+    }
+    const bool isGet = fRequestMethod == QStringLiteral("GET");
+    QByteArray body;
+    if (isGet) {
+        if (!query.isEmpty()) {
+            m_target += u'?' + QString::fromLatin1(query);
+        }
+    } else {
+        // A POST sends the URL's query as its body.
+        body = query;
+        if (body.startsWith('?')) {
+            body.remove(0, 1);
+        }
+    }
+    if (!fPostStr.isEmpty()) {
+        if (isGet) {
+            fPostStr.clear();
+            m_quietEnd = true;
+            throw AppError(QStringLiteral("No PostStr allowed in GET method"));
+        }
+        const QByteArray extra = fPostStr.toUtf8();
+        body = body.isEmpty() ? extra : body + '&' + extra;
+        fPostStr.clear();
+    }
+    QStringList headers;
+    if (fRequestMethod != QStringLiteral("POST")) {
+        ContentType.clear();
+    } else if (ContentType.isEmpty()) {
+        ContentType = kFormContentType;
+    }
+    if (ContentType.contains(QStringLiteral("Content-Type:"))) {
+        m_quietEnd = true;
+        throw AppError(QStringLiteral("Invalid ContentType: ") + ContentType);
+    }
+    if (!ContentType.isEmpty()) {
+        headers.append(QStringLiteral("Content-Type: ") + ContentType);
+    }
+    if (!proxyUsername.isEmpty()) {
+        headers.append(QStringLiteral("Proxy-Authorization: Basic ") +
+                       Base64Encode((proxyUsername + u':' + proxyPassword).toUtf8()));
+    }
+    if (AllowCompression) {
+        headers.append(QStringLiteral("Accept-Encoding: gzip, deflate"));
+    }
+    _extraHeaders = headers.join(QStringLiteral("\r\n"));
+    if (ContentType.contains(QStringLiteral("multipart"), Qt::CaseInsensitive)) {
+        QString pairs = QString::fromUtf8(body);
+        if (pairs.startsWith(u'&')) {
+            pairs.remove(0, 1);
+        }
+        for (const QString& pair : pairs.split(u'&', Qt::SkipEmptyParts)) {
+            const QStringList parts = pair.split(u'=');
+            if (parts.size() != 2) {
+                ErrorMsg = QStringLiteral("could not convert ") + pair + QStringLiteral(" to multipart");
+                return;
+            }
+            SetVariable(MultipartVars, QUrl::fromPercentEncoding(parts[0].toLatin1()),
+                        QUrl::fromPercentEncoding(parts[1].toLatin1()));
+        }
+        body = BuildMultipartBody(MultipartVars, MultipartBinaryVars);
+    }
+    m_body = body;
+}
+
+void TIEHttp::transfer()
+{
+    try {
+        prepareRequest();
+    } catch (const AppError& e) {
+        if (!m_quietEnd) {
+            ErrorMsg = e.message();
+        }
+    }
+    if (ErrorMsg.isEmpty() && !m_quietEnd) {
+        SentBody = m_body;
+        if (_scheme != QStringLiteral("http") && _scheme != QStringLiteral("https")) {
+            DWErrorX = 12006;
+        } else {
+            runRequest();
+        }
+    }
+    finishWorker();
+}
+
+void TIEHttp::runRequest()
+{
+    QNetworkAccessManager nam;
+    QUrl url;
+    url.setScheme(_scheme);
+    url.setHost(_hostName);
+    url.setPort(_port);
+    if (!_username.isEmpty()) {
+        url.setUserName(_username);
+        url.setPassword(_password);
+    }
+    const QUrl full = url.resolved(QUrl(m_target, QUrl::TolerantMode));
+    QNetworkRequest request(full);
+    // A header value cannot hold line feeds: the agent name goes out alone.
+    request.setHeader(QNetworkRequest::UserAgentHeader, HttpAgentString.trimmed());
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    request.setRawHeader("Pragma", "no-cache");
+    if (!AllowCompression) {
+        // Otherwise the network layer would ask for compression and unpack on its own.
+        request.setRawHeader("Accept-Encoding", "identity");
+    }
+    for (const QString& line : _extraHeaders.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts) + RequestHeaders) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon > 0) {
+            request.setRawHeader(line.left(colon).trimmed().toLatin1(), line.mid(colon + 1).trimmed().toUtf8());
+        }
+    }
+
+    QNetworkReply* reply = fRequestMethod == QStringLiteral("POST") ? nam.post(request, m_body) : nam.get(request);
+    QSaveFile download(DownloadFileName);
+    QByteArray readBuffer(256 * 1024, Qt::Uninitialized);
+    bool downloadOpen = false;
+    bool writeFailed = false;
+    qint64 announced = -1;
+
+    auto signalEvent = [this] {
+        QMutexLocker lock(&m_mutex);
+        m_eventSignalled = true;
+        m_event.wakeAll();
+    };
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, this] {
+        HttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        HttpReason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        QStringList lines;
+        QStringList cookies;
+        for (const auto& pair : reply->rawHeaderPairs()) {
+            const QString name = QString::fromLatin1(pair.first);
+            for (const QByteArray& value : pair.second.split('\n')) {
+                lines.append(name + QStringLiteral(": ") + QString::fromUtf8(value));
+                if (name.compare(QStringLiteral("Set-Cookie"), Qt::CaseInsensitive) == 0) {
+                    cookies.append(QString::fromUtf8(value));
+                }
+            }
+        }
+        bool ok = false;
+        const qint64 length = reply->rawHeader("Content-Length").toLongLong(&ok);
+        announced = ok ? length : -1;
+        quint32 size = ok && length > 0 ? quint32(length) : 1;
+        if (size < 2) {
+            const QByteArray custom = reply->rawHeader("Custom-Content-Length");
+            if (!custom.isEmpty() && custom != "0") {
+                size = custom.toUInt();
+            }
+        }
+        {
+            QMutexLocker lock(&m_mutex);
+            ResponseHeaders = lines;
+            Cookies = cookies;
+        }
+        ContentSize = size;
+        _timeoutDt = nowMs() + qint64(fTimeout) * 1000;
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, this] {
+        // Reads take what has arrived, up to 256 KB at a time: fewer, larger writes keep a
+        // download close to the speed of the connection.
+        for (;;) {
+            const qint64 n = reply->read(readBuffer.data(), readBuffer.size());
+            if (n <= 0) {
+                break;
+            }
+            if (!DownloadFileName.isEmpty()) {
+                if (!downloadOpen && !writeFailed) {
+                    downloadOpen = download.open(QIODevice::WriteOnly);
+                    writeFailed = !downloadOpen;
+                }
+                if (downloadOpen && download.write(readBuffer.constData(), n) != n) {
+                    writeFailed = true;
+                }
+                if (writeFailed) {
+                    DownloadError = QStringLiteral("Could not write ") + DownloadFileName + QStringLiteral(": ") +
+                                    download.errorString();
+                    reply->abort();
+                    return;
+                }
+            } else {
+                QMutexLocker lock(&m_mutex);
+                ResultMs.append(readBuffer.constData(), n);
+            }
+            BytesReadTotal += n;
+            ++debugTotalPackets;
+            const qint64 now = nowMs();
+            _lastPacketReadDt = now;
+            _timeoutDt = now + qint64(fTimeout) * 1000;
+            if (flagRequestToStop) {
+                reply->abort();
+                return;
+            }
+        }
+        if (fOnPacketRead) {
+            signalEvent();
+        }
+    });
+
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, reply, [&, this] {
+        if (flagRequestToStop || flagTimeoutOccured) {
+            reply->abort();
+        }
+    });
+    watch.start();
+    if (!reply->isFinished()) {
+        loop.exec();
+    }
+    watch.stop();
+
+    const bool aborted = flagRequestToStop || flagTimeoutOccured;
+    const QNetworkReply::NetworkError error = reply->error();
+    if (!aborted && !writeFailed) {
+        const NetReplyError mapped = MapNetReplyError(reply, HttpStatus != 0);
+        DWErrorX = mapped.code;
+        m_errorDetail = mapped.detail;
+    }
+    if (!DownloadFileName.isEmpty()) {
+        const qint64 got = BytesReadTotal;
+        if (aborted) {
+            DownloadError = QStringLiteral("The download was stopped.");
+        } else if (writeFailed) {
+            // DownloadError already says why.
+        } else if (error != QNetworkReply::NoError && HttpStatus == 0) {
+            DownloadError = reply->errorString();
+        } else if (HttpStatus != 200) {
+            DownloadError = QStringLiteral("The server answered ") + QString::number(HttpStatus) + u' ' + HttpReason +
+                            QStringLiteral(" instead of sending the file.");
+        } else if ((announced >= 0 && got != announced) || DWErrorX != 0) {
+            DownloadError = QStringLiteral("The download ended before the whole file arrived (") +
+                            QString::number(got) + QStringLiteral(" of ") +
+                            (announced >= 0 ? QString::number(announced) : QStringLiteral("?")) +
+                            QStringLiteral(" bytes).");
+        } else {
+            if (!downloadOpen) {
+                downloadOpen = download.open(QIODevice::WriteOnly); // an empty file
+            }
+            if (!downloadOpen || !download.commit()) {
+                DownloadError = QStringLiteral("Could not write ") + DownloadFileName + QStringLiteral(": ") +
+                                download.errorString();
+            }
+        }
+        if (!DownloadError.isEmpty() && downloadOpen) {
+            download.cancelWriting(); // the temporary file goes, the target is never a half file
+        }
+    }
+    delete reply;
+}
+
+void TIEHttp::finishWorker()
+{
+    RequestCompleted();
+    ieThreadFinished = true;
+    QMutexLocker lock(&m_mutex);
+    m_eventSignalled = true;
+    m_event.wakeAll();
+}

@@ -1,0 +1,49 @@
+#include "formabout.h"
+
+#include "common/files.h"
+#include "formupgrade.h"
+#include "ttovanaupgrade.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TFormAbout::TFormAbout(const QString& productKey, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormAbout"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("About"));
+    setProperty("productKey", productKey);
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("Tovana Rizoz Manager"), this);
+    title->setObjectName(QStringLiteral("labelProductTitle"));
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.4);
+    big.setBold(true);
+    title->setFont(big);
+    layout->addWidget(title);
+    auto* version = new QLabel(FileVersionText(), this);
+    version->setObjectName(QStringLiteral("labelVersion"));
+    version->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(version);
+    layout->addWidget(new QLabel(QStringLiteral("Tovana Software"), this));
+    auto* link = new QLabel(QStringLiteral("<a href=\"#\">check for updates</a>"), this);
+    link->setObjectName(QStringLiteral("linkCheckForUpdates"));
+    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    connect(link, &QLabel::linkActivated, this, &TFormAbout::checkForUpdatesClick);
+    layout->addWidget(link);
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("bOK"));
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &TFormAbout::accept);
+    layout->addWidget(ok, 0, Qt::AlignRight);
+}
+
+void TFormAbout::checkForUpdatesClick()
+{
+    // Owned by the main window, not by this box: closing the box must not take a running check
+    // with it.
+    auto* window =
+        new TFormUpgrade(parentWidget(), TTovanaUpgrade::UpgradeUrl(), QStringLiteral("Rizoz Manager"), true);
+    window->start();
+}

@@ -1,0 +1,358 @@
+#include "formupgrade.h"
+
+#include "common/apperror.h"
+#include "common/dialogservice.h"
+#include "common/encodings.h"
+#include "common/files.h"
+#include "common/paths.h"
+#include "common/shell.h"
+#include "net/tiehttp.h"
+#include "net/upgrade.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+QLabel* addLabel(QWidget* parent, QLayout* layout, const char* name, const QString& text = QString())
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    layout->addWidget(label);
+    return label;
+}
+
+QPlainTextEdit* addMemo(QWidget* parent, QLayout* layout, const char* name)
+{
+    auto* memo = new QPlainTextEdit(parent);
+    memo->setObjectName(QLatin1String(name));
+    memo->setReadOnly(true);
+    memo->setVisible(false);
+    layout->addWidget(memo);
+    return memo;
+}
+
+// The same guard for every request: the window never goes away under one.
+struct BusyGuard
+{
+    bool& flag;
+    explicit BusyGuard(bool& f) : flag(f) { flag = true; }
+    ~BusyGuard() { flag = false; }
+};
+} // namespace
+
+TFormUpgrade::TFormUpgrade(QWidget* owner, const QString& aLatestVersionUrl, const QString& windowTitle,
+                           bool aShowProgress, const QString& aResponseStr)
+    : QDialog(owner), latestVersionUrl(aLatestVersionUrl), showProgress(aShowProgress), responseStr(aResponseStr)
+{
+    setObjectName(QStringLiteral("FormUpgrade"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(windowTitle.isEmpty() ? QStringLiteral("Live Update")
+                                         : windowTitle + QStringLiteral(" - Live Update"));
+    setMinimumWidth(460);
+    auto* root = new QVBoxLayout(this);
+    m_pages = new QStackedWidget(this);
+    m_pages->setObjectName(QStringLiteral("pcMain"));
+    root->addWidget(m_pages);
+
+    auto* tsStatus = new QWidget(m_pages);
+    tsStatus->setObjectName(QStringLiteral("tsStatus"));
+    auto* status = new QVBoxLayout(tsStatus);
+    m_labelThisVersion = addLabel(tsStatus, status, "labelThisVersion", QStringLiteral("-"));
+    m_labelRemoteVersion = addLabel(tsStatus, status, "labelRemoteVersion", QStringLiteral("-"));
+    m_labelRemoteUrl = addLabel(tsStatus, status, "labelRemoteUrl", QStringLiteral("-"));
+    m_labelRemoteUrl->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_labelStatus = addLabel(tsStatus, status, "labelStatus");
+    m_labelStatus->setWordWrap(true);
+    m_progressCheck = new QProgressBar(tsStatus);
+    m_progressCheck->setObjectName(QStringLiteral("progressCheckNewVersion"));
+    m_progressCheck->setRange(0, 20);
+    m_progressCheck->setTextVisible(false);
+    status->addWidget(m_progressCheck);
+    m_memo1 = addMemo(tsStatus, status, "Memo1");
+    m_labelManualDownload = addLabel(tsStatus, status, "labelManualDownload",
+                                     QStringLiteral("<a href=\"#\">If you have problems downloading click here</a>"));
+    m_labelManualDownload->setVisible(false);
+    connect(m_labelManualDownload, &QLabel::linkActivated, this, [this] {
+        if (!newVersionUrl.isEmpty()) {
+            ShellOpen(newVersionUrl);
+        }
+    });
+    auto* statusButtons = new QHBoxLayout;
+    statusButtons->addStretch();
+    m_bDownload = new QPushButton(QStringLiteral("&Download"), tsStatus);
+    m_bDownload->setObjectName(QStringLiteral("bDownload"));
+    m_bDownload->setVisible(false);
+    connect(m_bDownload, &QPushButton::clicked, this, &TFormUpgrade::bDownloadClick);
+    statusButtons->addWidget(m_bDownload);
+    auto* bClose = new QPushButton(QStringLiteral("Close"), tsStatus);
+    bClose->setObjectName(QStringLiteral("bClose"));
+    connect(bClose, &QPushButton::clicked, this, &TFormUpgrade::close);
+    statusButtons->addWidget(bClose);
+    status->addLayout(statusButtons);
+    m_pages->addWidget(tsStatus);
+
+    auto* tsDownload = new QWidget(m_pages);
+    tsDownload->setObjectName(QStringLiteral("tsDownload"));
+    auto* download = new QVBoxLayout(tsDownload);
+    m_progressDownload = new QProgressBar(tsDownload);
+    m_progressDownload->setObjectName(QStringLiteral("progressDownload"));
+    m_progressDownload->setRange(0, 1000);
+    download->addWidget(m_progressDownload);
+    m_labelDownloadProgress = addLabel(tsDownload, download, "labelDownloadProgress", QStringLiteral("--"));
+    m_labelDownloadPerc = addLabel(tsDownload, download, "labelDownloadPerc", QStringLiteral("0%"));
+    m_memo2 = addMemo(tsDownload, download, "Memo2");
+    auto* bCancel = new QPushButton(QStringLiteral("Cancel"), tsDownload);
+    bCancel->setObjectName(QStringLiteral("bCancel"));
+    connect(bCancel, &QPushButton::clicked, this, &TFormUpgrade::close);
+    download->addWidget(bCancel, 0, Qt::AlignRight);
+    m_pages->addWidget(tsDownload);
+
+    auto* tsInstall = new QWidget(m_pages);
+    tsInstall->setObjectName(QStringLiteral("tsInstall"));
+    auto* install = new QVBoxLayout(tsInstall);
+    auto* note = addLabel(tsInstall, install, "labelInstallNote",
+                          QStringLiteral("This version cannot install the new build by itself yet: open the folder "
+                                         "of the downloaded file and start it from there."));
+    note->setWordWrap(true);
+    m_memo3 = addMemo(tsInstall, install, "Memo3");
+    m_bInstall = new QPushButton(QStringLiteral("&Open download folder"), tsInstall);
+    m_bInstall->setObjectName(QStringLiteral("bInstall"));
+    m_bInstall->setVisible(false);
+    connect(m_bInstall, &QPushButton::clicked, this, &TFormUpgrade::bInstallClick);
+    install->addWidget(m_bInstall, 0, Qt::AlignRight);
+    m_pages->addWidget(tsInstall);
+
+    m_timer1 = new QTimer(this);
+    m_timer1->setObjectName(QStringLiteral("Timer1"));
+    m_timer1->setInterval(250);
+    connect(m_timer1, &QTimer::timeout, this,
+            [this] { m_progressCheck->setValue((m_progressCheck->value() + 1) % (m_progressCheck->maximum() + 1)); });
+}
+
+TFormUpgrade::~TFormUpgrade() = default;
+
+void TFormUpgrade::start()
+{
+    thisProgramVersion = FileVersionText();
+    m_labelThisVersion->setText(QStringLiteral("-"));
+    m_labelRemoteVersion->setText(QStringLiteral("-"));
+    m_labelRemoteUrl->setText(QStringLiteral("-"));
+    m_labelStatus->clear();
+    m_labelManualDownload->setVisible(false);
+    if (showProgress) {
+        m_progressCheck->setValue(0);
+        m_timer1->start();
+        show();
+    }
+    check();
+}
+
+bool TFormUpgrade::waitWithoutBlocking(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    return !m_closeWhenIdle;
+}
+
+void TFormUpgrade::check()
+{
+    m_pages->setCurrentIndex(0);
+    m_labelStatus->setText(QStringLiteral("Checking for Updates..."));
+    m_labelThisVersion->setText(thisProgramVersion);
+    if (latestVersionUrl.isEmpty()) {
+        // Nothing is sent anywhere without a configured server.
+        m_timer1->stop();
+        m_progressCheck->setVisible(false);
+        m_labelStatus->setText(QStringLiteral("No update server is configured, so nothing was checked."));
+        return;
+    }
+    const QString url = WindowCheckUrl(latestVersionUrl, thisProgramVersion);
+    QString answer = responseStr;
+    QString lastError;
+    if (answer.isEmpty()) {
+        BusyGuard busy(m_busy);
+        m_http = std::make_unique<TIEHttp>();
+        m_http->SetTimeout(90);
+        m_http->SetBlockingMode(false);
+        for (int attempt = 0; attempt < 4 && !m_closeWhenIdle; ++attempt) {
+            if (attempt > 0 && !waitWithoutBlocking(retryPauseMs)) {
+                break;
+            }
+            try {
+                m_http->ExecuteUrl(url);
+                answer = m_http->ResultSl.join(QStringLiteral("\r\n"));
+            } catch (const AppError& e) {
+                answer += QStringLiteral("\r\nerror: ") + e.message();
+                lastError = e.message();
+            }
+            if (m_http->Canceled() || IsUsableUpgradeAnswer(answer)) {
+                break;
+            }
+        }
+    }
+    m_progressCheck->setValue(m_progressCheck->maximum());
+    m_timer1->stop();
+    if (m_closeWhenIdle) {
+        close();
+        return;
+    }
+    const UpgradeAnswer parsed = ParseUpgradeAnswer(answer);
+    if (parsed.latestVersion.isEmpty()) {
+        errorCode = 2;
+        ShowError(QStringLiteral("Error while contacting server.\r\nDetais: ") + lastError +
+                  QStringLiteral("\r\n\r\nPlease check your internet connection."));
+        close();
+        return;
+    }
+    showAnswer(answer);
+}
+
+void TFormUpgrade::showAnswer(const QString& answer)
+{
+    const UpgradeAnswer parsed = ParseUpgradeAnswer(answer);
+    m_labelManualDownload->setVisible(true);
+    m_labelStatus->clear();
+    m_progressCheck->setVisible(false);
+    announcedSize = DownloadSizeBytes(parsed.size);
+    m_labelRemoteVersion->setText(parsed.latestVersion + QStringLiteral(", ") + DownloadSizeText(parsed.size));
+    m_labelRemoteUrl->setText(parsed.url);
+    newVersionUrl = parsed.url;
+    const QString notes = parsed.releaseNotes.join(u'\n');
+    for (QPlainTextEdit* memo : {m_memo1, m_memo2, m_memo3}) {
+        memo->setPlainText(notes);
+    }
+    m_memo1->setVisible(true);
+    m_memo1->setMinimumHeight(qBound(17, 17 * int(parsed.releaseNotes.size()), 120));
+    QString colour;
+    switch (CompareBuilds(thisProgramVersion, parsed.latestVersion)) {
+    case BuildComparison::PreRelease:
+        m_labelStatus->setText(QStringLiteral("You are using a special pre-release version"));
+        colour = QStringLiteral("blue");
+        break;
+    case BuildComparison::Latest:
+        m_labelStatus->setText(QStringLiteral("You already have the latest version"));
+        colour = QStringLiteral("green");
+        break;
+    case BuildComparison::NewVersion:
+        m_labelStatus->setText(QStringLiteral("New version available"));
+        colour = QStringLiteral("red");
+        newVersionFound = true;
+        m_bDownload->setVisible(!newVersionUrl.isEmpty());
+        m_bDownload->setFocus();
+        break;
+    }
+    m_labelStatus->setStyleSheet(QStringLiteral("color: ") + colour);
+}
+
+void TFormUpgrade::packetRead()
+{
+    const double read = static_cast<double>(m_http->BytesReadTotal);
+    const double total = static_cast<double>(m_http->ContentSize);
+    m_labelDownloadProgress->setText(FloatTextGrouped(read / 1024, 0) + QStringLiteral(" KB of ") +
+                                     FloatTextGrouped(total / 1024, 0) + QStringLiteral(" KB downloaded"));
+    m_labelDownloadPerc->setText(QString::number(qRound(m_http->GetProgressPercentage())) + u'%');
+    m_progressDownload->setValue(
+        qMin(m_progressDownload->maximum(), int(qRound(m_progressDownload->maximum() * m_http->GetProgress()))));
+}
+
+void TFormUpgrade::bDownloadClick()
+{
+    if (m_busy || newVersionUrl.isEmpty()) {
+        return;
+    }
+    m_pages->setCurrentIndex(1);
+    m_progressDownload->setValue(0);
+    m_labelDownloadProgress->setText(QStringLiteral("--"));
+    m_labelDownloadPerc->setText(QStringLiteral("0%"));
+    newFilename = ResolveTempPath(DownloadFileNameOf(newVersionUrl));
+    m_http = std::make_unique<TIEHttp>();
+    m_http->SetTimeout(90);
+    m_http->SetBlockingMode(false);
+    m_http->AllowCompression = false;
+    m_http->DownloadFileName = newFilename;
+    m_http->fOnPacketRead = [this](TIEHttp*) { packetRead(); };
+    QString failure;
+    {
+        BusyGuard busy(m_busy);
+        BusyGuard downloading(m_downloading);
+        try {
+            m_http->ExecuteUrl(newVersionUrl);
+        } catch (const AppError& e) {
+            failure = e.message();
+        }
+    }
+    if (m_http->Canceled() || m_closeWhenIdle) {
+        close();
+        return;
+    }
+    if (!m_http->DownloadError.isEmpty()) {
+        failure = m_http->DownloadError; // says more than the transfer error behind it
+    }
+    const qint64 got = FileSize(newFilename);
+    if (failure.isEmpty() && announcedSize > 0 && got != announcedSize) {
+        failure = QStringLiteral("The file has ") + QString::number(got) + QStringLiteral(" bytes, not the ") +
+                  QString::number(announcedSize) + QStringLiteral(" bytes the server announced.");
+    }
+    if (!failure.isEmpty()) {
+        // Never keep, let alone start, a build that did not arrive whole.
+        QFile::remove(newFilename);
+        newFilename.clear();
+        m_pages->setCurrentIndex(0);
+        ShowError(QStringLiteral("The new version could not be downloaded.\r\n") + failure);
+        return;
+    }
+    WriteUpgradeMarker(newFilename);
+    m_pages->setCurrentIndex(2);
+    m_bInstall->setVisible(true);
+    m_bInstall->setFocus();
+    m_labelDownloadProgress->setText(QStringLiteral("Update downloaded, click install to continue."));
+    m_progressDownload->setValue(m_progressDownload->maximum());
+}
+
+void TFormUpgrade::bInstallClick()
+{
+    if (!newFilename.isEmpty()) {
+        ShowInExplorer(newFilename);
+    }
+}
+
+void TFormUpgrade::reject()
+{
+    close();
+}
+
+void TFormUpgrade::closeEvent(QCloseEvent* event)
+{
+    if (m_downloading) {
+        if (AskYesNoCancel(QStringLiteral("Are you sure you want to cancel the current download?"))) {
+            m_closeWhenIdle = true;
+            m_http->StopRequest();
+            hide();
+        }
+        event->ignore();
+        return;
+    }
+    if (m_busy) {
+        // A check is running: stop it; the window closes when it has ended.
+        m_closeWhenIdle = true;
+        if (m_http) {
+            m_http->StopRequest();
+        }
+        hide();
+        event->ignore();
+        return;
+    }
+    // Not QDialog::closeEvent: it would call reject(), which comes back here.
+    event->accept();
+}

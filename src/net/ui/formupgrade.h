@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class TIEHttp;
+
+// The "Live Update" window: checks the vendor's server for a newer build (or shows an answer
+// obtained before it opened), downloads the new build with progress, and hands it over. It is not
+// modal and frees itself when closed; it never closes while a request of its own is running (a
+// close then stops the request and the window closes once it has ended).
+class TFormUpgrade : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TFormUpgrade(QWidget* owner, const QString& latestVersionUrl, const QString& windowTitle, bool showProgress,
+                 const QString& responseStr = QString());
+    ~TFormUpgrade() override;
+
+    // The window's start: shows itself when showProgress, then checks. The creator looks at
+    // errorCode and newVersionFound afterwards.
+    void start();
+
+    QString latestVersionUrl;
+    QString newVersionUrl;
+    QString newFilename;
+    QString thisProgramVersion;
+    bool showProgress = false;
+    QString responseStr;
+    bool newVersionFound = false;
+    int errorCode = 0; // 0 fine, 1 offline, 2 no usable answer
+    qint64 announcedSize = 0;
+    // The pause between check attempts (tests shorten it).
+    int retryPauseMs = 1000;
+
+    void bDownloadClick();
+    void bInstallClick();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void check();
+    void showAnswer(const QString& answer);
+    void packetRead();
+    bool waitWithoutBlocking(int ms);
+
+    QStackedWidget* m_pages = nullptr;
+    QLabel* m_labelThisVersion = nullptr;
+    QLabel* m_labelRemoteVersion = nullptr;
+    QLabel* m_labelRemoteUrl = nullptr;
+    QLabel* m_labelStatus = nullptr;
+    QLabel* m_labelManualDownload = nullptr;
+    QProgressBar* m_progressCheck = nullptr;
+    QTimer* m_timer1 = nullptr;
+    QPlainTextEdit* m_memo1 = nullptr;
+    QPlainTextEdit* m_memo2 = nullptr;
+    QPlainTextEdit* m_memo3 = nullptr;
+    QPushButton* m_bDownload = nullptr;
+    QProgressBar* m_progressDownload = nullptr;
+    QLabel* m_labelDownloadProgress = nullptr;
+    QLabel* m_labelDownloadPerc = nullptr;
+    QPushButton* m_bInstall = nullptr;
+    std::unique_ptr<TIEHttp> m_http;
+    bool m_busy = false;
+    bool m_downloading = false;
+    bool m_closeWhenIdle = false;
+};

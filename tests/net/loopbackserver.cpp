@@ -1,0 +1,188 @@
+#include "loopbackserver.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSslServer>
+#include <QSslSocket>
+
+#include <zlib.h>
+
+LoopbackServer::LoopbackServer(Handler handler) : m_handler(std::move(handler))
+{
+    start(false);
+}
+
+LoopbackServer::LoopbackServer(Handler handler, const QSslCertificate& cert, const QSslKey& key)
+    : m_handler(std::move(handler)), m_cert(cert), m_key(key)
+{
+    start(true);
+}
+
+LoopbackServer::~LoopbackServer()
+{
+    QMetaObject::invokeMethod(
+        m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void LoopbackServer::start(bool tls)
+{
+    m_thread.start();
+    moveToThread(&m_thread);
+    QMetaObject::invokeMethod(
+        this,
+        [this, tls] {
+            if (tls) {
+                auto* server = new QSslServer;
+                QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+                config.setLocalCertificate(m_cert);
+                config.setPrivateKey(m_key);
+                config.setPeerVerifyMode(QSslSocket::VerifyNone);
+                server->setSslConfiguration(config);
+                m_server = server;
+            } else {
+                m_server = new QTcpServer;
+            }
+            QObject::connect(m_server, &QTcpServer::pendingConnectionAvailable, m_server, [this] {
+                while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+                    onConnection(socket);
+                }
+            });
+            m_server->listen(QHostAddress::LocalHost, 0);
+            m_port = m_server->serverPort();
+        },
+        Qt::QueuedConnection);
+    // Wait until it listens.
+    while (m_port == 0) {
+        QThread::msleep(1);
+    }
+}
+
+QString LoopbackServer::url(const QString& path) const
+{
+    return QStringLiteral("%1://127.0.0.1:%2%3")
+        .arg(m_cert.isNull() ? QStringLiteral("http") : QStringLiteral("https"))
+        .arg(port())
+        .arg(path);
+}
+
+QList<HttpRequest> LoopbackServer::requests() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_requests;
+}
+
+int LoopbackServer::connections() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_connections;
+}
+
+void LoopbackServer::onConnection(QTcpSocket* socket)
+{
+    int number = 0;
+    {
+        QMutexLocker lock(&m_mutex);
+        number = ++m_connections;
+    }
+    auto buffer = std::make_shared<QByteArray>();
+    QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer, number] {
+        *buffer += socket->readAll();
+        for (;;) {
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0) {
+                return;
+            }
+            HttpRequest request;
+            request.connection = number;
+            const QList<QByteArray> lines = buffer->left(end).split('\n');
+            const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+            request.method = first.value(0);
+            request.target = first.value(1);
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const qsizetype colon = lines[i].indexOf(':');
+                if (colon > 0) {
+                    request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                }
+            }
+            const qsizetype length = request.headers.value("content-length").toLongLong();
+            if (buffer->size() < end + 4 + length) {
+                return;
+            }
+            request.body = buffer->mid(end + 4, length);
+            request.raw = buffer->left(end + 4 + length);
+            buffer->remove(0, end + 4 + length);
+            {
+                QMutexLocker lock(&m_mutex);
+                m_requests.append(request);
+            }
+            m_handler(request, socket);
+        }
+    });
+}
+
+void LoopbackServer::reply(QTcpSocket* socket, int status, const QByteArray& reason, const QByteArray& body,
+                           const QList<QByteArray>& headers)
+{
+    QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
+    bool hasLength = false;
+    for (const QByteArray& h : headers) {
+        out += h + "\r\n";
+        hasLength = hasLength || h.toLower().startsWith("content-length:");
+    }
+    if (!hasLength) {
+        out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    }
+    out += "\r\n" + body;
+    socket->write(out);
+}
+
+void LoopbackServer::replyChunked(QTcpSocket* socket, const QList<QByteArray>& chunks, const QList<QByteArray>& headers)
+{
+    QByteArray out = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n";
+    for (const QByteArray& h : headers) {
+        out += h + "\r\n";
+    }
+    out += "\r\n";
+    for (const QByteArray& c : chunks) {
+        out += QByteArray::number(c.size(), 16) + "\r\n" + c + "\r\n";
+    }
+    out += "0\r\n\r\n";
+    socket->write(out);
+}
+
+bool MakeSelfSignedCertificate(const QString& folder, QSslCertificate& cert, QSslKey& key)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-keyout",
+                   folder + "/key.pem", "-out", folder + "/cert.pem"});
+    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+        return false;
+    }
+    QFile certFile(folder + "/cert.pem");
+    QFile keyFile(folder + "/key.pem");
+    if (!certFile.open(QIODevice::ReadOnly) || !keyFile.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    cert = QSslCertificate(certFile.readAll());
+    key = QSslKey(keyFile.readAll(), QSsl::Rsa);
+    return !cert.isNull() && !key.isNull();
+}
+
+QByteArray GzipBytes(const QByteArray& data)
+{
+    z_stream s{};
+    deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(qsizetype(deflateBound(&s, uLong(data.size()))) + 64, '\0');
+    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    s.avail_in = uInt(data.size());
+    s.next_out = reinterpret_cast<Bytef*>(out.data());
+    s.avail_out = uInt(out.size());
+    deflate(&s, Z_FINISH);
+    out.resize(qsizetype(s.total_out));
+    deflateEnd(&s);
+    return out;
+}

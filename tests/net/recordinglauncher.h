@@ -1,0 +1,26 @@
+#pragma once
+
+#include "common/shell.h"
+
+#include <QList>
+#include <QUrl>
+
+// Records what would be opened instead of opening it.
+class RecordingLauncher : public ShellLauncher
+{
+public:
+    RecordingLauncher() { setShellLauncher(this); }
+    ~RecordingLauncher() override { setShellLauncher(nullptr); }
+    bool openUrl(const QUrl& url) override
+    {
+        opened.append(url);
+        return true;
+    }
+    bool startDetached(const QString& program, const QStringList&, const QString&, qint64*) override
+    {
+        started.append(program);
+        return true;
+    }
+    QList<QUrl> opened;
+    QStringList started;
+};
