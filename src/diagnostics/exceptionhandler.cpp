@@ -155,7 +155,7 @@ void HandleExceptionX(TExceptionX x)
         upload.exception = x._exceptionMessage;
         upload.exceptionReport = text.report.join(QStringLiteral("\r\n"));
         upload.windowsVersion = OperatingSystemText();
-        upload.machineDescription = MachineDescription();
+        upload.machineDescription = MachineFactsText();
         upload.upTimeText = DurationTextSeconds(ProgramStartTime().secsTo(QDateTime::currentDateTime()));
         upload.closing = ExitRequested();
         upload.additionalData = additional;

@@ -187,7 +187,7 @@ QString OperatingSystemText()
     return QSysInfo::prettyProductName() + QStringLiteral(", kernel ") + QSysInfo::kernelVersion();
 }
 
-QString MachineDescription()
+QString MachineFactsText()
 {
     const QString cpu = procValue(readProcFile(QStringLiteral("/proc/cpuinfo")), QStringLiteral("model name"));
     const qint64 memory = meminfoBytes(readProcFile(QStringLiteral("/proc/meminfo")), QStringLiteral("MemTotal"));

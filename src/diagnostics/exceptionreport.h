@@ -70,7 +70,7 @@ QString DisplayLine(int width, int height, int depth);
 // One line naming the operating system and its version.
 QString OperatingSystemText();
 // A short description of the machine (operating system, processor, memory).
-QString MachineDescription();
+QString MachineFactsText();
 
 // Class name and message of the exception being handled (std::current_exception()).
 struct CaughtException

@@ -1,8 +1,8 @@
 #include "reportupload.h"
 
 #include "callstack.h"
-#include "common/cmdline.h"
 #include "common/encodings.h"
+#include "settings/vendorserver.h"
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
@@ -53,7 +53,7 @@ QUrl ReportUrl(const QString& serverBase)
 
 QString ConfiguredServerUrl()
 {
-    return SwitchValue(QStringLiteral("server"));
+    return VendorServerUrl();
 }
 
 bool PostReport(const QUrl& url, const QByteArray& form, int attempts)

@@ -26,8 +26,8 @@ constexpr int kReportUploadAttempts = 6;
 QByteArray BuildReportForm(const ReportUpload& upload);
 // base + "/AppException.aspx"; an empty URL when no server is configured.
 QUrl ReportUrl(const QString& serverBase);
-// The server the program talks to: the switch "server=<url>"; empty (nothing is ever sent) when
-// none is configured.
+// The server the program talks to (the switch "server=<url>", else the settings file); empty, and
+// nothing is ever sent, when none is configured.
 QString ConfiguredServerUrl();
 
 // Posts on the calling thread, up to kReportUploadAttempts times until one completes without an

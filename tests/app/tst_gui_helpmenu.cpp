@@ -1,4 +1,5 @@
 #include "app/ui/formtasks.h"
+#include "common/apperror.h"
 #include "common/appstate.h"
 #include "common/cmdline.h"
 #include "common/shell.h"
@@ -10,6 +11,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QShortcut>
 #include <QTest>
 
 namespace {
@@ -82,6 +84,18 @@ private slots:
         QVERIFY(about);
         QVERIFY(about->findChild<QLabel*>("labelVersion")->text().contains("build:"));
         QVERIFY(about->findChild<QLabel*>("linkCheckForUpdates"));
+
+        // Ctrl+B runs the exception report's whole path on demand.
+        auto* shortcut = about->findChild<QShortcut*>("shortcutBugReportTest");
+        QVERIFY(shortcut);
+        QCOMPARE(shortcut->key(), QKeySequence(Qt::CTRL | Qt::Key_B));
+        QString raised;
+        try {
+            emit shortcut->activated();
+        } catch (const AppError& e) {
+            raised = e.message();
+        }
+        QCOMPARE(raised, "bug report test");
     }
 
     // Without a server every entry that would send something says so instead.

@@ -1,6 +1,7 @@
 // The "&Help" menu, F1 and the update component of the main window.
 #include "common/dialogservice.h"
 #include "common/shell.h"
+#include "diagnostics/ui/exceptionreportui.h"
 #include "formtasks.h"
 #include "net/ui/formabout.h"
 #include "net/ui/formfeedback.h"
@@ -59,5 +60,6 @@ void TFormTasks::showAbout()
 {
     auto* about = new TFormAbout(QStringLiteral("tasks"), this);
     about->setWindowModality(Qt::ApplicationModal);
+    InstallBugReportShortcut(about); // Ctrl+B raises "bug report test"
     about->show();
 }
