@@ -21,6 +21,14 @@ struct TaskRecord
     std::optional<int> priority;
 };
 
+// The open tasks as a backup snapshot holds them, read at one moment, and the file they go to.
+struct BackupSnapshot
+{
+    QString path;
+    QStringList lines;
+    int records = 0;
+};
+
 struct BackupSnapshotResult
 {
     QString path;
@@ -94,6 +102,11 @@ public:
     // Writes "RecycledTasks/tasks_<time stamp>.txt" with the open tasks when enabled (the option
     // "cb_InsaneBackup_Tasks"); nothing and no result otherwise.
     std::optional<BackupSnapshotResult> writeBackupSnapshot(bool enabled);
+    // The two halves of it: the rows read now (the database is only used on its own thread), and the
+    // file written from them, atomically (any thread). A write that fails raises AppError naming the
+    // file and leaves no file behind.
+    BackupSnapshot readBackupSnapshot();
+    static void SaveBackupSnapshot(const BackupSnapshot& snapshot);
     // Writes every row of the table to "tasks_<time stamp>.tsv" in the data folder.
     TableExportResult exportEntireTable();
 

@@ -2,6 +2,7 @@
 // of the whole table.
 
 #include "common/dates.h"
+#include "common/durations.h"
 #include "common/paths.h"
 #include "common/textfiles.h"
 #include "sqldates.h"
@@ -29,22 +30,36 @@ std::optional<BackupSnapshotResult> TaskDatabase::writeBackupSnapshot(bool enabl
     if (!enabled) {
         return std::nullopt;
     }
-    QElapsedTimer stopwatch;
-    stopwatch.start();
+    Stopwatch stopwatch;
+    const BackupSnapshot snapshot = readBackupSnapshot();
+    SaveBackupSnapshot(snapshot);
+    BackupSnapshotResult result;
+    result.path = snapshot.path;
+    result.records = snapshot.records;
+    result.elapsedMs = stopwatch.elapsedMs();
+    return result;
+}
+
+BackupSnapshot TaskDatabase::readBackupSnapshot()
+{
     SqlStatement statement =
         db().prepare(QStringLiteral("select id, category, description, input_date, priority from tasks "
                                     "where deletion_date is null and completion_date is null"));
-    QStringList lines{QStringLiteral("id\tcategory\tdescription\tinput_date\tpriority")};
+    BackupSnapshot snapshot;
+    snapshot.lines << QStringLiteral("id\tcategory\tdescription\tinput_date\tpriority");
     while (statement.step()) {
-        lines.append(QString::number(statement.int64Value(0)) % kTab % statement.textValue(1) % kTab %
-                     statement.textValue(2) % kTab % dateField(statement, 3) % kTab % priorityField(statement, 4));
+        snapshot.lines.append(QString::number(statement.int64Value(0)) % kTab % statement.textValue(1) % kTab %
+                              statement.textValue(2) % kTab % dateField(statement, 3) % kTab %
+                              priorityField(statement, 4));
     }
-    BackupSnapshotResult result;
-    result.records = static_cast<int>(lines.size() - 1);
-    result.path = TimeStampedName(PathJoin(m_dataFolder + QLatin1String(kBackupFolder), QStringLiteral("tasks.txt")));
-    SaveLines(lines, result.path);
-    result.elapsedMs = stopwatch.elapsed();
-    return result;
+    snapshot.records = static_cast<int>(snapshot.lines.size() - 1);
+    snapshot.path = TimeStampedName(PathJoin(m_dataFolder + QLatin1String(kBackupFolder), QStringLiteral("tasks.txt")));
+    return snapshot;
+}
+
+void TaskDatabase::SaveBackupSnapshot(const BackupSnapshot& snapshot)
+{
+    SaveLines(snapshot.lines, snapshot.path);
 }
 
 TableExportResult TaskDatabase::exportEntireTable()

@@ -22,6 +22,7 @@ class QTreeWidget;
 class SettingsPanel;
 class MaintenancePage;
 class TaskDatabase;
+class TaskSnapshotWriter;
 class TasksPage;
 class PadsPage;
 class DraftPadPage;
@@ -127,6 +128,8 @@ private:
     void timerHideWhenIconicTimer();
 
     std::unique_ptr<TaskDatabase> m_db;
+    // Task backup snapshots, written off this thread.
+    TaskSnapshotWriter* m_taskSnapshots = nullptr;
     TasksPage* m_tasksPage = nullptr;
     PadsPage* m_padsPage = nullptr;
     DraftPadPage* m_draftPadPage = nullptr;
