@@ -234,6 +234,22 @@ void BM_MarkCompleted(benchmark::State& state)
 }
 BENCHMARK(BM_MarkCompleted)->Unit(benchmark::kMillisecond);
 
+// The database write alone (one column set and committed), which every operation below includes: on a
+// busy disk its sync is most of an operation's time.
+void BM_DatabaseWriteOnly(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    const int id = w->tasks().idAt(3).value_or(-1);
+    const QString description = w->tasks().valueAt(3, "description");
+    for (auto _ : state) {
+        w->db().setField(id, "description", description);
+    }
+}
+BENCHMARK(BM_DatabaseWriteOnly)->Unit(benchmark::kMillisecond);
+
 void BM_Delete(benchmark::State& state)
 {
     World* w = world(state);

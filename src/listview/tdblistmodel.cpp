@@ -600,3 +600,12 @@ bool TDBListModel::PlaceLine(int lineIndex, bool visible)
     }
     return true;
 }
+
+CellStore TDBListModel::cellStore() const
+{
+    CellStore store;
+    store.m_cells = m_cells;
+    store.m_starts = m_cellStart;
+    store.m_columns = int(dataColumnsAr.size());
+    return store;
+}

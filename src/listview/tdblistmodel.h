@@ -16,6 +16,25 @@
 
 class ListDataSet;
 
+// The cell texts of loaded lines as a value of their own, unchanged by later edits of the list (for
+// work on another thread). Copying the list's store is cheap: the texts are shared until changed.
+class CellStore
+{
+public:
+    int lines() const { return m_columns ? int(m_starts.size() / size_t(m_columns + 1)) : 0; }
+    QStringView cell(int line, int column) const
+    {
+        const size_t at = size_t(line) * size_t(m_columns + 1) + size_t(column);
+        return QStringView(m_cells).mid(m_starts[at], m_starts[at + 1] - m_starts[at]);
+    }
+
+private:
+    friend class TDBListModel;
+    QString m_cells;
+    std::vector<qsizetype> m_starts;
+    int m_columns = 0;
+};
+
 // Decides whether a loaded line is shown.
 using LineFilter = std::function<bool(const TLineData&)>;
 
@@ -85,6 +104,8 @@ public:
     bool PlaceLine(int lineIndex, bool visible);
     // The row showing a loaded line; -1 when it is not shown.
     int rowOfLine(int lineIndex) const;
+    // Every loaded line's cells, in load order.
+    CellStore cellStore() const;
     // The data column of the key; -1 when nothing is loaded with a key.
     int keyColumn() const { return m_keyColumn; }
 

@@ -1,6 +1,7 @@
 #include "tasklist.h"
 
 #include "common/apperror.h"
+#include "common/clock.h"
 #include "listview/designcolumns.h"
 #include "listview/tdblistmodel.h"
 #include "taskdatabase.h"
@@ -364,4 +365,42 @@ QString TaskList::differenceFromReload() const
         return QStringLiteral("filtered ids: %1 / reload %2").arg(m_filteredIds.size()).arg(ids.size());
     }
     return {};
+}
+
+std::optional<BackupSnapshot> TaskList::backupSnapshot() const
+{
+    if (!canEditLines()) {
+        return std::nullopt;
+    }
+    const QStringList names = {"id", "category", "description", "input_date", "completion_date", "priority"};
+    QList<int> columns;
+    for (const QString& name : names) {
+        columns << m_model.GetDataColumnIdx(name);
+        if (columns.last() < 0) {
+            return std::nullopt;
+        }
+    }
+    BackupSnapshot snapshot;
+    snapshot.taken = appClock().now();
+    snapshot.path = m_db.newBackupSnapshotPath();
+    snapshot.lines = [store = m_model.cellStore(), columns] {
+        const QChar tab(u'\t');
+        // Dates are kept to the millisecond; the snapshot shows whole seconds, a missing one as the zero date.
+        const auto date = [](QStringView cell) {
+            return cell.isEmpty() ? QStringLiteral("1899-12-30 00:00:00") : cell.left(19).toString();
+        };
+        QStringList lines{TaskDatabase::BackupSnapshotHeader()};
+        for (int line = 0; line < store.lines(); ++line) {
+            // The list's rows are the tasks without a deletion date; the open ones have no completion date.
+            if (!store.cell(line, columns[4]).isEmpty()) {
+                continue;
+            }
+            const QStringView priority = store.cell(line, columns[5]);
+            lines.append(store.cell(line, columns[0]) % tab % store.cell(line, columns[1]) % tab %
+                         store.cell(line, columns[2]) % tab % date(store.cell(line, columns[3])) % tab %
+                         (priority.isEmpty() ? QStringView(u"-1") : priority));
+        }
+        return lines;
+    };
+    return snapshot;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listview/listcolumn.h"
+#include "taskdatabase.h"
 #include "taskfilter.h"
 #include "tasklistdataset.h"
 
@@ -89,6 +90,11 @@ public:
     // After a task was added and the filter set to show it: what reopen() and filterChange() show,
     // reached the same way (in place when the filter and the sort by priority already hold).
     void taskAdded(int id);
+
+    // The backup snapshot of the open tasks taken from the loaded lines, which mirror the table after
+    // every change made through the list: nothing is read from the database. None when no lines with
+    // the list's columns are loaded.
+    std::optional<BackupSnapshot> backupSnapshot() const;
 
     // Compares the list with a fresh load of the list query under the same filter and sort: loaded
     // lines, keys, shown rows and their order, filtered ids and counts. Empty when equal, otherwise the

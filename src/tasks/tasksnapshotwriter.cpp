@@ -20,16 +20,19 @@ TaskSnapshotWriter::~TaskSnapshotWriter()
 
 void TaskSnapshotWriter::write()
 {
-    const QDateTime started = appClock().now();
-    BackupSnapshot snapshot = m_db.readBackupSnapshot();
+    write(m_db.readBackupSnapshot());
+}
+
+void TaskSnapshotWriter::write(BackupSnapshot snapshot)
+{
+    const QDateTime started = snapshot.taken.isValid() ? snapshot.taken : appClock().now();
     ++m_pending;
     m_pool.start([this, started, snapshot = std::move(snapshot)] {
         BackupSnapshotResult result;
         result.path = snapshot.path;
-        result.records = snapshot.records;
         QString error;
         try {
-            TaskDatabase::SaveBackupSnapshot(snapshot);
+            result.records = TaskDatabase::SaveBackupSnapshot(snapshot);
         } catch (const AppError& e) {
             error = e.message();
         } catch (const std::exception& e) {

@@ -21,6 +21,8 @@ public:
 
     // Reads the open tasks now and queues their file. Raises AppError when the database cannot be read.
     void write();
+    // Queues the file of open tasks taken elsewhere (the task list's lines, which mirror the table).
+    void write(BackupSnapshot snapshot);
     // Blocks until every queued snapshot is written and its signal delivered (at exit).
     void finish();
     // Snapshots queued and not yet reported.

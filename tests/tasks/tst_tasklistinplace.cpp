@@ -51,7 +51,7 @@ private:
 
     // Ties on purpose: equal priorities, equal entry dates, descriptions equal but for letter case or
     // equal altogether, categories that differ in case only; open and completed tasks; a task without
-    // a priority.
+    // a priority, one without an entry date.
     static void fill(TaskWorld& w)
     {
         // Nothing here needs to survive a crash: spare the disk a sync per write.
@@ -72,15 +72,21 @@ private:
             {7, "work", "delta", 7, 9, true},           {8, "work", "Alpha report", 8, 9, false},
             {9, "home", "epsilon", {}, 11, false},      {10, "work", "zeta", 10, 11, false},
             {12, "home", "Alpha omega", 12, 12, false}, {11, "work", "eta ALPHA", 11, 3, true},
-            {14, "work", "theta", 14, 14, false},       {13, "home", "iota", 6, 14, false},
+            {14, "work", "theta", 14, 14, false},       {13, "home", "iota", 6, -1, false},
         };
         for (const Row& r : rows) {
             TaskRecord task;
             task.id = r.id;
             task.category = QString::fromUtf8(r.category);
             task.description = QString::fromUtf8(r.description);
-            task.inputDate = QDateTime(QDate(2024, 1, 1), QTime(9, 0)).addSecs(r.minute * 60);
-            task.completionDate = r.completed ? task.inputDate.addDays(1) : QDateTime();
+            // A minute of -1: no entry date.
+            task.inputDate =
+                r.minute < 0 ? QDateTime() : QDateTime(QDate(2024, 1, 1), QTime(9, 0)).addSecs(r.minute * 60);
+            if (r.id == 6) {
+                // A second's last millisecond: shown to the second, it must not round up.
+                task.inputDate = task.inputDate.addMSecs(59999);
+            }
+            task.completionDate = r.completed ? QDateTime(QDate(2024, 1, 2), QTime(9, 0)) : QDateTime();
             task.priority = r.priority;
             w.db.insertTask(task);
         }
@@ -214,6 +220,10 @@ private slots:
         }
         const QString difference = w.list.differenceFromReload();
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        // The backup snapshot taken from the lines is the one read from the table.
+        const std::optional<BackupSnapshot> fromList = w.list.backupSnapshot();
+        QVERIFY(fromList);
+        QCOMPARE(fromList->lines(), w.db.readBackupSnapshot().lines());
         if (inPlace) {
             QCOMPARE(resets.count(), 0);
         }

@@ -107,6 +107,8 @@ private:
     void FormShow();
     void closeWork();
     void writeTaskBackupSnapshot();
+    // The same after a task was added: taken from the task list's lines, which mirror the table then.
+    void writeTaskBackupSnapshotOfList();
     void bExportEntireDatabaseClick();
 
     // Each page's part of the window lives in the file of that page (formtasks_<page>.cpp):
