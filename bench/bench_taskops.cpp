@@ -343,6 +343,35 @@ void BM_Move(benchmark::State& state)
 }
 BENCHMARK(BM_Move)->Unit(benchmark::kMillisecond);
 
+// For comparison: what every operation cost before the changed lines were updated in place, the whole
+// refresh (list query reopened, every line loaded, filtered and sorted) and the list laid out again.
+void BM_FullRefresh(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    for (auto _ : state) {
+        w->tasks().refresh();
+        World::settle();
+    }
+}
+BENCHMARK(BM_FullRefresh)->Unit(benchmark::kMillisecond);
+
+// The list repainted, nothing changed: the floor under every operation above.
+void BM_RepaintOnly(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    for (auto _ : state) {
+        w->list->viewport()->update();
+        World::settle();
+    }
+}
+BENCHMARK(BM_RepaintOnly)->Unit(benchmark::kMillisecond);
+
 void BM_FilterCategory(benchmark::State& state)
 {
     World* w = world(state);
