@@ -234,8 +234,9 @@ void BM_MarkCompleted(benchmark::State& state)
 }
 BENCHMARK(BM_MarkCompleted)->Unit(benchmark::kMillisecond);
 
-// The database write alone (one column set and committed), which every operation below includes: on a
-// busy disk its sync is most of an operation's time.
+// The database write alone (one column changed and committed), which every operation below includes: on
+// a busy disk its sync is most of an operation's time. (The value alternates: SQLite skips a write that
+// changes nothing.)
 void BM_DatabaseWriteOnly(benchmark::State& state)
 {
     World* w = world(state);
@@ -244,9 +245,12 @@ void BM_DatabaseWriteOnly(benchmark::State& state)
     }
     const int id = w->tasks().idAt(3).value_or(-1);
     const QString description = w->tasks().valueAt(3, "description");
+    bool flip = false;
     for (auto _ : state) {
-        w->db().setField(id, "description", description);
+        w->db().setField(id, "description", flip ? description : description + " (edited)");
+        flip = !flip;
     }
+    w->db().setField(id, "description", description);
 }
 BENCHMARK(BM_DatabaseWriteOnly)->Unit(benchmark::kMillisecond);
 
