@@ -30,6 +30,7 @@ public:
     QString keyword;
 
     bool showsEveryCategory() const;
+    bool operator==(const TaskFilter&) const = default;
 
     // Category: equal ignoring case (a partly typed name matches nothing). Status: a task is open while
     // its completion date is empty.

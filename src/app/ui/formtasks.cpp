@@ -15,6 +15,7 @@
 #include "settings/ui/ttovanaproject.h"
 #include "settingspanel.h"
 #include "tasks/taskdatabase.h"
+#include "tasks/tasksnapshotwriter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,6 +69,14 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
 
     m_db = std::make_unique<TaskDatabase>(AppSettingsFolder(), this);
     connect(m_db.get(), &TaskDatabase::afterPost, this, &TFormTasks::writeTaskBackupSnapshot);
+    m_taskSnapshots = new TaskSnapshotWriter(*m_db, this);
+    connect(m_taskSnapshots, &TaskSnapshotWriter::written, this, [this](const BackupSnapshotResult& result) {
+        showSaveNote(QStringLiteral("Saved (") + QString::number(result.elapsedMs) + QStringLiteral(" ms") +
+                     QStringLiteral(")"));
+    });
+    connect(m_taskSnapshots, &TaskSnapshotWriter::failed, this, [](const QString&, const QString& reason) {
+        ShowError(QStringLiteral("The backup snapshot of the tasks was not saved.\n") + reason);
+    });
 
     createPages();
     createToolBar();
@@ -533,6 +542,8 @@ void TFormTasks::closeWork()
             ShowError(error.message());
         }
     }
+    // Every snapshot asked for is on disk (or reported) before the process ends.
+    m_taskSnapshots->finish();
     notesCloseWork();
 }
 
@@ -545,10 +556,8 @@ void TFormTasks::commitSessionData()
 
 void TFormTasks::writeTaskBackupSnapshot()
 {
-    const auto result = m_db->writeBackupSnapshot(m_maintenance->cb_InsaneBackup_Tasks->isChecked());
-    if (result) {
-        showSaveNote(QStringLiteral("Saved (") + QString::number(result->elapsedMs) + QStringLiteral(" ms") +
-                     QStringLiteral(")"));
+    if (m_maintenance->cb_InsaneBackup_Tasks->isChecked()) {
+        m_taskSnapshots->write();
     }
 }
 

@@ -23,6 +23,7 @@ class QTreeWidget;
 class SettingsPanel;
 class MaintenancePage;
 class TaskDatabase;
+class TaskSnapshotWriter;
 class TasksPage;
 class PadsPage;
 class DraftPadPage;
@@ -135,6 +136,8 @@ private:
     void createDatabaseProblemPanel();
     void setTaskPageUsable(bool usable, const QString& problem);
     void writeTaskBackupSnapshot();
+    // The same after a task was added: taken from the task list's lines, which mirror the table then.
+    void writeTaskBackupSnapshotOfList();
     void bExportEntireDatabaseClick();
 
     // Each page's part of the window lives in the file of that page (formtasks_<page>.cpp):
@@ -163,6 +166,8 @@ private:
     void showAbout();
 
     std::unique_ptr<TaskDatabase> m_db;
+    // Task backup snapshots, written off this thread.
+    TaskSnapshotWriter* m_taskSnapshots = nullptr;
     TasksPage* m_tasksPage = nullptr;
     PadsPage* m_padsPage = nullptr;
     DraftPadPage* m_draftPadPage = nullptr;
