@@ -8,6 +8,7 @@
 #include "tasks/sqldates.h"
 #include "tasks/sqlengine.h"
 #include "tasks/sqlquery.h"
+#include "tasks/taskdatabase.h"
 
 #include <QLocale>
 
@@ -81,8 +82,13 @@ QString dateLabel(const QDate& day)
 }
 } // namespace
 
-TaskStatistics::TaskStatistics(SqlDatabase& db) : m_db(db)
+TaskStatistics::TaskStatistics(TaskDatabase& db) : m_db(db)
 {}
+
+SqlDatabase& TaskStatistics::db() const
+{
+    return m_db.db();
+}
 
 void TaskStatistics::Calculate(const StatsPeriod& period, const QStringList& categoryItems)
 {
@@ -98,18 +104,18 @@ void TaskStatistics::BuildPeriodReports(const StatsPeriod& period)
 
     QVariantList values;
     QString c = categoryClause(period, values);
-    const QVariant newCount = m_db.scalar("select count(*) as count1 from tasks  where " +
+    const QVariant newCount = db().scalar("select count(*) as count1 from tasks  where " +
                                               periodClause("input_date", period) + " and deletion_date is null " + c,
                                           values);
     lbReportStats << "  New tasks entered: " + QString::number(newCount.toLongLong());
     const QVariant completedCount =
-        m_db.scalar("select count(*) as count1 from tasks  where " + periodClause("completion_date", period) +
+        db().scalar("select count(*) as count1 from tasks  where " + periodClause("completion_date", period) +
                         " and deletion_date is null " + c,
                     values);
     lbReportStats << "  Completed tasks: " + QString::number(completedCount.toLongLong());
 
     const SqlQuery newMonths = runQuery(
-        m_db,
+        db(),
         "select min(input_date) as date_from, max(input_date) as date_to, count(*) as completed_count "
         "from tasks  where " +
             periodClause("input_date", period) + c + " group by year(input_date), month(input_date)  order by 1 desc",
@@ -120,7 +126,7 @@ void TaskStatistics::BuildPeriodReports(const StatsPeriod& period)
                               *DataSourceK1.DataSet(), ClientDataSetK1);
 
     const SqlQuery completedMonths =
-        runQuery(m_db,
+        runQuery(db(),
                  "select min(input_date) as date_from, max(input_date) as date_to, min(completion_date) as "
                  "c_date_from, max(completion_date) as c_date_to, count(*) as completed_count from tasks  where " +
                      periodClause("completion_date", period) + c +
@@ -133,7 +139,7 @@ void TaskStatistics::BuildPeriodReports(const StatsPeriod& period)
                   field("completed_count", CdsFieldType::Integer)},
                  *DataSourceK2.DataSet(), ClientDataSetK2);
 
-    const SqlQuery openByCategory = runQuery(m_db, "select category, count(*) as count1 from tasks  where "
+    const SqlQuery openByCategory = runQuery(db(), "select category, count(*) as count1 from tasks  where "
                                                    "completion_date is null  group by category  order by 2 desc ");
     openByCategoryFound = loadBoth(
         openByCategory, {field("category", CdsFieldType::WideString, 100), field("count1", CdsFieldType::Integer)},
@@ -158,7 +164,7 @@ bool TaskStatistics::BuildCumulativeChart(const StatsPeriod& period)
     // day (23 or 25 hours) cannot shift the rows after it.
     const auto fill = [&](const QString& column, const QString& extra, qint32 TChartRecord::*count) {
         const SqlQuery query =
-            runQuery(m_db,
+            runQuery(db(),
                      "select day(" + column + ") as day1, month(" + column + ") as month1, year(" + column +
                          ") as year1, count(*) as count1  from tasks  where " + periodClause(column, period) + extra +
                          c + " group by day(" + column + "), month(" + column + "), year(" + column + ") ",
@@ -253,7 +259,7 @@ bool TaskStatistics::BuildCategoryStatistics(const StatsPeriod& period, const QS
          [](TStatisticRecord& r, const SqlQuery& q, int row) { r.CompletedEntries = q.value(row, 1).toInt(); }},
     };
     for (const Step& step : steps) {
-        const SqlQuery query = runQuery(m_db, step.sql);
+        const SqlQuery query = runQuery(db(), step.sql);
         for (int row = 0; row < query.recordCount(); ++row) {
             const int index = FindStatisticRecord(query.value(row, 0).toString(), records);
             if (index < 0) {
@@ -300,7 +306,7 @@ void TaskStatistics::BuildOpenTasksByAge()
 {
     // Bare columns beside min() take their values from the row holding the minimum.
     const SqlQuery query = runQuery(
-        m_db, "select category, sum(case when now()-input_date < 7 then 1 else 0 end) as under_7_days, "
+        db(), "select category, sum(case when now()-input_date < 7 then 1 else 0 end) as under_7_days, "
               "sum(case when now()-input_date >= 7 and now()-input_date < 30 then 1 else 0 end) as days_7_to_30, "
               "sum(case when now()-input_date >= 30 and now()-input_date < 90 then 1 else 0 end) as days_30_to_90, "
               "sum(case when now()-input_date >= 90 and now()-input_date < 365 then 1 else 0 end) as days_90_to_365, "

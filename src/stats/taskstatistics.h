@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class SqlDatabase;
+class TaskDatabase;
 
 // One category of the summary table.
 struct TStatisticRecord
@@ -48,7 +49,8 @@ extern const char* const kStatisticsSchema;
 class TaskStatistics
 {
 public:
-    explicit TaskStatistics(SqlDatabase& db);
+    // The database connection is opened at the first computation.
+    explicit TaskStatistics(TaskDatabase& db);
 
     // Runs the three steps of "Go" in their order: period reports, cumulative chart, summary table;
     // then the ages of open tasks. categoryItems are the items of the category drop-down ("All" first).
@@ -84,5 +86,7 @@ public:
     QList<TStatisticRecord> statisticRecords;
 
 private:
-    SqlDatabase& m_db;
+    SqlDatabase& db() const;
+
+    TaskDatabase& m_db;
 };

@@ -48,10 +48,14 @@ void TaskList::applyFilter()
     const int categoryColumn = m_model.GetDataColumnIdx(QStringLiteral("category"));
     const int completionColumn = m_model.GetDataColumnIdx(QStringLiteral("completion_date"));
     const int descriptionColumn = m_model.GetDataColumnIdx(QStringLiteral("description"));
+    const int dateColumn = m_filter.hasDateRange() ? m_model.GetDataColumnIdx(m_filter.dateColumn) : -1;
     const QList<qint32>& keys = m_model.primaryKeys();
     m_filteredIds.reserve(keys.size());
     m_model.FillListView([&](const TLineData& line) {
         if (!m_filter.matches(line.cell(categoryColumn), line.cell(completionColumn), line.cell(descriptionColumn))) {
+            return false;
+        }
+        if (m_filter.hasDateRange() && (dateColumn < 0 || !m_filter.matchesDate(line.cell(dateColumn)))) {
             return false;
         }
         m_filteredIds.append(keys.at(line.index()));

@@ -35,7 +35,7 @@ private slots:
     void init()
     {
         m_world = std::make_unique<StatsWorld>(*m_env);
-        m_stats = std::make_unique<TaskStatistics>(m_world->db.db());
+        m_stats = std::make_unique<TaskStatistics>(m_world->db);
         m_dialogs.clear();
     }
     void cleanup()

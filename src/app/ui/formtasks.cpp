@@ -87,6 +87,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     connect(m_timerHideWhenIconic, &QTimer::timeout, this, &TFormTasks::timerHideWhenIconicTimer);
 
     setUpTasksPage();
+    setUpStatisticsPage();
     setUpNotesPages();
     setUpSearchPanel();
     connect(m_maintenance->bExportEntireDatabase, &QPushButton::clicked, this, &TFormTasks::bExportEntireDatabaseClick);
@@ -317,6 +318,7 @@ void TFormTasks::showPage(Page page)
     case Page::Statistics:
         m_bMain_Statistics->setChecked(true);
         m_pcMain->setCurrentWidget(m_tsTasksStatistics);
+        statisticsPageShown();
         break;
     case Page::Settings:
         m_pcMain->setCurrentWidget(m_tsSettings);
@@ -400,6 +402,9 @@ void TFormTasks::escape()
     if (escapeTasksPanels()) {
         return;
     }
+    if (currentPage() == Page::Tasks && clearStatisticsFilter()) {
+        return;
+    }
     if (m_panelSettings->isVisible()) {
         m_panelSettings->hide();
         return;
@@ -442,6 +447,7 @@ void TFormTasks::FormShow()
         notesFirstShowLoadDraftPad();
         notesFirstShowLoadPads();
         tasksFirstShowLoad();
+        statisticsFirstShow();
     } catch (const AppError& error) {
         ShowError(error.message());
         return;
