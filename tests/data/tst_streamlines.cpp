@@ -83,6 +83,11 @@ private slots:
         QByteArray wideBytes("\xFF\xFE");
         wideBytes.append(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);
         QTest::newRow("utf-16 le") << wideBytes << QStringList{u"Ünïcode line"_qs, "second", "", u"€ last"_qs};
+        // A 0000 character reads as a space instead of ending the text of its chunk.
+        const QString withNul = QString("ab") + QChar(0) + QString("cd\r\nef\r\n");
+        QByteArray nulBytes("\xFF\xFE");
+        nulBytes.append(reinterpret_cast<const char*>(withNul.utf16()), withNul.size() * 2);
+        QTest::newRow("utf-16 le with 0000") << nulBytes << QStringList{"ab cd", "ef"};
         QTest::newRow("binary") << QByteArray("MZ\0\x01"
                                               "ab\tcd\r\nef",
                                               13)

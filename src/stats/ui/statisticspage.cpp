@@ -502,10 +502,10 @@ void StatisticsPage::applyPaletteToCharts()
 void StatisticsPage::openReportContextMenu(int page, const QPoint& globalPos)
 {
     QMenu menu(this);
-    QAction* png = menu.addAction("Save chart as PNG...");
+    QAction* png = menu.addAction(u"Save chart as PNG…"_qs);
     png->setObjectName("piSaveChartAsPng");
     png->setEnabled(chartOfPage(page) != nullptr && chartOfPage(page)->isVisible());
-    QAction* tsv = menu.addAction("Save table as TSV...");
+    QAction* tsv = menu.addAction(u"Save table as TSV…"_qs);
     tsv->setObjectName("piSaveTableAsTsv");
     tsv->setEnabled(listOfPage(page) != nullptr);
     QAction* chosen = menu.exec(globalPos);
