@@ -84,6 +84,31 @@ void BM_StatisticsCompute(benchmark::State& state)
 }
 BENCHMARK(BM_StatisticsCompute)->Unit(benchmark::kMillisecond);
 
+// The steps one by one.
+void BM_StatisticsStep(benchmark::State& state)
+{
+    TaskStatistics stats(generated().tasks());
+    const StatsPeriod period = DefaultStatsPeriod(appClock().now());
+    const QStringList items = categoryItems();
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0:
+            stats.BuildPeriodReports(period);
+            break;
+        case 1:
+            stats.BuildCumulativeChart(period);
+            break;
+        case 2:
+            stats.BuildCategoryStatistics(period, items);
+            break;
+        default:
+            stats.BuildOpenTasksByAge();
+            break;
+        }
+    }
+}
+BENCHMARK(BM_StatisticsStep)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
+
 // "Go" on the page: the computation plus filling the lists and charts.
 void BM_StatisticsGo(benchmark::State& state)
 {

@@ -87,7 +87,14 @@ TaskStatistics::TaskStatistics(TaskDatabase& db) : m_db(db)
 
 SqlDatabase& TaskStatistics::db() const
 {
-    return m_db.db();
+    SqlDatabase& db = m_db.db();
+    if (m_cacheFor != &db) {
+        // The reports read the whole table several times; a page cache that holds it (up to 32 MB)
+        // keeps the later passes from reading the file again.
+        db.executeScript("pragma cache_size = -32768;");
+        m_cacheFor = &db;
+    }
+    return db;
 }
 
 void TaskStatistics::Calculate(const StatsPeriod& period, const QStringList& categoryItems)
@@ -104,15 +111,16 @@ void TaskStatistics::BuildPeriodReports(const StatsPeriod& period)
 
     QVariantList values;
     QString c = categoryClause(period, values);
-    const QVariant newCount = db().scalar("select count(*) as count1 from tasks  where " +
-                                              periodClause("input_date", period) + " and deletion_date is null " + c,
-                                          values);
-    lbReportStats << "  New tasks entered: " + QString::number(newCount.toLongLong());
-    const QVariant completedCount =
-        db().scalar("select count(*) as count1 from tasks  where " + periodClause("completion_date", period) +
-                        " and deletion_date is null " + c,
-                    values);
-    lbReportStats << "  Completed tasks: " + QString::number(completedCount.toLongLong());
+    // Both counts in one pass over the table.
+    QVariantList countValues = values;
+    const SqlQuery counts =
+        runQuery(db(),
+                 "select sum(case when " + periodClause("input_date", period) +
+                     " then 1 else 0 end) as new_count, sum(case when " + periodClause("completion_date", period) +
+                     " then 1 else 0 end) as completed_count from tasks  where deletion_date is null " + c,
+                 countValues);
+    lbReportStats << "  New tasks entered: " + QString::number(counts.value(0, 0).toLongLong());
+    lbReportStats << "  Completed tasks: " + QString::number(counts.value(0, 1).toLongLong());
 
     const SqlQuery newMonths = runQuery(
         db(),
@@ -162,15 +170,17 @@ bool TaskStatistics::BuildCumulativeChart(const StatsPeriod& period)
     const QString c = categoryClause(period, values);
     // Days are calendar dates: the record of a day is found by counting days, so a daylight-saving
     // day (23 or 25 hours) cannot shift the rows after it.
+    const QDate zero = ZeroDate().date();
     const auto fill = [&](const QString& column, const QString& extra, qint32 TChartRecord::*count) {
-        const SqlQuery query =
-            runQuery(db(),
-                     "select day(" + column + ") as day1, month(" + column + ") as month1, year(" + column +
-                         ") as year1, count(*) as count1  from tasks  where " + periodClause(column, period) + extra +
-                         c + " group by day(" + column + "), month(" + column + "), year(" + column + ") ",
-                     values);
+        // A stored date is a day number whose whole part is its calendar day.
+        const SqlQuery query = runQuery(db(),
+                                        "select cast(" + column +
+                                            " as integer) as day1, count(*) as count1  from "
+                                            "tasks  where " +
+                                            periodClause(column, period) + extra + c + " group by 1",
+                                        values);
         for (int row = 0; row < query.recordCount(); ++row) {
-            const QDate day(query.value(row, 2).toInt(), query.value(row, 1).toInt(), query.value(row, 0).toInt());
+            const QDate day = zero.addDays(query.value(row, 0).toLongLong());
             const qint64 index = first.daysTo(day);
             if (day > last) {
                 continue; // dated after today: outside the chart
@@ -179,7 +189,7 @@ bool TaskStatistics::BuildCumulativeChart(const StatsPeriod& period)
                 ShowError("dates not match");
                 return false;
             }
-            records[index].*count = query.value(row, 3).toInt();
+            records[index].*count = query.value(row, 1).toInt();
         }
         return true;
     };
@@ -231,44 +241,28 @@ bool TaskStatistics::BuildCategoryStatistics(const StatsPeriod& period, const QS
             records.append(record);
         }
     }
-    const QString inPeriod = periodClause("input_date", period);
-    struct Step
-    {
-        QString sql;
-        std::function<void(TStatisticRecord&, const SqlQuery&, int)> apply;
-    };
-    const Step steps[] = {
-        {"select category, avg(completion_date-input_date) as avg1  from tasks  where " + inPeriod +
-             " and completion_date is not null and deletion_date is null group by category ",
-         [](TStatisticRecord& r, const SqlQuery& q, int row) {
-             r.AverageOpenToCloseDays = float(q.value(row, 1).toDouble());
-         }},
-        {"select category, avg(now()-input_date) as avg1  from tasks  where " + inPeriod +
-             " and completion_date is null and deletion_date is null group by category ",
-         [](TStatisticRecord& r, const SqlQuery& q, int row) {
-             r.AverageOpenDaysForStilOpened = float(q.value(row, 1).toDouble());
-         }},
-        {"select category, count(*) as count1, min(input_date) as first_date  from tasks  where " + inPeriod +
-             " and deletion_date is null group by category ",
-         [](TStatisticRecord& r, const SqlQuery& q, int row) {
-             r.TotalEntries = q.value(row, 1).toInt();
-             r.FirstDate = q.value(row, 2).toDateTime();
-         }},
-        {"select category, count(*) as count1  from tasks  where " + inPeriod +
-             " and completion_date is not null and deletion_date is null group by category ",
-         [](TStatisticRecord& r, const SqlQuery& q, int row) { r.CompletedEntries = q.value(row, 1).toInt(); }},
-    };
-    for (const Step& step : steps) {
-        const SqlQuery query = runQuery(db(), step.sql);
-        for (int row = 0; row < query.recordCount(); ++row) {
-            const int index = FindStatisticRecord(query.value(row, 0).toString(), records);
-            if (index < 0) {
-                return false;
-            }
-            step.apply(records[index], query, row);
-        }
-    }
+    // One pass gives what four grouped selects would: the average days to completion of the completed
+    // tasks, the average age of the open ones, the count and first entry, and the completed count.
     const double now = ToDayNumber(appClock().now());
+    const SqlQuery query = runQuery(
+        db(),
+        "select category, avg(case when completion_date is not null then completion_date-input_date end) as avg_close, "
+        "avg(case when completion_date is null then ?-input_date end) as avg_open, count(*) as count1, "
+        "min(input_date) as first_date, count(completion_date) as completed1  from tasks  where " +
+            periodClause("input_date", period) + " and deletion_date is null group by category ",
+        {now});
+    for (int row = 0; row < query.recordCount(); ++row) {
+        const int index = FindStatisticRecord(query.value(row, 0).toString(), records);
+        if (index < 0) {
+            return false;
+        }
+        TStatisticRecord& r = records[index];
+        r.AverageOpenToCloseDays = float(query.value(row, 1).toDouble());
+        r.AverageOpenDaysForStilOpened = float(query.value(row, 2).toDouble());
+        r.TotalEntries = query.value(row, 3).toInt();
+        r.FirstDate = query.value(row, 4).toDateTime();
+        r.CompletedEntries = query.value(row, 5).toInt();
+    }
     for (TStatisticRecord& r : records) {
         r.OpenEntries = r.TotalEntries - r.CompletedEntries;
         const float d = float(now - ToDayNumber(r.FirstDate));
@@ -305,15 +299,18 @@ QStringList TaskStatistics::StatisticLines(const QList<TStatisticRecord>& record
 void TaskStatistics::BuildOpenTasksByAge()
 {
     // Bare columns beside min() take their values from the row holding the minimum.
-    const SqlQuery query = runQuery(
-        db(), "select category, sum(case when now()-input_date < 7 then 1 else 0 end) as under_7_days, "
-              "sum(case when now()-input_date >= 7 and now()-input_date < 30 then 1 else 0 end) as days_7_to_30, "
-              "sum(case when now()-input_date >= 30 and now()-input_date < 90 then 1 else 0 end) as days_30_to_90, "
-              "sum(case when now()-input_date >= 90 and now()-input_date < 365 then 1 else 0 end) as days_90_to_365, "
-              "sum(case when now()-input_date >= 365 then 1 else 0 end) as over_a_year, "
-              "min(input_date) as oldest_open, description as oldest_task "
-              "from tasks where completion_date is null and deletion_date is null and input_date is not null "
-              "group by category order by category");
+    const SqlQuery query =
+        runQuery(db(),
+                 "select category, sum(case when age < 7 then 1 else 0 end) as under_7_days, "
+                 "sum(case when age >= 7 and age < 30 then 1 else 0 end) as days_7_to_30, "
+                 "sum(case when age >= 30 and age < 90 then 1 else 0 end) as days_30_to_90, "
+                 "sum(case when age >= 90 and age < 365 then 1 else 0 end) as days_90_to_365, "
+                 "sum(case when age >= 365 then 1 else 0 end) as over_a_year, "
+                 "min(input_date) as oldest_open, description as oldest_task "
+                 "from (select category, description, input_date, ? - input_date as age from tasks "
+                 "where completion_date is null and deletion_date is null and input_date is not null) "
+                 "group by category order by category",
+                 {ToDayNumber(appClock().now())});
     QuerySource source(
         query, {field("category", CdsFieldType::WideString, 100), field("under_7_days", CdsFieldType::Integer),
                 field("days_7_to_30", CdsFieldType::Integer), field("days_30_to_90", CdsFieldType::Integer),

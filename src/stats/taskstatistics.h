@@ -89,4 +89,5 @@ private:
     SqlDatabase& db() const;
 
     TaskDatabase& m_db;
+    mutable const SqlDatabase* m_cacheFor = nullptr;
 };
