@@ -8,25 +8,35 @@
 namespace {
 constexpr qsizetype kDetectBytes = 1000;
 
-// Lines of a text: CR LF, CR and LF end a line; a final line end starts no new line.
+// Lines of a text: CR LF, CR and LF end a line; a final line end starts no new line. The line
+// ends are found with Qt's vectorised character search.
 QStringList splitLines(const QString& text)
 {
     QStringList lines;
-    const QChar* data = text.constData();
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = data[i].unicode();
-        if (c == u'\r' || c == u'\n') {
-            lines.append(QString(data + start, i - start));
-            if (c == u'\r' && i + 1 < size && data[i + 1] == u'\n') {
-                ++i;
+    const QStringView all(text);
+    const qsizetype size = all.size();
+    qsizetype pos = 0;
+    while (pos < size) {
+        const qsizetype lf = all.indexOf(u'\n', pos);
+        const qsizetype segmentEnd = lf < 0 ? size : lf;
+        // Lines ended by a lone CR inside the segment.
+        while (pos < segmentEnd) {
+            const qsizetype cr = all.first(segmentEnd).indexOf(u'\r', pos);
+            if (cr < 0 || (cr == segmentEnd - 1 && lf >= 0)) {
+                break;
             }
-            start = i + 1;
+            lines.append(all.sliced(pos, cr - pos).toString());
+            pos = cr + 1;
         }
-    }
-    if (start < size) {
-        lines.append(QString(data + start, size - start));
+        if (pos >= segmentEnd && lf < 0) {
+            break;
+        }
+        qsizetype lineEnd = segmentEnd;
+        if (lf >= 0 && lineEnd > pos && all.at(lineEnd - 1) == u'\r') {
+            --lineEnd;
+        }
+        lines.append(all.sliced(pos, lineEnd - pos).toString());
+        pos = segmentEnd + 1;
     }
     return lines;
 }
@@ -36,6 +46,43 @@ QStringList splitAtCr(const QString& text)
     QStringList lines = text.split(u'\r');
     if (!lines.isEmpty() && lines.last().isEmpty()) {
         lines.removeLast();
+    }
+    return lines;
+}
+
+// Lines of 8-bit text split before decoding (CR and LF never occur inside a UTF-8 or Windows-1252
+// character): CR LF, CR and LF end a line; a final line end starts no new line.
+template <typename Decode> QStringList splitByteLines(const QByteArray& bytes, Decode decode)
+{
+    QStringList lines;
+    const char* data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype pos = 0;
+    while (pos < size) {
+        const auto* lf = static_cast<const char*>(memchr(data + pos, '\n', size_t(size - pos)));
+        const qsizetype segmentEnd = lf ? lf - data : size;
+        // Lines ended by a lone CR inside the segment.
+        while (pos < segmentEnd) {
+            const auto* cr = static_cast<const char*>(memchr(data + pos, '\r', size_t(segmentEnd - pos)));
+            if (!cr) {
+                break;
+            }
+            const qsizetype at = cr - data;
+            if (at == segmentEnd - 1 && lf) {
+                break; // CR LF
+            }
+            lines.append(decode(data + pos, at - pos));
+            pos = at + 1;
+        }
+        if (pos >= segmentEnd && !lf) {
+            break;
+        }
+        qsizetype lineEnd = segmentEnd;
+        if (lf && lineEnd > pos && data[lineEnd - 1] == '\r') {
+            --lineEnd;
+        }
+        lines.append(decode(data + pos, lineEnd - pos));
+        pos = segmentEnd + 1;
     }
     return lines;
 }
@@ -205,7 +252,7 @@ bool TAnsiStreamLN::isBreak(const char* data) const
 
 QStringList TAnsiStreamLN::decodeLines(const QByteArray& bytes) const
 {
-    return splitLines(AnsiToString(bytes));
+    return splitByteLines(bytes, [](const char* data, qsizetype size) { return AnsiToString(data, size); });
 }
 
 TUtf8StreamLn::TUtf8StreamLn(const QString& Afn, int AbufferSize) : TAnsiStreamLN(Afn, AbufferSize)
