@@ -98,7 +98,7 @@ QDateTime CdsDateReader::readOrdered(const QString& text, QChar separator, int o
         m_error = "the time of day cannot be read";
         return {};
     }
-    return QDateTime(date, time);
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QDateTime CdsDateReader::readSlashed(const QString& text, bool monthFirst)
@@ -204,11 +204,12 @@ QDateTime CdsDateReader::read(const QString& text)
     case 2:
         return readSlashed(text, false);
     case 10: {
-        QDateTime t = ParseDateTime(text);
+        const QDateTime t = ParseDateTime(text);
         if (!t.isValid()) {
             m_error = "the text is not of the form yyyy-mm-dd hh:nn:ss.zzz";
+            return {};
         }
-        return t;
+        return QDateTime(t.date(), t.time(), Qt::UTC);
     }
     default:
         m_error = "could not convert date: " + text;

@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QString>
 
-// Reads the date texts of one load. In the automatic format (0) the first non-empty text decides
+// Reads the date texts of one load. A text names a wall-clock time without a zone, so it is read as
+// such (time spec UTC): no local-time conversion, and a time that a daylight-saving change skips
+// keeps its text. In the automatic format (0) the first non-empty text decides
 // the order for the whole load:
 //   "-" at position 5 (2013-04-05)           mode 4, year-month-day
 //   else a space at position 11              mode 3, month/day/year

@@ -78,7 +78,7 @@ QDateTime timeOnly(const QString& text)
     const QTime t = QTime::fromString(text.trimmed(), "h:mm:ss.zzz");
     const QTime t2 = t.isValid() ? t : QTime::fromString(text.trimmed(), "h:mm:ss");
     const QTime t3 = t2.isValid() ? t2 : QTime::fromString(text.trimmed(), "h:mm");
-    return t3.isValid() ? QDateTime(ZeroDate().date(), t3) : QDateTime();
+    return t3.isValid() ? QDateTime(ZeroDate().date(), t3, Qt::UTC) : QDateTime();
 }
 } // namespace
 

@@ -143,7 +143,8 @@ private slots:
         QTest::newRow("int") << CdsFieldType::Integer << "-42"
                              << "-42" << QVariant(qint64(-42));
         QTest::newRow("datetime") << CdsFieldType::DateTime << "2013-04-05 10:15:02"
-                                  << "20130405T10:15:02000" << QVariant(QDateTime(QDate(2013, 4, 5), QTime(10, 15, 2)));
+                                  << "20130405T10:15:02000"
+                                  << QVariant(QDateTime(QDate(2013, 4, 5), QTime(10, 15, 2), Qt::UTC));
         QTest::newRow("string escapes") << CdsFieldType::WideString << "a&b \"q\" &lt;x&gt; é\r\n"
                                         << "a&amp;b &quot;q&quot; &lt;x&gt; &#233;&#013;&#010;"
                                         << QVariant(u"a&b \"q\" <x> é\r\n"_qs);
@@ -172,22 +173,23 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<QDateTime>("last");
         QTest::newRow("iso") << 0 << QStringList{"2013-04-05 10:15:02"} << 4
-                             << QDateTime(QDate(2013, 4, 5), QTime(10, 15, 2));
-        QTest::newRow("day first") << 0 << QStringList{"05/04/2013"} << 2 << QDateTime(QDate(2013, 4, 5), QTime(0, 0));
+                             << QDateTime(QDate(2013, 4, 5), QTime(10, 15, 2), Qt::UTC);
+        QTest::newRow("day first") << 0 << QStringList{"05/04/2013"} << 2
+                                   << QDateTime(QDate(2013, 4, 5), QTime(0, 0), Qt::UTC);
         QTest::newRow("first text decides") << 0 << QStringList{"2013-04-05", "2014-12-31 23:59:59.5"} << 4
-                                            << QDateTime(QDate(2014, 12, 31), QTime(23, 59, 59, 500));
+                                            << QDateTime(QDate(2014, 12, 31), QTime(23, 59, 59, 500), Qt::UTC);
         QTest::newRow("month first with time")
-            << 0 << QStringList{"04/05/2013 10:15:02"} << 3 << QDateTime(QDate(2013, 4, 5), QTime(10, 15, 2));
+            << 0 << QStringList{"04/05/2013 10:15:02"} << 3 << QDateTime(QDate(2013, 4, 5), QTime(10, 15, 2), Qt::UTC);
         QTest::newRow("am pm") << 0 << QStringList{" 4/5/2013 1:15:02 PM"} << 1
-                               << QDateTime(QDate(2013, 4, 5), QTime(13, 15, 2));
+                               << QDateTime(QDate(2013, 4, 5), QTime(13, 15, 2), Qt::UTC);
         QTest::newRow("format 1") << 1 << QStringList{"4/5/13 10:15"} << 0
-                                  << QDateTime(QDate(2013, 4, 5), QTime(10, 15));
+                                  << QDateTime(QDate(2013, 4, 5), QTime(10, 15), Qt::UTC);
         QTest::newRow("format 2 old year")
-            << 2 << QStringList{"4/5/77"} << 0 << QDateTime(QDate(1977, 5, 4), QTime(0, 0));
+            << 2 << QStringList{"4/5/77"} << 0 << QDateTime(QDate(1977, 5, 4), QTime(0, 0), Qt::UTC);
         QTest::newRow("format 10") << 10 << QStringList{"2013-04-05T10:15:02.250"} << 0
-                                   << QDateTime(QDate(2013, 4, 5), QTime(10, 15, 2, 250));
+                                   << QDateTime(QDate(2013, 4, 5), QTime(10, 15, 2, 250), Qt::UTC);
         QTest::newRow("locale with month name")
-            << -1 << QStringList{"Apr 5, 13"} << 0 << QDateTime(QDate(2013, 4, 5), QTime(0, 0));
+            << -1 << QStringList{"Apr 5, 13"} << 0 << QDateTime(QDate(2013, 4, 5), QTime(0, 0), Qt::UTC);
     }
     void dateModes()
     {
@@ -307,7 +309,7 @@ private slots:
         TClientDataSetK multi;
         RowsSource src;
         src.defs = cds.fields();
-        src.rows = {{u"a\tb\r\nc"_qs, 2, 1.5, QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5, 6)), false}};
+        src.rows = {{u"a\tb\r\nc"_qs, 2, 1.5, QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5, 6), Qt::UTC), false}};
         multi.LoadFromDataset(src, false);
         const QString path = QDir(m_env->root()).filePath("out.tsv");
         multi.ExportToTsv(path);
@@ -319,7 +321,7 @@ private slots:
         TClientDataSetK back;
         back.ImportFromTsvFile_ViaXml(path);
         QCOMPARE(back.GenerateLineFromSchema_Tsv(), multi.GenerateLineFromSchema_Tsv());
-        QCOMPARE(back.value(0, 3).toDateTime(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5, 6)));
+        QCOMPARE(back.value(0, 3).toDateTime(), QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5, 6), Qt::UTC));
     }
 
     void loadFromDataset()
