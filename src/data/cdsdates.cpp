@@ -49,6 +49,58 @@ bool readTime(QString text, bool allowAmPm, QTime& time)
     return time.isValid();
 }
 
+// "yyyy-mm-dd", optionally followed by " hh:mm", ":ss" and ".zzz", read without building any text;
+// false for anything else (the general reader then decides).
+bool readIsoQuickly(const QString& text, QDateTime& result)
+{
+    const QChar* p = text.constData();
+    const qsizetype n = text.size();
+    const auto number = [&](qsizetype at, int digits, int& value) {
+        if (at + digits > n) {
+            return false;
+        }
+        value = 0;
+        for (int i = 0; i < digits; ++i) {
+            const char16_t c = p[at + i].unicode();
+            if (c < u'0' || c > u'9') {
+                return false;
+            }
+            value = value * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+    if (n < 10 || !number(0, 4, y) || p[4] != u'-' || !number(5, 2, mo) || p[7] != u'-' || !number(8, 2, d)) {
+        return false;
+    }
+    qsizetype at = 10;
+    if (n > at) {
+        if (p[at] != u' ' || !number(at + 1, 2, h) || at + 3 >= n || p[at + 3] != u':' || !number(at + 4, 2, mi)) {
+            return false;
+        }
+        at += 6;
+        if (n > at) {
+            if (p[at] != u':' || !number(at + 1, 2, sec)) {
+                return false;
+            }
+            at += 3;
+            if (n > at) {
+                if (p[at] != u'.' || n != at + 4 || !number(at + 1, 3, ms)) {
+                    return false;
+                }
+                at += 4;
+            }
+        }
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec, ms);
+    if (!date.isValid() || !time.isValid()) {
+        return false;
+    }
+    result = QDateTime(date, time, Qt::UTC);
+    return true;
+}
+
 int fullYear(int year, int digits)
 {
     if (digits <= 2) {
@@ -187,8 +239,13 @@ QDateTime CdsDateReader::read(const QString& text)
             }
         }
         switch (m_mode) {
-        case 4:
+        case 4: {
+            QDateTime quick;
+            if (readIsoQuickly(text, quick)) {
+                return quick;
+            }
             return readOrdered(text, '-', YearMonthDay, false);
+        }
         case 3:
             return readOrdered(text, '/', MonthDayYear, false);
         case 2:

@@ -297,7 +297,7 @@ void TClientDataSetK::loadLines(QStringList lines, const QString& separator, int
         if (line.isEmpty()) {
             continue;
         }
-        const QStringList parts = line.split(separator);
+        const QStringList parts = separator.size() == 1 ? line.split(separator.at(0)) : line.split(separator);
         if (parts.size() < fieldCount) {
             if (WarnSchemaDataCountInconcistency) {
                 ShowError("Fields in header <> fields in data line\r\nschema line: " + SchemaLine + "\r\n" +
