@@ -109,7 +109,8 @@ void BM_StatisticsStep(benchmark::State& state)
 }
 BENCHMARK(BM_StatisticsStep)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// "Go" on the page: the computation plus filling the lists and charts.
+// "Go" on the page: the computation plus filling the lists and charts (the ages of open tasks wait
+// for their page).
 void BM_StatisticsGo(benchmark::State& state)
 {
     StatisticsPage page(generated().tasks());

@@ -92,7 +92,10 @@ private slots:
         QVERIFY(child<QChartView>("DBChart2")->isVisibleTo(m_window.get()));
         QCOMPARE(child<TDBListView>("DBListView2")->model()->rowCount(), 2);
         QCOMPARE(child<TDBListView>("DBListView5")->model()->rowCount(), 3);
+        QCOMPARE(child<TDBListView>("DBListView6")->model()->rowCount(), 0); // built when its page is shown
+        m_window->statisticsPage()->showReportPage(StatisticsPage::OpenByAgePage);
         QCOMPARE(child<TDBListView>("DBListView6")->model()->rowCount(), 3);
+        m_window->statisticsPage()->showReportPage(StatisticsPage::NewTasksPage);
 
         // A category change recomputes the page-honouring reports.
         child<QComboBox>("cbCategories2")->setCurrentText("Bob's");

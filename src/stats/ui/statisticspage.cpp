@@ -365,6 +365,13 @@ void StatisticsPage::cbCategories2Change()
 void StatisticsPage::TovanaNavBar1TabChange(int index)
 {
     pagecontrol_reports->setCurrentIndex(index);
+    if (index == OpenByAgePage) {
+        try {
+            showOpenTasksByAge();
+        } catch (const AppError& error) {
+            ShowError(error.message());
+        }
+    }
     const bool honoursCategory = index <= CumulativePage;
     cbCategories2->setEnabled(honoursCategory);
     if (!honoursCategory) {
@@ -397,11 +404,24 @@ void StatisticsPage::bTasksStats_CalcClick()
         if (m_stats->BuildCategoryStatistics(p, items)) {
             fillList(DBListView5, "project_name");
         }
-        m_stats->BuildOpenTasksByAge();
-        fillList(DBListView6, "category");
+        m_agesStale = true;
+        if (pagecontrol_reports->currentIndex() == OpenByAgePage) {
+            showOpenTasksByAge();
+        }
     } catch (const AppError& error) {
         ShowError(error.message());
     }
+}
+
+void StatisticsPage::showOpenTasksByAge()
+{
+    // Not part of the period reports: built when its page is looked at, once per computation.
+    if (!m_agesStale) {
+        return;
+    }
+    m_stats->BuildOpenTasksByAge();
+    fillList(DBListView6, "category");
+    m_agesStale = false;
 }
 
 void StatisticsPage::fillList(TDBListView* list, const QString& sortColumn)

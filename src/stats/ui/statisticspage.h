@@ -113,6 +113,7 @@ private:
     void fillList(TDBListView* list, const QString& sortColumn);
     void showPeriodReports();
     void showCumulativeChart();
+    void showOpenTasksByAge();
     void applyPaletteToCharts();
     void openReportContextMenu(int page, const QPoint& globalPos);
     void listRowActivated(int page, int row);
@@ -124,4 +125,6 @@ private:
     // The first day of the month of each bar of the two bar charts, in bar order.
     QList<QDate> m_newBarMonths;
     QList<QDate> m_completedBarMonths;
+    // The ages of open tasks wait for their page since the last computation.
+    bool m_agesStale = true;
 };
