@@ -42,3 +42,12 @@ bool TaskFilter::matches(QStringView taskCategory, QStringView completionDate, Q
     }
     return keyword.isEmpty() || description.contains(keyword, Qt::CaseInsensitive);
 }
+
+bool TaskFilter::matchesDate(QStringView dateCell) const
+{
+    if (dateCell.size() < 10) {
+        return false;
+    }
+    const QStringView day = dateCell.left(10);
+    return day.compare(dateFrom) >= 0 && day.compare(dateBefore) < 0;
+}

@@ -46,13 +46,11 @@ void TaskList::reopen()
 void TaskList::applyFilter()
 {
     m_filteredIds.clear();
-    const int categoryColumn = m_model.GetDataColumnIdx(QStringLiteral("category"));
-    const int completionColumn = m_model.GetDataColumnIdx(QStringLiteral("completion_date"));
-    const int descriptionColumn = m_model.GetDataColumnIdx(QStringLiteral("description"));
     const QList<qint32>& keys = m_model.primaryKeys();
     m_filteredIds.reserve(keys.size());
+    const FilterColumns columns = filterColumns(m_model);
     m_model.FillListView([&](const TLineData& line) {
-        if (!m_filter.matches(line.cell(categoryColumn), line.cell(completionColumn), line.cell(descriptionColumn))) {
+        if (!lineShown(columns, line)) {
             return false;
         }
         m_filteredIds.append(keys.at(line.index()));
@@ -233,14 +231,32 @@ bool TaskList::syncLine(int id)
     return true;
 }
 
+TaskList::FilterColumns TaskList::filterColumns(const TDBListModel& model) const
+{
+    FilterColumns c;
+    c.category = model.GetDataColumnIdx(QStringLiteral("category"));
+    c.completion = model.GetDataColumnIdx(QStringLiteral("completion_date"));
+    c.description = model.GetDataColumnIdx(QStringLiteral("description"));
+    if (m_filter.hasDateRange()) {
+        c.date = model.GetDataColumnIdx(m_filter.dateColumn);
+    }
+    return c;
+}
+
+bool TaskList::lineShown(const FilterColumns& columns, const TLineData& line) const
+{
+    if (!m_filter.matches(line.cell(columns.category), line.cell(columns.completion), line.cell(columns.description))) {
+        return false;
+    }
+    return !m_filter.hasDateRange() || (columns.date >= 0 && m_filter.matchesDate(line.cell(columns.date)));
+}
+
 void TaskList::placeLine(int id)
 {
     const TLineData* line = m_model.GetDataLineByPK(id);
     bool shown = false;
     if (line) {
-        shown = m_filter.matches(line->cell(m_model.GetDataColumnIdx(QStringLiteral("category"))),
-                                 line->cell(m_model.GetDataColumnIdx(QStringLiteral("completion_date"))),
-                                 line->cell(m_model.GetDataColumnIdx(QStringLiteral("description"))));
+        shown = lineShown(filterColumns(m_model), *line);
         m_model.PlaceLine(line->index(), shown);
     }
     const auto at = std::lower_bound(m_filteredIds.begin(), m_filteredIds.end(), id);
@@ -313,13 +329,10 @@ QString TaskList::differenceFromReload() const
     fresh.setColumns(m_model.columns());
     fresh.setDataSet(&dataSet);
     fresh.LoadDataIntoMemory(kKeyField);
-    const int categoryColumn = fresh.GetDataColumnIdx(QStringLiteral("category"));
-    const int completionColumn = fresh.GetDataColumnIdx(QStringLiteral("completion_date"));
-    const int descriptionColumn = fresh.GetDataColumnIdx(QStringLiteral("description"));
     QList<int> ids;
+    const FilterColumns columns = filterColumns(fresh);
     fresh.FillListView([&](const TLineData& line) {
-        const bool shown =
-            m_filter.matches(line.cell(categoryColumn), line.cell(completionColumn), line.cell(descriptionColumn));
+        const bool shown = lineShown(columns, line);
         if (shown) {
             ids << line.key();
         }

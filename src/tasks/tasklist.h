@@ -130,6 +130,17 @@ private:
     bool syncLine(int id);
     // Shows or hides the task's line as the filter says, at its place in the order; keeps the filtered ids.
     void placeLine(int id);
+    // The data columns the filter reads, looked up once per pass.
+    struct FilterColumns
+    {
+        int category = -1;
+        int completion = -1;
+        int description = -1;
+        int date = -1; // of the date range; -1 without one
+    };
+    FilterColumns filterColumns(const TDBListModel& model) const;
+    // The filter's verdict on one loaded line (category, status, keyword and date range).
+    bool lineShown(const FilterColumns& columns, const TLineData& line) const;
     void checkAgainstReload();
 
     TaskDatabase& m_db;

@@ -101,6 +101,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
 
     setUpTasksPage();
     setUpTaskTransfer();
+    setUpStatisticsPage();
     setUpNotesPages();
     setUpSearchPanel();
     setUpDiagnostics();
@@ -336,6 +337,7 @@ void TFormTasks::showPage(Page page)
     case Page::Statistics:
         m_bMain_Statistics->setChecked(true);
         m_pcMain->setCurrentWidget(m_tsTasksStatistics);
+        statisticsPageShown();
         break;
     case Page::Settings:
         m_pcMain->setCurrentWidget(m_tsSettings);
@@ -419,6 +421,9 @@ void TFormTasks::escape()
     if (escapeTasksPanels()) {
         return;
     }
+    if (currentPage() == Page::Tasks && clearStatisticsFilter()) {
+        return;
+    }
     if (m_panelSettings->isVisible()) {
         m_panelSettings->hide();
         return;
@@ -482,6 +487,7 @@ void TFormTasks::FormShow()
         // The start-up is over either way: the splash goes and later copies are answered, also
         // while the message below waits for the user.
         m_firstShowDone = true;
+        statisticsFirstShow();
         showPage(Page::Tasks);
         notesFirstShowAfterLoad();
         if (onFirstShowDone) {

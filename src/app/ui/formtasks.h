@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QMainWindow>
 
@@ -28,6 +29,7 @@ class TasksPage;
 class PadsPage;
 class DraftPadPage;
 class SearchPanel;
+class StatisticsPage;
 class TTovanaProject;
 class TTovanaUpgrade;
 
@@ -107,6 +109,7 @@ public:
     TaskDatabase& database() const { return *m_db; }
     MaintenancePage* maintenancePage() const { return m_maintenance; }
     SettingsPanel* settingsPanel() const { return m_panelSettings; }
+    StatisticsPage* statisticsPage() const { return m_statisticsPage; }
     QCheckBox* cbMinimizeToTray() const;
     QCheckBox* cbCloseToTray() const;
 
@@ -155,8 +158,15 @@ private:
     void notesFirstShowAfterLoad();  // archiving old backups
     void notesCloseWork();           // draft pad snapshot, saving modified editors
     void notesSaveModifiedEditors(); // the loaded editors only
-    void setUpDiagnostics();         // Help menu's report entries, crash offers, editor recovery
+    void setUpDiagnostics();         // crash offers, editor recovery
     void setUpSearchPanel();         // search box in panelSearch, editor find/replace commands
+    void setUpStatisticsPage();      // the page, cbCategories2 following the task page's categories
+    void statisticsFirstShow();      // the period
+    void statisticsPageShown();      // recompute
+    // The task list filtered from a report (category, and a month of a date column); Esc or
+    // "Clear filter" restores the filters and goes back (true when there was such a filter).
+    void showTasksFromStatistics(const QString& category, const QDate& month, const QString& dateColumn);
+    bool clearStatisticsFilter();
     void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();
 
@@ -172,6 +182,10 @@ private:
     PadsPage* m_padsPage = nullptr;
     DraftPadPage* m_draftPadPage = nullptr;
     SearchPanel* m_searchPanel = nullptr;
+    StatisticsPage* m_statisticsPage = nullptr;
+    QWidget* m_panelStatisticsFilter = nullptr;
+    QLabel* m_labelStatisticsFilter = nullptr;
+    std::pair<QString, QString> m_statisticsFilterReturn; // category and status texts
 
     QStackedWidget* m_pcMain = nullptr;
     QWidget* m_panelTopFilters = nullptr;
