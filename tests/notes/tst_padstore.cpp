@@ -96,7 +96,13 @@ private slots:
         QVERIFY(shopping->font.bold && shopping->font.italic && shopping->font.underline && shopping->font.strikeOut);
         QCOMPARE(shopping->font.color, 0x00123456);
         QCOMPARE(store->FindPadByName("note_1")->_y, -4);
-        QVERIFY(QFile::exists(folder + "notepad_note_1.txt")); // missing note files are created empty
+        // A missing note file is created when the note is opened, not at load.
+        QVERIFY(!QFile::exists(folder + "notepad_note_1.txt"));
+        FakeEditor editor;
+        store->FindPadByName("note_1")->editor = &editor;
+        store->LoadNoteText(*store->FindPadByName("note_1"));
+        QVERIFY(QFile::exists(folder + "notepad_note_1.txt"));
+        store->FindPadByName("note_1")->editor = nullptr;
 
         store->SavePads();
         QCOMPARE(fileBytes(store->paths().padsFile), crlf(fileLines));
@@ -195,7 +201,7 @@ private slots:
             store->CreatePad(name);
         }
         if (!deleted.isEmpty()) {
-            store->FindPadByName(deleted)->Name.clear();
+            store->ForgetPad(*store->FindPadByName(deleted));
         }
         QCOMPARE(store->NewPadName(), expected);
     }
@@ -417,13 +423,14 @@ private slots:
         QCOMPARE(store->tree(), QStringList{"note_1"});
         QVERIFY(!QFile::exists(goneFile));
         QVERIFY(QFile::exists(goneFile + "_20240506_070809_010.del"));
-        QCOMPARE(store->GetDeletedPads(), QStringList{});
+        const QString retired = "notepad_note_2.txt_20240506_070809_010.del";
+        QCOMPARE(store->GetDeletedPads(), QStringList{retired});
 
         SaveLines({"orphan"}, notes() + "notepad_orphan.txt");
         SaveLines({"twin"}, notes() + "notepad_twin.txt");
         store->CreatePad("notepad_twin.txt");
         store->SavePads();
-        QCOMPARE(store->GetDeletedPads(), (QStringList{"notepad_orphan.txt"}));
+        QCOMPARE(store->GetDeletedPads(), (QStringList{retired, "notepad_orphan.txt", "notepad_twin.txt"}));
 
         const QList<TPadEntry*> back = store->RecoverDeletedPads({"notepad_orphan.txt", "", "notepad_twin.txt"});
         QCOMPARE(back.size(), 2);
@@ -432,6 +439,13 @@ private slots:
         QVERIFY(!back.at(0)->visible);
         QCOMPARE(back.at(1)->Name, QString("notepad_twin.txt (2)"));
         QCOMPARE(store->tree().last(), QString("notepad_twin.txt (2)"));
+        QCOMPARE(store->GetDeletedPads(), QStringList{retired});
+
+        // A retired file comes back under its note file name.
+        const QList<TPadEntry*> undeleted = store->RecoverDeletedPads({retired});
+        QCOMPARE(undeleted.size(), 1);
+        QCOMPARE(undeleted.at(0)->fn, goneFile);
+        QCOMPARE(LoadLines(goneFile), QStringList{"g"});
         QCOMPARE(store->GetDeletedPads(), QStringList{});
     }
 

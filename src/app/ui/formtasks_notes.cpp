@@ -69,4 +69,6 @@ void TFormTasks::notesCloseWork()
 {
     m_draftPadPage->BackupDraftPadOnClose(m_maintenance->cb_InsaneBackup_Draftpad->isChecked());
     m_draftPadPage->SaveModifiedEditors();
+    // The look of the notes and the tree order are kept even when no note was added, deleted or renamed.
+    m_padsPage->SavePadsIfChanged();
 }
