@@ -456,7 +456,7 @@ void PadStore::applyKey(TPadEntry& pad, const QString& key, const QString& value
     }
 }
 
-QStringList PadStore::PadsFileLines()
+QStringList PadStore::PadsFileLines(bool saveNotes)
 {
     QStringList lines;
     lines.reserve(4 + m_tree.size() + 11 * qsizetype(m_entries.size()));
@@ -467,7 +467,7 @@ QStringList PadStore::PadsFileLines()
         if (!pad.hasName()) {
             continue;
         }
-        if (pad.isModified()) {
+        if (saveNotes && pad.isModified()) {
             if (pad.visible) {
                 SavePadFile(pad);
             } else {
@@ -496,7 +496,7 @@ void PadStore::SavePads()
 
 bool PadStore::SavePadsIfChanged()
 {
-    const QStringList lines = PadsFileLines();
+    const QStringList lines = PadsFileLines(false);
     if (m_savedKnown && qHash(lines) == m_savedHash && QFileInfo::exists(m_paths.padsFile)) {
         return false;
     }

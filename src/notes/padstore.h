@@ -76,12 +76,14 @@ public:
     void LoadPads();
     // Apply one block of the pads list file to an entry; problems receive the lines that were skipped.
     void LoadPad(TPadEntry& pad, const QStringList& lines, QStringList* problems = nullptr);
-    // The lines of the pads list file for the current state (saves modified notes first, see SavePads).
-    QStringList PadsFileLines();
+    // The lines of the pads list file for the current state (saves modified notes first, see SavePads,
+    // unless saveNotes is false).
+    QStringList PadsFileLines(bool saveNotes = true);
     // Write the pads list file. A modified note is saved first; a closed one is also unloaded, an open
     // one keeps its text on screen. Raises AppError when the file cannot be written.
     void SavePads();
     // SavePads when the file would change: the close saves the look of the notes and the tree order.
+    // The notes themselves are not saved here (the close has just saved them).
     bool SavePadsIfChanged();
 
     // Write the note file from its editor (with the optional backup copy). false after a failure,
