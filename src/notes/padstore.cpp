@@ -10,6 +10,7 @@
 #include "common/textfiles.h"
 #include "notefiles.h"
 #include "padeditorport.h"
+#include "padslistwriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +91,23 @@ PadStore::PadStore(Paths paths) : m_paths(std::move(paths))
 {}
 
 PadStore::~PadStore() = default;
+
+void PadStore::writeInBackground(std::function<void(const QString& message)> report)
+{
+    m_writer = std::make_unique<PadsListWriter>([this, report = std::move(report)](const QString& message) {
+        m_writeFailed = true;
+        if (report) {
+            report(message);
+        }
+    });
+}
+
+void PadStore::waitForWrites() const
+{
+    if (m_writer) {
+        m_writer->waitForIdle();
+    }
+}
 
 TPadEntry* PadStore::FindPadByName(const QString& name) const
 {
@@ -272,6 +290,8 @@ QString stateText(PadsFileState state, const QString& why)
 
 void PadStore::LoadPads()
 {
+    waitForWrites();
+    m_writeFailed = false;
     m_entries.clear();
     m_tree.clear();
     m_byName.clear();
@@ -487,21 +507,27 @@ QStringList PadStore::PadsFileLines(bool saveNotes)
 void PadStore::SavePads()
 {
     const QStringList lines = PadsFileLines();
-    m_savedKnown = false;
     // The ".VALIDBAK" copy is left alone here: it keeps the last list that loaded cleanly.
-    WriteToNewFile_5x(m_paths.padsFile, lines);
+    if (m_writer) {
+        m_writer->post(m_paths.padsFile, lines);
+    } else {
+        m_savedKnown = false;
+        WriteToNewFile_5x(m_paths.padsFile, lines);
+    }
     m_savedHash = qHash(lines);
     m_savedKnown = true;
 }
 
 bool PadStore::SavePadsIfChanged()
 {
+    waitForWrites();
     const QStringList lines = PadsFileLines(false);
-    if (m_savedKnown && qHash(lines) == m_savedHash && QFileInfo::exists(m_paths.padsFile)) {
+    if (m_savedKnown && !m_writeFailed && qHash(lines) == m_savedHash && QFileInfo::exists(m_paths.padsFile)) {
         return false;
     }
     m_savedKnown = false;
     WriteToNewFile_5x(m_paths.padsFile, lines);
+    m_writeFailed = false;
     m_savedHash = qHash(lines);
     m_savedKnown = true;
     return true;
@@ -763,6 +789,7 @@ void PadStore::RetireNoteFile(TPadEntry& pad)
 
 QStringList PadStore::GetDeletedPads() const
 {
+    waitForWrites();
     const QStringList files =
         QDir(m_paths.notesFolder)
             .entryList({kNotePrefix + QStringLiteral("*") + kNoteExtension, kNotePrefix + QStringLiteral("*.del")},

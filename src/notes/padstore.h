@@ -6,12 +6,15 @@
 #include <QSet>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
 // The notes: the pad list, the order of the notes tree, the pads list file "ReradAzev.ini", the note
 // files in "ReradAzev" and the housekeeping of deleted notes. The notes page shows what this holds.
+class PadsListWriter;
+
 class PadStore
 {
 public:
@@ -80,11 +83,18 @@ public:
     // unless saveNotes is false).
     QStringList PadsFileLines(bool saveNotes = true);
     // Write the pads list file. A modified note is saved first; a closed one is also unloaded, an open
-    // one keeps its text on screen. Raises AppError when the file cannot be written.
+    // one keeps its text on screen. Raises AppError when the file cannot be written (with background
+    // writes the failure goes to their report instead).
     void SavePads();
-    // SavePads when the file would change: the close saves the look of the notes and the tree order.
-    // The notes themselves are not saved here (the close has just saved them).
+    // SavePads when the file would change (or an earlier write failed), written before it returns: the
+    // close saves the look of the notes and the tree order. The notes themselves are not saved here
+    // (the close has just saved them).
     bool SavePadsIfChanged();
+    // From now on SavePads hands the file to a writer thread, so the caller does not wait for the disk;
+    // a write that fails is passed to report (called on that thread).
+    void writeInBackground(std::function<void(const QString& message)> report);
+    // Wait until every pads list write asked for is done.
+    void waitForWrites() const;
 
     // Write the note file from its editor (with the optional backup copy). false after a failure,
     // which was shown; the editor then stays modified.
@@ -148,6 +158,8 @@ private:
     // What the pads list file holds now, to skip writes that change nothing.
     size_t m_savedHash = 0;
     bool m_savedKnown = false;
+    std::atomic<bool> m_writeFailed{false};
+    std::unique_ptr<PadsListWriter> m_writer;
 };
 
 // The pads list file's text split into its sections: every header line ("[name]") with the lines

@@ -79,6 +79,7 @@ private slots:
         QCOMPARE(PadsPage::itemImage(node(0)), 1);
         QCOMPARE(page->tvPads->currentItem(), node(1));
         QCOMPARE(page->frameOf(pad("note_2"))->bRestore->text(), QString("Restore"));
+        page->store().waitForWrites();
         QVERIFY(LoadLines(page->store().paths().padsFile).contains("[note_2]"));
     }
 
@@ -221,6 +222,7 @@ private slots:
         QVERIFY(!pad("note_2"));
         QVERIFY(!QFile::exists(second));
         QVERIFY(pad("note_3"));
+        page->store().waitForWrites();
         QCOMPARE(LoadLines(page->store().paths().padsFile).mid(2, 2), (QStringList{"[pads list]", "note_3"}));
     }
 
@@ -262,6 +264,7 @@ private slots:
             page.frameOf(note)->Timer_KickSavePadTimer();
             SaveLines({QString(12900, u'd')}, draft.file().path());
             draft.LoadDraftPad();
+            page.store().waitForWrites();
             const QHash<QString, QString> paths{
                 {"note", note->fn}, {"draft", draft.file().path()}, {"list", page.store().paths().padsFile}};
             QHash<QString, QByteArray> before;
@@ -293,12 +296,15 @@ private slots:
                 draft.SaveModifiedEditors();
                 page.SavePadsIfChanged();
             }
+            // The pads list is written in the background: its failure arrives through the event queue.
+            page.store().waitForWrites();
+            QCoreApplication::processEvents();
 
             for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
                 QCOMPARE(ReadBytes(it.value()), before.value(it.key()));
             }
             // One message per failed file, naming it and the reason.
-            QCOMPARE(m_dialogs->shown().size(), failedFiles.size());
+            QVERIFY2(m_dialogs->shown().size() == failedFiles.size(), qPrintable(m_dialogs->texts().join("\n---\n")));
             for (int i = 0; i < failedFiles.size(); ++i) {
                 const QString text = m_dialogs->shown().at(i).text;
                 QVERIFY2(text.contains(paths.value(failedFiles.at(i))) && text.contains("No space left"),

@@ -71,6 +71,12 @@ PadsPage::PadsPage(QWidget* parent) : QWidget(parent), m_store(std::make_unique<
     m_images[0] = noteIcon(false, palette());
     m_images[1] = noteIcon(true, palette());
     buildControls();
+    // The pads list (over a megabyte at 10,000 notes) is written without holding up the page; a
+    // failed write is shown as soon as it is known.
+    m_store->writeInBackground([this](const QString& message) {
+        QMetaObject::invokeMethod(
+            this, [message] { ShowError(message); }, Qt::QueuedConnection);
+    });
 }
 
 PadsPage::~PadsPage()
