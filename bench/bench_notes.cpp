@@ -9,6 +9,7 @@
 #include "notes/ui/padspage.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -145,7 +146,11 @@ struct ManyNotes
         for (int i = 1; i <= count; ++i) {
             const QString name = QStringLiteral("note_%1").arg(i);
             const QString file = folder + QStringLiteral("ReradAzev/notepad_") + name + QStringLiteral(".txt");
-            WriteBytesToNewFile(file, QByteArrayLiteral("\xEF\xBB\xBFsome text of a note\r\n"));
+            // Plain writes: a synced replace per file would make the set-up take minutes.
+            QFile out(file);
+            if (out.open(QIODevice::WriteOnly)) {
+                out.write(QByteArrayLiteral("\xEF\xBB\xBFsome text of a note\r\n"));
+            }
             lines << u'[' + name + u']' << QStringLiteral("name=") + name << QStringLiteral("filename=") + file
                   << QStringLiteral("color=-16777211") << QStringLiteral("x=0") << QStringLiteral("y=0")
                   << QStringLiteral("width=561") << QStringLiteral("height=300")

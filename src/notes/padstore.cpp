@@ -138,6 +138,14 @@ void PadStore::setName(TPadEntry& pad, const QString& name)
         const QString key = folded(pad.Name);
         if (--m_foldedNames[key] <= 0) {
             m_foldedNames.remove(key);
+            // A freed "note_<n>" lowers the floor of NewPadName.
+            if (key.startsWith(u"note_")) {
+                bool ok = false;
+                const int n = QStringView(key).mid(5).toInt(&ok);
+                if (ok && n > 0 && n < m_newNameFloor) {
+                    m_newNameFloor = n;
+                }
+            }
         }
     }
     pad.Name = name;
@@ -185,9 +193,11 @@ bool PadStore::PadNameExists(const QString& name) const
 
 QString PadStore::NewPadName() const
 {
-    for (int n = 1;; ++n) {
+    // Every number below the floor is taken, so the search starts there.
+    for (int n = m_newNameFloor;; ++n) {
         const QString name = QStringLiteral("note_") + QString::number(n);
         if (!PadNameExists(name)) {
+            m_newNameFloor = n;
             return name;
         }
     }
@@ -297,6 +307,7 @@ void PadStore::LoadPads()
     m_byName.clear();
     m_foldedNames.clear();
     m_byFile.clear();
+    m_newNameFloor = 1;
     m_savedKnown = false;
 
     const QString validBak = m_paths.padsFile + QStringLiteral(".VALIDBAK");
@@ -318,7 +329,7 @@ void PadStore::LoadPads()
                 qWarning("%s", qPrintable(e.message()));
             }
         }
-        m_savedHash = qHash(lines);
+        m_savedLines = lines;
         m_savedKnown = true;
     } else {
         QByteArray backupBytes;
@@ -494,12 +505,33 @@ QStringList PadStore::PadsFileLines(bool saveNotes)
                 SaveCloseAndUnload(pad);
             }
         }
-        lines << u'[' + pad.Name + u']' << QStringLiteral("name=") + pad.Name << QStringLiteral("filename=") + pad.fn
-              << QStringLiteral("color=") + QString::number(pad.color) << QStringLiteral("x=") + QString::number(pad._x)
-              << QStringLiteral("y=") + QString::number(pad._y) << QStringLiteral("width=") + QString::number(pad._w)
-              << QStringLiteral("height=") + QString::number(pad._h) << QStringLiteral("font=") + FontToText(pad.font)
-              << QStringLiteral("state=") + QString::number(pad.State)
-              << QStringLiteral("visible=") + (pad.visible ? u'1' : u'0');
+        TPadEntry::Block& block = pad.block;
+        if (block.lines.isEmpty() || block.name != pad.Name || block.fn != pad.fn || block.color != pad.color ||
+            block.x != pad._x || block.y != pad._y || block.w != pad._w || block.h != pad._h ||
+            block.state != pad.State || block.visible != pad.visible || !(block.font == pad.font)) {
+            block.name = pad.Name;
+            block.fn = pad.fn;
+            block.color = pad.color;
+            block.x = pad._x;
+            block.y = pad._y;
+            block.w = pad._w;
+            block.h = pad._h;
+            block.state = pad.State;
+            block.visible = pad.visible;
+            block.font = pad.font;
+            block.lines = QStringList{u'[' + pad.Name + u']',
+                                      QStringLiteral("name=") + pad.Name,
+                                      QStringLiteral("filename=") + pad.fn,
+                                      QStringLiteral("color=") + QString::number(pad.color),
+                                      QStringLiteral("x=") + QString::number(pad._x),
+                                      QStringLiteral("y=") + QString::number(pad._y),
+                                      QStringLiteral("width=") + QString::number(pad._w),
+                                      QStringLiteral("height=") + QString::number(pad._h),
+                                      QStringLiteral("font=") + FontToText(pad.font),
+                                      QStringLiteral("state=") + QString::number(pad.State),
+                                      QStringLiteral("visible=") + (pad.visible ? u'1' : u'0')};
+        }
+        lines += block.lines;
     }
     return lines;
 }
@@ -514,7 +546,7 @@ void PadStore::SavePads()
         m_savedKnown = false;
         WriteToNewFile_5x(m_paths.padsFile, lines);
     }
-    m_savedHash = qHash(lines);
+    m_savedLines = lines;
     m_savedKnown = true;
 }
 
@@ -522,13 +554,13 @@ bool PadStore::SavePadsIfChanged()
 {
     waitForWrites();
     const QStringList lines = PadsFileLines(false);
-    if (m_savedKnown && !m_writeFailed && qHash(lines) == m_savedHash && QFileInfo::exists(m_paths.padsFile)) {
+    if (m_savedKnown && !m_writeFailed && lines == m_savedLines && QFileInfo::exists(m_paths.padsFile)) {
         return false;
     }
     m_savedKnown = false;
     WriteToNewFile_5x(m_paths.padsFile, lines);
     m_writeFailed = false;
-    m_savedHash = qHash(lines);
+    m_savedLines = lines;
     m_savedKnown = true;
     return true;
 }

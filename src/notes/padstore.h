@@ -153,10 +153,12 @@ private:
     QHash<QString, TPadEntry*> m_byName;
     QHash<QString, int> m_foldedNames;
     QHash<QString, TPadEntry*> m_byFile;
+    // The smallest number n for which "note_" + n may be free.
+    mutable int m_newNameFloor = 1;
     // Files directly in the data folder while loading (the older layout kept note files there).
     QSet<QString> m_oldLayoutFiles;
     // What the pads list file holds now, to skip writes that change nothing.
-    size_t m_savedHash = 0;
+    QStringList m_savedLines;
     bool m_savedKnown = false;
     std::atomic<bool> m_writeFailed{false};
     std::unique_ptr<PadsListWriter> m_writer;
