@@ -333,6 +333,105 @@ private slots:
         m_env->resetDataFolder();
     }
 
+    // The indexed lookups and the in-place tree updates write the same files as a plain list would:
+    // add, rename, move and delete at 10,000 notes, checked against the pads list built line by line.
+    void notesOperationsAtTenThousandNotesGiveTheSameFiles()
+    {
+        constexpr int count = 10000;
+        m_page.reset();
+        const QString folder = m_env->resetDataFolder();
+        const QString notesFolder = folder + "ReradAzev/";
+        QDir().mkpath(notesFolder);
+        struct Expected
+        {
+            QString name;
+            QString fn;
+        };
+        QList<Expected> entries;
+        QStringList tree;
+        for (int i = 1; i <= count; ++i) {
+            const QString name = QString("note_%1").arg(i);
+            entries.append({name, notesFolder + "notepad_" + name + ".txt"});
+            tree.append(name);
+            QFile file(entries.last().fn);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("\xEF\xBB\xBFtext of " + name.toUtf8() + "\r\n");
+        }
+        const auto block = [](const Expected& e, const QString& tail) {
+            return QStringList{"[" + e.name + "]", "name=" + e.name, "filename=" + e.fn} + tail.split('|');
+        };
+        const QString closedTail = "color=-16777211|x=0|y=0|width=561|height=300|font=Courier New,10,,0,clWindowText,"
+                                   "1|state=0|visible=0";
+        const auto listLines = [&](const QStringList& order, const QList<Expected>& list, const QStringList& tails) {
+            QStringList lines{"[pads Count]", QString::number(order.size()), "[pads list]"};
+            lines += order;
+            for (int i = 0; i < list.size(); ++i) {
+                lines += block(list.at(i), tails.value(i, closedTail));
+            }
+            return lines;
+        };
+        SaveLines(listLines(tree, entries, {}), folder + "ReradAzev.ini");
+
+        m_page = std::make_unique<PadsPage>();
+        m_page->resize(1000, 700);
+        m_page->show();
+        m_page->LoadPads();
+        PadsPage* page = m_page.get();
+        QCOMPARE(page->tvPads->topLevelItemCount(), count);
+
+        // Add: note_10001, open and maximized.
+        page->bAddPad->click();
+        TPadEntry* added = pad("note_10001");
+        QVERIFY(added);
+        entries.append({"note_10001", notesFolder + "notepad_note_10001.txt"});
+        tree.append("note_10001");
+        const QString addedTail = QString("color=-16777211|x=%1|y=%2|width=%3|height=%4|font=Courier New,10,,0,"
+                                          "clWindowText,1|state=1|visible=1")
+                                      .arg(added->_x)
+                                      .arg(added->_y)
+                                      .arg(added->_w)
+                                      .arg(added->_h);
+        // Rename note_5000 through the dialog.
+        page->tvPads->setCurrentItem(node(4999));
+        m_dialogs->queueInput("Renamed");
+        page->bRenamePadClick();
+        entries[4999] = {"Renamed", notesFolder + "notepad_Renamed.txt"};
+        tree[4999] = "Renamed";
+        // Move note_1 down twice, note_10000 up once.
+        page->tvPads->setCurrentItem(node(0));
+        page->bPadMoveDown->click();
+        page->bPadMoveDown->click();
+        tree.move(0, 2);
+        page->tvPads->setCurrentItem(node(9999));
+        page->bPadMoveUp->click();
+        tree.swapItemsAt(9999, 9998);
+        // Delete note_9999 (answered Yes).
+        const qsizetype deletedAt = tree.indexOf("note_9999");
+        page->tvPads->setCurrentItem(node(int(deletedAt)));
+        m_dialogs->queueAnswer(true);
+        page->bDeletePad->click();
+        tree.removeAt(deletedAt);
+        entries.removeAt(9998);
+
+        page->store().waitForWrites();
+        QStringList tails;
+        for (int i = 0; i < entries.size(); ++i) {
+            tails.append(entries.at(i).name == "note_10001" ? addedTail : closedTail);
+        }
+        QCOMPARE(ReadBytes(folder + "ReradAzev.ini"), EncodeLines(listLines(tree, entries, tails)));
+        QStringList shown;
+        for (int i = 0; i < page->tvPads->topLevelItemCount(); ++i) {
+            shown.append(node(i)->text(0));
+        }
+        QCOMPARE(shown, tree);
+        QCOMPARE(LoadLines(notesFolder + "notepad_Renamed.txt"), QStringList{"text of note_5000"});
+        QVERIFY(!QFile::exists(notesFolder + "notepad_note_5000.txt"));
+        QVERIFY(!QFile::exists(notesFolder + "notepad_note_9999.txt"));
+        QCOMPARE(QDir(notesFolder).entryList({"notepad_note_9999.txt_*.del"}).size(), 1);
+        QVERIFY(QFile::exists(notesFolder + "notepad_note_10001.txt"));
+        QCOMPARE(page->store().NewPadName(), QString("note_5000"));
+    }
+
     void panelKeeps100PixelsInside()
     {
         PadsPage* page = freshPage();
