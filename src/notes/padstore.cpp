@@ -360,6 +360,7 @@ void PadStore::LoadPads()
     const QList<PadsFileSection> sections = SplitSections(lines);
     // Blocks by header; the first "[pads list]" with lines is the list, even when a note is named so.
     QHash<QString, QList<qsizetype>> byHeader;
+    byHeader.reserve(sections.size());
     qsizetype listIndex = -1;
     for (qsizetype i = 0; i < sections.size(); ++i) {
         if (sections.at(i).lines.isEmpty()) {
@@ -374,6 +375,9 @@ void PadStore::LoadPads()
     const QStringList names = listIndex >= 0 ? sections.at(listIndex).lines : QStringList();
     m_entries.reserve(size_t(names.size()));
     m_tree.reserve(names.size());
+    m_byName.reserve(names.size());
+    m_foldedNames.reserve(names.size());
+    m_byFile.reserve(names.size());
     QStringList problems;
     for (const QString& line : names) {
         const QString name = line.trimmed();
