@@ -165,10 +165,9 @@ QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle
             helperDone.release();
         });
         work([&] {
-            const int sofar = found.load(std::memory_order_relaxed);
-            if (onFound && sofar != reported) {
-                reported = sofar;
-                onFound(sofar);
+            if (onFound) {
+                reported = found.load(std::memory_order_relaxed);
+                onFound(reported);
             }
         });
     }
@@ -177,7 +176,7 @@ QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle
             names.append(notes.at(i).name);
         }
     }
-    if (onFound && names.size() != reported) {
+    if (onFound && reported != names.size()) {
         onFound(int(names.size()));
     }
     return names;

@@ -24,7 +24,9 @@ struct NoteSource
 QList<NoteSource> NoteSourcesOf(const PadStore& store);
 
 // Names of the notes that contain the needle, in the order given. Notes without a name, and notes
-// read from a file that does not exist, are skipped. onFound receives the count after every hit.
+// read from a file that does not exist, are skipped. onFound receives the count found so far: after
+// every hit, and while many notes are searched also now and then without a new hit (the last call
+// gives the final count).
 QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle& needle,
                                 const std::function<void(int count)>& onFound = {});
 

@@ -3,6 +3,7 @@
 #include "common/textfiles.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <bit>
 #include <cstring>
@@ -53,6 +54,57 @@ const QHash<char32_t, std::vector<char32_t>>& foldClasses()
         return table;
     }();
     return classes;
+}
+
+// The characters a file read as Windows-1252 can hold, one per byte value.
+const QSet<char32_t>& windows1252Characters()
+{
+    static const QSet<char32_t> characters = [] {
+        QSet<char32_t> set;
+        for (int b = 0; b < 256; ++b) {
+            const QString decoded = DecodeText(QByteArray(1, static_cast<char>(b)));
+            if (decoded.size() == 1) {
+                set.insert(decoded.at(0).unicode());
+            }
+        }
+        return set;
+    }();
+    return characters;
+}
+
+// A rough share of each byte value in notes (mixed English, accented Latin, Cyrillic and CJK text),
+// used to choose the pattern's two rarest places as anchors.
+double byteWeight(unsigned char c)
+{
+    static const double letters[26] = {8.2, 1.5, 2.8, 4.3, 12.7, 2.2, 2.0, 6.1, 7.0, 0.15, 0.8,  4.0, 2.4,
+                                       6.7, 7.5, 1.9, 0.1, 6.0,  6.3, 9.1, 2.8, 1.0, 2.4,  0.15, 2.0, 0.07};
+    if (c >= 'a' && c <= 'z') {
+        return letters[c - 'a'];
+    }
+    if (c >= 'A' && c <= 'Z') {
+        return letters[c - 'A'] / 8;
+    }
+    if (c == ' ') {
+        return 18;
+    }
+    if (c >= 0xC2 && c <= 0xEF) {
+        return 10; // lead bytes: one per character of a whole script
+    }
+    if (c >= 0x80 && c <= 0xBF) {
+        return 1.5;
+    }
+    return 0.5;
+}
+
+double setWeight(const std::array<quint64, 4>& set)
+{
+    double weight = 0;
+    for (int c = 0; c < 256; ++c) {
+        if (hasByte(set, static_cast<unsigned char>(c))) {
+            weight += byteWeight(static_cast<unsigned char>(c));
+        }
+    }
+    return weight;
 }
 
 int utf8Size(char32_t c)
@@ -181,6 +233,12 @@ TextNeedle::TextNeedle(const QString& text) : m_text(text)
             m_decodeAlways = true;
             return;
         }
+        if (c == QChar::ReplacementCharacter || c == QChar::ByteOrderMark) {
+            // The decoder makes replacement characters of bytes that are not UTF-8, and may drop a
+            // mark at the start: only decoding finds those.
+            m_decodeAlways = true;
+            return;
+        }
         if (c >= 0x80) {
             m_ascii = false;
         }
@@ -192,6 +250,10 @@ TextNeedle::TextNeedle(const QString& text) : m_text(text)
         const int size = utf8Size(folded);
         Position position;
         position.offset = m_fixedSize;
+        const QSet<char32_t>& windows1252 = windows1252Characters();
+        if (std::none_of(alike.begin(), alike.end(), [&](char32_t a) { return windows1252.contains(a); })) {
+            m_fitsWindows1252 = false;
+        }
         for (const char32_t a : alike) {
             Form form;
             const QByteArray encoded = QString::fromUcs4(&a, 1).toUtf8();
@@ -225,8 +287,26 @@ TextNeedle::TextNeedle(const QString& text) : m_text(text)
         m_fixedSize += size;
         m_positions.push_back(std::move(position));
     }
-    m_first = anchorFor(m_allowed.front());
-    m_last = anchorFor(m_allowed.back());
+    // The two places of the pattern whose bytes are rarest in text.
+    std::vector<double> weights;
+    for (const auto& set : m_allowed) {
+        weights.push_back(setWeight(set));
+    }
+    const auto rarest = [&weights](qsizetype skip) {
+        qsizetype best = -1;
+        for (qsizetype k = 0; k < qsizetype(weights.size()); ++k) {
+            if (k != skip && (best < 0 || weights[size_t(k)] < weights[size_t(best)])) {
+                best = k;
+            }
+        }
+        return best;
+    };
+    const qsizetype a = rarest(-1);
+    const qsizetype b = m_fixedSize > 1 ? rarest(a) : a;
+    m_firstOffset = qMin(a, b);
+    m_lastOffset = qMax(a, b);
+    m_first = anchorFor(m_allowed[size_t(m_firstOffset)]);
+    m_last = anchorFor(m_allowed[size_t(m_lastOffset)]);
 }
 
 bool TextNeedle::foundIn(QStringView haystack) const
@@ -268,7 +348,7 @@ bool TextNeedle::fixedMatchAt(const unsigned char* p) const
 }
 
 // Every form of the needle as long as its folded character, so a match has one length: candidates are
-// the places where the first and the last byte of the pattern both fit, 16 places at a time.
+// the places where the pattern's two rarest bytes both fit, 16 places at a time.
 bool TextNeedle::findFixed(QByteArrayView body) const
 {
     const auto* h = reinterpret_cast<const unsigned char*>(body.data());
@@ -277,7 +357,8 @@ bool TextNeedle::findFixed(QByteArrayView body) const
     if (m > n) {
         return false;
     }
-    const qsizetype lastOffset = m - 1;
+    const qsizetype firstOffset = m_firstOffset;
+    const qsizetype lastOffset = m_lastOffset;
     qsizetype i = 0;
 #if defined(__SSE2__)
     const auto vectorOf = [](const Anchor& anchor) {
@@ -306,8 +387,8 @@ bool TextNeedle::findFixed(QByteArrayView body) const
         }
         return hits;
     };
-    for (; i + 16 + lastOffset <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+    for (; i + 16 + (m - 1) <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + firstOffset));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + lastOffset));
         unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(lanes(first, a), lanes(last, b))));
         while (mask != 0) {
@@ -319,7 +400,7 @@ bool TextNeedle::findFixed(QByteArrayView body) const
     }
 #endif
     for (; i + m <= n; ++i) {
-        if (m_first.has(h[i]) && m_last.has(h[i + lastOffset]) && fixedMatchAt(h + i)) {
+        if (m_first.has(h[i + firstOffset]) && m_last.has(h[i + lastOffset]) && fixedMatchAt(h + i)) {
             return true;
         }
     }
@@ -385,25 +466,32 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
     if (m_decodeAlways || isUtf16(bytes)) {
         return foundInDecodedFile(bytes);
     }
-    QByteArrayView body = bytes;
-    if (body.startsWith(kUtf8Bom)) {
-        body = body.sliced(3);
+    // The forms of another length (the Kelvin sign for "k", the long s for "s") are rare: they are
+    // looked for as whole byte strings before a slower search that takes every form.
+    const auto inBytes = [this](QByteArrayView body) {
+        return findFixed(body) || (m_hasOtherForms && otherFormsIn(body) && findAnyForm(body));
+    };
+    // After a mark the bytes are UTF-8, a byte that fits no sequence becoming a replacement character;
+    // the decoder starts over at the next byte, so every whole sequence is the character it encodes and
+    // the bytes give the answer.
+    if (bytes.startsWith(kUtf8Bom)) {
+        return inBytes(bytes.sliced(3));
     }
-    // A needle outside ASCII reads its bytes as UTF-8: a file that is not (read as Windows-1252, or
-    // with replacement characters after a mark) is decoded. ASCII bytes mean the same either way.
-    if (!m_ascii && !isValidUtf8(body)) {
-        return foundInDecodedFile(bytes);
+    // Without a mark the bytes are UTF-8 when valid, else Windows-1252. ASCII bytes are the same
+    // characters either way, and no other Windows-1252 character folds into ASCII.
+    if (m_ascii) {
+        if (findFixed(bytes)) {
+            return true;
+        }
+        if (!m_hasOtherForms || !otherFormsIn(bytes)) {
+            return false;
+        }
+        return isValidUtf8(bytes) ? findAnyForm(bytes) : foundInDecodedFile(bytes);
     }
-    if (findFixed(body)) {
-        return true;
+    if (inBytes(bytes)) {
+        return isValidUtf8(bytes) || foundInDecodedFile(bytes);
     }
-    // The few forms of another length (the Kelvin sign for "k", the long s for "s") are rare: look
-    // for them as whole byte strings before a slower search that takes every form.
-    if (!m_hasOtherForms || !otherFormsIn(body)) {
-        return false;
-    }
-    if (m_ascii && !isValidUtf8(body)) {
-        return foundInDecodedFile(bytes);
-    }
-    return findAnyForm(body);
+    // A miss in UTF-8; read as Windows-1252 the file can only hold the needle when every character of
+    // it has a form there.
+    return m_fitsWindows1252 && !isValidUtf8(bytes) && foundInDecodedFile(bytes);
 }

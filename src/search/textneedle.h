@@ -66,6 +66,8 @@ private:
     bool m_ascii = true;
     // The needle holds a character no valid text can hold (an unpaired surrogate): always decode.
     bool m_decodeAlways = false;
+    // Every character of the needle has a form among the Windows-1252 characters.
+    bool m_fitsWindows1252 = true;
     // Some position has forms of another length than the fixed pattern.
     bool m_hasOtherForms = false;
     // Some position has more than one multi-byte form (the byte sets alone do not decide a match).
@@ -77,6 +79,9 @@ private:
     // Byte values that can start any form of the first character.
     std::array<quint64, 4> m_startBytes{};
     std::vector<QByteArray> m_otherFormBytes;
+    // The two places of the fixed pattern looked at first (the same place for a one-byte pattern).
+    qsizetype m_firstOffset = 0;
+    qsizetype m_lastOffset = 0;
     Anchor m_first;
     Anchor m_last;
 };
