@@ -256,14 +256,15 @@ void SearchPanel::ShowSearchResultPad(const QString& name, bool switchPage)
     }
 }
 
-// The editors show the first occurrence of the box's text, and find next goes on from there.
+// The editors show the first occurrence of the box's text, and find next goes on from there. The box
+// searches plain text: "c++" is three characters, even when the find dialog left its expression switch on.
 void SearchPanel::searchInEditorForBox(QPlainTextEdit* editor)
 {
     if (!editor) {
         return;
     }
     editorSearchSettings().searchText = edSearchPads->text();
-    m_editorSearch->SearchInEditor(editor, false, false);
+    m_editorSearch->SearchInEditor(editor, false, false, true);
 }
 
 void SearchPanel::label_result_padsClick()
