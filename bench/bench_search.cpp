@@ -201,9 +201,16 @@ void sizes(benchmark::internal::Benchmark* b)
 }
 
 // The notes part of the search box, as the click runs it.
-void BM_SearchNotes(benchmark::State& state, TextKind kind, Query query)
+// The label names the peer case for bench/compare.sh.
+std::string peerLabel(const char* caseName, int count)
+{
+    return std::string("vs BM_Grep/") + caseName + '/' + std::to_string(count) + "/real_time";
+}
+
+void BM_SearchNotes(benchmark::State& state, TextKind kind, Query query, const char* caseName)
 {
     const int count = int(state.range(0));
+    state.SetLabel(peerLabel(caseName, count));
     NotesFolder& f = folder(count, kind);
     const int expected = query.expected(count);
     for (auto _ : state) {
@@ -214,16 +221,9 @@ void BM_SearchNotes(benchmark::State& state, TextKind kind, Query query)
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK_CAPTURE(BM_SearchNotes, ascii_absent, PlainAscii, kAbsent)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_SearchNotes, ascii_in_5_percent, PlainAscii, kZebrafish)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_SearchNotes, real_absent, Realistic, kAbsent)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_SearchNotes, real_in_5_percent, Realistic, kZebrafish)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_SearchNotes, real_accented, Realistic, kCreme)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_SearchNotes, real_cyrillic, Realistic, kMoloko)->Apply(sizes);
-
 // grep -rli in a child process, started with posix_spawn (no helper process of ours in between).
 // ASCII needles run in the C locale, grep's fastest; the others in C.UTF-8, where -i folds them.
-void BM_Grep(benchmark::State& state, TextKind kind, Query query)
+void BM_Grep(benchmark::State& state, TextKind kind, Query query, const char*)
 {
     const int count = int(state.range(0));
     NotesFolder& f = folder(count, kind);
@@ -289,12 +289,17 @@ void BM_Grep(benchmark::State& state, TextKind kind, Query query)
     }
     state.counters["child_cpu_ms"] = benchmark::Counter(childCpuMs, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK_CAPTURE(BM_Grep, ascii_absent, PlainAscii, kAbsent)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_Grep, ascii_in_5_percent, PlainAscii, kZebrafish)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_Grep, real_absent, Realistic, kAbsent)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_Grep, real_in_5_percent, Realistic, kZebrafish)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_Grep, real_accented, Realistic, kCreme)->Apply(sizes);
-BENCHMARK_CAPTURE(BM_Grep, real_cyrillic, Realistic, kMoloko)->Apply(sizes);
+// Each case as our search and as grep.
+#define SEARCH_CASE(name, kind, query)                                                                                 \
+    BENCHMARK_CAPTURE(BM_SearchNotes, name, kind, query, #name)->Apply(sizes);                                         \
+    BENCHMARK_CAPTURE(BM_Grep, name, kind, query, #name)->Apply(sizes)
+SEARCH_CASE(ascii_absent, PlainAscii, kAbsent);
+SEARCH_CASE(ascii_in_5_percent, PlainAscii, kZebrafish);
+SEARCH_CASE(real_absent, Realistic, kAbsent);
+SEARCH_CASE(real_in_5_percent, Realistic, kZebrafish);
+// Needles outside ASCII: accented Latin (grep folds it in C.UTF-8), Cyrillic.
+SEARCH_CASE(real_accented, Realistic, kCreme);
+SEARCH_CASE(real_cyrillic, Realistic, kMoloko);
 
 // Nothing is ever shown.
 class SilentDialogs : public DialogService
@@ -390,6 +395,8 @@ public:
 void BM_SearchClick(benchmark::State& state)
 {
     const int count = int(state.range(0));
+    // The click searches the realistic notes for a word in every 20th; grep does the same.
+    state.SetLabel(peerLabel("real_in_5_percent", count));
     Window w(count);
     if (!w.box || !w.panel) {
         state.SkipWithError("no search panel");
