@@ -346,7 +346,9 @@ public:
             const QString name = QStringLiteral("note_%1").arg(i);
             const QString file = QStringLiteral("notepad_note_%1.txt").arg(i);
             padsList << name;
-            blocks << u'[' + name + u']' << QStringLiteral("name=") + name << QStringLiteral("filename=") + file;
+            // Three notes are open in panels, the others closed.
+            blocks << u'[' + name + u']' << QStringLiteral("name=") + name << QStringLiteral("filename=") + file
+                   << QStringLiteral("visible=%1").arg(i < 3 ? 1 : 0);
             SaveLines({noteText(random, i, Realistic)}, data + QStringLiteral("ReradAzev/") + file);
         }
         SaveLines(padsList + blocks, data + QStringLiteral("ReradAzev.ini"));

@@ -25,7 +25,9 @@ QList<NoteSource> NoteSourcesOf(const PadStore& store)
             continue;
         }
         NoteSource note{pad->Name, pad->fn, std::nullopt};
-        if (pad->loaded && pad->editor) {
+        // An open note with unsaved changes is searched in its editor; otherwise the file holds the same
+        // text and is read faster than the editor's document can give it.
+        if (pad->loaded && pad->editor && pad->editor->isModified()) {
             note.text = pad->editor->text();
         }
         notes.append(std::move(note));

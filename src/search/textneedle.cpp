@@ -1,6 +1,7 @@
 #include "textneedle.h"
 
 #include "common/textfiles.h"
+#include "common/textsearch.h"
 
 #include <QHash>
 #include <QSet>
@@ -314,7 +315,7 @@ bool TextNeedle::foundIn(QStringView haystack) const
     if (m_text.isEmpty()) {
         return true;
     }
-    return haystack.indexOf(m_text, 0, Qt::CaseInsensitive) >= 0;
+    return ContainsIgnoringCase(haystack, m_text);
 }
 
 bool TextNeedle::foundInDecodedFile(QByteArrayView bytes) const
