@@ -48,7 +48,7 @@ private slots:
     // Random texts over letters, their neighbours in the code table and a few non-ASCII letters.
     void agreesWithQt()
     {
-        const QString alphabet = QString::fromUtf8("aAbB@[`{zZ \xC3\xA9\xC5\x81\xE2\x84\xAAkKsS");
+        const QString alphabet = QString::fromUtf8("aAbB@[`{zZ \xC3\xA9\xC5\x81\xE2\x84\xAAkKsS\xC5\xBF");
         QRandomGenerator random(7);
         const auto pick = [&](int n) {
             QString s;
