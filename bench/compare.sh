@@ -38,7 +38,7 @@ for bench in bench_search bench_startup bench_taskops; do
     fi
     echo "running $bench ($repetitions repetitions)..." >&2
     "$program" --benchmark_repetitions="$repetitions" --benchmark_out="$out/$bench.json" \
-        --benchmark_out_format=json "$@" >/dev/null
+        --benchmark_out_format=json "$@" >"$out/$bench.log" 2>&1 || { cat "$out/$bench.log" >&2; exit 1; }
     ran+=("$out/$bench.json")
 done
 
