@@ -169,7 +169,7 @@ bool isValidUtf8(QByteArrayView bytes)
 }
 
 #if defined(__SSE2__)
-// Lanes of v holding one of the anchor's bytes.
+// An anchor's byte values, each in every lane.
 struct AnchorVector
 {
     __m128i values[8];
