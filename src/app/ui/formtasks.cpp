@@ -135,11 +135,25 @@ void TFormTasks::createPages()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    // The top row: the filter bar, and at its right the search box, which grows downwards when it
+    // shows results and then pushes the pages down instead of covering them.
+    auto* topRow = new QHBoxLayout;
+    topRow->setContentsMargins(0, 0, 0, 0);
+    topRow->setSpacing(0);
     m_panelTopFilters = new QWidget(central);
     m_panelTopFilters->setObjectName(QStringLiteral("panelTopFilters"));
     new QHBoxLayout(m_panelTopFilters);
     m_panelTopFilters->setMinimumHeight(31);
-    layout->addWidget(m_panelTopFilters);
+    topRow->addWidget(m_panelTopFilters, 1, Qt::AlignTop);
+    m_panelSearch = new QWidget(central);
+    m_panelSearch->setObjectName(QStringLiteral("panelSearch"));
+    new QHBoxLayout(m_panelSearch);
+    m_panelSearch->layout()->setContentsMargins(0, 2, 4, 2);
+    m_panelSearch->setFixedHeight(31);
+    m_panelSearch->setMaximumWidth(420);
+    m_panelSearch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    topRow->addWidget(m_panelSearch, 1, Qt::AlignTop);
+    layout->addLayout(topRow);
 
     m_pcMain = new QStackedWidget(central);
     m_pcMain->setObjectName(QStringLiteral("pcMain"));
@@ -166,14 +180,6 @@ void TFormTasks::createPages()
         debugLayout->addWidget(spin);
     }
     debugLayout->addStretch();
-
-    // The search box sits over the top right corner, above the filter bar.
-    m_panelSearch = new QWidget(central);
-    m_panelSearch->setObjectName(QStringLiteral("panelSearch"));
-    new QHBoxLayout(m_panelSearch);
-    m_panelSearch->layout()->setContentsMargins(0, 2, 4, 2);
-    m_panelSearch->setFixedHeight(31);
-    m_panelSearch->raise();
 
     m_panelSettings = new SettingsPanel(central);
 
@@ -602,14 +608,4 @@ void TFormTasks::timerShowTableEditStateTimer()
         m_statusPanels[StatusState]->setText(QStringLiteral("Ready"));
     }
     m_timerShowTableEditState->start();
-}
-
-void TFormTasks::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    if (m_panelSearch) {
-        QWidget* parent = m_panelSearch->parentWidget();
-        const int width = std::min(420, parent->width() / 2);
-        m_panelSearch->setGeometry(parent->width() - width, 0, width, m_panelSearch->height());
-    }
 }
