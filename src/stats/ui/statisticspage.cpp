@@ -143,8 +143,14 @@ void StatisticsPage::createControls()
 
     panelStatisticsTop = new QWidget(this);
     panelStatisticsTop->setObjectName("panelStatisticsTop");
-    auto* top = new QHBoxLayout(panelStatisticsTop);
-    top->setContentsMargins(0, 2, 4, 2);
+    // Two rows, so the page fits a window 800 pixels wide: the report's subject, then its period.
+    auto* rows = new QVBoxLayout(panelStatisticsTop);
+    rows->setContentsMargins(0, 2, 4, 2);
+    rows->setSpacing(2);
+    auto* top = new QHBoxLayout;
+    auto* period = new QHBoxLayout;
+    rows->addLayout(top);
+    rows->addLayout(period);
     top->addWidget(titleBlock(" Rizoz Statistics", "background-color: gray; color: white; font-weight: bold;",
                               panelStatisticsTop));
     top->addWidget(new QLabel("Report category:", panelStatisticsTop));
@@ -167,7 +173,8 @@ void StatisticsPage::createControls()
         edit->setDisplayFormat("yyyy-MM-dd");
         edit->setTimeSpec(Qt::LocalTime);
     }
-    top->addWidget(new QLabel("Range in days:", panelStatisticsTop));
+    top->addStretch(1);
+    period->addWidget(new QLabel("Range in days:", panelStatisticsTop));
     SlideBar1 = new QSlider(Qt::Horizontal, panelStatisticsTop);
     SlideBar1->setObjectName("SlideBar1");
     SlideBar1->setRange(0, kSliderMaximum);
@@ -175,15 +182,14 @@ void StatisticsPage::createControls()
     SlideBar1->setPageStep(10);
     SlideBar1->setValue(kSliderInitialPosition);
     SlideBar1->setMinimumWidth(150);
-    top->addWidget(SlideBar1);
+    period->addWidget(SlideBar1, 1);
     label_report_range_days = new QLabel(panelStatisticsTop);
     label_report_range_days->setObjectName("label_report_range_days");
     label_report_range_days->setMinimumWidth(50);
-    top->addWidget(label_report_range_days);
+    period->addWidget(label_report_range_days);
     bTasksStats_Calc = new QPushButton("Go", panelStatisticsTop);
     bTasksStats_Calc->setObjectName("bTasksStats_Calc");
-    top->addWidget(bTasksStats_Calc);
-    top->addStretch(1);
+    period->addWidget(bTasksStats_Calc);
     root->addWidget(panelStatisticsTop);
 
     auto* body = new QSplitter(Qt::Horizontal, this);
