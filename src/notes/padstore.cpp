@@ -386,26 +386,34 @@ void PadStore::LoadPads()
         }
         TPadEntry& pad = CreatePad(name);
         // Of blocks sharing a header, the one that names this note ("name=" + name) is its block.
-        const QList<qsizetype> candidates = byHeader.value(headerFor(name));
-        const PadsFileSection* block = nullptr;
-        for (const qsizetype i : candidates) {
-            for (const QString& blockLine : sections.at(i).lines) {
+        // Each block serves one note, so a name listed twice keeps two blocks (and two files).
+        QList<qsizetype>& candidates = byHeader[headerFor(name)];
+        qsizetype chosen = -1;
+        for (qsizetype c = 0; c < candidates.size() && chosen < 0; ++c) {
+            for (const QString& blockLine : sections.at(candidates.at(c)).lines) {
                 QString key;
                 QString value;
                 if (splitKeyValue(blockLine, key, value) && key == u"name" && value == name) {
-                    block = &sections.at(i);
+                    chosen = c;
                     break;
                 }
             }
-            if (block) {
-                break;
-            }
         }
-        if (!block && !candidates.isEmpty()) {
-            block = &sections.at(candidates.first());
+        if (chosen < 0 && !candidates.isEmpty()) {
+            chosen = 0;
+        }
+        const PadsFileSection* block = nullptr;
+        if (chosen >= 0) {
+            block = &sections.at(candidates.takeAt(chosen));
         }
         if (block) {
             LoadPad(pad, block->lines, &problems);
+            // The list names the note (and indexes it under that name); a "name=" line that says
+            // otherwise in a hand-edited file must not leave a tree node no note answers to.
+            if (pad.Name != name) {
+                problems.append(QStringLiteral("name=") + pad.Name);
+                setName(pad, name);
+            }
         }
         m_tree.append(name);
     }

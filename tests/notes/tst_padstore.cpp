@@ -520,6 +520,45 @@ private slots:
         QVERIFY(QDir(folder).entryList({"*_00001.txt"}).isEmpty());
     }
 
+    // A hand-edited block whose "name=" line disagrees with the list: the list's name holds, the
+    // block's file and look stay with the note, and the next load reads the same (found by fuzzing).
+    void blockNameDisagreeingWithTheList()
+    {
+        auto store = freshStore();
+        const QString file = notes() + "notepad_kept.txt";
+        SaveLines({"kept text"}, file);
+        WriteBytesToNewFile(store->paths().padsFile, crlf({"[pads Count]", "1", "[pads list]", "Ideas", "[Ideas]",
+                                                           "name=Other", "filename=" + file, "x=40"}));
+        store->LoadPads();
+        QCOMPARE(store->tree(), QStringList{"Ideas"});
+        QVERIFY(store->FindPadByName("Ideas"));
+        QCOMPARE(store->FindPadByName("Ideas")->fn, file);
+        QCOMPARE(store->FindPadByName("Ideas")->_x, 40);
+        QVERIFY(m_dialogs->lastText().contains("name=Other"));
+
+        const QStringList written = store->PadsFileLines();
+        WriteBytesToNewFile(store->paths().padsFile, crlf(written));
+        PadStore again;
+        again.LoadPads();
+        QCOMPARE(again.PadsFileLines(), written);
+    }
+
+    // A name listed twice keeps both blocks and both files, load after load (found by fuzzing).
+    void nameListedTwiceKeepsTwoFiles()
+    {
+        auto store = freshStore();
+        WriteBytesToNewFile(store->paths().padsFile, crlf({"[pads Count]", "2", "[pads list]", "a=b", "a=b"}));
+        store->LoadPads();
+        QStringList written = store->PadsFileLines();
+        for (int round = 0; round < 2; ++round) {
+            WriteBytesToNewFile(store->paths().padsFile, crlf(written));
+            PadStore again;
+            again.LoadPads();
+            QCOMPARE(again.PadsFileLines(), written);
+        }
+        QCOMPARE(written.filter("filename=").removeDuplicates(), 0);
+    }
+
     // A file that belongs to a note is never given to a second one.
     void aNoteFileHasOneOwner()
     {
