@@ -23,13 +23,17 @@ ListColumns WithDatesInFull(ListColumns columns, const QFontMetrics& metrics)
     return columns;
 }
 
-QString EmptyListText(int recordCount, int shownCount)
+QString EmptyListText(int recordCount, int shownCount, const QString& keyword)
 {
     if (shownCount > 0) {
         return {};
     }
     if (recordCount == 0) {
         return QStringLiteral("No tasks yet — type one above and press Ctrl+Enter");
+    }
+    if (!keyword.isEmpty()) {
+        return QStringLiteral("No task holds \"%1\" — click \"Clear filter\" by the search box to see them all")
+            .arg(keyword);
     }
     return QStringLiteral("No tasks match the filter — choose category \"All\" or status \"Both\" to see them");
 }

@@ -17,7 +17,7 @@ ListColumns WithDatesInFull(ListColumns columns, const QFontMetrics& metrics);
 
 // The one line an empty task list shows: how to add the first task when there is none, how to see
 // the hidden ones when the filter lets none through. Empty while rows are shown.
-QString EmptyListText(int recordCount, int shownCount);
+QString EmptyListText(int recordCount, int shownCount, const QString& keyword = QString());
 
 // WCAG contrast ratio of two colours, 1 (same) to 21 (black on white).
 double ContrastRatio(const QColor& a, const QColor& b);

@@ -151,7 +151,8 @@ void TasksPage::connectControls()
     connect(edKeyword, &QLineEdit::textChanged, this, [this] { filterControlChanged(false); });
     connect(m_list.get(), &TaskList::filtered, this, [this] {
         emit countsChanged(m_list->countsText());
-        TasksDbListView1->setEmptyText(EmptyListText(m_list->recordCount(), m_list->rowCount()));
+        TasksDbListView1->setEmptyText(
+            EmptyListText(m_list->recordCount(), m_list->rowCount(), m_list->filter().keyword));
     });
 }
 
