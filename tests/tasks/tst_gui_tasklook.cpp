@@ -262,7 +262,7 @@ private slots:
         box->setText("zebra");
         m_window->findChild<QPushButton*>("bSearchPads")->click();
         auto* hint = m_window->findChild<QLabel*>("labelResult_pad_nav");
-        QCOMPARE(hint->text(), QString("Nothing found — try fewer or shorter words"));
+        QCOMPARE(hint->text(), QString("Nothing found — try fewer words"));
         QVERIFY(!hint->isHidden());
     }
 

@@ -187,7 +187,7 @@ void SearchPanel::bSearchPadsClick()
     labelResult_pad_nav->setVisible(m_results.hasNavigation());
     if (m_results.searchResultsPadsSl.isEmpty() && !m_results.results2Found && m_results.taskCount == 0) {
         // Found nowhere: say what to try instead of three bare zeros.
-        labelResult_pad_nav->setText(QStringLiteral("Nothing found — try fewer or shorter words"));
+        labelResult_pad_nav->setText(QStringLiteral("Nothing found — try fewer words"));
         labelResult_pad_nav->show();
     }
 
