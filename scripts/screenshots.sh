@@ -86,6 +86,10 @@ key ctrl+shift+f ctrl+a
 xdotool type --delay 20 "zebra"
 key Return
 shot search-nothing
+# Statistics has no shortcut: its button is the fourth of the page buttons, under the menu bar.
+key ctrl+shift+f ctrl+a BackSpace ctrl+shift+BackSpace ctrl+q
+xdotool mousemove --window "$window" 229 33 click 1
+shot statistics
 key ctrl+shift+d
 shot settings
 key F1
