@@ -189,6 +189,10 @@ void DraftPadPage::MoveSelectionToPad(const QString& padName)
     QTextCursor selection = DraftPadEditor->textCursor();
     const QStringList lines = MoveToPadLines(selection.selectedText(), appClock().now());
     m_pads->ActivatePad(pad, false);
+    if (!pad->loaded) {
+        // The note's file could not be read (already reported): the lines stay in the draft pad.
+        return;
+    }
     QPlainTextEdit* editor = m_pads->editorOf(pad);
     QTextCursor end(editor->document());
     end.movePosition(QTextCursor::End);

@@ -64,6 +64,8 @@ TFramePad::TFramePad(PadStore& store, TPadEntry& pad, QWidget* parent)
 
     applyLook();
     m_pad.editor = this;
+    // Until the note's file is loaded the editor takes no text: it would be written over the file.
+    PadEditor->setReadOnly(!m_pad.loaded);
 }
 
 TFramePad::~TFramePad()
@@ -103,6 +105,7 @@ void TFramePad::setModified(bool modified)
 
 void TFramePad::saveStateChanged()
 {
+    PadEditor->setReadOnly(!m_pad.loaded);
     if (m_pad.saveSchedule.isPending()) {
         Timer_KickSavePad->start(int(m_pad.saveSchedule.msecsLeft()));
     } else {

@@ -318,10 +318,8 @@ void TasksPage::selectId(int id)
         selectRow(row);
         return;
     }
-    const int current = TasksDbListView1->selectedRow();
-    if (current >= 0) {
-        TasksDbListView1->scrollTo(TasksDbListView1->listModel()->index(current, 0));
-    }
+    // The refresh has left no row selected (a reload drops the selection; the task's row is gone).
+    TasksDbListView1->selectionModel()->clear();
 }
 
 void TasksPage::applyChange(const TaskChange& change)
