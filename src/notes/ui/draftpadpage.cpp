@@ -4,6 +4,7 @@
 #include "common/apperror.h"
 #include "common/clock.h"
 #include "common/dialogservice.h"
+#include "editorfont.h"
 #include "editortoolbar.h"
 #include "framepad.h"
 #include "notes/backupfolder.h"
@@ -49,11 +50,7 @@ DraftPadPage::DraftPadPage(PadsPage* pads, QWidget* parent)
     timerKickSaveDraftPad->setSingleShot(true);
     timerKickSaveDraftPad->setTimerType(Qt::PreciseTimer);
 
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(13);
-    DraftPadEditor->setFont(font);
+    DraftPadEditor->setFont(DefaultEditorFont());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

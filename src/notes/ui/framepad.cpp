@@ -2,6 +2,7 @@
 
 #include "codeeditor.h"
 #include "common/dialogservice.h"
+#include "editorfont.h"
 #include "editortoolbar.h"
 #include "notes/padstore.h"
 
@@ -120,7 +121,7 @@ void TFramePad::HandleButtons()
 
 void TFramePad::applyLook()
 {
-    PadEditor->setFont(m_pad.font.toQFont());
+    PadEditor->setFont(EditorFontFor(m_pad.font));
     QPalette palette = PadEditor->palette();
     palette.setColor(QPalette::Base, ToQColor(m_pad.color));
     palette.setColor(QPalette::Text, ToQColor(m_pad.font.color));

@@ -81,6 +81,9 @@ PadsPage::PadsPage(QWidget* parent) : QWidget(parent), m_store(std::make_unique<
 
 PadsPage::~PadsPage()
 {
+    // The tree empties as the children go; the empty-area line is gone by then.
+    disconnect(tvPads->model(), nullptr, this, nullptr);
+    m_emptyArea = nullptr;
     // The frames refer to their entries: remove them while the pad list still exists.
     discardPanels();
 }
@@ -143,6 +146,14 @@ void PadsPage::buildControls()
     m_area = new QWidget;
     m_area->setObjectName(QStringLiteral("padsArea"));
     ScrollBoxPads->setWidget(m_area);
+    m_emptyArea = new QLabel(m_area);
+    m_emptyArea->setObjectName(QStringLiteral("lbPadsEmpty"));
+    m_emptyArea->setForegroundRole(QPalette::PlaceholderText);
+    m_emptyArea->move(12, 12);
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(tvPads->model(), signal, this, &PadsPage::updateEmptyArea);
+    }
+    connect(tvPads->model(), &QAbstractItemModel::modelReset, this, &PadsPage::updateEmptyArea);
     ScrollBoxPads->viewport()->installEventFilter(this);
     splitter->addWidget(left);
     splitter->addWidget(ScrollBoxPads);
@@ -488,6 +499,24 @@ void PadsPage::layoutArea()
         }
     }
     m_area->resize(bounds.right() + 1, bounds.bottom() + 1);
+    updateEmptyArea();
+}
+
+void PadsPage::updateEmptyArea()
+{
+    if (!m_emptyArea) {
+        return;
+    }
+    bool anyOpen = false;
+    for (auto it = m_panels.cbegin(); it != m_panels.cend() && !anyOpen; ++it) {
+        anyOpen = it.value()->isVisibleTo(m_area);
+    }
+    m_emptyArea->setText(tvPads->topLevelItemCount() == 0
+                             ? tr("No notes yet — click \"Add note\" to write the first one")
+                             : tr("No note is open — double-click one in the list to open it"));
+    m_emptyArea->adjustSize();
+    m_emptyArea->setVisible(!anyOpen);
+    m_emptyArea->lower();
 }
 
 void PadsPage::ApplyPadState(TPadEntry* pad, int state)

@@ -10,6 +10,7 @@ class NotePanel;
 class PadStore;
 class QAction;
 class QCheckBox;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -121,6 +122,8 @@ private:
     void discardPanels();
     void recordGeometry(TPadEntry* pad);
     void layoutArea();
+    // The one line the notes area shows while no note is open there.
+    void updateEmptyArea();
     void setCaptionActive(TPadEntry* pad, bool active);
 
     void tvPadsChange(QTreeWidgetItem* item);
@@ -130,6 +133,7 @@ private:
 
     std::unique_ptr<PadStore> m_store;
     QWidget* m_area = nullptr;
+    QLabel* m_emptyArea = nullptr;
     QHash<const TPadEntry*, NotePanel*> m_panels;
     QHash<const NotePanel*, TPadEntry*> m_panelPads;
     QIcon m_images[2];

@@ -190,6 +190,11 @@ void SearchPanel::bSearchPadsClick()
         bSearchPad_NextClick(false);
     }
     labelResult_pad_nav->setVisible(m_results.hasNavigation());
+    if (m_results.searchResultsPadsSl.isEmpty() && !m_results.results2Found && m_results.taskCount == 0) {
+        // Found nowhere: say what to try instead of three bare zeros.
+        labelResult_pad_nav->setText(QStringLiteral("Nothing found — try fewer words"));
+        labelResult_pad_nav->show();
+    }
 
     bClearFilter->show();
     setResultsShown(true);
