@@ -62,7 +62,10 @@ TasksPage::TasksPage(TaskDatabase& db, QWidget* parent) : QWidget(parent)
         }
     };
     m_categoryOperations = std::make_unique<CategoryOperations>(*m_categories, db, *m_list);
+    m_undo = std::make_unique<TaskUndo>(db, *m_list);
+    m_operations->setUndo(m_undo.get());
     connectControls();
+    createUndoActions();
 }
 
 TasksPage::~TasksPage() = default;
@@ -311,6 +314,7 @@ void TasksPage::selectId(int id)
 
 void TasksPage::applyChange(const TaskChange& change)
 {
+    updateUndoActions();
     if (change.categoriesChanged) {
         refillCategoryDropDowns();
     }
@@ -541,6 +545,9 @@ void TasksPage::reloadFromDatabase()
 {
     reported([this] {
         const std::optional<int> selected = selectedId();
+        // Another program changed the table: the steps no longer describe it.
+        m_undo->clear();
+        updateUndoActions();
         recountCategories();
         m_list->refresh();
         if (selected) {
