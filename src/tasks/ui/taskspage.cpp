@@ -151,6 +151,9 @@ void TasksPage::connectControls()
     connect(cbTaskStatus, &QComboBox::currentTextChanged, this, [this] { filterControlChanged(true); });
     connect(edKeyword, &QLineEdit::textChanged, this, [this] { filterControlChanged(false); });
     connect(m_list.get(), &TaskList::filtered, this, [this] { emit countsChanged(m_list->countsText()); });
+    // The header's quick filter and "Clear filter" rebuild the shown rows without the task filter.
+    connect(TasksDbListView1->listModel(), &QAbstractItemModel::modelReset, this,
+            [this] { emit countsChanged(m_list->countsText()); });
 }
 
 void TasksPage::placeFilterControls(QWidget* filterBar)
