@@ -20,6 +20,13 @@ QString updateRowSql()
            QStringLiteral(" where id = ?");
 }
 const QString kUpdateRow = updateRowSql();
+
+// The rows are no longer as the step left them.
+class StepConflict : public AppError
+{
+public:
+    using AppError::AppError;
+};
 } // namespace
 
 TaskUndo::TaskUndo(TaskDatabase& db, TaskList& list) : m_db(db), m_list(list)
@@ -88,7 +95,17 @@ TaskChange TaskUndo::undo()
     }
     Step step = std::move(m_undo.back());
     m_undo.pop_back();
-    const int row = write(step, step.after, step.before);
+    int row = -1;
+    try {
+        row = write(step, step.after, step.before);
+    } catch (const StepConflict&) {
+        clear();
+        throw;
+    } catch (const AppError&) {
+        // Nothing was written (the transaction rolled back): the step can be tried again.
+        m_undo.push_back(std::move(step));
+        throw;
+    }
     m_redo.push_back(step);
     return follow(step, row);
 }
@@ -100,7 +117,16 @@ TaskChange TaskUndo::redo()
     }
     Step step = std::move(m_redo.back());
     m_redo.pop_back();
-    const int row = write(step, step.before, step.after);
+    int row = -1;
+    try {
+        row = write(step, step.before, step.after);
+    } catch (const StepConflict&) {
+        clear();
+        throw;
+    } catch (const AppError&) {
+        m_redo.push_back(std::move(step));
+        throw;
+    }
     m_undo.push_back(step);
     return follow(step, row);
 }
@@ -111,13 +137,13 @@ int TaskUndo::write(const Step& step, const QList<Row>& expected, const QList<Ro
     // that position, as after a delete by hand.
     const int primary = step.ids.value(0, -1);
     const int rowBefore = m_list.rowOfId(primary);
-    try {
+    {
         SqlTransaction transaction(m_db.db());
         for (qsizetype i = 0; i < step.ids.size(); ++i) {
             if (readRow(step.ids.at(i)) != expected.at(i)) {
-                throw AppError(QStringLiteral("The task with id %1 was changed since, so this step cannot be "
-                                              "replayed. The undo history was cleared.")
-                                   .arg(step.ids.at(i)));
+                throw StepConflict(QStringLiteral("The task with id %1 was changed since, so this step cannot be "
+                                                  "replayed. The undo history was cleared.")
+                                       .arg(step.ids.at(i)));
             }
         }
         for (qsizetype i = 0; i < step.ids.size(); ++i) {
@@ -133,9 +159,6 @@ int TaskUndo::write(const Step& step, const QList<Row>& expected, const QList<Ro
             }
         }
         transaction.commit();
-    } catch (const AppError&) {
-        clear();
-        throw;
     }
     return rowBefore;
 }

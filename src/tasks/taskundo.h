@@ -60,8 +60,9 @@ public:
     int undoCount() const { return static_cast<int>(m_undo.size()); }
 
     // Writes the rows back and updates the list; the change selects the task when it is shown, else
-    // the row at its former position. Not done with an empty history. Raises AppError (and clears the
-    // history) when the rows are no longer as the step left them, or the database refuses the write.
+    // the row at its former position. Not done with an empty history. Raises AppError and clears the
+    // history when the rows are no longer as the step left them; when the database refuses the write,
+    // raises AppError with nothing written and the step still to be done.
     TaskChange undo();
     TaskChange redo();
 

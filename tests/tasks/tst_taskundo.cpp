@@ -235,6 +235,27 @@ private slots:
         QVERIFY(!w.undo.canUndo());
         QVERIFY(!w.undo.canRedo());
     }
+
+    // A write the database refuses leaves the table as it was and the step in its place: it can be
+    // done once the cause is gone.
+    void refusedWriteKeepsTheStep()
+    {
+        World w(*m_env);
+        fill(w);
+        w.start();
+        w.ops.saveEdit(4, QStringLiteral("mine"));
+        w.ops.saveEdit(2, QStringLiteral("other"));
+        w.db.db().execute(QStringLiteral("create trigger refuse before update on tasks when old.id = 2 "
+                                         "begin select raise(abort, 'refused'); end"));
+        QVERIFY_THROWS_EXCEPTION(AppError, w.undo.undo());
+        QCOMPARE(w.field(2, QStringLiteral("description")).toString(), QStringLiteral("other"));
+        QCOMPARE(w.undo.undoCount(), 2);
+        w.db.db().execute(QStringLiteral("drop trigger refuse"));
+        QVERIFY(w.undo.undo().done);
+        QVERIFY(w.undo.undo().done);
+        QCOMPARE(w.field(2, QStringLiteral("description")).toString(), QStringLiteral("task 2"));
+        QCOMPARE(w.field(4, QStringLiteral("description")).toString(), QStringLiteral("task 4"));
+    }
 };
 
 QTEST_MAIN(TestTaskUndo)
