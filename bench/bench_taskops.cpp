@@ -283,6 +283,45 @@ void BM_Delete(benchmark::State& state)
 }
 BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond);
 
+// Ctrl+Z after a delete: the task written back and shown again at its place, selected, with the
+// counts and the repaint; the delete itself is not timed.
+void BM_UndoDelete(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->select(3);
+        w->page->deleteEntry();
+        World::settle();
+        state.ResumeTiming();
+        w->page->undo();
+        World::settle();
+    }
+}
+BENCHMARK(BM_UndoDelete)->Unit(benchmark::kMillisecond);
+
+// Ctrl+Z after a move: both priorities restored in one transaction, the two lines back in place.
+void BM_UndoMove(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->select(10);
+        w->page->moveUp();
+        World::settle();
+        state.ResumeTiming();
+        w->page->undo();
+        World::settle();
+    }
+}
+BENCHMARK(BM_UndoMove)->Unit(benchmark::kMillisecond);
+
 void BM_Edit(benchmark::State& state)
 {
     World* w = world(state);

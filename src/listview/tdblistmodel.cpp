@@ -60,6 +60,8 @@ void TDBListModel::clearLines()
     m_textRanks.clear();
     m_visibleOrder = VisibleOrder::LoadOrder;
     ++m_visibleGeneration;
+    m_quickFilterColumn = -1;
+    m_quickFilterValue.clear();
 }
 
 void TDBListModel::LoadDataIntoMemory(const QString& primaryKey)
@@ -147,6 +149,8 @@ void TDBListModel::setVisibleLines(QList<TLineData*> lines)
     LvItems = std::move(lines);
     m_visibleOrder = VisibleOrder::LoadOrder;
     ++m_visibleGeneration;
+    m_quickFilterColumn = -1;
+    m_quickFilterValue.clear();
     endResetModel();
 }
 
@@ -410,7 +414,19 @@ QVariant TDBListModel::headerData(int section, Qt::Orientation orientation, int 
         return QVariant::fromValue(
             Qt::Alignment((column.drawnRight() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));
     case SortImageRole:
-        return column.imageIndex;
+        // The mark says how the rows stand: lines rebuilt in load order carry none.
+        return m_visibleOrder == VisibleOrder::Sorted ? column.imageIndex : int(ListColumn::NoImage);
+    case QuickFilterRole:
+        if (m_quickFilterColumn >= 0 && dataColumnOf(section) == m_quickFilterColumn) {
+            return m_quickFilterValue;
+        }
+        return {};
+    case Qt::ToolTipRole:
+        if (m_quickFilterColumn >= 0 && dataColumnOf(section) == m_quickFilterColumn) {
+            return tr("Quick filter: %1 (\"Clear filter\" in the column's menu shows every row)")
+                .arg(m_quickFilterValue);
+        }
+        return {};
     default:
         return {};
     }

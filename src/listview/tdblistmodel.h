@@ -50,8 +50,11 @@ public:
     {
         // The stored cell text (dates in the fixed form); DisplayRole gives the text as shown.
         RawTextRole = Qt::UserRole + 1,
-        // Header: the column's sort image (-1 none, 0 ascending, 1 descending).
+        // Header: the column's sort image (-1 none, 0 ascending, 1 descending); none while the visible
+        // lines stand in load order (after a filter or "Clear filter"), whatever the last sort was.
         SortImageRole,
+        // Header: the value a quick filter on this column's data shows; invalid without one.
+        QuickFilterRole,
     };
 
     // The quick-filter menu holds at most this many values.
@@ -179,7 +182,11 @@ public:
     QStringList GetUniqueValuesForField(const QString& column) const;
     // Visible lines: the loaded lines whose trimmed value in column equals value exactly
     // ("<empty>" stands for the empty value), in load order.
+    // The filter holds until the visible lines are rebuilt (another filter, "Clear filter", a load).
     void applyValueFilter(const QString& column, const QString& value);
+    // The data column of the quick filter in force (-1: none) and its value.
+    int quickFilterDataColumn() const { return m_quickFilterColumn; }
+    const QString& quickFilterValue() const { return m_quickFilterValue; }
 
     // --- QAbstractItemModel ---
 
@@ -239,6 +246,8 @@ private:
     QString m_sortedColumn;
     bool m_sortedDefault = true;
     quint64 m_visibleGeneration = 0;
+    int m_quickFilterColumn = -1;
+    QString m_quickFilterValue;
 
     ListColumns m_columns;
 

@@ -43,4 +43,9 @@ void TDBListModel::applyValueFilter(const QString& column, const QString& value)
     const int dataColumn = GetDataColumnIdx(column);
     const QString wanted = value == EmptyFilterValue ? QString() : value;
     FillListView([&](const TLineData& line) { return line.cell(dataColumn).trimmed() == wanted; });
+    m_quickFilterColumn = dataColumn;
+    m_quickFilterValue = value;
+    if (!m_columns.isEmpty()) {
+        emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+    }
 }

@@ -74,8 +74,9 @@ int TaskList::recordCount() const
 
 QString TaskList::countsText() const
 {
+    // The rows shown: the filter's, or fewer under a quick filter, or every loaded line after "Clear filter".
     return QStringLiteral("Total records: ") + QString::number(recordCount()) + QStringLiteral(", filtered: ") +
-           QString::number(m_filteredIds.size());
+           QString::number(m_model.visibleCount());
 }
 
 void TaskList::sortByPriority()

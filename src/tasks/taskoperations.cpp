@@ -6,9 +6,33 @@
 #include "listview/tdblistmodel.h"
 #include "sqlengine.h"
 #include "taskdatabase.h"
+#include "taskundo.h"
 
 namespace {
 constexpr int kHighestStorableId = 32767;
+
+// Reads the rows before a write and records the step once the write went through; without a history
+// it does nothing.
+class UndoRecord
+{
+public:
+    UndoRecord(TaskUndo* undo, const QString& operation, const QList<int>& ids) : m_undo(undo)
+    {
+        if (m_undo) {
+            m_step = m_undo->begin(operation, ids);
+        }
+    }
+    void commit()
+    {
+        if (m_undo) {
+            m_undo->commit(std::move(m_step));
+        }
+    }
+
+private:
+    TaskUndo* m_undo;
+    TaskUndo::Step m_step;
+};
 
 QString quoted(const QString& text)
 {
@@ -50,8 +74,10 @@ TaskChange TaskOperations::add(const QString& categoryText, const QString& descr
 {
     const QString category = NewTaskCategory(categoryText);
     const int id = m_db.nextId();
+    UndoRecord record(m_undo, TaskUndo::kAdd, {id});
     try {
         m_db.addTask(category, description, appClock().now());
+        record.commit();
     } catch (const SqlError& error) {
         if (id > kHighestStorableId) {
             throw AppError(QStringLiteral("The task was not added: the task table holds ids up to %1, and the next id "
@@ -100,7 +126,9 @@ TaskChange TaskOperations::saveEdit(int id, const QString& description)
         ShowInfo(TaskMessages::DescriptionTooLong);
         return {};
     }
+    UndoRecord record(m_undo, TaskUndo::kEdit, {id});
     m_db.setField(id, QStringLiteral("description"), description);
+    record.commit();
     m_list.taskChanged(id);
     TaskChange change;
     change.done = true;
@@ -130,7 +158,9 @@ TaskChange TaskOperations::markCompleted(int row)
     if (!AskYesNoCancel(TaskMessages::ConfirmComplete)) {
         return {};
     }
+    UndoRecord record(m_undo, TaskUndo::kComplete, {*id});
     m_db.setField(*id, QStringLiteral("completion_date"), appClock().now());
+    record.commit();
     m_list.taskChanged(*id);
     return keepPosition(row);
 }
@@ -144,7 +174,9 @@ TaskChange TaskOperations::deleteTask(int row)
     if (!AskYesNoCancel(TaskMessages::ConfirmDelete)) {
         return {};
     }
+    UndoRecord record(m_undo, TaskUndo::kDelete, {*id});
     m_db.deleteTask(*id);
+    record.commit();
     m_list.taskChanged(*id);
     return keepPosition(row);
 }
@@ -173,7 +205,9 @@ TaskChange TaskOperations::changeCategory(int id, const QString& oldText, const 
     if (!AskYesNoCancel(ChangeCategoryQuestion(oldName, newName))) {
         return {};
     }
+    UndoRecord record(m_undo, TaskUndo::kChangeCategory, {id});
     m_db.setField(id, QStringLiteral("category"), newName);
+    record.commit();
     m_list.taskChanged(id);
 
     TaskChange change;
@@ -199,11 +233,14 @@ TaskChange TaskOperations::move(std::optional<int> id, MoveDirection direction)
     }
     const int own = m_list.model().GetValueXYByPK(*id, TaskList::kPriorityColumn).toInt();
     {
+        UndoRecord record(m_undo, direction == MoveDirection::Up ? TaskUndo::kMoveUp : TaskUndo::kMoveDown,
+                          {*id, partner->id});
         // Both priorities change or neither does.
         SqlTransaction transaction(m_db.db());
         m_db.setField(*id, TaskList::kPriorityColumn, partner->priority);
         m_db.setField(partner->id, TaskList::kPriorityColumn, own);
         transaction.commit();
+        record.commit();
     }
     // The list is sorted by priority already; the two lines move to their new places.
     m_list.tasksChanged({*id, partner->id});

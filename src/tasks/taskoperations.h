@@ -8,6 +8,7 @@
 
 class CategoryList;
 class TaskDatabase;
+class TaskUndo;
 
 // Messages of the task operations.
 namespace TaskMessages {
@@ -62,6 +63,9 @@ public:
     // is on.
     std::function<void()> writeBackupSnapshot;
 
+    // Every operation that goes through is put on this history (none: no history).
+    void setUndo(TaskUndo* undo) { m_undo = undo; }
+
     // The lengths of a new task as typed; shows "Category is too long" / "Description is too long".
     NewTaskCheck checkNewTask(const QString& categoryText, const QString& description) const;
     // The category a new task is filed under: trimmed, every "[" removed; nothing left, or "All" in any
@@ -100,4 +104,5 @@ private:
     TaskDatabase& m_db;
     CategoryList& m_categories;
     TaskList& m_list;
+    TaskUndo* m_undo = nullptr;
 };

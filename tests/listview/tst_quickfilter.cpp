@@ -80,13 +80,26 @@ private slots:
         TDBListModel model;
         LoadAll(model, ds);
         model.applyValueFilter("category", "Work");
+        const int category = model.GetColumnId("category");
+        const int priority = model.GetColumnId("priority");
+        // The filtered column is marked in the header, and only that one.
+        QCOMPARE(model.headerData(category, Qt::Horizontal, TDBListModel::QuickFilterRole), QVariant("Work"));
+        QVERIFY(!model.headerData(priority, Qt::Horizontal, TDBListModel::QuickFilterRole).isValid());
         model.SortBy("priority", true);
         QCOMPARE(VisibleValues(model, "id"), (QStringList{"1", "42"}));
+        // Sorting the filtered rows keeps the filter.
+        QCOMPARE(model.headerData(category, Qt::Horizontal, TDBListModel::QuickFilterRole), QVariant("Work"));
         model.SortBy("priority", false);
         QCOMPARE(VisibleValues(model, "id"), (QStringList{"42", "1"}));
         model.FillListView();
         QCOMPARE(VisibleValues(model, "id"), (QStringList{"1", "2", "42", "7"}));
-        QCOMPARE(model.columns().at(model.GetColumnId("priority")).imageIndex, 1);
+        // The column remembers its sort for the next ReSort_last, but the rows stand in load order: the
+        // header shows no sort mark, and no quick filter.
+        QCOMPARE(model.columns().at(priority).imageIndex, 1);
+        QCOMPARE(model.headerData(priority, Qt::Horizontal, TDBListModel::SortImageRole), QVariant(-1));
+        QVERIFY(!model.headerData(category, Qt::Horizontal, TDBListModel::QuickFilterRole).isValid());
+        model.ReSort_last();
+        QCOMPARE(model.headerData(priority, Qt::Horizontal, TDBListModel::SortImageRole), QVariant(1));
     }
 
 private:

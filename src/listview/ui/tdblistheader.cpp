@@ -28,10 +28,19 @@ void TDBListHeader::paintSection(QPainter* painter, const QRect& rect, int logic
         option.icon = QIcon(SortImage(image.toInt(), devicePixelRatioF()));
         option.iconAlignment = Qt::AlignVCenter;
     }
-    const QPointF origin = painter->brushOrigin();
+    // A quick filter on the column: its value follows the caption, in bold.
+    const QVariant filterValue =
+        model() ? model()->headerData(logicalIndex, orientation(), TDBListModel::QuickFilterRole) : QVariant();
+    painter->save();
+    if (filterValue.isValid()) {
+        option.text += QStringLiteral(" = ") + filterValue.toString();
+        QFont bold = painter->font();
+        bold.setBold(true);
+        painter->setFont(bold);
+    }
     painter->setBrushOrigin(option.rect.topLeft());
     style()->drawControl(QStyle::CE_Header, &option, painter, this);
-    painter->setBrushOrigin(origin);
+    painter->restore();
 }
 
 void TDBListHeader::mouseMoveEvent(QMouseEvent* event)

@@ -63,7 +63,10 @@ TasksPage::TasksPage(TaskDatabase& db, QWidget* parent) : QWidget(parent)
         }
     };
     m_categoryOperations = std::make_unique<CategoryOperations>(*m_categories, db, *m_list);
+    m_undo = std::make_unique<TaskUndo>(db, *m_list);
+    m_operations->setUndo(m_undo.get());
     connectControls();
+    createUndoActions();
 }
 
 TasksPage::~TasksPage() = default;
@@ -154,6 +157,9 @@ void TasksPage::connectControls()
         TasksDbListView1->setEmptyText(
             EmptyListText(m_list->recordCount(), m_list->rowCount(), m_list->filter().keyword));
     });
+    // The header's quick filter and "Clear filter" rebuild the shown rows without the task filter.
+    connect(TasksDbListView1->listModel(), &QAbstractItemModel::modelReset, this,
+            [this] { emit countsChanged(m_list->countsText()); });
 }
 
 void TasksPage::placeFilterControls(QWidget* filterBar)
@@ -324,6 +330,7 @@ void TasksPage::selectId(int id)
 
 void TasksPage::applyChange(const TaskChange& change)
 {
+    updateUndoActions();
     if (change.categoriesChanged) {
         refillCategoryDropDowns();
     }
@@ -554,6 +561,9 @@ void TasksPage::reloadFromDatabase()
 {
     reported([this] {
         const std::optional<int> selected = selectedId();
+        // Another program changed the table: the steps no longer describe it.
+        m_undo->clear();
+        updateUndoActions();
         recountCategories();
         m_list->refresh();
         if (selected) {

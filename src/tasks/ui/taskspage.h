@@ -4,6 +4,7 @@
 #include "tasks/categoryoperations.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskoperations.h"
+#include "tasks/taskundo.h"
 
 #include <QWidget>
 
@@ -16,6 +17,7 @@ class ManageCategoriesPage;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QToolButton;
 class TaskDatabase;
@@ -70,6 +72,12 @@ public:
     void closeEditPanel();
     void openChangeCategory();
     void changeCategory();
+    // Ctrl+Z / Ctrl+Shift+Z on this page: the last task operation taken back or made again.
+    void undo();
+    void redo();
+    // The task list's context menu: "Undo <operation>" and "Redo <operation>" (the caller owns it).
+    QMenu* createListContextMenu(QWidget* parent);
+    TaskUndo& undoHistory() const { return *m_undo; }
 
     // ---- filters
     // The keyword filter on descriptions (the search box sets it); runs the filter as a change of
@@ -115,6 +123,8 @@ public:
     QComboBox* cbCategories;
     QComboBox* cbTaskStatus;
     QLineEdit* edKeyword;
+    QAction* actUndoTask = nullptr;
+    QAction* actRedoTask = nullptr;
     EditTaskPanel* panel_EditTask = nullptr;
     ChangeCategoryPanel* cpanelChangeCategory = nullptr;
     ManageCategoriesPage* manageCategoriesPage = nullptr;
@@ -149,9 +159,13 @@ private:
     void filterControlChanged(bool showPage);
     void updateMoveButtons();
     void categoryRenamed(const CategoryRename& rename);
+    void createUndoActions();
+    void updateUndoActions();
+    void replayStep(bool forward);
 
     std::unique_ptr<CategoryList> m_categories;
     std::unique_ptr<TaskList> m_list;
     std::unique_ptr<TaskOperations> m_operations;
     std::unique_ptr<CategoryOperations> m_categoryOperations;
+    std::unique_ptr<TaskUndo> m_undo;
 };

@@ -1,0 +1,180 @@
+#include "taskundo.h"
+
+#include "sqlengine.h"
+#include "taskdatabase.h"
+#include "tasklist.h"
+
+namespace {
+const QString kSelectRow = QStringLiteral("select ") + TaskDatabase::columnNames().join(QStringLiteral(", ")) +
+                           QStringLiteral(" from tasks where id = ?");
+const QString kInsertRow = QStringLiteral("insert into tasks (") +
+                           TaskDatabase::columnNames().join(QStringLiteral(", ")) +
+                           QStringLiteral(") values (?, ?, ?, ?, ?, ?, ?)");
+QString updateRowSql()
+{
+    QStringList assignments;
+    for (const QString& column : TaskDatabase::columnNames()) {
+        assignments << column + QStringLiteral(" = ?");
+    }
+    return QStringLiteral("update tasks set ") + assignments.join(QStringLiteral(", ")) +
+           QStringLiteral(" where id = ?");
+}
+const QString kUpdateRow = updateRowSql();
+
+// The rows are no longer as the step left them.
+class StepConflict : public AppError
+{
+public:
+    using AppError::AppError;
+};
+} // namespace
+
+TaskUndo::TaskUndo(TaskDatabase& db, TaskList& list) : m_db(db), m_list(list)
+{}
+
+TaskUndo::Row TaskUndo::readRow(int id) const
+{
+    SqlStatement statement = m_db.db().prepare(kSelectRow);
+    statement.bind(1, id);
+    if (!statement.step()) {
+        return std::nullopt;
+    }
+    QVariantList values;
+    values.reserve(statement.columnCount());
+    // Raw values: dates stay the stored day numbers, so a row written back is the row that was read.
+    for (int column = 0; column < statement.columnCount(); ++column) {
+        values << statement.rawValue(column);
+    }
+    return values;
+}
+
+TaskUndo::Step TaskUndo::begin(const QString& operation, const QList<int>& ids) const
+{
+    Step step;
+    step.operation = operation;
+    step.ids = ids;
+    for (int id : ids) {
+        step.before << readRow(id);
+    }
+    return step;
+}
+
+void TaskUndo::commit(Step step)
+{
+    step.after.clear();
+    for (int id : step.ids) {
+        step.after << readRow(id);
+    }
+    m_redo.clear();
+    m_undo.push_back(std::move(step));
+    while (m_undo.size() > kMaxSteps) {
+        m_undo.pop_front();
+    }
+}
+
+QString TaskUndo::undoText() const
+{
+    return m_undo.empty() ? QString() : QStringLiteral("Undo ") + m_undo.back().operation;
+}
+
+QString TaskUndo::redoText() const
+{
+    return m_redo.empty() ? QString() : QStringLiteral("Redo ") + m_redo.back().operation;
+}
+
+void TaskUndo::clear()
+{
+    m_undo.clear();
+    m_redo.clear();
+}
+
+TaskChange TaskUndo::undo()
+{
+    if (m_undo.empty()) {
+        return {};
+    }
+    Step step = std::move(m_undo.back());
+    m_undo.pop_back();
+    int row = -1;
+    try {
+        row = write(step, step.after, step.before);
+    } catch (const StepConflict&) {
+        clear();
+        throw;
+    } catch (const AppError&) {
+        // Nothing was written (the transaction rolled back): the step can be tried again.
+        m_undo.push_back(std::move(step));
+        throw;
+    }
+    m_redo.push_back(step);
+    return follow(step, row);
+}
+
+TaskChange TaskUndo::redo()
+{
+    if (m_redo.empty()) {
+        return {};
+    }
+    Step step = std::move(m_redo.back());
+    m_redo.pop_back();
+    int row = -1;
+    try {
+        row = write(step, step.before, step.after);
+    } catch (const StepConflict&) {
+        clear();
+        throw;
+    } catch (const AppError&) {
+        m_redo.push_back(std::move(step));
+        throw;
+    }
+    m_undo.push_back(step);
+    return follow(step, row);
+}
+
+int TaskUndo::write(const Step& step, const QList<Row>& expected, const QList<Row>& target)
+{
+    // Where the task stands now: when the replay takes it out of the list, the selection stays at
+    // that position, as after a delete by hand.
+    const int primary = step.ids.value(0, -1);
+    const int rowBefore = m_list.rowOfId(primary);
+    {
+        SqlTransaction transaction(m_db.db());
+        for (qsizetype i = 0; i < step.ids.size(); ++i) {
+            if (readRow(step.ids.at(i)) != expected.at(i)) {
+                throw StepConflict(QStringLiteral("The task with id %1 was changed since, so this step cannot be "
+                                                  "replayed. The undo history was cleared.")
+                                       .arg(step.ids.at(i)));
+            }
+        }
+        for (qsizetype i = 0; i < step.ids.size(); ++i) {
+            const int id = step.ids.at(i);
+            const Row& row = target.at(i);
+            if (!row) {
+                m_db.db().execute(QStringLiteral("delete from tasks where id = ?"), {id});
+            } else if (expected.at(i)) {
+                // Updated where it stands: the table's order, which the list loads in, is kept.
+                m_db.db().execute(kUpdateRow, *row + QVariantList{id});
+            } else {
+                m_db.db().execute(kInsertRow, *row);
+            }
+        }
+        transaction.commit();
+    }
+    return rowBefore;
+}
+
+TaskChange TaskUndo::follow(const Step& step, int rowBefore)
+{
+    const int primary = step.ids.value(0, -1);
+    m_list.tasksChanged(step.ids);
+
+    TaskChange change;
+    change.done = true;
+    if (m_list.rowOfId(primary) >= 0) {
+        change.selectId = primary;
+    } else {
+        const int rows = m_list.rowCount();
+        change.selectRow = rows == 0 ? -1 : std::clamp(rowBefore < 0 ? 0 : rowBefore, 0, rows - 1);
+    }
+    return change;
+}

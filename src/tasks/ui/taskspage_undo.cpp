@@ -1,0 +1,80 @@
+// The task page's undo and redo: the shortcuts, the list's context menu, and the replay of a step
+// ending as every operation does (selection, counts, backup snapshot).
+#include "edittaskpanel.h"
+#include "listview/ui/tdblistview.h"
+#include "taskspage.h"
+
+#include <QAction>
+#include <QMenu>
+
+void TasksPage::createUndoActions()
+{
+    actUndoTask = new QAction(QStringLiteral("Undo"), this);
+    actUndoTask->setObjectName(QStringLiteral("actUndoTask"));
+    actUndoTask->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
+    actRedoTask = new QAction(QStringLiteral("Redo"), this);
+    actRedoTask->setObjectName(QStringLiteral("actRedoTask"));
+    actRedoTask->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    for (QAction* action : {actUndoTask, actRedoTask}) {
+        // On this page only; text boxes keep their own undo for what is typed into them.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(action);
+    }
+    connect(actUndoTask, &QAction::triggered, this, &TasksPage::undo);
+    connect(actRedoTask, &QAction::triggered, this, &TasksPage::redo);
+
+    TasksDbListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(TasksDbListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
+        QMenu* menu = createListContextMenu(TasksDbListView1);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(TasksDbListView1->viewport()->mapToGlobal(position));
+    });
+    updateUndoActions();
+}
+
+void TasksPage::updateUndoActions()
+{
+    actUndoTask->setText(m_undo->canUndo() ? m_undo->undoText() : QStringLiteral("Undo"));
+    actRedoTask->setText(m_undo->canRedo() ? m_undo->redoText() : QStringLiteral("Redo"));
+    actUndoTask->setEnabled(m_undo->canUndo());
+    actRedoTask->setEnabled(m_undo->canRedo());
+}
+
+QMenu* TasksPage::createListContextMenu(QWidget* parent)
+{
+    updateUndoActions();
+    auto* menu = new QMenu(parent);
+    menu->setObjectName(QStringLiteral("pmTaskList"));
+    menu->addAction(actUndoTask);
+    menu->addAction(actRedoTask);
+    return menu;
+}
+
+void TasksPage::undo()
+{
+    replayStep(false);
+}
+
+void TasksPage::redo()
+{
+    replayStep(true);
+}
+
+void TasksPage::replayStep(bool forward)
+{
+    if (!pageShowing() || (panel_EditTask && panel_EditTask->isVisible())) {
+        return;
+    }
+    if (!(forward ? m_undo->canRedo() : m_undo->canUndo())) {
+        return;
+    }
+    reported([this, forward] {
+        const TaskChange change = forward ? m_undo->redo() : m_undo->undo();
+        applyChange(change);
+        if (change.done && writeBackupSnapshot) {
+            reported(writeBackupSnapshot);
+        }
+    });
+    // A refused step clears the history.
+    updateUndoActions();
+}

@@ -1,0 +1,140 @@
+// Undo and redo on the task page of the real window: the keys, the list's context menu, the counts,
+// the selection and the backup snapshot.
+#include "app/ui/formtasks.h"
+#include "common/appstate.h"
+#include "listview/ui/tdblistview.h"
+#include "support/fakeclock.h"
+#include "support/scripteddialogs.h"
+#include "support/testenv.h"
+#include "tasks/taskdatabase.h"
+#include "tasks/ui/taskspage.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+class TestGuiTaskUndo : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TFormTasks> m_window;
+    TasksPage* m_page = nullptr;
+    TDBListView* m_list = nullptr;
+
+    void start(int tasks)
+    {
+        {
+            TaskDatabase db(m_env->resetDataFolder());
+            db.createIfMissing();
+            for (int id = 1; id <= tasks; ++id) {
+                TaskRecord record;
+                record.id = id;
+                record.category = QStringLiteral("work");
+                record.description = QStringLiteral("task %1").arg(id);
+                record.inputDate = QDateTime(QDate(2024, 1, 1), QTime(9, 0));
+                record.priority = id;
+                db.insertTask(record);
+            }
+        }
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        m_page = m_window->findChild<TasksPage*>();
+        m_list = m_window->findChild<TDBListView*>("TasksDbListView1");
+        QVERIFY(m_page && m_list);
+    }
+    QList<int> shownIds() const
+    {
+        QList<int> ids;
+        for (int row = 0; row < m_list->listModel()->rowCount(); ++row) {
+            ids << m_list->GetDataLineByLV(row)->key();
+        }
+        return ids;
+    }
+    int selectedId() const
+    {
+        const TLineData* line = m_list->selectedLine();
+        return line ? line->key() : -1;
+    }
+    QString counts() const { return m_window->statusText(TFormTasks::StatusCounts); }
+    bool stored(int id) const
+    {
+        return m_window->database().db().scalar("select count(*) from tasks where id = ?", {id}).toInt() == 1;
+    }
+    QStringList menuTexts()
+    {
+        std::unique_ptr<QMenu> menu(m_page->createListContextMenu(m_list));
+        QStringList texts;
+        for (QAction* action : menu->actions()) {
+            texts << action->text() + (action->isEnabled() ? "" : " (off)");
+        }
+        return texts;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_clock = std::make_unique<FakeClock>();
+    }
+    void init()
+    {
+        SetExitRequested(false);
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_dialogs.reset();
+    }
+
+    void deleteUndoneAndRedoneByKeys()
+    {
+        start(3);
+        QCOMPARE(menuTexts(), (QStringList{"Undo (off)", "Redo (off)"}));
+        m_list->SetSelecterByPK("id", "2");
+        m_dialogs->queueAnswer(true);
+        QTest::keyClick(m_list, Qt::Key_D, Qt::ControlModifier);
+        QCOMPARE(shownIds(), (QList<int>{3, 1}));
+        QCOMPARE(menuTexts(), (QStringList{"Undo Delete", "Redo (off)"}));
+
+        auto* backup = m_window->findChild<QCheckBox*>("cb_InsaneBackup_Tasks");
+        QVERIFY(backup);
+        backup->setChecked(true);
+        const QDir snapshots(m_env->dataFolder() + "RecycledTasks");
+        const int snapshotsBefore = snapshots.entryList(QDir::Files).size();
+
+        QTest::keyClick(m_list, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(stored(2));
+        QCOMPARE(shownIds(), (QList<int>{3, 2, 1}));
+        QCOMPARE(selectedId(), 2);
+        QCOMPARE(counts(), QString("Total records: 3, filtered: 3"));
+        QCOMPARE(menuTexts(), (QStringList{"Undo (off)", "Redo Delete"}));
+        // The undo is written to the backup snapshot as any change of the tasks.
+        QTRY_COMPARE(QDir(snapshots.path()).entryList(QDir::Files).size(), snapshotsBefore + 1);
+
+        QTest::keyClick(m_list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(!stored(2));
+        QCOMPARE(shownIds(), (QList<int>{3, 1}));
+        QCOMPARE(selectedId(), 1);
+        QCOMPARE(counts(), QString("Total records: 2, filtered: 2"));
+
+        // In the description box Ctrl+Z takes back typing, not the delete.
+        auto* description = m_window->findChild<QLineEdit*>("edDescription");
+        description->setFocus();
+        QTest::keyClicks(description, "abc");
+        QTest::keyClick(description, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!stored(2));
+        QCOMPARE(description->text(), QString());
+    }
+};
+
+QTEST_MAIN(TestGuiTaskUndo)
+#include "tst_gui_taskundo.moc"
