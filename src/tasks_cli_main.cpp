@@ -1,6 +1,7 @@
 #include "cli/taskscli.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <sys/ioctl.h>
@@ -8,6 +9,12 @@
 
 int main(int argc, char* argv[])
 {
+    // Without TZ the C library looks at /etc/localtime again for every local-time conversion; a
+    // short-lived process can fix it once (the same zone), which makes large imports several times
+    // faster.
+    if (qEnvironmentVariableIsEmpty("TZ") && QFileInfo::exists(QStringLiteral("/etc/localtime"))) {
+        qputenv("TZ", ":/etc/localtime");
+    }
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);

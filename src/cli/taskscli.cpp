@@ -271,9 +271,31 @@ TaskFilter Session::filterFromOptions() const
     return filter;
 }
 
+// Narrows the list query to rows the filter can show, so a category of 30,000 tasks is not read
+// whole. The filter still decides: SQLite folds only ASCII letters, so a category with other
+// letters is always read and compared by the filter's own rule.
+QString narrowedListQuery(const TaskFilter& filter, QVariantList& values)
+{
+    QString sql = TaskDatabase::listQuerySql();
+    const bool asciiCategory =
+        std::all_of(filter.category.cbegin(), filter.category.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!filter.showsEveryCategory() && asciiCategory) {
+        sql += QStringLiteral(" and (category = ? collate nocase or category glob '*[^ -~]*')");
+        values.append(filter.category);
+    }
+    if (filter.status == TaskStatus::Open) {
+        sql += QStringLiteral(" and completion_date is null");
+    } else if (filter.status == TaskStatus::Closed) {
+        sql += QStringLiteral(" and completion_date is not null");
+    }
+    return sql;
+}
+
 QList<ListRow> Session::listRows(const TaskFilter& filter)
 {
-    SqlStatement s = database().db().prepare(TaskDatabase::listQuerySql());
+    QVariantList values;
+    SqlStatement s = database().db().prepare(narrowedListQuery(filter, values));
+    s.bindAll(values);
     QList<ListRow> rows;
     while (s.step()) {
         ListRow r;

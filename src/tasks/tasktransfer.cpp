@@ -47,12 +47,34 @@ std::optional<QDateTime> parseTaskwarriorDate(const QString& text)
     if (text.isEmpty()) {
         return QDateTime();
     }
-    QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyyMMdd'T'hhmmss'Z'"));
-    if (!t.isValid()) {
+    // Read by hand: the format parser costs more than the rest of an import of 30,000 tasks.
+    if (text.size() != 16 || text.at(8) != u'T' || text.at(15) != u'Z') {
         return std::nullopt;
     }
-    t.setTimeZone(QTimeZone::utc());
-    return t.toLocalTime();
+    int digits[14];
+    for (int i = 0, d = 0; i < 15; ++i) {
+        if (i == 8) {
+            continue;
+        }
+        const char16_t c = text.at(i).unicode();
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        digits[d++] = c - u'0';
+    }
+    auto number = [&](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i) {
+            n = n * 10 + digits[i];
+        }
+        return n;
+    };
+    const QDate date(number(0, 4), number(4, 2), number(6, 2));
+    const QTime time(number(8, 2), number(10, 2), number(12, 2));
+    if (!date.isValid() || !time.isValid()) {
+        return std::nullopt;
+    }
+    return QDateTime(date, time, QTimeZone::utc()).toLocalTime();
 }
 
 // The checks every imported row passes; the reason, or empty when the row can be stored.
