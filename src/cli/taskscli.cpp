@@ -207,6 +207,7 @@ private:
     CategoryList& categories();
     void requireWords(qsizetype least, qsizetype most = -1) const;
     QList<ListRow> listRows(const TaskFilter& filter);
+    QString narrowedListQuery(const TaskFilter& filter, QVariantList& values);
     TaskFilter filterFromOptions() const;
     ListRow rowOf(int id);
     bool backupOptionOn() const;
@@ -271,17 +272,25 @@ TaskFilter Session::filterFromOptions() const
     return filter;
 }
 
-// Narrows the list query to rows the filter can show, so a category of 30,000 tasks is not read
-// whole. The filter still decides: SQLite folds only ASCII letters, so a category with other
-// letters is always read and compared by the filter's own rule.
-QString narrowedListQuery(const TaskFilter& filter, QVariantList& values)
+QString Session::narrowedListQuery(const TaskFilter& filter, QVariantList& values)
 {
+    // Only the rows the filter can show are read (through the category index), so one category of
+    // 30,000 tasks is not read whole. The filter still decides each row.
     QString sql = TaskDatabase::listQuerySql();
-    const bool asciiCategory =
-        std::all_of(filter.category.cbegin(), filter.category.cend(), [](QChar c) { return c.unicode() < 0x80; });
-    if (!filter.showsEveryCategory() && asciiCategory) {
-        sql += QStringLiteral(" and (category = ? collate nocase or category glob '*[^ -~]*')");
-        values.append(filter.category);
+    if (!filter.showsEveryCategory()) {
+        SqlStatement names = database().db().prepare(QStringLiteral("select distinct category from tasks"));
+        QStringList placeholders;
+        while (names.step()) {
+            const QString name = names.textValue(0);
+            if (name.compare(filter.category, Qt::CaseInsensitive) == 0) {
+                values.append(name);
+                placeholders.append(QStringLiteral("?"));
+            }
+        }
+        if (placeholders.isEmpty()) {
+            placeholders.append(QStringLiteral("null"));
+        }
+        sql += QStringLiteral(" and category in (") + placeholders.join(u',') + u')';
     }
     if (filter.status == TaskStatus::Open) {
         sql += QStringLiteral(" and completion_date is null");
