@@ -1,5 +1,6 @@
 #include "capturewindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
@@ -77,6 +78,13 @@ CaptureWindow::CaptureWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages);
     layout->addLayout(buttons);
+
+    // Esc cancels from every control (a completion popup takes it first).
+    auto* escape = new QAction(this);
+    escape->setShortcut(QKeySequence(Qt::Key_Escape));
+    escape->setShortcutContext(Qt::WindowShortcut);
+    connect(escape, &QAction::triggered, this, &CaptureWindow::cancel);
+    addAction(escape);
 
     connect(bCaptureAdd, &QPushButton::clicked, this, &CaptureWindow::submit);
     connect(bCaptureCancel, &QPushButton::clicked, this, &CaptureWindow::cancel);
@@ -161,13 +169,4 @@ bool CaptureWindow::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void CaptureWindow::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        cancel();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
