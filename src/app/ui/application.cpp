@@ -158,7 +158,10 @@ int RunApplication(int argc, char* argv[])
         qCInfo(lcApp) << "main window ready";
         if (request != CaptureRequest::Show) {
             // After the first show's own messages and focus.
-            QTimer::singleShot(0, &window, [&window, request] { window.openCapture(request); });
+            QTimer::singleShot(0, &window, [&window, request] {
+                window.openCapture(request);
+                qCInfo(lcApp) << "capture window opened at start:" << CaptureRequestWord(request);
+            });
         }
     };
     QObject::connect(&instance, &SingleInstance::showRequested, &window, [&window] {
