@@ -133,6 +133,7 @@ private slots:
         QCOMPARE(m_page->taskList().recordCount(), before);
         m_window->openTaskCapture();
         QCOMPARE(capture->edCaptureDescription->text(), QString());
+        QTRY_VERIFY(capture->edCaptureDescription->hasFocus());
     }
 
     // The lines go to the end of the draft pad and are on disk at once, through the pad's own save;

@@ -129,6 +129,11 @@ void CaptureWindow::open(CaptureRequest request, const QStringList& categories, 
     show();
     raise();
     activateWindow();
+    // Shown again while the platform still counts it as the focus window (nothing else took the
+    // focus since it was hidden): no new activation comes, so the widgets are told here.
+    if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this) {
+        QApplication::setActiveWindow(this);
+    }
     textBox()->setFocus(Qt::OtherFocusReason);
 }
 
