@@ -2,9 +2,11 @@
 #include "app/ui/formtasks.h"
 #include "app/ui/maintenancepage.h"
 #include "common/appstate.h"
+#include "common/paths.h"
 #include "common/shell.h"
 #include "common/textfiles.h"
 #include "listview/ui/tdblistview.h"
+#include "support/fulldisk.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
 #include "tasks/ui/taskspage.h"
@@ -224,6 +226,31 @@ private slots:
         QVERIFY2(lines[0].endsWith(records), qPrintable(lines[0]));
         QCOMPARE(launcher.opened,
                  openFolder ? QList<QUrl>{QUrl::fromLocalFile(QFileInfo(path).absolutePath())} : QList<QUrl>{});
+    }
+
+    // A full disk: the export says it failed, and nothing claims a file was written.
+    void exportOnFullDiskSaysSo()
+    {
+        FullDisk disk(1024);
+        RIZOZ_REQUIRE_FULL_DISK(disk);
+        m_window->requestExit();
+        m_window.reset();
+        SetAppSettingsFolder(disk.path());
+        SetExitRequested(false);
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+        m_window->findChild<TasksPage*>()->addTaskFrom("Work", "one");
+        m_dialogs.clear();
+        disk.fill();
+        QTest::mouseClick(m_window->maintenancePage()->bExportEntireDatabase, Qt::LeftButton);
+        QCOMPARE(m_dialogs.shown().size(), 1);
+        QCOMPARE(m_dialogs.shown().first().kind, ScriptedDialogs::Kind::Error);
+        QVERIFY2(m_dialogs.lastText().startsWith("The tasks were not exported.\r\n"), qPrintable(m_dialogs.lastText()));
+        QVERIFY(QDir(disk.path()).entryList({"tasks_*.tsv"}, QDir::Files).isEmpty());
+        m_window->requestExit();
+        m_window.reset();
+        disk.release();
+        m_env->resetDataFolder();
     }
 
 private:
