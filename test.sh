@@ -8,3 +8,5 @@ export XDG_RUNTIME_DIR="$(mktemp -d)"
 chmod 700 "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=offscreen
 ctest --test-dir build --output-on-failure -j "$(nproc)" --timeout 300
+# The libFuzzer harnesses (built with clang when it is installed) run for a short, fixed time each.
+bash scripts/fuzz.sh

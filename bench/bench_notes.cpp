@@ -1,5 +1,6 @@
 // Speed of the notes: saving a large note, typing into it, and loading many notes at start.
 #include "benchmain.h"
+#include "common/dialogservice.h"
 #include "common/paths.h"
 #include "common/textfiles.h"
 #include "notes/padstore.h"
@@ -8,10 +9,13 @@
 #include "notes/ui/padspage.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -105,6 +109,132 @@ void BM_LoadFiveHundredNotes(benchmark::State& state)
     state.counters["notes"] = double(store.entries().size());
 }
 BENCHMARK(BM_LoadFiveHundredNotes)->Unit(benchmark::kMillisecond);
+
+// Questions answered "Yes", messages dropped: the benches below never wait for a person.
+class YesDialogs : public DialogService
+{
+public:
+    YesDialogs() { setDialogService(this); }
+    ~YesDialogs() override { setDialogService(nullptr); }
+    void showInfo(const QString&) override {}
+    void showError(const QString&) override {}
+    void showWarning(const QString&) override {}
+    bool askYesNoCancel(const QString&) override { return true; }
+    bool askOkCancel(const QString&) override { return true; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+    bool chooseColor(QColor&) override { return false; }
+    bool chooseFont(QFont&) override { return false; }
+};
+
+// A data folder with a pads list of `count` notes (note_1 … note_<count>, each with a small file),
+// and the notes page shown and loaded from it as at the first show.
+struct ManyNotes
+{
+    QTemporaryDir dir;
+    YesDialogs answers;
+    std::unique_ptr<PadsPage> page;
+
+    explicit ManyNotes(int count, bool load = true)
+    {
+        const QString folder = dir.path() + QStringLiteral("/");
+        SetAppSettingsFolder(folder);
+        QDir().mkpath(folder + QStringLiteral("ReradAzev"));
+        QStringList lines{QStringLiteral("[pads Count]"), QString::number(count), QStringLiteral("[pads list]")};
+        for (int i = 1; i <= count; ++i) {
+            lines << QStringLiteral("note_%1").arg(i);
+        }
+        for (int i = 1; i <= count; ++i) {
+            const QString name = QStringLiteral("note_%1").arg(i);
+            const QString file = folder + QStringLiteral("ReradAzev/notepad_") + name + QStringLiteral(".txt");
+            // Plain writes: a synced replace per file would make the set-up take minutes.
+            QFile out(file);
+            if (out.open(QIODevice::WriteOnly)) {
+                out.write(QByteArrayLiteral("\xEF\xBB\xBFsome text of a note\r\n"));
+            }
+            lines << u'[' + name + u']' << QStringLiteral("name=") + name << QStringLiteral("filename=") + file
+                  << QStringLiteral("color=-16777211") << QStringLiteral("x=0") << QStringLiteral("y=0")
+                  << QStringLiteral("width=561") << QStringLiteral("height=300")
+                  << QStringLiteral("font=Courier New,10,,0,clWindowText,1") << QStringLiteral("state=0")
+                  << QStringLiteral("visible=0");
+        }
+        SaveLines(lines, folder + QStringLiteral("ReradAzev.ini"));
+        page = std::make_unique<PadsPage>();
+        page->resize(1200, 800);
+        page->show();
+        if (load) {
+            page->LoadPads();
+            QApplication::processEvents();
+        }
+    }
+    void select(int row) { page->tvPads->setCurrentItem(page->tvPads->topLevelItem(row)); }
+};
+
+// The first show's part of the notes: read the pads list, build the tree, paint.
+void BM_FirstShowNotes(benchmark::State& state)
+{
+    ManyNotes f(int(state.range(0)), false);
+    for (auto _ : state) {
+        f.page->LoadPads();
+        f.page->tvPads->viewport()->repaint();
+    }
+    state.counters["notes"] = double(state.range(0));
+}
+BENCHMARK(BM_FirstShowNotes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// "Add note": new name and file, the tree node, the open maximized panel, the pads list written.
+void BM_AddNote(benchmark::State& state)
+{
+    ManyNotes f(int(state.range(0)));
+    for (auto _ : state) {
+        f.page->bAddPad->click();
+        QApplication::processEvents();
+    }
+    state.counters["notes"] = double(state.range(0));
+}
+BENCHMARK(BM_AddNote)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// Rename a note in the middle of the list (its file moves, the pads list is written).
+void BM_RenameNote(benchmark::State& state)
+{
+    ManyNotes f(int(state.range(0)));
+    const int row = int(state.range(0)) / 2;
+    f.select(row);
+    int n = 0;
+    for (auto _ : state) {
+        TPadEntry* pad = f.page->store().FindPadByName(f.page->tvPads->currentItem()->text(0));
+        f.page->RenamePad(pad, QStringLiteral("renamed %1").arg(++n));
+        QApplication::processEvents();
+    }
+    state.counters["notes"] = double(state.range(0));
+}
+BENCHMARK(BM_RenameNote)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// "Move Down" then "Move Up" on a note in the middle, as the buttons do it (two moves per round).
+void BM_MoveNoteDownAndUp(benchmark::State& state)
+{
+    ManyNotes f(int(state.range(0)));
+    f.select(int(state.range(0)) / 2);
+    for (auto _ : state) {
+        f.page->bPadMoveDown->click();
+        f.page->bPadMoveUp->click();
+        QApplication::processEvents();
+    }
+    state.counters["notes"] = double(state.range(0));
+}
+BENCHMARK(BM_MoveNoteDownAndUp)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// "Delete note" on a note in the middle, answered Yes: its file retired, the pads list written.
+void BM_DeleteNote(benchmark::State& state)
+{
+    ManyNotes f(int(state.range(0)));
+    for (auto _ : state) {
+        f.select(f.page->tvPads->topLevelItemCount() / 2);
+        f.page->bDeletePad->click();
+        QApplication::processEvents();
+    }
+    state.counters["notes"] = double(state.range(0));
+}
+BENCHMARK(BM_DeleteNote)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,105 +1,427 @@
-// Speed of the search box over the notes: 2,000 note files of 10 KB each (20 MB), against grep -rli on
-// the same files in the same run, and against lower-casing every file as a plain implementation would.
+// Speed of the search box over the notes: 200, 2,000 and 10,000 note files of 10 KB, against
+// `grep -rli` on the same files in the same run.
+//
+// Two sets of notes: plain English-like ASCII, and realistic notes as the program writes them (UTF-8
+// with a byte order mark, CR LF): mostly Latin text with accented words, every tenth note Cyrillic,
+// every twentieth one Chinese and Japanese. Marker words sit in a known share of the notes, so every
+// case checks the number of notes found.
+//
+// BM_SearchNotes is the notes part of the search; BM_SearchClick the whole click in the real main
+// window (notes, draft pad and the task list's keyword filter over 30,000 tasks). BM_Grep starts grep
+// as a child process and waits for it; its time includes the start of the child, and the counter
+// child_cpu_ms gives the processor time the child used. All times are wall-clock times.
+//
+// bench/compare.sh runs the cases with a peer side by side and prints the ratios.
+#include "app/ui/formtasks.h"
 #include "benchmain.h"
+#include "common/appstate.h"
+#include "common/dialogservice.h"
+#include "common/paths.h"
 #include "common/textfiles.h"
 #include "search/notesearch.h"
 #include "search/textneedle.h"
+#include "search/ui/searchpanel.h"
+#include "tasks/sqlengine.h"
+#include "tasks/taskdatabase.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
-#include <QProcess>
+#include <QLineEdit>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
 
 namespace {
-constexpr int kNotes = 2000;
 constexpr int kNoteBytes = 10 * 1024;
+constexpr int kTaskCount = 30000;
 
-// Note files of English-like text; every 20th note holds the word "zebrafish" somewhere.
+enum TextKind
+{
+    PlainAscii = 0,
+    Realistic = 1
+};
+
+const char* const kAsciiWords[] = {"milk",  "bread",   "meeting", "call",   "project", "report", "Monday",
+                                   "email", "invoice", "garden",  "review", "budget",  "plan",   "travel",
+                                   "Note",  "TODO",    "check",   "order",  "server",  "backup"};
+const char* const kAccentedWords[] = {"caf\xC3\xA9",
+                                      "na\xC3\xAFve",
+                                      "\xC3\xBC"
+                                      "ber",
+                                      "Stra\xC3\x9F"
+                                      "e",
+                                      "M\xC3\xBCller",
+                                      "ni\xC3\xB1o",
+                                      "d\xC3\xA9j\xC3\xA0",
+                                      "fa\xC3\xA7"
+                                      "ade",
+                                      "\xC3\x89"
+                                      "cole",
+                                      "r\xC3\xA9sum\xC3\xA9",
+                                      "K\xC3\xB6ln",
+                                      "se\xC3\xB1or"};
+const char* const kCyrillicWords[] = {
+    "\xD0\xB2\xD1\x81\xD1\x82\xD1\x80\xD0\xB5\xD1\x87\xD0\xB0",
+    "\xD0\xBE\xD1\x82\xD1\x87\xD1\x91\xD1\x82",
+    "\xD0\x9F\xD0\xBE\xD0\xBD\xD0\xB5\xD0\xB4\xD0\xB5\xD0\xBB\xD1\x8C\xD0\xBD\xD0\xB8\xD0\xBA",
+    "\xD0\xBF\xD0\xBB\xD0\xB0\xD0\xBD",
+    "\xD1\x85\xD0\xBB\xD0\xB5\xD0\xB1",
+    "\xD0\xBF\xD0\xB8\xD1\x81\xD1\x8C\xD0\xBC\xD0\xBE",
+    "server",
+    "backup"};
+const char* const kCjkWords[] = {"\xE4\xBC\x9A\xE8\xAD\xB0",
+                                 "\xE6\x8A\xA5\xE5\x91\x8A",
+                                 "\xE6\x9C\x88\xE6\x9B\x9C\xE6\x97\xA5",
+                                 "\xE4\xBA\x88\xE5\xAE\x9A",
+                                 "\xE3\x83\xA1\xE3\x83\xBC\xE3\x83\xAB",
+                                 "TODO"};
+
+// Marker words and where they are: "Zebrafish" in every 20th note, "Crème Brûlée" in every 20th
+// (another one), "МОЛОКО" in every 40th (a Cyrillic note of the realistic set).
+bool hasZebrafish(int i)
+{
+    return i % 20 == 7;
+}
+bool hasCreme(int i)
+{
+    return i % 20 == 13;
+}
+bool hasMoloko(int i)
+{
+    return i % 40 == 3;
+}
+
+QString noteText(QRandomGenerator& random, int i, TextKind kind)
+{
+    const auto pick = [&random](const auto& words) {
+        return QString::fromUtf8(words[random.bounded(int(std::size(words)))]);
+    };
+    const bool cyrillic = kind == Realistic && i % 10 == 3;
+    const bool cjk = kind == Realistic && i % 20 == 11;
+    QStringList lines;
+    QString line;
+    qsizetype size = 0;
+    while (size < kNoteBytes) {
+        if (cyrillic) {
+            line += pick(kCyrillicWords);
+        } else if (cjk) {
+            line += pick(kCjkWords);
+        } else if (kind == Realistic && random.bounded(12) == 0) {
+            line += pick(kAccentedWords);
+        } else {
+            line += pick(kAsciiWords);
+        }
+        line += u' ';
+        if (line.size() > 60) {
+            size += line.toUtf8().size() + 2;
+            lines << line;
+            line.clear();
+        }
+    }
+    const auto mark = [&lines](const char* word) { lines[lines.size() / 2] += QString::fromUtf8(word); };
+    if (hasZebrafish(i)) {
+        mark(" Zebrafish");
+    }
+    if (hasCreme(i)) {
+        mark(" Cr\xC3\xA8me Br\xC3\xBBl\xC3\xA9"
+             "e");
+    }
+    if (hasMoloko(i)) {
+        mark(" \xD0\x9C\xD0\x9E\xD0\x9B\xD0\x9E\xD0\x9A\xD0\x9E");
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+// count note files in folder/ReradAzev, named notepad_note_<i>.txt.
 struct NotesFolder
 {
     QTemporaryDir dir;
+    QString notesFolder;
     QList<NoteSource> notes;
 
-    NotesFolder()
+    NotesFolder(int count, TextKind kind) : notesFolder(dir.path() + QStringLiteral("/ReradAzev"))
     {
-        static const char* words[] = {"milk",  "bread",   "meeting", "call",   "project", "report", "Monday",
-                                      "email", "invoice", "garden",  "review", "budget",  "plan",   "travel",
-                                      "Note",  "TODO",    "check",   "order",  "server",  "backup"};
-        QRandomGenerator random(42);
-        for (int i = 0; i < kNotes; ++i) {
-            QStringList lines;
-            QString line;
-            qsizetype size = 0;
-            while (size < kNoteBytes) {
-                line += QLatin1String(words[random.bounded(int(std::size(words)))]) + u' ';
-                if (line.size() > 60) {
-                    size += line.size() + 2;
-                    lines << line;
-                    line.clear();
-                }
-            }
-            if (i % 20 == 7) {
-                lines[lines.size() / 2] += QStringLiteral(" Zebrafish");
-            }
-            const QString path = dir.path() + QStringLiteral("/notepad_note_%1.txt").arg(i);
-            SaveLines(lines, path);
+        QDir().mkpath(notesFolder);
+        QRandomGenerator random(42 + uint(kind));
+        for (int i = 0; i < count; ++i) {
+            const QString path = notesFolder + QStringLiteral("/notepad_note_%1.txt").arg(i);
+            SaveLines({noteText(random, i, kind)}, path);
             notes.append(NoteSource{QStringLiteral("note_%1").arg(i), path, std::nullopt});
         }
     }
 };
 
-NotesFolder& folder()
+NotesFolder& folder(int count, TextKind kind)
 {
-    static NotesFolder f;
-    return f;
+    static std::map<std::pair<int, int>, std::unique_ptr<NotesFolder>> folders;
+    auto& f = folders[{count, int(kind)}];
+    if (!f) {
+        f = std::make_unique<NotesFolder>(count, kind);
+    }
+    return *f;
 }
 
-void BM_SearchNotes(benchmark::State& state, const char* query, int expected)
+struct Query
 {
-    NotesFolder& f = folder();
-    const TextNeedle needle(QString::fromUtf8(query).toLower());
+    const char* text;
+    int expected(int count) const
+    {
+        const QString t = QString::fromUtf8(text).toLower();
+        int n = 0;
+        for (int i = 0; i < count; ++i) {
+            n += t == QStringLiteral("zebrafish")     ? hasZebrafish(i)
+                 : t.startsWith(QStringLiteral("cr")) ? hasCreme(i)
+                 : t.startsWith(QChar(0x43C))         ? hasMoloko(i)
+                                                      : 0;
+        }
+        return n;
+    }
+};
+
+const Query kAbsent{"Xylophone"};
+const Query kZebrafish{"zebrafish"};
+const Query kCreme{"cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                   "e"};
+const Query kMoloko{"\xD0\xBC\xD0\xBE\xD0\xBB\xD0\xBE\xD0\xBA\xD0\xBE"};
+
+void sizes(benchmark::internal::Benchmark* b)
+{
+    b->Arg(200)->Arg(2000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+// The notes part of the search box, as the click runs it.
+// The label names the peer case for bench/compare.sh.
+std::string peerLabel(const char* caseName, int count)
+{
+    return std::string("vs BM_Grep/") + caseName + '/' + std::to_string(count) + "/real_time";
+}
+
+void BM_SearchNotes(benchmark::State& state, TextKind kind, Query query, const char* caseName)
+{
+    const int count = int(state.range(0));
+    state.SetLabel(peerLabel(caseName, count));
+    NotesFolder& f = folder(count, kind);
+    const int expected = query.expected(count);
     for (auto _ : state) {
-        const QStringList found = FindNotesContaining(f.notes, needle);
+        const QStringList found = FindNotesContaining(f.notes, TextNeedle(QString::fromUtf8(query.text)));
         if (found.size() != expected) {
             state.SkipWithError("wrong number of notes found");
         }
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK_CAPTURE(BM_SearchNotes, absent, "Xylophone", 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchNotes, in_5_percent, "zebrafish", kNotes / 20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SearchNotes, in_all, "MEETING", kNotes)->Unit(benchmark::kMillisecond);
-// A needle outside ASCII: files of plain ASCII cannot hold it and are passed over undecoded.
-BENCHMARK_CAPTURE(BM_SearchNotes, absent_accented, "Caf\xC3\xA9", 0)->Unit(benchmark::kMillisecond);
-
-// The same search with grep in a child process (LC_ALL=C, grep's fastest setting).
-void BM_Grep(benchmark::State& state, const char* query, int expected)
+// grep -rli in a child process, started with posix_spawn (no helper process of ours in between).
+// ASCII needles run in the C locale, grep's fastest; the others in C.UTF-8, where -i folds them.
+void BM_Grep(benchmark::State& state, TextKind kind, Query query, const char*)
 {
-    NotesFolder& f = folder();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    const int count = int(state.range(0));
+    NotesFolder& f = folder(count, kind);
+    const int expected = query.expected(count);
+    const QByteArray needle(query.text);
+    const bool ascii = std::all_of(needle.begin(), needle.end(), [](char c) { return uchar(c) < 0x80; });
+    const QByteArray locale = ascii ? QByteArrayLiteral("LC_ALL=C") : QByteArrayLiteral("LC_ALL=C.UTF-8");
+    const QByteArray path = QFile::encodeName(f.notesFolder);
+    std::vector<QByteArray> envStore;
+    for (char** e = environ; *e; ++e) {
+        if (!QByteArrayView(*e).startsWith("LC_ALL=") && !QByteArrayView(*e).startsWith("LANG=")) {
+            envStore.emplace_back(*e);
+        }
+    }
+    envStore.push_back(locale);
+    std::vector<char*> env;
+    for (QByteArray& e : envStore) {
+        env.push_back(e.data());
+    }
+    env.push_back(nullptr);
+    QByteArray arg0("grep"), arg1("-rli");
+    QByteArray arg2 = needle, arg3 = path;
+    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), nullptr};
+    double childCpuMs = 0;
     for (auto _ : state) {
-        QProcess grep;
-        grep.setProcessEnvironment(env);
-        grep.start(QStringLiteral("grep"), {QStringLiteral("-rli"), QString::fromLatin1(query), f.dir.path()});
-        grep.waitForFinished(-1);
-        const auto lines = grep.readAllStandardOutput().count('\n');
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) {
+            state.SkipWithError("pipe failed");
+            break;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        pid_t pid = 0;
+        const int spawned = posix_spawnp(&pid, "grep", &actions, nullptr, argv, env.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        qsizetype lines = 0;
+        char buffer[65536];
+        for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+            if (got < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                break;
+            }
+            lines += std::count(buffer, buffer + got, '\n');
+        }
+        ::close(out[0]);
+        struct rusage usage
+        {
+        };
+        int status = 0;
+        if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid) {
+            state.SkipWithError("grep could not be started");
+            break;
+        }
+        childCpuMs += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
         if (lines != expected) {
             state.SkipWithError("grep found a different number of files");
         }
     }
+    state.counters["child_cpu_ms"] = benchmark::Counter(childCpuMs, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK_CAPTURE(BM_Grep, absent, "Xylophone", 0)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Grep, in_5_percent, "zebrafish", kNotes / 20)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Grep, in_all, "MEETING", kNotes)->Unit(benchmark::kMillisecond);
+// Each case as our search and as grep.
+#define SEARCH_CASE(name, kind, query)                                                                                 \
+    BENCHMARK_CAPTURE(BM_SearchNotes, name, kind, query, #name)->Apply(sizes);                                         \
+    BENCHMARK_CAPTURE(BM_Grep, name, kind, query, #name)->Apply(sizes)
+SEARCH_CASE(ascii_absent, PlainAscii, kAbsent);
+SEARCH_CASE(ascii_in_5_percent, PlainAscii, kZebrafish);
+SEARCH_CASE(real_absent, Realistic, kAbsent);
+SEARCH_CASE(real_in_5_percent, Realistic, kZebrafish);
+// Needles outside ASCII: accented Latin (grep folds it in C.UTF-8), Cyrillic.
+SEARCH_CASE(real_accented, Realistic, kCreme);
+SEARCH_CASE(real_cyrillic, Realistic, kMoloko);
+
+// Nothing is ever shown.
+class SilentDialogs : public DialogService
+{
+public:
+    void showInfo(const QString&) override {}
+    void showError(const QString&) override {}
+    void showWarning(const QString&) override {}
+    bool askYesNoCancel(const QString&) override { return false; }
+    bool askOkCancel(const QString&) override { return false; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+    bool chooseColor(QColor&) override { return false; }
+    bool chooseFont(QFont&) override { return false; }
+};
+
+// The real main window over a data folder with the realistic notes, a draft pad and kTaskCount tasks,
+// on the task page. The home and XDG folders point into the temporary folder.
+class Window
+{
+public:
+    explicit Window(int notes)
+    {
+        const QString root = m_dir.path();
+        for (const char* sub : {"home", "data", "config", "cache", "runtime"}) {
+            QDir().mkpath(root + u'/' + QLatin1String(sub));
+        }
+        QFile::setPermissions(root + QStringLiteral("/runtime"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("HOME", (root + QStringLiteral("/home")).toUtf8());
+        qputenv("XDG_DATA_HOME", (root + QStringLiteral("/data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toUtf8());
+        qputenv("XDG_CACHE_HOME", (root + QStringLiteral("/cache")).toUtf8());
+        qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/runtime")).toUtf8());
+        QStandardPaths::setTestModeEnabled(true);
+        setDialogService(&m_dialogs);
+
+        const QString data = root + QStringLiteral("/app/");
+        SetAppSettingsFolder(data);
+        QDir().mkpath(data + QStringLiteral("ReradAzev"));
+        QStringList padsList = {QStringLiteral("[pads Count]"), QString::number(notes), QStringLiteral("[pads list]")};
+        QStringList blocks;
+        QRandomGenerator random(43);
+        for (int i = 0; i < notes; ++i) {
+            const QString name = QStringLiteral("note_%1").arg(i);
+            const QString file = QStringLiteral("notepad_note_%1.txt").arg(i);
+            padsList << name;
+            // Three notes are open in panels, the others closed.
+            blocks << u'[' + name + u']' << QStringLiteral("name=") + name << QStringLiteral("filename=") + file
+                   << QStringLiteral("visible=%1").arg(i < 3 ? 1 : 0);
+            SaveLines({noteText(random, i, Realistic)}, data + QStringLiteral("ReradAzev/") + file);
+        }
+        SaveLines(padsList + blocks, data + QStringLiteral("ReradAzev.ini"));
+        QRandomGenerator draftRandom(44);
+        SaveLines({noteText(draftRandom, 1, Realistic)}, data + QStringLiteral("draftpad.txt"));
+        {
+            TaskDatabase db(data);
+            db.createIfMissing();
+            SqlTransaction transaction(db.db());
+            const QDateTime start(QDate(2022, 3, 15), QTime(8, 0));
+            for (int id = 1; id <= kTaskCount; ++id) {
+                TaskRecord task;
+                task.id = id;
+                task.category = id % 3 == 0 ? QStringLiteral("work") : QStringLiteral("home");
+                task.description = id % 50 == 0 ? QStringLiteral("feed the zebrafish, task %1").arg(id)
+                                                : QStringLiteral("call back about the figures, task %1").arg(id);
+                task.inputDate = start.addSecs(id * 2100LL);
+                task.priority = id;
+                db.insertTask(task);
+            }
+            transaction.commit();
+        }
+        SetExitRequested(false);
+        window = std::make_unique<TFormTasks>();
+        window->show();
+        QApplication::processEvents();
+        box = window->findChild<QLineEdit*>(QStringLiteral("edSearchPads"));
+        panel = window->findChild<SearchPanel*>();
+    }
+    ~Window()
+    {
+        SetExitRequested(true);
+        window.reset();
+        setDialogService(nullptr);
+    }
+
+    QTemporaryDir m_dir;
+    SilentDialogs m_dialogs;
+    std::unique_ptr<TFormTasks> window;
+    QLineEdit* box = nullptr;
+    SearchPanel* panel = nullptr;
+};
+
+// One click of the search button after typing the text, from the task page. Two texts take turns
+// (each matches tasks, so the page stays), so the task list's keyword filter runs on every click.
+void BM_SearchClick(benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    // The click searches the realistic notes for a word in every 20th; grep does the same.
+    state.SetLabel(peerLabel("real_in_5_percent", count));
+    Window w(count);
+    if (!w.box || !w.panel) {
+        state.SkipWithError("no search panel");
+        return;
+    }
+    const QString texts[] = {QStringLiteral("zebrafish"), QStringLiteral("ZEBRAFISH")};
+    int turn = 0;
+    for (auto _ : state) {
+        w.box->setText(texts[turn]);
+        turn ^= 1;
+        w.panel->bSearchPadsClick();
+        if (w.panel->results().searchResultsPadsSl.size() != kZebrafish.expected(count) ||
+            !w.panel->results().results1Found) {
+            state.SkipWithError("wrong results");
+        }
+    }
+}
+BENCHMARK(BM_SearchClick)->Apply(sizes);
 
 // For comparison: read, decode and lower-case every file, then look for the lower-cased text.
 void BM_LowerCaseEveryFile(benchmark::State& state)
 {
-    NotesFolder& f = folder();
+    NotesFolder& f = folder(int(state.range(0)), Realistic);
     const QString query = QStringLiteral("xylophone");
     for (auto _ : state) {
         int found = 0;
@@ -109,10 +431,10 @@ void BM_LowerCaseEveryFile(benchmark::State& state)
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(BM_LowerCaseEveryFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LowerCaseEveryFile)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarks<QCoreApplication>(argc, argv);
+    return RunBenchmarks<QApplication>(argc, argv);
 }

@@ -98,6 +98,16 @@ void BM_BackupSnapshot(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BackupSnapshot)->Unit(benchmark::kMillisecond);
+
+// The part of a snapshot that stays on the user-interface thread: reading the open tasks.
+void BM_BackupSnapshotRead(benchmark::State& state)
+{
+    TaskDatabase& tasks = generated().tasks();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tasks.readBackupSnapshot());
+    }
+}
+BENCHMARK(BM_BackupSnapshotRead)->Unit(benchmark::kMillisecond);
 } // namespace
 
 BENCHMARK_MAIN();

@@ -1,19 +1,29 @@
-// Speed of the task page's operations over 30,000 tasks, each with its database write and the whole
-// refresh of the list (reopen the list query, reload the lines, filter, sort) as the shown task list
-// receives it; filter changes with their sort; the category recount with the drop-down names.
+// Speed of the task page's operations over 30,000 tasks, driven through the real main window on the
+// offscreen platform: each operation as its button or command runs it (database write, list update,
+// selection, status bar), followed by the events the shown list has queued (layout, repaint). Add is
+// also timed with the backup snapshot switched on. Filter changes and the category recount for
+// comparison. The window and its temporary data folder are gone before the program ends.
 
-#include "benchmain.h"
+#include "app/ui/formtasks.h"
+#include "common/appstate.h"
 #include "common/dialogservice.h"
+#include "common/paths.h"
 #include "listview/ui/tdblistview.h"
-#include "tasks/categories.h"
 #include "tasks/categoryoperations.h"
 #include "tasks/taskdatabase.h"
-#include "tasks/tasklist.h"
-#include "tasks/taskoperations.h"
+#include "tasks/tasksnapshotwriter.h"
+#include "tasks/ui/changecategorypanel.h"
+#include "tasks/ui/edittaskpanel.h"
+#include "tasks/ui/taskspage.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -27,222 +37,407 @@ class YesDialogs : public DialogService
 {
 public:
     void showInfo(const QString&) override {}
-    void showError(const QString&) override {}
+    void showError(const QString& text) override { lastError = text; }
     void showWarning(const QString&) override {}
     bool askYesNoCancel(const QString&) override { return true; }
     bool askOkCancel(const QString&) override { return true; }
     bool inputText(const QString&, const QString&, QString&) override { return false; }
     bool chooseColor(QColor&) override { return false; }
     bool chooseFont(QFont&) override { return false; }
+    QString lastError;
 };
 
-// The task page's data side over kTaskCount tasks spread over two years; every fourth one completed.
-// The list shows "All" / "Open", sorted by priority, as after the first show.
-class Page
+// A private home and data folder holding kTaskCount tasks over two years (every fourth completed),
+// and the main window shown on them: "All" / "Open", sorted by priority, as after the first show.
+class World
 {
 public:
-    Page()
-        : db(m_dir.path()), categories(m_dir.path()), list(db, *view.listModel()), ops(db, categories, list),
-          categoryOps(categories, db, list)
+    World()
     {
+        const QString base = m_dir.path();
+        for (const char* sub : {"home", "data", "config", "cache", "runtime", "appdata"}) {
+            QDir().mkpath(base + u'/' + QLatin1String(sub));
+        }
+        QFile::setPermissions(base + "/runtime",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("HOME", (base + "/home").toUtf8());
+        qputenv("XDG_DATA_HOME", (base + "/data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (base + "/config").toUtf8());
+        qputenv("XDG_CACHE_HOME", (base + "/cache").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", (base + "/runtime").toUtf8());
+        QStandardPaths::setTestModeEnabled(true);
+        SetAppSettingsFolder(base + "/appdata/");
         setDialogService(&m_dialogs);
+        fillDatabase(base + "/appdata/");
+
+        window = std::make_unique<TFormTasks>();
+        window->resize(1200, 800);
+        window->show();
+        window->activateWindow();
+        QApplication::processEvents();
+        page = window->findChild<TasksPage*>();
+        list = window->findChild<TDBListView*>("TasksDbListView1");
+        snapshotOption = window->findChild<QCheckBox*>("cb_InsaneBackup_Tasks");
+        snapshots = window->findChild<TaskSnapshotWriter*>();
+    }
+    ~World()
+    {
+        if (snapshots) {
+            snapshots->finish();
+        }
+        window.reset();
+        setDialogService(nullptr);
+    }
+
+    bool ready() const { return page && list && snapshotOption && snapshots && list->listModel()->rowCount() > 0; }
+    TaskList& tasks() const { return page->taskList(); }
+    TaskDatabase& db() const { return window->database(); }
+
+    void select(int row)
+    {
+        list->setFocus();
+        list->selectionModel()->setCurrentIndex(list->listModel()->index(row, 0),
+                                                QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    // The events an operation leaves behind: the list's layout and repaint, the status bar.
+    static void settle() { QApplication::processEvents(); }
+
+    std::unique_ptr<TFormTasks> window;
+    TasksPage* page = nullptr;
+    TDBListView* list = nullptr;
+    QCheckBox* snapshotOption = nullptr;
+    TaskSnapshotWriter* snapshots = nullptr;
+
+private:
+    static void fillDatabase(const QString& folder)
+    {
+        TaskDatabase db(folder);
         db.createIfMissing();
         QRandomGenerator random(20240315);
         const QDateTime start(QDate(2022, 3, 15), QTime(8, 0));
-        {
-            SqlTransaction transaction(db.db());
-            SqlStatement insert = db.db().prepare("insert into tasks (id, category, description, input_date, "
-                                                  "completion_date, deletion_date, priority) values (?, ?, ?, ?, ?, "
-                                                  "null, ?)");
-            for (int id = 1; id <= kTaskCount; ++id) {
-                const QDateTime input = start.addSecs(id * 2100LL + random.bounded(600));
-                const QDateTime completed = id % 4 == 0 ? input.addSecs(random.bounded(30 * 86400)) : QDateTime();
-                insert.bindAll({id, kCategories.at(random.bounded(int(kCategories.size()))),
-                                QStringLiteral("Task number %1: call back about the quarterly figures").arg(id), input,
-                                completed.isValid() ? QVariant(completed) : QVariant(), id});
-                insert.execute();
-                insert.reset();
-            }
-            transaction.commit();
+        SqlTransaction transaction(db.db());
+        SqlStatement insert = db.db().prepare("insert into tasks (id, category, description, input_date, "
+                                              "completion_date, deletion_date, priority) values (?, ?, ?, ?, ?, "
+                                              "null, ?)");
+        for (int id = 1; id <= kTaskCount; ++id) {
+            const QDateTime input = start.addSecs(id * 2100LL + random.bounded(600));
+            const QDateTime completed = id % 4 == 0 ? input.addSecs(random.bounded(30 * 86400)) : QDateTime();
+            insert.bindAll({id, kCategories.at(random.bounded(int(kCategories.size()))),
+                            QStringLiteral("Task number %1: call back about the quarterly figures").arg(id), input,
+                            completed.isValid() ? QVariant(completed) : QVariant(), id});
+            insert.execute();
+            insert.reset();
         }
-        db.readHighestId();
-        categories.load();
-        categoryOps.recount();
-        view.setColumns(TaskList::WithoutColumns(TaskList::DesignColumns(), TaskList::kColumnsRemovedAtStart));
-        view.resize(1000, 600);
-        view.show();
-        list.reopen();
-        list.filterChange();
-        QApplication::processEvents();
-    }
-
-    // What the page does after an operation: select the row, then the list lays out and paints.
-    void settle(const TaskChange& change)
-    {
-        const int row = change.selectId >= 0 ? list.rowOfId(change.selectId) : change.selectRow;
-        if (row >= 0) {
-            view.setCurrentIndex(view.listModel()->index(row, 0));
-            view.scrollTo(view.currentIndex());
-        }
-        QApplication::processEvents();
+        transaction.commit();
     }
 
     QTemporaryDir m_dir;
     YesDialogs m_dialogs;
-    TaskDatabase db;
-    CategoryList categories;
-    TDBListView view;
-    TaskList list;
-    TaskOperations ops;
-    CategoryOperations categoryOps;
 };
 
-// A filter change selects the first row.
-const TaskChange kFirstRow = [] {
-    TaskChange change;
-    change.selectRow = 0;
-    return change;
-}();
+World* g_world = nullptr;
 
-Page& page()
+World* world(benchmark::State& state)
 {
-    static Page instance;
-    return instance;
+    if (!g_world || !g_world->ready()) {
+        state.SkipWithError("the main window did not show the task list");
+        return nullptr;
+    }
+    return g_world;
+}
+
+void setFilter(World& w, const QString& category)
+{
+    w.page->cbCategories->setEditText(category);
+    World::settle();
+}
+
+void addEntries(benchmark::State& state, bool snapshot)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    // The user adds to the category the list shows: the filter stays, the new task goes on top.
+    setFilter(*w, "work");
+    w->snapshotOption->setChecked(snapshot);
+    for (auto _ : state) {
+        w->page->cbNewCategory->setEditText("work");
+        w->page->edDescription->setText("a new task for the benchmark");
+        w->page->addEntry(false);
+        World::settle();
+        state.PauseTiming();
+        const int id = w->tasks().idAt(0).value_or(-1);
+        w->snapshots->finish();
+        w->db().deleteTask(id);
+        w->tasks().taskChanged(id);
+        World::settle();
+        state.ResumeTiming();
+    }
+    w->snapshotOption->setChecked(false);
+    setFilter(*w, kAllCategories);
 }
 
 void BM_Add(benchmark::State& state)
 {
-    Page& p = page();
-    for (auto _ : state) {
-        const TaskChange change = p.ops.add("work", "a new task for the benchmark");
-        p.settle(change);
-        state.PauseTiming();
-        p.db.deleteTask(change.selectId);
-        p.db.readHighestId();
-        p.list.setCategoryFilter(kAllCategories);
-        p.list.refresh();
-        state.ResumeTiming();
-    }
+    addEntries(state, false);
 }
 BENCHMARK(BM_Add)->Unit(benchmark::kMillisecond);
 
+void BM_AddWithSnapshot(benchmark::State& state)
+{
+    addEntries(state, true);
+}
+BENCHMARK(BM_AddWithSnapshot)->Unit(benchmark::kMillisecond);
+
+// The category filter on "All": adding switches it to the new task's category (a filter change).
+void BM_AddSwitchingFilter(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    for (auto _ : state) {
+        w->page->cbNewCategory->setEditText("work");
+        w->page->edDescription->setText("a new task for the benchmark");
+        w->page->addEntry(false);
+        World::settle();
+        state.PauseTiming();
+        const int id = w->tasks().idAt(0).value_or(-1);
+        w->db().deleteTask(id);
+        w->tasks().taskChanged(id);
+        setFilter(*w, kAllCategories);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_AddSwitchingFilter)->Unit(benchmark::kMillisecond);
+
 void BM_MarkCompleted(benchmark::State& state)
 {
-    Page& p = page();
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
     for (auto _ : state) {
-        const int id = *p.list.idAt(0);
-        p.settle(p.ops.markCompleted(0));
         state.PauseTiming();
-        p.db.setField(id, "completion_date", QVariant());
-        p.list.refresh();
+        w->select(3);
+        const int id = w->tasks().idAt(3).value_or(-1);
+        state.ResumeTiming();
+        w->page->markCompleted();
+        World::settle();
+        state.PauseTiming();
+        w->db().setField(id, "completion_date", QVariant());
+        w->tasks().taskChanged(id);
+        World::settle();
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_MarkCompleted)->Unit(benchmark::kMillisecond);
 
+// The database write alone (one column changed and committed), which every operation below includes: on
+// a busy disk its sync is most of an operation's time. (The value alternates: SQLite skips a write that
+// changes nothing.)
+void BM_DatabaseWriteOnly(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    const int id = w->tasks().idAt(3).value_or(-1);
+    const QString description = w->tasks().valueAt(3, "description");
+    bool flip = false;
+    for (auto _ : state) {
+        w->db().setField(id, "description", flip ? description : description + " (edited)");
+        flip = !flip;
+    }
+    w->db().setField(id, "description", description);
+}
+BENCHMARK(BM_DatabaseWriteOnly)->Unit(benchmark::kMillisecond);
+
 void BM_Delete(benchmark::State& state)
 {
-    Page& p = page();
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
     for (auto _ : state) {
-        const int id = *p.list.idAt(0);
-        TaskRecord task{id,
-                        p.list.valueAt(0, "category"),
-                        p.list.valueAt(0, "description"),
+        state.PauseTiming();
+        w->select(3);
+        TaskList& list = w->tasks();
+        TaskRecord task{list.idAt(3).value_or(-1),
+                        list.valueAt(3, "category"),
+                        list.valueAt(3, "description"),
                         QDateTime::currentDateTime(),
                         {},
                         {},
-                        p.list.valueAt(0, "priority").toInt()};
-        p.settle(p.ops.deleteTask(0));
+                        list.valueAt(3, "priority").toInt()};
+        state.ResumeTiming();
+        w->page->deleteEntry();
+        World::settle();
         state.PauseTiming();
-        p.db.insertTask(task);
-        p.list.refresh();
+        w->db().insertTask(task);
+        list.taskChanged(task.id);
+        World::settle();
         state.ResumeTiming();
     }
 }
 BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond);
 
-void BM_ChangeCategory(benchmark::State& state)
+void BM_Edit(benchmark::State& state)
 {
-    Page& p = page();
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
     bool flip = false;
     for (auto _ : state) {
-        const int id = *p.list.idAt(5);
-        p.settle(p.ops.changeCategory(id, p.list.valueAt(5, "category"), flip ? "home" : "garden"));
+        state.PauseTiming();
+        w->select(5);
+        w->page->openEditPanel();
+        w->page->panel_EditTask->Memo1->setPlainText(flip ? "edited once more" : "edited");
         flip = !flip;
+        state.ResumeTiming();
+        w->page->saveEdit();
+        World::settle();
+    }
+}
+BENCHMARK(BM_Edit)->Unit(benchmark::kMillisecond);
+
+void BM_ChangeCategory(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    bool flip = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w->select(5);
+        w->page->openChangeCategory();
+        w->page->cpanelChangeCategory->cbNewCategoryChange->setEditText(flip ? "home" : "garden");
+        flip = !flip;
+        state.ResumeTiming();
+        w->page->changeCategory();
+        World::settle();
     }
 }
 BENCHMARK(BM_ChangeCategory)->Unit(benchmark::kMillisecond);
 
 void BM_Move(benchmark::State& state)
 {
-    Page& p = page();
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    w->select(10);
+    if (!w->list->hasFocus()) {
+        state.SkipWithError("the task list has no focus: move does nothing");
+        return;
+    }
     bool up = true;
-    const int id = *p.list.idAt(10);
     for (auto _ : state) {
-        p.settle(p.ops.move(id, up ? MoveDirection::Up : MoveDirection::Down));
+        if (up) {
+            w->page->moveUp();
+        } else {
+            w->page->moveDown();
+        }
+        World::settle();
         up = !up;
     }
 }
 BENCHMARK(BM_Move)->Unit(benchmark::kMillisecond);
 
+// For comparison: what every operation cost before the changed lines were updated in place, the whole
+// refresh (list query reopened, every line loaded, filtered and sorted) and the list laid out again.
+void BM_FullRefresh(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    for (auto _ : state) {
+        w->tasks().refresh();
+        World::settle();
+    }
+}
+BENCHMARK(BM_FullRefresh)->Unit(benchmark::kMillisecond);
+
+// The list repainted, nothing changed: the floor under every operation above.
+void BM_RepaintOnly(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    for (auto _ : state) {
+        w->list->viewport()->update();
+        World::settle();
+    }
+}
+BENCHMARK(BM_RepaintOnly)->Unit(benchmark::kMillisecond);
+
 void BM_FilterCategory(benchmark::State& state)
 {
-    Page& p = page();
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
     int i = 0;
     for (auto _ : state) {
-        p.list.setCategoryFilter(i++ % 2 ? kAllCategories : QStringLiteral("WORK"));
-        p.list.filterChange();
-        p.settle(kFirstRow);
+        setFilter(*w, i++ % 2 ? kAllCategories : QStringLiteral("WORK"));
     }
-    p.list.setCategoryFilter(kAllCategories);
+    setFilter(*w, kAllCategories);
 }
 BENCHMARK(BM_FilterCategory)->Unit(benchmark::kMillisecond);
 
 void BM_FilterStatus(benchmark::State& state)
 {
-    Page& p = page();
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
     int i = 0;
     for (auto _ : state) {
-        p.list.setStatusFilter(TaskStatus(i++ % 3));
-        p.list.filterChange();
-        p.settle(kFirstRow);
+        w->page->cbTaskStatus->setCurrentIndex(i++ % 3);
+        World::settle();
     }
-    p.list.setStatusFilter(TaskStatus::Open);
+    w->page->cbTaskStatus->setCurrentIndex(0);
+    World::settle();
 }
 BENCHMARK(BM_FilterStatus)->Unit(benchmark::kMillisecond);
 
-void BM_FilterKeyword(benchmark::State& state)
-{
-    Page& p = page();
-    int i = 0;
-    for (auto _ : state) {
-        p.list.setKeyword(i++ % 2 ? QString() : QStringLiteral("Number 12"));
-        p.list.filterChange();
-        p.settle(kFirstRow);
-    }
-    p.list.setKeyword(QString());
-    p.list.filterChange();
-}
-BENCHMARK(BM_FilterKeyword)->Unit(benchmark::kMillisecond);
-
 void BM_RecountAndRefillDropDowns(benchmark::State& state)
 {
-    Page& p = page();
-    QComboBox newCategory;
-    QComboBox filter;
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
     for (auto _ : state) {
-        p.categoryOps.recount();
-        newCategory.clear();
-        newCategory.addItems(p.categories.sortedNames());
-        filter.clear();
-        filter.addItems(p.categories.filterNames());
+        w->page->recountCategories();
+        World::settle();
     }
 }
 BENCHMARK(BM_RecountAndRefillDropDowns)->Unit(benchmark::kMillisecond);
 } // namespace
 
-// Every operation ends with the events the shown list has queued (layout, repaint).
 int main(int argc, char** argv)
 {
-    return RunBenchmarks<QApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    {
+        // Created after the application object and gone before it: no widget outlives it, and the
+        // temporary folder goes with the world.
+        World world;
+        g_world = &world;
+        benchmark::RunSpecifiedBenchmarks();
+        g_world = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
 }

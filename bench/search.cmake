@@ -1,1 +1,1 @@
-rizoz_bench(bench_search rizoz_search)
+rizoz_bench(bench_search rizoz_app_ui rizoz_search_ui rizoz_search rizoz_tasks)

@@ -1,1 +1,1 @@
-rizoz_bench(bench_taskops rizoz_tasks_ui rizoz_tasks)
+rizoz_bench(bench_taskops rizoz_app_ui rizoz_tasks_ui rizoz_tasks)

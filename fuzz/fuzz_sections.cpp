@@ -32,7 +32,12 @@ QStringList Headers(const QStringList& lines)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QStringList lines = FuzzLines(data, size);
-    RequireSameLines(lines, DecodeLines(EncodeLines(lines)), "encode/decode");
+    // Files leave out a last empty line (it would read back as the final line end).
+    QStringList expected = lines;
+    if (!expected.isEmpty() && expected.last().isEmpty()) {
+        expected.removeLast();
+    }
+    RequireSameLines(expected, DecodeLines(EncodeLines(lines)), "encode/decode");
     if (lines.isEmpty()) {
         return 0;
     }

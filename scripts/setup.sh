@@ -7,7 +7,7 @@ PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev qt6-l10n-tools
     libsqlite3-dev zlib1g-dev libboost-stacktrace-dev libunwind-dev libarchive-dev
-    libbenchmark-dev xvfb xauth xdotool openssl curl
+    libbenchmark-dev xvfb xauth xdotool imagemagick openssl curl python3
     desktop-file-utils dpkg-dev file
 )
 

@@ -31,5 +31,7 @@ public:
     QString GetValueXY_bylv(const QString& columnStr) const { return GetValueXY_bydata(columnStr); }
 
 private:
+    // Line edits renumber the lines after a removed one.
+    friend class TDBListModel;
     int m_index;
 };

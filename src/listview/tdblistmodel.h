@@ -16,6 +16,25 @@
 
 class ListDataSet;
 
+// The cell texts of loaded lines as a value of their own, unchanged by later edits of the list (for
+// work on another thread). Copying the list's store is cheap: the texts are shared until changed.
+class CellStore
+{
+public:
+    int lines() const { return m_columns ? int(m_starts.size() / size_t(m_columns + 1)) : 0; }
+    QStringView cell(int line, int column) const
+    {
+        const size_t at = size_t(line) * size_t(m_columns + 1) + size_t(column);
+        return QStringView(m_cells).mid(m_starts[at], m_starts[at + 1] - m_starts[at]);
+    }
+
+private:
+    friend class TDBListModel;
+    QString m_cells;
+    std::vector<qsizetype> m_starts;
+    int m_columns = 0;
+};
+
 // Decides whether a loaded line is shown.
 using LineFilter = std::function<bool(const TLineData&)>;
 
@@ -67,6 +86,36 @@ public:
     const QList<qint32>& primaryKeys() const { return primaryKeysValuesAr; }
     // False while a load runs, and while there is nothing loaded from an active dataset with a key.
     bool canDraw() const;
+
+    // --- Line edits: the change of one record applied without a reload ---
+    // The loaded lines change in place and the views are told of the one row inserted, moved, changed or
+    // removed (never a reset), so the selection and the scroll position stay. Values come one per data
+    // column, as the dataset gives them, and are encoded as a load encodes them; the loaded lines then
+    // equal what a reload would give when the dataset returns an added record last.
+
+    // A new loaded line after the others, not shown yet; returns its index.
+    int AppendLine(const QVariantList& values);
+    // New cells for a loaded line; its row, when shown, is repainted where it is (PlaceLine moves it).
+    void SetLineValues(int lineIndex, const QVariantList& values);
+    // Removes a loaded line and its row; the lines after it move up one place.
+    void RemoveLine(int lineIndex);
+    // Shows the line at its place in the order of the visible lines, or hides it. False, and nothing
+    // done, when the visible lines follow no order a line can be placed by.
+    bool PlaceLine(int lineIndex, bool visible);
+    // The row showing a loaded line; -1 when it is not shown.
+    int rowOfLine(int lineIndex) const;
+    // Every loaded line's cells, in load order.
+    CellStore cellStore() const;
+    // The data column of the key; -1 when nothing is loaded with a key.
+    int keyColumn() const { return m_keyColumn; }
+
+    // Whether the visible lines stand in the order ReSort_last would give them after a fresh filter:
+    // sorted by the last sort's column and direction, or in load order when that names no column.
+    bool visibleFollowsLastSort() const;
+    // Whether the visible lines are sorted by that list column in that direction.
+    bool visibleSortedBy(const QString& columnStr, bool defaultSort) const;
+    // Changes whenever the visible lines are rebuilt as a whole (a load, a filter); line edits keep it.
+    quint64 visibleGeneration() const { return m_visibleGeneration; }
 
     // --- Lookups (data columns are named ignoring case) ---
 
@@ -148,7 +197,22 @@ signals:
     void sortChanged();
 
 private:
+    // How the visible lines are ordered: as loaded, or by the sort recorded in the _dataColumnToSort
+    // fields, equal values in load order either way.
+    enum class VisibleOrder
+    {
+        LoadOrder,
+        Sorted
+    };
+
     void clearLines();
+    void appendCells(const QVariantList& values);
+    void compactCells();
+    // Before b in the current order of the visible lines.
+    bool lineBefore(const TLineData& a, const TLineData& b) const;
+    // The visible lines as load indexes, and back to lines (after dataAr moved or shrank).
+    QList<int> visibleIndexes() const;
+    void setVisibleIndexes(const QList<int>& indexes);
     void rebuildVisibleFields();
     void setVisibleLines(QList<TLineData*> lines);
     void sortVisibleLines(int dataColumn, FieldType type, int order);
@@ -163,10 +227,18 @@ private:
     QList<qint32> primaryKeysValuesAr;
     QList<TLineData*> LvItems;
     QList<int> visibleFieldsAr;
-    // Cell texts of all loaded lines, end to end; cell c of line i spans
-    // [m_cellStart[i * columns + c], m_cellStart[i * columns + c + 1]).
+    // Cell texts of all loaded lines; cell c of line i spans
+    // [m_cellStart[i * (columns + 1) + c], m_cellStart[i * (columns + 1) + c + 1]). A line's cells are
+    // contiguous but lines need not be: an edited line is written anew at the end, and m_deadChars
+    // counts the text no line uses any more.
     QString m_cells;
     std::vector<qsizetype> m_cellStart;
+    qsizetype m_deadChars = 0;
+    int m_keyColumn = -1;
+    VisibleOrder m_visibleOrder = VisibleOrder::LoadOrder;
+    QString m_sortedColumn;
+    bool m_sortedDefault = true;
+    quint64 m_visibleGeneration = 0;
 
     ListColumns m_columns;
 

@@ -47,14 +47,20 @@ float floatKey(QStringView text, const QLocale& locale)
     return std::isnan(key) ? 0.0f : key;
 }
 
-// Sorts lines by their keys; descending keeps equal lines in their previous order too.
+// Sorts lines by their keys, equal keys in load order: the order depends on the lines alone, not on
+// the order they had before, so a line edited later can be put back into its place by a search.
 template <typename Key>
 void sortByKeys(QList<TLineData*>& lines, std::vector<std::pair<Key, TLineData*>>& keyed, int order)
 {
+    const auto byIndex = [](const TLineData* a, const TLineData* b) { return a->index() < b->index(); };
     if (order >= 0) {
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+            return a.first < b.first || (!(b.first < a.first) && byIndex(a.second, b.second));
+        });
     } else {
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+        std::sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) {
+            return b.first < a.first || (!(a.first < b.first) && byIndex(a.second, b.second));
+        });
     }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         lines[i] = keyed[size_t(i)].second;
@@ -72,26 +78,48 @@ template <typename Key, typename KeyOf> void sortLines(QList<TLineData*>& lines,
 }
 
 // Ranks run from 0 to below the number of loaded lines, so a counting sort orders the lines in two
-// passes; lines of equal rank keep their order.
-void sortByRanks(QList<TLineData*>& lines, const std::vector<int>& ranks, int order)
+// passes over the loaded lines; lines of equal rank come in load order.
+void sortByRanks(QList<TLineData*>& lines, std::vector<TLineData>& loaded, const std::vector<int>& ranks, int order)
 {
     const size_t buckets = ranks.size() + 1;
     std::vector<int> start(buckets + 1, 0);
-    const auto bucketOf = [&](const TLineData* line) {
-        const auto rank = size_t(ranks[size_t(line->index())]);
+    std::vector<char> shown(loaded.size(), 0);
+    for (const TLineData* line : std::as_const(lines)) {
+        shown[size_t(line->index())] = 1;
+    }
+    const auto bucketOf = [&](const TLineData& line) {
+        const auto rank = size_t(ranks[size_t(line.index())]);
         return order >= 0 ? rank : buckets - 1 - rank;
     };
-    for (const TLineData* line : std::as_const(lines)) {
-        ++start[bucketOf(line) + 1];
+    for (const TLineData& line : loaded) {
+        if (shown[size_t(line.index())]) {
+            ++start[bucketOf(line) + 1];
+        }
     }
     for (size_t b = 1; b < start.size(); ++b) {
         start[b] += start[b - 1];
     }
     QList<TLineData*> sorted(lines.size());
-    for (TLineData* line : std::as_const(lines)) {
-        sorted[start[bucketOf(line)]++] = line;
+    for (TLineData& line : loaded) {
+        if (shown[size_t(line.index())]) {
+            sorted[start[bucketOf(line)]++] = &line;
+        }
     }
     lines = std::move(sorted);
+}
+
+// The text order of the list: the collation, texts that collate equal by their code units (as
+// CollationOrder ranks them).
+int compareTexts(const QCollator& collator, QStringView a, QStringView b)
+{
+    if (a == b) {
+        return 0;
+    }
+    const int c = collator.compare(a, b);
+    if (c != 0) {
+        return c < 0 ? -1 : 1;
+    }
+    return a < b ? -1 : 1;
 }
 
 // Whether the first texts repeat enough that ranking distinct texts pays off.
@@ -165,6 +193,13 @@ void TDBListModel::SortBy(const QString& columnStr, bool defaultSort)
     }
     if (_dataColumnToSortId >= 0) {
         sortVisibleLines(_dataColumnToSortId, _dataColumnToSortFieldtype, _sortOrder);
+        m_visibleOrder = VisibleOrder::Sorted;
+        m_sortedColumn = columnStr;
+        m_sortedDefault = defaultSort;
+    } else {
+        // A column without data sorts nothing: the lines stand in load order, as after a filter.
+        std::sort(LvItems.begin(), LvItems.end(), [](auto a, auto b) { return a->index() < b->index(); });
+        m_visibleOrder = VisibleOrder::LoadOrder;
     }
     if (!persistent.isEmpty()) {
         std::vector<int> newRow(dataAr.size(), -1);
@@ -202,20 +237,60 @@ void TDBListModel::sortVisibleLines(int dataColumn, FieldType type, int order)
         break;
     }
     // Text: ranking every loaded line once pays off when most of them are shown; a small filtered
-    // set is cheaper to compare directly.
+    // set is cheaper to compare directly. Both give the same order.
     if (!m_textRanks.contains(dataColumn) && LvItems.size() * 2 < qsizetype(dataAr.size())) {
         const QCollator collator = TextCollator();
-        const auto less = [&](const TLineData* a, const TLineData* b) {
-            return collator.compare(a->cell(dataColumn), b->cell(dataColumn)) < 0;
-        };
-        if (order >= 0) {
-            std::stable_sort(LvItems.begin(), LvItems.end(), less);
-        } else {
-            std::stable_sort(LvItems.begin(), LvItems.end(), [&](auto a, auto b) { return less(b, a); });
-        }
+        std::sort(LvItems.begin(), LvItems.end(), [&](const TLineData* a, const TLineData* b) {
+            const int c = compareTexts(collator, a->cell(dataColumn), b->cell(dataColumn));
+            return c != 0 ? (order >= 0 ? c < 0 : c > 0) : a->index() < b->index();
+        });
         return;
     }
-    sortByRanks(LvItems, textRanks(dataColumn), order);
+    sortByRanks(LvItems, dataAr, textRanks(dataColumn), order);
+}
+
+bool TDBListModel::lineBefore(const TLineData& a, const TLineData& b) const
+{
+    int c = 0;
+    if (m_visibleOrder == VisibleOrder::Sorted) {
+        const int column = _dataColumnToSortId;
+        const QStringView ta = a.cell(column);
+        const QStringView tb = b.cell(column);
+        const auto three = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
+        switch (sortCategoryOf(_dataColumnToSortFieldtype)) {
+        case SortCategory::Integer:
+            c = three(integerKey(ta), integerKey(tb));
+            break;
+        case SortCategory::Float: {
+            const QLocale locale;
+            c = three(floatKey(ta, locale), floatKey(tb, locale));
+            break;
+        }
+        case SortCategory::Date:
+            c = three(DateSortKey(ta), DateSortKey(tb));
+            break;
+        case SortCategory::Text:
+        case SortCategory::Other:
+            c = compareTexts(TextCollator(), ta, tb);
+            break;
+        }
+        c *= _sortOrder;
+    }
+    return c != 0 ? c < 0 : a.index() < b.index();
+}
+
+bool TDBListModel::visibleSortedBy(const QString& columnStr, bool defaultSort) const
+{
+    return m_visibleOrder == VisibleOrder::Sorted && m_sortedColumn == columnStr && m_sortedDefault == defaultSort &&
+           GetColumnId(columnStr) >= 0;
+}
+
+bool TDBListModel::visibleFollowsLastSort() const
+{
+    if (GetColumnId(sortByColumnStr) < 0 || GetDataColumnIdx(sortByColumnStr) < 0) {
+        return m_visibleOrder == VisibleOrder::LoadOrder;
+    }
+    return visibleSortedBy(sortByColumnStr, sortByDefaultSort);
 }
 
 const std::vector<int>& TDBListModel::textRanks(int dataColumn) const

@@ -5,6 +5,7 @@
 #include "saveschedule.h"
 
 #include <QString>
+#include <QStringList>
 
 class PadEditorPort;
 
@@ -34,6 +35,24 @@ struct TPadEntry
 
     // The note's editor while it has widgets (not owned).
     PadEditorPort* editor = nullptr;
+
+    // The note's block of the pads list file as last built, with what it was built from: at 10,000
+    // notes the list is written after every add, rename and delete, and only changed blocks are rebuilt.
+    struct Block
+    {
+        QString name;
+        QString fn;
+        qint32 color = 0;
+        qint32 x = 0;
+        qint32 y = 0;
+        qint32 w = 0;
+        qint32 h = 0;
+        qint32 state = 0;
+        PadFont font;
+        bool visible = false;
+        QStringList lines;
+    };
+    Block block;
 
     bool isModified() const;
     bool hasName() const { return !Name.isEmpty(); }

@@ -10,10 +10,12 @@
 #include "common/textfiles.h"
 #include "notefiles.h"
 #include "padeditorport.h"
+#include "padslistwriter.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 const QString kNotePrefix = QStringLiteral("notepad_");
@@ -27,6 +29,32 @@ QString fileSafe(const QString& name)
     s.replace(u'\\', u'_');
     s.replace(QChar(0), u'_');
     return s;
+}
+
+const QString kPadsListHeader = QStringLiteral("[pads list]");
+const QString kPadsCountHeader = QStringLiteral("[pads Count]");
+
+QString folded(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+// A section header for a note name (the brackets are added unless the name starts with one).
+QString headerFor(const QString& name)
+{
+    return name.startsWith(u'[') ? name : u'[' + name + u']';
+}
+
+// Key and value of a "key=value" line: the value is everything after the first "=".
+bool splitKeyValue(const QString& line, QString& key, QString& value)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) {
+        return false;
+    }
+    key = line.left(eq).trimmed();
+    value = line.mid(eq + 1).trimmed();
+    return true;
 }
 
 bool readInt(const QString& value, qint32& target)
@@ -64,14 +92,88 @@ PadStore::PadStore(Paths paths) : m_paths(std::move(paths))
 
 PadStore::~PadStore() = default;
 
+void PadStore::writeInBackground(std::function<void(const QString& message)> report)
+{
+    m_writer = std::make_unique<PadsListWriter>([this, report = std::move(report)](const QString& message) {
+        m_writeFailed = true;
+        if (report) {
+            report(message);
+        }
+    });
+}
+
+void PadStore::waitForWrites() const
+{
+    if (m_writer) {
+        m_writer->waitForIdle();
+    }
+}
+
 TPadEntry* PadStore::FindPadByName(const QString& name) const
 {
-    for (const auto& pad : m_entries) {
-        if (pad->Name == name) {
-            return pad.get();
+    return name.isEmpty() ? nullptr : m_byName.value(name, nullptr);
+}
+
+TPadEntry* PadStore::FindPadByFile(const QString& path) const
+{
+    return path.isEmpty() ? nullptr : m_byFile.value(path, nullptr);
+}
+
+void PadStore::setName(TPadEntry& pad, const QString& name)
+{
+    if (pad.Name == name) {
+        return;
+    }
+    if (pad.hasName()) {
+        if (m_byName.value(pad.Name) == &pad) {
+            m_byName.remove(pad.Name);
+            // Another note of the same name (only a hand-edited pads list makes one) takes its place.
+            for (const auto& other : m_entries) {
+                if (other.get() != &pad && other->Name == pad.Name) {
+                    m_byName.insert(pad.Name, other.get());
+                    break;
+                }
+            }
+        }
+        const QString key = folded(pad.Name);
+        if (--m_foldedNames[key] <= 0) {
+            m_foldedNames.remove(key);
+            // A freed "note_<n>" lowers the floor of NewPadName.
+            if (key.startsWith(u"note_")) {
+                bool ok = false;
+                const int n = QStringView(key).mid(5).toInt(&ok);
+                if (ok && n > 0 && n < m_newNameFloor) {
+                    m_newNameFloor = n;
+                }
+            }
         }
     }
-    return nullptr;
+    pad.Name = name;
+    if (pad.hasName()) {
+        if (!m_byName.contains(name)) {
+            m_byName.insert(name, &pad);
+        }
+        ++m_foldedNames[folded(name)];
+    }
+}
+
+void PadStore::setFile(TPadEntry& pad, const QString& path)
+{
+    if (!pad.fn.isEmpty() && m_byFile.value(pad.fn) == &pad) {
+        m_byFile.remove(pad.fn);
+    }
+    pad.fn = path;
+    if (!path.isEmpty() && pad.hasName() && !m_byFile.contains(path)) {
+        m_byFile.insert(path, &pad);
+    }
+}
+
+void PadStore::ForgetPad(TPadEntry& pad)
+{
+    if (!pad.fn.isEmpty() && m_byFile.value(pad.fn) == &pad) {
+        m_byFile.remove(pad.fn);
+    }
+    setName(pad, QString());
 }
 
 TPadEntry* PadStore::FindPadByEditor(const PadEditorPort* editor) const
@@ -86,19 +188,16 @@ TPadEntry* PadStore::FindPadByEditor(const PadEditorPort* editor) const
 
 bool PadStore::PadNameExists(const QString& name) const
 {
-    for (const auto& pad : m_entries) {
-        if (pad->Name.compare(name, Qt::CaseInsensitive) == 0) {
-            return true;
-        }
-    }
-    return false;
+    return !name.isEmpty() && m_foldedNames.contains(folded(name));
 }
 
 QString PadStore::NewPadName() const
 {
-    for (int n = 1;; ++n) {
+    // Every number below the floor is taken, so the search starts there.
+    for (int n = m_newNameFloor;; ++n) {
         const QString name = QStringLiteral("note_") + QString::number(n);
         if (!PadNameExists(name)) {
+            m_newNameFloor = n;
             return name;
         }
     }
@@ -106,61 +205,179 @@ QString PadStore::NewPadName() const
 
 QString PadStore::NewNoteFilePath(const QString& name) const
 {
-    return UniqueFileName(m_paths.notesFolder + kNotePrefix + fileSafe(name) + kNoteExtension);
+    return uniqueNotePath(m_paths.notesFolder + kNotePrefix + fileSafe(name) + kNoteExtension);
+}
+
+QString PadStore::uniqueNotePath(const QString& wanted) const
+{
+    const auto taken = [this](const QString& path) { return m_byFile.contains(path) || QFileInfo::exists(path); };
+    if (!taken(wanted)) {
+        return wanted;
+    }
+    const qsizetype dot = wanted.lastIndexOf(u'.');
+    const bool hasExtension = dot > wanted.lastIndexOf(u'/') + 1;
+    const QString base = hasExtension ? wanted.left(dot) : wanted;
+    const QString extension = hasExtension ? wanted.mid(dot) : QString();
+    for (int n = 1; n <= 99999; ++n) {
+        const QString candidate = base + u'_' + QString::number(n).rightJustified(5, u'0') + extension;
+        if (!taken(candidate)) {
+            return candidate;
+        }
+    }
+    return UniqueFileName(base + u'_' + QString::number(QDateTime::currentMSecsSinceEpoch()) + extension);
 }
 
 TPadEntry& PadStore::CreatePad(const QString& name)
 {
     auto pad = std::make_unique<TPadEntry>();
-    pad->Name = name;
     // A new note is maximized until the pads list says otherwise; its normal place is the area's corner.
     pad->State = 1;
     m_entries.push_back(std::move(pad));
-    return *m_entries.back();
+    TPadEntry& entry = *m_entries.back();
+    setName(entry, name);
+    return entry;
 }
 
-QHash<QString, QStringList> IndexSections(const QStringList& lines)
+QList<PadsFileSection> SplitSections(const QStringList& lines)
 {
-    QHash<QString, QStringList> sections;
-    QString header;
-    QStringList collected;
-    const auto finish = [&]() {
-        if (!header.isEmpty() && !collected.isEmpty() && !sections.contains(header)) {
-            sections.insert(header, collected);
-        }
-        collected.clear();
-    };
+    QList<PadsFileSection> sections;
     for (const QString& line : lines) {
         if (line.startsWith(u'[')) {
-            finish();
-            header = line;
-            continue;
-        }
-        if (!header.isEmpty() && !line.trimmed().isEmpty()) {
-            collected.append(line);
+            sections.append({line, {}});
+        } else if (!sections.isEmpty() && !line.trimmed().isEmpty()) {
+            sections.last().lines.append(line);
         }
     }
-    finish();
     return sections;
 }
 
+namespace {
+enum class PadsFileState
+{
+    Good,
+    Missing,
+    Empty,
+    Unreadable,
+    NoList
+};
+
+// Read a pads list file; Good when it can be read and holds the "[pads list]" section header.
+PadsFileState readPadsFile(const QString& path, QByteArray& bytes, QStringList& lines, QString& why)
+{
+    if (!QFileInfo::exists(path)) {
+        return PadsFileState::Missing;
+    }
+    try {
+        bytes = ReadBytes(path);
+    } catch (const AppError& e) {
+        why = e.message();
+        return PadsFileState::Unreadable;
+    }
+    lines = DecodeLines(bytes);
+    if (std::all_of(lines.cbegin(), lines.cend(), [](const QString& l) { return l.trimmed().isEmpty(); })) {
+        return PadsFileState::Empty;
+    }
+    return lines.contains(kPadsListHeader) ? PadsFileState::Good : PadsFileState::NoList;
+}
+
+QString stateText(PadsFileState state, const QString& why)
+{
+    switch (state) {
+    case PadsFileState::Missing:
+        return QStringLiteral("is missing");
+    case PadsFileState::Empty:
+        return QStringLiteral("is empty");
+    case PadsFileState::Unreadable:
+        return QStringLiteral("cannot be read (") + why + u')';
+    case PadsFileState::NoList:
+        return QStringLiteral("holds no list of notes");
+    case PadsFileState::Good:
+        break;
+    }
+    return {};
+}
+} // namespace
+
 void PadStore::LoadPads()
 {
+    waitForWrites();
+    m_writeFailed = false;
     m_entries.clear();
     m_tree.clear();
+    m_byName.clear();
+    m_foldedNames.clear();
+    m_byFile.clear();
+    m_newNameFloor = 1;
+    m_savedKnown = false;
 
+    const QString validBak = m_paths.padsFile + QStringLiteral(".VALIDBAK");
+    QByteArray bytes;
     QStringList lines;
-    if (QFileInfo::exists(m_paths.padsFile)) {
-        lines = LoadLines(m_paths.padsFile);
-    } else if (QFileInfo::exists(m_paths.legacyFile)) {
-        lines = ReadSection(LoadLines(m_paths.legacyFile), QStringLiteral("edPadsList.Lines"));
-        for (QString& line : lines) {
-            line.remove(0, 1);
+    QString why;
+    const PadsFileState state = readPadsFile(m_paths.padsFile, bytes, lines, why);
+    if (state == PadsFileState::Good) {
+        // The list that loaded cleanly is the one to fall back on.
+        QByteArray kept;
+        try {
+            kept = ReadBytes(validBak);
+        } catch (const AppError&) {
+        }
+        if (kept != bytes) {
+            try {
+                WriteBytesToNewFile(validBak, bytes);
+            } catch (const AppError& e) {
+                qWarning("%s", qPrintable(e.message()));
+            }
+        }
+        m_savedLines = lines;
+        m_savedKnown = true;
+    } else {
+        QByteArray backupBytes;
+        QStringList backupLines;
+        QString backupWhy;
+        if (readPadsFile(validBak, backupBytes, backupLines, backupWhy) == PadsFileState::Good) {
+            lines = backupLines;
+            dialogs().showWarning(m_paths.padsFile + u' ' + stateText(state, why) +
+                                  QStringLiteral(".\nThe notes were loaded from its safety copy ") + validBak +
+                                  QStringLiteral("; the list is written again at the next change."));
+        } else if (state == PadsFileState::Missing) {
+            if (QFileInfo::exists(m_paths.legacyFile)) {
+                lines = ReadSection(LoadLines(m_paths.legacyFile), QStringLiteral("edPadsList.Lines"));
+                for (QString& line : lines) {
+                    line.remove(0, 1);
+                }
+            }
+        } else if (state == PadsFileState::Unreadable) {
+            dialogs().showWarning(m_paths.padsFile + QStringLiteral(" cannot be read: ") + why);
         }
     }
 
-    const QHash<QString, QStringList> sections = IndexSections(lines);
-    const QStringList names = sections.value(QStringLiteral("[pads list]"));
+    // Files of the older layout, listed once instead of looked for note by note.
+    m_oldLayoutFiles.clear();
+    const QStringList dataFiles = QDir(m_paths.dataFolder).entryList(QDir::Files);
+    m_oldLayoutFiles = QSet<QString>(dataFiles.cbegin(), dataFiles.cend());
+
+    const QList<PadsFileSection> sections = SplitSections(lines);
+    // Blocks by header; the first "[pads list]" with lines is the list, even when a note is named so.
+    QHash<QString, QList<qsizetype>> byHeader;
+    byHeader.reserve(sections.size());
+    qsizetype listIndex = -1;
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (sections.at(i).lines.isEmpty()) {
+            continue;
+        }
+        if (listIndex < 0 && sections.at(i).header == kPadsListHeader) {
+            listIndex = i;
+            continue;
+        }
+        byHeader[sections.at(i).header].append(i);
+    }
+    const QStringList names = listIndex >= 0 ? sections.at(listIndex).lines : QStringList();
+    m_entries.reserve(size_t(names.size()));
+    m_tree.reserve(names.size());
+    m_byName.reserve(names.size());
+    m_foldedNames.reserve(names.size());
+    m_byFile.reserve(names.size());
     QStringList problems;
     for (const QString& line : names) {
         const QString name = line.trimmed();
@@ -168,17 +385,44 @@ void PadStore::LoadPads()
             continue;
         }
         TPadEntry& pad = CreatePad(name);
-        const QString header = name.startsWith(u'[') ? name : u'[' + name + u']';
-        LoadPad(pad, sections.value(header), &problems);
+        // Of blocks sharing a header, the one that names this note ("name=" + name) is its block.
+        // Each block serves one note, so a name listed twice keeps two blocks (and two files).
+        QList<qsizetype>& candidates = byHeader[headerFor(name)];
+        qsizetype chosen = -1;
+        for (qsizetype c = 0; c < candidates.size() && chosen < 0; ++c) {
+            for (const QString& blockLine : sections.at(candidates.at(c)).lines) {
+                QString key;
+                QString value;
+                if (splitKeyValue(blockLine, key, value) && key == u"name" && value == name) {
+                    chosen = c;
+                    break;
+                }
+            }
+        }
+        if (chosen < 0 && !candidates.isEmpty()) {
+            chosen = 0;
+        }
+        const PadsFileSection* block = nullptr;
+        if (chosen >= 0) {
+            block = &sections.at(candidates.takeAt(chosen));
+        }
+        if (block) {
+            LoadPad(pad, block->lines, &problems);
+            // The list names the note (and indexes it under that name); a "name=" line that says
+            // otherwise in a hand-edited file must not leave a tree node no note answers to.
+            if (pad.Name != name) {
+                problems.append(QStringLiteral("name=") + pad.Name);
+                setName(pad, name);
+            }
+        }
         m_tree.append(name);
     }
+    m_oldLayoutFiles.clear();
 
+    // A note without a file name gets one now; missing files are created when the note is opened.
     for (const auto& pad : m_entries) {
-        if (!pad->fn.isEmpty() && QFileInfo(pad->fn).isFile()) {
-            continue;
-        }
-        if (pad->fn.isEmpty() || !createEmptyFile(pad->fn)) {
-            pad->fn = NewNoteFilePath(pad->Name);
+        if (pad->fn.isEmpty() && pad->hasName()) {
+            setFile(*pad, NewNoteFilePath(pad->Name));
             createEmptyFile(pad->fn);
         }
     }
@@ -192,11 +436,11 @@ void PadStore::LoadPads()
 void PadStore::LoadPad(TPadEntry& pad, const QStringList& lines, QStringList* problems)
 {
     for (const QString& line : lines) {
-        const QStringList parts = line.split(u'=');
-        if (parts.size() != 2) {
-            continue;
+        QString key;
+        QString value;
+        if (splitKeyValue(line, key, value)) {
+            applyKey(pad, key, value, line, problems);
         }
-        applyKey(pad, parts.at(0).trimmed(), parts.at(1).trimmed(), line, problems);
     }
 }
 
@@ -205,19 +449,30 @@ void PadStore::applyKey(TPadEntry& pad, const QString& key, const QString& value
 {
     bool ok = true;
     if (key == u"name") {
-        pad.Name = value;
+        if (!value.isEmpty()) {
+            setName(pad, value);
+        }
     } else if (key == u"filename") {
         const QString file = FileNamePart(value);
         if (file.isEmpty()) {
-            pad.fn.clear();
+            setFile(pad, QString());
             return;
         }
-        pad.fn = m_paths.notesFolder + file;
+        const QString path = m_paths.notesFolder + file;
+        if (TPadEntry* owner = FindPadByFile(path); owner && owner != &pad) {
+            // Two notes never share a file: this one gets a file of its own (created when opened).
+            setFile(pad, QString());
+            if (problems) {
+                problems->append(line.trimmed() + QStringLiteral(" (the file of note \"") + owner->Name +
+                                 QStringLiteral("\")"));
+            }
+            return;
+        }
+        setFile(pad, path);
         // Older versions kept the note files directly in the data folder.
-        const QString old = m_paths.dataFolder + file;
-        if (QFileInfo(old).isFile() && !QFileInfo::exists(pad.fn)) {
+        if (m_oldLayoutFiles.contains(file) && !QFileInfo::exists(pad.fn)) {
             QDir().mkpath(m_paths.notesFolder);
-            QFile::rename(old, pad.fn);
+            QFile::rename(m_paths.dataFolder + file, pad.fn);
         }
     } else if (key == u"color") {
         const qint32 color = TextToColor(value, &ok);
@@ -244,7 +499,7 @@ void PadStore::applyKey(TPadEntry& pad, const QString& key, const QString& value
     }
 }
 
-QStringList PadStore::PadsFileLines()
+QStringList PadStore::PadsFileLines(bool saveNotes)
 {
     QStringList lines;
     lines.reserve(4 + m_tree.size() + 11 * qsizetype(m_entries.size()));
@@ -255,19 +510,40 @@ QStringList PadStore::PadsFileLines()
         if (!pad.hasName()) {
             continue;
         }
-        if (pad.isModified()) {
+        if (saveNotes && pad.isModified()) {
             if (pad.visible) {
                 SavePadFile(pad);
             } else {
                 SaveCloseAndUnload(pad);
             }
         }
-        lines << u'[' + pad.Name + u']' << QStringLiteral("name=") + pad.Name << QStringLiteral("filename=") + pad.fn
-              << QStringLiteral("color=") + QString::number(pad.color) << QStringLiteral("x=") + QString::number(pad._x)
-              << QStringLiteral("y=") + QString::number(pad._y) << QStringLiteral("width=") + QString::number(pad._w)
-              << QStringLiteral("height=") + QString::number(pad._h) << QStringLiteral("font=") + FontToText(pad.font)
-              << QStringLiteral("state=") + QString::number(pad.State)
-              << QStringLiteral("visible=") + (pad.visible ? u'1' : u'0');
+        TPadEntry::Block& block = pad.block;
+        if (block.lines.isEmpty() || block.name != pad.Name || block.fn != pad.fn || block.color != pad.color ||
+            block.x != pad._x || block.y != pad._y || block.w != pad._w || block.h != pad._h ||
+            block.state != pad.State || block.visible != pad.visible || !(block.font == pad.font)) {
+            block.name = pad.Name;
+            block.fn = pad.fn;
+            block.color = pad.color;
+            block.x = pad._x;
+            block.y = pad._y;
+            block.w = pad._w;
+            block.h = pad._h;
+            block.state = pad.State;
+            block.visible = pad.visible;
+            block.font = pad.font;
+            block.lines = QStringList{u'[' + pad.Name + u']',
+                                      QStringLiteral("name=") + pad.Name,
+                                      QStringLiteral("filename=") + pad.fn,
+                                      QStringLiteral("color=") + QString::number(pad.color),
+                                      QStringLiteral("x=") + QString::number(pad._x),
+                                      QStringLiteral("y=") + QString::number(pad._y),
+                                      QStringLiteral("width=") + QString::number(pad._w),
+                                      QStringLiteral("height=") + QString::number(pad._h),
+                                      QStringLiteral("font=") + FontToText(pad.font),
+                                      QStringLiteral("state=") + QString::number(pad.State),
+                                      QStringLiteral("visible=") + (pad.visible ? u'1' : u'0')};
+        }
+        lines += block.lines;
     }
     return lines;
 }
@@ -275,10 +551,30 @@ QStringList PadStore::PadsFileLines()
 void PadStore::SavePads()
 {
     const QStringList lines = PadsFileLines();
-    WriteToNewFile_5x(m_paths.padsFile, lines);
-    if (!m_entries.empty()) {
-        WriteToNewFile_5x(m_paths.padsFile + QStringLiteral(".VALIDBAK"), lines);
+    // The ".VALIDBAK" copy is left alone here: it keeps the last list that loaded cleanly.
+    if (m_writer) {
+        m_writer->post(m_paths.padsFile, lines);
+    } else {
+        m_savedKnown = false;
+        WriteToNewFile_5x(m_paths.padsFile, lines);
     }
+    m_savedLines = lines;
+    m_savedKnown = true;
+}
+
+bool PadStore::SavePadsIfChanged()
+{
+    waitForWrites();
+    const QStringList lines = PadsFileLines(false);
+    if (m_savedKnown && !m_writeFailed && lines == m_savedLines && QFileInfo::exists(m_paths.padsFile)) {
+        return false;
+    }
+    m_savedKnown = false;
+    WriteToNewFile_5x(m_paths.padsFile, lines);
+    m_writeFailed = false;
+    m_savedLines = lines;
+    m_savedKnown = true;
+    return true;
 }
 
 QString PadStore::backupNameFor(const QString& noteFile) const
@@ -303,8 +599,8 @@ bool PadStore::SavePadFile(TPadEntry& pad)
             ShowError(QStringLiteral("Cannot create backup for :") + pad.fn);
         }
     }
-    // An editor that does not hold the file's text (never opened, or unloaded) must not wipe the file.
-    if (pad.editor && (pad.loaded || pad.editor->hasText())) {
+    // An editor that does not hold the file's text (never opened, or unloaded) must not write the file.
+    if (pad.editor && pad.loaded) {
         try {
             WriteBytesToNewFile(pad.fn, EncodeEditorText(pad.editor->text()));
             pad.loaded = true;
@@ -348,15 +644,17 @@ void PadStore::LoadNoteText(TPadEntry& pad)
     if (pad.loaded || !pad.editor) {
         return;
     }
-    if (pad.editor->hasText()) {
-        // Text typed into an emptied editor is kept; it replaces the file at the next save.
-        pad.loaded = true;
-        return;
+    ensureNoteFile(pad);
+    QString text;
+    if (!pad.fn.isEmpty()) {
+        try {
+            text = DecodeEditorText(ReadBytes(pad.fn));
+        } catch (const AppError& e) {
+            // Left unloaded: the editor takes no text, so nothing can be written over the file.
+            ShowError(QStringLiteral("Cannot read ") + pad.fn + u'\n' + e.message());
+            return;
+        }
     }
-    if (!pad.fn.isEmpty() && !QFileInfo::exists(pad.fn)) {
-        createEmptyFile(pad.fn);
-    }
-    const QString text = pad.fn.isEmpty() ? QString() : DecodeEditorText(ReadBytes(pad.fn));
     pad.editor->setText(text);
     pad.loaded = true;
     pad.saveSchedule.stop();
@@ -381,6 +679,21 @@ void PadStore::SaveModifiedNotes()
     }
 }
 
+bool PadStore::ensureNoteFile(TPadEntry& pad)
+{
+    if (!pad.fn.isEmpty() && QFileInfo(pad.fn).isFile()) {
+        return true;
+    }
+    if (!pad.fn.isEmpty() && createEmptyFile(pad.fn)) {
+        return true;
+    }
+    if (!pad.hasName()) {
+        return false;
+    }
+    setFile(pad, NewNoteFilePath(pad.Name));
+    return createEmptyFile(pad.fn);
+}
+
 bool PadStore::createEmptyFile(const QString& path) const
 {
     const QFileInfo info(path);
@@ -399,7 +712,7 @@ TPadEntry& PadStore::AddPad()
     const QString name = NewPadName();
     const QString file = NewNoteFilePath(name);
     TPadEntry& pad = CreatePad(name);
-    pad.fn = file;
+    setFile(pad, file);
     m_tree.append(name);
     return pad;
 }
@@ -411,7 +724,7 @@ void PadStore::DeletePad(int treeIndex)
     }
     TPadEntry* pad = FindPadByName(m_tree.at(treeIndex));
     if (pad) {
-        pad->Name.clear();
+        ForgetPad(*pad);
         pad->visible = false;
     }
     m_tree.removeAt(treeIndex);
@@ -429,25 +742,58 @@ QString PadStore::CleanPadName(const QString& text)
     return name.trimmed();
 }
 
+bool PadStore::IsReservedName(const QString& cleanName)
+{
+    const QString header = headerFor(cleanName);
+    return header.compare(kPadsListHeader, Qt::CaseInsensitive) == 0 ||
+           header.compare(kPadsCountHeader, Qt::CaseInsensitive) == 0;
+}
+
 PadStore::NameCheck PadStore::CheckNewName(const QString& cleanName) const
 {
     if (cleanName.isEmpty()) {
         return NameCheck::Empty;
     }
+    if (IsReservedName(cleanName)) {
+        return NameCheck::Reserved;
+    }
     return FindPadByName(cleanName) ? NameCheck::Taken : NameCheck::Ok;
 }
 
-void PadStore::RenamePad(TPadEntry& pad, const QString& newName, int treeIndex)
+QString PadStore::NameCheckText(NameCheck check, const QString& cleanName)
+{
+    switch (check) {
+    case NameCheck::Empty:
+        return QStringLiteral("A pad needs a name.");
+    case NameCheck::Taken:
+        return QStringLiteral("There is another pad with this name: ") + cleanName;
+    case NameCheck::Reserved:
+        return QStringLiteral("\"") + cleanName +
+               QStringLiteral("\" is the name of a section of the pads list file; please choose another name.");
+    case NameCheck::Ok:
+        break;
+    }
+    return {};
+}
+
+int PadStore::RenamePad(TPadEntry& pad, const QString& newName, int treeIndex)
 {
     const QString oldName = pad.Name;
     if (treeIndex < 0 || treeIndex >= m_tree.size() || m_tree.at(treeIndex) != oldName) {
         treeIndex = int(m_tree.indexOf(oldName));
     }
+    // What was typed goes into the file before it moves; a closed note is unloaded as SavePads does.
+    if (pad.isModified()) {
+        if (pad.visible) {
+            SavePadFile(pad);
+        } else {
+            SaveCloseAndUnload(pad);
+        }
+    }
     if (treeIndex >= 0) {
         m_tree[treeIndex] = newName;
     }
-    SavePads();
-    pad.Name = newName;
+    setName(pad, newName);
 
     const QString newPath = NewNoteFilePath(newName);
     if (!pad.fn.isEmpty() && QFileInfo::exists(pad.fn)) {
@@ -456,12 +802,13 @@ void PadStore::RenamePad(TPadEntry& pad, const QString& newName, int treeIndex)
     if (!pad.fn.isEmpty() && QFileInfo::exists(pad.fn)) {
         ShowError(QStringLiteral("Rename failed"));
     } else {
-        pad.fn = newPath;
+        setFile(pad, newPath);
     }
     SavePads();
     if (onRenamed) {
         onRenamed(oldName, newName);
     }
+    return treeIndex;
 }
 
 bool PadStore::MoveTreeNode(int index, int delta)
@@ -486,16 +833,22 @@ void PadStore::RetireNoteFile(TPadEntry& pad)
 
 QStringList PadStore::GetDeletedPads() const
 {
+    waitForWrites();
     const QStringList files =
         QDir(m_paths.notesFolder)
-            .entryList({kNotePrefix + QStringLiteral("*") + kNoteExtension}, QDir::Files, QDir::Name);
-    const QStringList padsFile = ReadFromFile_s_5x(m_paths.padsFile);
+            .entryList({kNotePrefix + QStringLiteral("*") + kNoteExtension, kNotePrefix + QStringLiteral("*.del")},
+                       QDir::Files, QDir::Name);
+    QSet<QString> mentioned;
+    for (const QString& line : ReadFromFile_s_5x(m_paths.padsFile)) {
+        QString key;
+        QString value;
+        if (splitKeyValue(line, key, value) && key == u"filename") {
+            mentioned.insert(FileNamePart(value));
+        }
+    }
     QStringList deleted;
     for (const QString& file : files) {
-        const bool mentioned = std::any_of(padsFile.cbegin(), padsFile.cend(), [&file](const QString& line) {
-            return line.contains(file, Qt::CaseInsensitive);
-        });
-        if (!mentioned) {
+        if (!mentioned.contains(file) && !FindPadByFile(m_paths.notesFolder + file)) {
             deleted.append(file);
         }
     }
@@ -504,15 +857,40 @@ QStringList PadStore::GetDeletedPads() const
 
 QList<TPadEntry*> PadStore::RecoverDeletedPads(const QStringList& fileNames)
 {
+    static const QRegularExpression retiredStamp(QStringLiteral("_\\d{8}_\\d{6}_\\d{3}\\.del$"));
     QList<TPadEntry*> recovered;
+    QStringList refused;
     for (const QString& line : fileNames) {
         // Only a file of the note folder can be recovered, whatever was typed into the list.
-        const QString file = FileNamePart(line.trimmed());
+        QString file = FileNamePart(line.trimmed());
         if (file.isEmpty()) {
             continue;
         }
+        QString path = m_paths.notesFolder + file;
+        if (const TPadEntry* owner = FindPadByFile(path)) {
+            refused.append(file + QStringLiteral(" (the file of note \"") + owner->Name + QStringLiteral("\")"));
+            continue;
+        }
+        if (file.endsWith(QStringLiteral(".del")) && QFileInfo(path).isFile()) {
+            // A retired file gets its note file name back (made unique) before a note takes it.
+            QString original = file;
+            original.remove(retiredStamp);
+            if (original.endsWith(QStringLiteral(".del"))) {
+                original.chop(4);
+            }
+            if (!original.endsWith(kNoteExtension)) {
+                original += kNoteExtension;
+            }
+            const QString target = uniqueNotePath(m_paths.notesFolder + original);
+            if (!QFile::rename(path, target)) {
+                refused.append(file + QStringLiteral(" (it could not be renamed to ") + FileNamePart(target) + u')');
+                continue;
+            }
+            path = target;
+            file = FileNamePart(target);
+        }
         QString name = CleanPadName(file);
-        if (FindPadByName(name)) {
+        if (FindPadByName(name) || IsReservedName(name)) {
             int n = 2;
             while (FindPadByName(name + QStringLiteral(" (%1)").arg(n))) {
                 ++n;
@@ -520,11 +898,16 @@ QList<TPadEntry*> PadStore::RecoverDeletedPads(const QStringList& fileNames)
             name += QStringLiteral(" (%1)").arg(n);
         }
         TPadEntry& pad = CreatePad(name);
-        pad.fn = m_paths.notesFolder + file;
+        setFile(pad, path);
         pad.visible = false;
         m_tree.append(name);
         recovered.append(&pad);
     }
-    SavePads();
+    if (!refused.isEmpty()) {
+        dialogs().showWarning(QStringLiteral("These files were not recovered:\n") + refused.join(u'\n'));
+    }
+    if (!recovered.isEmpty()) {
+        SavePads();
+    }
     return recovered;
 }

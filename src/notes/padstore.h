@@ -3,14 +3,18 @@
 #include "padentry.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <vector>
 
 // The notes: the pad list, the order of the notes tree, the pads list file "ReradAzev.ini", the note
 // files in "ReradAzev" and the housekeeping of deleted notes. The notes page shows what this holds.
+class PadsListWriter;
+
 class PadStore
 {
 public:
@@ -30,7 +34,9 @@ public:
     {
         Ok,
         Empty,
-        Taken
+        Taken,
+        // The name of one of the pads list file's own sections ("pads list", "pads Count").
+        Reserved
     };
     using Entries = std::vector<std::unique_ptr<TPadEntry>>;
 
@@ -51,32 +57,52 @@ public:
     const QStringList& tree() const { return m_tree; }
     QStringList& tree() { return m_tree; }
 
+    // The note of that exact name; deleted (nameless) entries are never found, an empty name finds nothing.
     TPadEntry* FindPadByName(const QString& name) const;
     TPadEntry* FindPadByEditor(const PadEditorPort* editor) const;
     bool PadNameExists(const QString& name) const;
     QString NewPadName() const;
-    // The unique file in the note folder for a note of that name.
+    // The unique file in the note folder for a note of that name: neither on disk nor the file of a note.
     QString NewNoteFilePath(const QString& name) const;
+    // The note whose file this is (deleted notes own no file).
+    TPadEntry* FindPadByFile(const QString& path) const;
     // Append a new note (closed; maximized once opened, as new notes are).
     TPadEntry& CreatePad(const QString& name);
+    // The entry becomes a deleted note: no name, owner of no file.
+    void ForgetPad(TPadEntry& pad);
 
     // Rebuild the pad list and the tree from the pads list file (or the legacy settings file). Lines
-    // with a value that cannot be read are skipped and reported in one message.
+    // with a value that cannot be read are skipped and reported in one message. A pads list file that
+    // is missing, empty or unreadable is replaced by its ".VALIDBAK" copy when that one is good (with
+    // a message); a file that loads cleanly becomes the new ".VALIDBAK". Note files are not touched:
+    // a note's file is read (or created) when the note is opened.
     void LoadPads();
     // Apply one block of the pads list file to an entry; problems receive the lines that were skipped.
     void LoadPad(TPadEntry& pad, const QStringList& lines, QStringList* problems = nullptr);
-    // The lines of the pads list file for the current state (saves modified notes first, see SavePads).
-    QStringList PadsFileLines();
-    // Write the pads list file and its ".VALIDBAK" copy. A modified note is saved first; a closed one
-    // is also unloaded, an open one keeps its text on screen.
+    // The lines of the pads list file for the current state (saves modified notes first, see SavePads,
+    // unless saveNotes is false).
+    QStringList PadsFileLines(bool saveNotes = true);
+    // Write the pads list file. A modified note is saved first; a closed one is also unloaded, an open
+    // one keeps its text on screen. Raises AppError when the file cannot be written (with background
+    // writes the failure goes to their report instead).
     void SavePads();
+    // SavePads when the file would change (or an earlier write failed), written before it returns: the
+    // close saves the look of the notes and the tree order. The notes themselves are not saved here
+    // (the close has just saved them).
+    bool SavePadsIfChanged();
+    // From now on SavePads hands the file to a writer thread, so the caller does not wait for the disk;
+    // a write that fails is passed to report (called on that thread).
+    void writeInBackground(std::function<void(const QString& message)> report);
+    // Wait until every pads list write asked for is done.
+    void waitForWrites() const;
 
     // Write the note file from its editor (with the optional backup copy). false after a failure,
     // which was shown; the editor then stays modified.
     bool SavePadFile(TPadEntry& pad);
     // Save when modified or a save is pending, then empty the editor. A note whose save failed keeps its text.
     bool SaveCloseAndUnload(TPadEntry& pad);
-    // Fill an unloaded editor from its note file, creating the file empty when missing.
+    // Fill an unloaded editor from its note file, creating the file empty when missing (a note whose
+    // file cannot be created gets a new file name).
     void LoadNoteText(TPadEntry& pad);
     // Record an editor change: schedules the deferred save.
     void NoteChanged(TPadEntry& pad);
@@ -91,21 +117,31 @@ public:
     void DeletePad(int treeIndex);
     // Name check for a rename: trimmed and without "[" (see CleanPadName).
     NameCheck CheckNewName(const QString& cleanName) const;
+    static bool IsReservedName(const QString& cleanName);
+    // The message for a refused name.
+    static QString NameCheckText(NameCheck check, const QString& cleanName);
     static QString CleanPadName(const QString& text);
     // Rename a note, move its file to a name for the new name, update the tree node at treeIndex (or
-    // the first node named like the note) and save the pads list.
-    void RenamePad(TPadEntry& pad, const QString& newName, int treeIndex = -1);
+    // the first node named like the note) and save the pads list. Returns the tree index renamed.
+    int RenamePad(TPadEntry& pad, const QString& newName, int treeIndex = -1);
     // Exchange the node at index with its neighbour; false when there is none.
     bool MoveTreeNode(int index, int delta);
 
     // Move a deleted note's file to its time-stamped ".del" name, then save the pads list.
     void RetireNoteFile(TPadEntry& pad);
-    // Note files in the note folder that the pads list file does not mention.
+    // Note files in the note folder that neither the pads list file nor a note mentions, retired ".del"
+    // files of deleted notes included.
     QStringList GetDeletedPads() const;
     // Turn note files (names as GetDeletedPads gives them) into closed notes again; saves the pads list.
+    // A file that already belongs to a note is never given to a second one (reported); a retired
+    // ".del" file first gets its note file name back.
     QList<TPadEntry*> RecoverDeletedPads(const QStringList& fileNames);
 
 private:
+    void setName(TPadEntry& pad, const QString& name);
+    void setFile(TPadEntry& pad, const QString& path);
+    QString uniqueNotePath(const QString& wanted) const;
+    bool ensureNoteFile(TPadEntry& pad);
     QString backupNameFor(const QString& noteFile) const;
     bool createEmptyFile(const QString& path) const;
     void applyKey(TPadEntry& pad, const QString& key, const QString& value, const QString& line, QStringList* problems);
@@ -113,8 +149,26 @@ private:
     Paths m_paths;
     Entries m_entries;
     QStringList m_tree;
+    // Lookups: exact name, folded name (how many notes carry it), note file.
+    QHash<QString, TPadEntry*> m_byName;
+    QHash<QString, int> m_foldedNames;
+    QHash<QString, TPadEntry*> m_byFile;
+    // The smallest number n for which "note_" + n may be free.
+    mutable int m_newNameFloor = 1;
+    // Files directly in the data folder while loading (the older layout kept note files there).
+    QSet<QString> m_oldLayoutFiles;
+    // What the pads list file holds now, to skip writes that change nothing.
+    QStringList m_savedLines;
+    bool m_savedKnown = false;
+    std::atomic<bool> m_writeFailed{false};
+    std::unique_ptr<PadsListWriter> m_writer;
 };
 
-// The sections of a section file by header line ("[name]"): the lines of the first occurrence of
-// each header that has any, blank lines skipped (the rule of ReadSection, for all sections at once).
-QHash<QString, QStringList> IndexSections(const QStringList& lines);
+// The pads list file's text split into its sections: every header line ("[name]") with the lines
+// after it up to the next header, blank lines skipped, in file order (a header can occur twice).
+struct PadsFileSection
+{
+    QString header;
+    QStringList lines;
+};
+QList<PadsFileSection> SplitSections(const QStringList& lines);

@@ -2,12 +2,18 @@
 
 #include "common/clock.h"
 
+namespace {
+qint64 distanceMs(const QDateTime& a, const QDateTime& b)
+{
+    return std::abs(a.msecsTo(b));
+}
+} // namespace
+
 void SaveScheduler::changed()
 {
     const QDateTime now = appClock().now();
-    const qint64 sinceSave = std::abs(m_lastSaved.msecsTo(now));
-    if (sinceSave < qint64(kRestartWindowSeconds) * 1000 || !m_pending) {
-        m_dueAt = now.addMSecs(kDelayMs);
+    if (distanceMs(m_lastSaved, now) < qint64(kRestartWindowSeconds) * 1000 || !m_pending) {
+        m_countFrom = now;
         m_pending = true;
     }
 }
@@ -20,7 +26,7 @@ void SaveScheduler::saved()
 
 bool SaveScheduler::isDue() const
 {
-    return m_pending && appClock().now() >= m_dueAt;
+    return m_pending && distanceMs(m_countFrom, appClock().now()) >= kDelayMs;
 }
 
 qint64 SaveScheduler::msecsLeft() const
@@ -28,5 +34,5 @@ qint64 SaveScheduler::msecsLeft() const
     if (!m_pending) {
         return 0;
     }
-    return std::max<qint64>(0, appClock().now().msecsTo(m_dueAt));
+    return std::max<qint64>(0, kDelayMs - distanceMs(m_countFrom, appClock().now()));
 }

@@ -5,7 +5,9 @@
 // When an editor that saves itself writes its file. A change starts a 5-second countdown; a change
 // within 30 s of the last save starts the countdown anew, any later change leaves a running countdown
 // alone. So a single change is saved 5 s later and continuous typing is saved about every 35 s.
-// The decisions use appClock(); a timer only has to wake the owner at dueAt() and ask isDue().
+// The decisions use appClock(), by distances between two readings (|now - then|), never by a
+// wall-clock deadline: setting the clock back must not hold a save back by the size of the jump.
+// A timer only has to wake the owner after msecsLeft() and ask isDue().
 class SaveScheduler
 {
 public:
@@ -21,14 +23,14 @@ public:
 
     bool isPending() const { return m_pending; }
     bool isDue() const;
-    QDateTime dueAt() const { return m_dueAt; }
     // Milliseconds until the countdown ends (0 when due or not pending).
     qint64 msecsLeft() const;
     QDateTime lastSaved() const { return m_lastSaved; }
 
 private:
     bool m_pending = false;
-    QDateTime m_dueAt;
+    // When the running countdown started.
+    QDateTime m_countFrom;
     // The zero of the old date scale, so the first change never counts as "soon after a save".
     QDateTime m_lastSaved = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
 };

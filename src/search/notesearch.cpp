@@ -5,11 +5,16 @@
 #include "textneedle.h"
 
 #include <QFile>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 QList<NoteSource> NoteSourcesOf(const PadStore& store)
 {
@@ -20,7 +25,9 @@ QList<NoteSource> NoteSourcesOf(const PadStore& store)
             continue;
         }
         NoteSource note{pad->Name, pad->fn, std::nullopt};
-        if (pad->loaded && pad->editor) {
+        // An open note with unsaved changes is searched in its editor; otherwise the file holds the same
+        // text and is read faster than the editor's document can give it.
+        if (pad->loaded && pad->editor && pad->editor->isModified()) {
             note.text = pad->editor->text();
         }
         notes.append(std::move(note));
@@ -71,27 +78,108 @@ bool ReadWholeFile(const QString& path, QByteArray& buffer)
     return true;
 }
 
+namespace {
+// Notes handed to a worker at a time: small enough to share the work evenly, large enough that the
+// shared counter is not touched per file.
+constexpr qsizetype kNotesPerChunk = 16;
+// Fewer notes than this are searched on the calling thread alone.
+constexpr qsizetype kNotesForHelper = 64;
+
+bool noteContains(const NoteSource& note, const TextNeedle& needle, QByteArray& buffer)
+{
+    if (note.name.isEmpty()) {
+        return false;
+    }
+    if (note.text) {
+        return needle.foundIn(*note.text);
+    }
+    return !note.filePath.isEmpty() && ReadWholeFile(note.filePath, buffer) && needle.foundInFileBytes(buffer);
+}
+
+// One helper thread that lives as long as the program: starting a thread per search would cost more
+// than searching a few hundred notes.
+QThreadPool& helperPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
+    return *pool;
+}
+} // namespace
+
 QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle& needle,
                                 const std::function<void(int count)>& onFound)
 {
-    QStringList found;
-    QByteArray buffer;
-    for (const NoteSource& note : notes) {
-        if (note.name.isEmpty()) {
-            continue;
-        }
-        bool hit = false;
-        if (note.text) {
-            hit = needle.foundIn(*note.text);
-        } else if (!note.filePath.isEmpty() && ReadWholeFile(note.filePath, buffer)) {
-            hit = needle.foundInFileBytes(buffer);
-        }
-        if (hit) {
-            found.append(note.name);
-            if (onFound) {
-                onFound(int(found.size()));
+    const qsizetype count = notes.size();
+    std::vector<char> hits(size_t(count), 0);
+    std::atomic<qsizetype> nextChunk{0};
+    std::atomic<int> found{0};
+    // Takes chunks from the shared counter until none is left; afterChunk runs after each one.
+    const auto work = [&](const std::function<void()>& afterChunk) {
+        QByteArray buffer;
+        for (;;) {
+            const qsizetype begin = nextChunk.fetch_add(kNotesPerChunk, std::memory_order_relaxed);
+            if (begin >= count) {
+                return;
+            }
+            const qsizetype end = qMin(begin + kNotesPerChunk, count);
+            for (qsizetype i = begin; i < end; ++i) {
+                if (noteContains(notes.at(i), needle, buffer)) {
+                    hits[size_t(i)] = 1;
+                    found.fetch_add(1, std::memory_order_relaxed);
+                }
+            }
+            if (afterChunk) {
+                afterChunk();
             }
         }
+    };
+
+    QStringList names;
+    if (count < kNotesForHelper || QThread::idealThreadCount() < 2) {
+        QByteArray buffer;
+        for (const NoteSource& note : notes) {
+            if (noteContains(note, needle, buffer)) {
+                names.append(note.name);
+                if (onFound) {
+                    onFound(int(names.size()));
+                }
+            }
+        }
+        return names;
     }
-    return found;
+
+    // The helper thread and the calling thread share the chunks; the calling thread reports the count
+    // found so far. The helper is waited for however the calling thread leaves (it uses this frame).
+    int reported = 0;
+    {
+        QSemaphore helperDone;
+        struct WaitForHelper
+        {
+            QSemaphore& done;
+            ~WaitForHelper() { done.acquire(); }
+        } waitForHelper{helperDone};
+        helperPool().start([&] {
+            work({});
+            helperDone.release();
+        });
+        work([&] {
+            if (onFound) {
+                reported = found.load(std::memory_order_relaxed);
+                onFound(reported);
+            }
+        });
+    }
+    for (qsizetype i = 0; i < count; ++i) {
+        if (hits[size_t(i)]) {
+            names.append(notes.at(i).name);
+        }
+    }
+    if (onFound && reported != names.size()) {
+        onFound(int(names.size()));
+    }
+    return names;
 }

@@ -16,15 +16,18 @@ struct NoteSource
 {
     QString name;
     QString filePath;
-    // The editor's text when the note is loaded in an editor (newer than the file while unsaved).
+    // The editor's text when the note is open with unsaved changes (newer than the file).
     std::optional<QString> text;
 };
 
-// The named notes of the store in pad list order; loaded notes bring their editor's text.
+// The named notes of the store in pad list order; open notes with unsaved changes bring their
+// editor's text.
 QList<NoteSource> NoteSourcesOf(const PadStore& store);
 
 // Names of the notes that contain the needle, in the order given. Notes without a name, and notes
-// read from a file that does not exist, are skipped. onFound receives the count after every hit.
+// read from a file that does not exist, are skipped. onFound receives the count found so far: after
+// every hit, and while many notes are searched also now and then without a new hit (the last call
+// gives the final count).
 QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle& needle,
                                 const std::function<void(int count)>& onFound = {});
 

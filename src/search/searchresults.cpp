@@ -34,7 +34,9 @@ bool SearchResults::search(const QString& boxText, const SearchPlaces& places)
     }
     clear();
 
-    searchResultsPadsSl = FindNotesContaining(places.notes, TextNeedle(query), places.onNoteFound);
+    // The search ignores letter case by folding; the text is not lower-cased first, because lower case
+    // can change a letter into two ("İ" into "i" and a combining dot) that the text does not hold.
+    searchResultsPadsSl = FindNotesContaining(places.notes, TextNeedle(boxText.trimmed()), places.onNoteFound);
     results3Found = !searchResultsPadsSl.isEmpty();
 
     if (places.applyTaskKeyword) {
@@ -43,7 +45,7 @@ bool SearchResults::search(const QString& boxText, const SearchPlaces& places)
     results1Found = taskCount > 0;
 
     // The draft pad is searched for the untrimmed text.
-    results2Found = TextNeedle(boxText.toLower()).foundIn(places.draftPadText);
+    results2Found = TextNeedle(boxText).foundIn(places.draftPadText);
 
     showing = true;
     return true;

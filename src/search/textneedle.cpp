@@ -1,77 +1,313 @@
 #include "textneedle.h"
 
 #include "common/textfiles.h"
+#include "common/textsearch.h"
 
+#include <QHash>
+#include <QSet>
+
+#include <bit>
 #include <cstring>
+#include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
-constexpr unsigned char kUtf8Bom[] = {0xEF, 0xBB, 0xBF};
+constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
 
-inline unsigned char asciiLower(unsigned char c)
+bool isUtf16(QByteArrayView bytes)
 {
-    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
 }
 
-inline unsigned char asciiUpper(unsigned char c)
+void addByte(std::array<quint64, 4>& set, unsigned char c)
 {
-    return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - ('a' - 'A')) : c;
+    set[c >> 6] |= quint64(1) << (c & 63);
 }
 
-bool isAscii(QStringView text)
+bool hasByte(const std::array<quint64, 4>& set, unsigned char c)
 {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80) {
+    return (set[c >> 6] >> (c & 63)) & 1;
+}
+
+int byteCount(const std::array<quint64, 4>& set)
+{
+    return std::popcount(set[0]) + std::popcount(set[1]) + std::popcount(set[2]) + std::popcount(set[3]);
+}
+
+// Every character whose case fold differs from itself, listed under its fold. Built once from Qt's own
+// folding, so the byte search folds exactly as QString's case-insensitive search does.
+const QHash<char32_t, std::vector<char32_t>>& foldClasses()
+{
+    static const QHash<char32_t, std::vector<char32_t>> classes = [] {
+        QHash<char32_t, std::vector<char32_t>> table;
+        for (char32_t c = 0; c < 0x110000; ++c) {
+            if (c == 0xD800) {
+                c = 0xE000;
+            }
+            const char32_t folded = QChar::toCaseFolded(c);
+            if (folded != c) {
+                table[folded].push_back(c);
+            }
+        }
+        return table;
+    }();
+    return classes;
+}
+
+// The characters a file read as Windows-1252 can hold, one per byte value.
+const QSet<char32_t>& windows1252Characters()
+{
+    static const QSet<char32_t> characters = [] {
+        QSet<char32_t> set;
+        for (int b = 0; b < 256; ++b) {
+            const QString decoded = DecodeText(QByteArray(1, static_cast<char>(b)));
+            if (decoded.size() == 1) {
+                set.insert(decoded.at(0).unicode());
+            }
+        }
+        return set;
+    }();
+    return characters;
+}
+
+// A rough share of each byte value in notes (mixed English, accented Latin, Cyrillic and CJK text),
+// used to choose the pattern's two rarest places as anchors.
+double byteWeight(unsigned char c)
+{
+    static const double letters[26] = {8.2, 1.5, 2.8, 4.3, 12.7, 2.2, 2.0, 6.1, 7.0, 0.15, 0.8,  4.0, 2.4,
+                                       6.7, 7.5, 1.9, 0.1, 6.0,  6.3, 9.1, 2.8, 1.0, 2.4,  0.15, 2.0, 0.07};
+    if (c >= 'a' && c <= 'z') {
+        return letters[c - 'a'];
+    }
+    if (c >= 'A' && c <= 'Z') {
+        return letters[c - 'A'] / 8;
+    }
+    if (c == ' ') {
+        return 18;
+    }
+    if (c >= 0xC2 && c <= 0xEF) {
+        return 10; // lead bytes: one per character of a whole script
+    }
+    if (c >= 0x80 && c <= 0xBF) {
+        return 1.5;
+    }
+    return 0.5;
+}
+
+double setWeight(const std::array<quint64, 4>& set)
+{
+    double weight = 0;
+    for (int c = 0; c < 256; ++c) {
+        if (hasByte(set, static_cast<unsigned char>(c))) {
+            weight += byteWeight(static_cast<unsigned char>(c));
+        }
+    }
+    return weight;
+}
+
+int utf8Size(char32_t c)
+{
+    return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+}
+
+// Whether the bytes are UTF-8 as the program's decoder accepts it: no overlong forms, no surrogates,
+// nothing beyond U+10FFFF, no sequence cut short.
+bool isValidUtf8(QByteArrayView bytes)
+{
+    const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        if (n - i >= 16) {
+            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i)));
+            if (high == 0) {
+                i += 16;
+                continue;
+            }
+            i += std::countr_zero(unsigned(high));
+        }
+#endif
+        const unsigned char c = h[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        const auto continuation = [&](qsizetype k) { return (h[k] & 0xC0) == 0x80; };
+        if (c < 0xC2) {
+            return false;
+        }
+        if (c < 0xE0) {
+            if (i + 1 >= n || !continuation(i + 1)) {
+                return false;
+            }
+            i += 2;
+        } else if (c < 0xF0) {
+            if (i + 2 >= n || !continuation(i + 1) || !continuation(i + 2)) {
+                return false;
+            }
+            if ((c == 0xE0 && h[i + 1] < 0xA0) || (c == 0xED && h[i + 1] >= 0xA0)) {
+                return false;
+            }
+            i += 3;
+        } else if (c < 0xF5) {
+            if (i + 3 >= n || !continuation(i + 1) || !continuation(i + 2) || !continuation(i + 3)) {
+                return false;
+            }
+            if ((c == 0xF0 && h[i + 1] < 0x90) || (c == 0xF4 && h[i + 1] >= 0x90)) {
+                return false;
+            }
+            i += 4;
+        } else {
             return false;
         }
     }
     return true;
 }
 
-bool hasNonAsciiByte(QByteArrayView bytes)
+#if defined(__SSE2__)
+// An anchor's byte values, each in every lane.
+struct AnchorVector
 {
-    const char* p = bytes.data();
-    const char* end = p + bytes.size();
-    constexpr quint64 kHighBits = 0x8080808080808080ULL;
-    for (; end - p >= 8; p += 8) {
-        quint64 word;
-        std::memcpy(&word, p, 8);
-        if (word & kHighBits) {
-            return true;
-        }
+    __m128i values[8];
+    int count;
+    bool caseless;
+    bool any;
+};
+#endif
+} // namespace
+
+bool TextNeedle::Anchor::has(unsigned char c) const
+{
+    if (any) {
+        return true;
     }
-    for (; p < end; ++p) {
-        if (static_cast<unsigned char>(*p) >= 0x80) {
+    if (caseless) {
+        return (c | 0x20) == bytes[0];
+    }
+    for (int k = 0; k < count; ++k) {
+        if (bytes[k] == c) {
             return true;
         }
     }
     return false;
 }
-} // namespace
+
+TextNeedle::Anchor TextNeedle::anchorFor(const std::array<quint64, 4>& set)
+{
+    Anchor anchor;
+    if (byteCount(set) > int(std::size(anchor.bytes))) {
+        anchor.any = true;
+        return anchor;
+    }
+    for (int c = 0; c < 256; ++c) {
+        if (hasByte(set, static_cast<unsigned char>(c))) {
+            anchor.bytes[anchor.count++] = static_cast<unsigned char>(c);
+        }
+    }
+    if (anchor.count == 2 && anchor.bytes[0] >= 'A' && anchor.bytes[0] <= 'Z' &&
+        anchor.bytes[1] == (anchor.bytes[0] | 0x20)) {
+        anchor.caseless = true;
+        anchor.bytes[0] = anchor.bytes[1];
+        anchor.count = 1;
+    }
+    return anchor;
+}
 
 TextNeedle::TextNeedle(const QString& text) : m_text(text)
 {
     if (m_text.isEmpty()) {
         return;
     }
-    if (!isAscii(m_text)) {
-        for (const QChar c : m_text) {
-            if (c.toCaseFolded().unicode() >= 0x80) {
-                m_foldsOutsideAscii = true;
+    const QHash<char32_t, std::vector<char32_t>>& classes = foldClasses();
+    const qsizetype length = m_text.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        const QChar unit = m_text.at(i);
+        char32_t c = unit.unicode();
+        if (unit.isHighSurrogate() && i + 1 < length && m_text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(unit, m_text.at(i + 1));
+            ++i;
+        } else if (unit.isSurrogate()) {
+            m_decodeAlways = true;
+            return;
+        }
+        if (c == QChar::ReplacementCharacter || c == QChar::ByteOrderMark) {
+            // The decoder makes replacement characters of bytes that are not UTF-8, and may drop a
+            // mark at the start: only decoding finds those.
+            m_decodeAlways = true;
+            return;
+        }
+        if (c >= 0x80) {
+            m_ascii = false;
+        }
+        const char32_t folded = QChar::toCaseFolded(c);
+        std::vector<char32_t> alike{folded};
+        if (const auto it = classes.constFind(folded); it != classes.constEnd()) {
+            alike.insert(alike.end(), it->begin(), it->end());
+        }
+        const int size = utf8Size(folded);
+        Position position;
+        position.offset = m_fixedSize;
+        const QSet<char32_t>& windows1252 = windows1252Characters();
+        if (std::none_of(alike.begin(), alike.end(), [&](char32_t a) { return windows1252.contains(a); })) {
+            m_fitsWindows1252 = false;
+        }
+        for (const char32_t a : alike) {
+            Form form;
+            const QByteArray encoded = QString::fromUcs4(&a, 1).toUtf8();
+            form.size = static_cast<unsigned char>(encoded.size());
+            std::memcpy(form.bytes, encoded.constData(), size_t(encoded.size()));
+            addByte(m_startBytes, form.bytes[0]);
+            if (form.size == size) {
+                position.fixed.push_back(form);
+            } else {
+                position.other.push_back(form);
+                m_otherFormBytes.push_back(encoded);
             }
         }
-        return;
+        // Offsets of the fixed pattern take the bytes of every fixed form; when the sets combine into
+        // more sequences than there are forms ("CE A9" and "CF 89" also allow "CE 89"), each candidate
+        // is checked against the forms themselves.
+        m_allowed.resize(size_t(m_fixedSize + size));
+        for (const Form& form : position.fixed) {
+            for (int k = 0; k < size; ++k) {
+                addByte(m_allowed[size_t(m_fixedSize + k)], form.bytes[k]);
+            }
+        }
+        qsizetype combinations = 1;
+        for (int k = 0; k < size; ++k) {
+            combinations *= byteCount(m_allowed[size_t(m_fixedSize + k)]);
+        }
+        if (combinations != qsizetype(position.fixed.size())) {
+            m_checkForms = true;
+        }
+        m_hasOtherForms = m_hasOtherForms || !position.other.empty();
+        m_fixedSize += size;
+        m_positions.push_back(std::move(position));
     }
-    m_ascii = m_text.toLatin1();
-    for (char& c : m_ascii) {
-        c = static_cast<char>(asciiLower(static_cast<unsigned char>(c)));
+    // The two places of the pattern whose bytes are rarest in text.
+    std::vector<double> weights;
+    for (const auto& set : m_allowed) {
+        weights.push_back(setWeight(set));
     }
-    const qsizetype m = m_ascii.size();
-    m_shift.fill(m);
-    for (qsizetype i = 0; i + 1 < m; ++i) {
-        const auto c = static_cast<unsigned char>(m_ascii[i]);
-        m_shift[c] = m - 1 - i;
-        m_shift[asciiUpper(c)] = m - 1 - i;
-    }
+    const auto rarest = [&weights](qsizetype skip) {
+        qsizetype best = -1;
+        for (qsizetype k = 0; k < qsizetype(weights.size()); ++k) {
+            if (k != skip && (best < 0 || weights[size_t(k)] < weights[size_t(best)])) {
+                best = k;
+            }
+        }
+        return best;
+    };
+    const qsizetype a = rarest(-1);
+    const qsizetype b = m_fixedSize > 1 ? rarest(a) : a;
+    m_firstOffset = qMin(a, b);
+    m_lastOffset = qMax(a, b);
+    m_first = anchorFor(m_allowed[size_t(m_firstOffset)]);
+    m_last = anchorFor(m_allowed[size_t(m_lastOffset)]);
 }
 
 bool TextNeedle::foundIn(QStringView haystack) const
@@ -79,33 +315,146 @@ bool TextNeedle::foundIn(QStringView haystack) const
     if (m_text.isEmpty()) {
         return true;
     }
-    return haystack.indexOf(m_text, 0, Qt::CaseInsensitive) >= 0;
+    return ContainsIgnoringCase(haystack, m_text);
 }
 
-// Horspool over bytes, letters compared in either case. Only ASCII bytes can match an ASCII needle,
-// and in UTF-8 or Windows-1252 an ASCII byte is always that ASCII character, so a hit is a real hit.
-bool TextNeedle::foundInAsciiBytes(QByteArrayView bytes) const
+bool TextNeedle::foundInDecodedFile(QByteArrayView bytes) const
 {
-    const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* needle = reinterpret_cast<const unsigned char*>(m_ascii.constData());
-    const qsizetype n = bytes.size();
-    const qsizetype m = m_ascii.size();
+    return foundIn(DecodeText(QByteArray::fromRawData(bytes.data(), bytes.size())));
+}
+
+bool TextNeedle::fixedMatchAt(const unsigned char* p) const
+{
+    for (qsizetype k = 0; k < m_fixedSize; ++k) {
+        if (!hasByte(m_allowed[size_t(k)], p[k])) {
+            return false;
+        }
+    }
+    if (!m_checkForms) {
+        return true;
+    }
+    for (const Position& position : m_positions) {
+        bool matched = false;
+        for (const Form& form : position.fixed) {
+            if (std::memcmp(p + position.offset, form.bytes, form.size) == 0) {
+                matched = true;
+                break;
+            }
+        }
+        if (!matched) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every form of the needle as long as its folded character, so a match has one length: candidates are
+// the places where the pattern's two rarest bytes both fit, 16 places at a time.
+bool TextNeedle::findFixed(QByteArrayView body) const
+{
+    const auto* h = reinterpret_cast<const unsigned char*>(body.data());
+    const qsizetype n = body.size();
+    const qsizetype m = m_fixedSize;
     if (m > n) {
         return false;
     }
-    const unsigned char last = needle[m - 1];
-    for (qsizetype i = 0; i <= n - m;) {
-        const unsigned char c = h[i + m - 1];
-        if (asciiLower(c) == last) {
-            qsizetype j = 0;
-            while (j < m - 1 && asciiLower(h[i + j]) == needle[j]) {
-                ++j;
-            }
-            if (j == m - 1) {
+    const qsizetype firstOffset = m_firstOffset;
+    const qsizetype lastOffset = m_lastOffset;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const auto vectorOf = [](const Anchor& anchor) {
+        AnchorVector v{};
+        v.count = anchor.count;
+        v.caseless = anchor.caseless;
+        v.any = anchor.any;
+        for (int k = 0; k < anchor.count; ++k) {
+            v.values[k] = _mm_set1_epi8(static_cast<char>(anchor.bytes[k]));
+        }
+        return v;
+    };
+    const AnchorVector first = vectorOf(m_first);
+    const AnchorVector last = vectorOf(m_last);
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const auto lanes = [&caseBit](const AnchorVector& anchor, __m128i block) {
+        if (anchor.any) {
+            return _mm_set1_epi8(-1);
+        }
+        if (anchor.caseless) {
+            return _mm_cmpeq_epi8(_mm_or_si128(block, caseBit), anchor.values[0]);
+        }
+        __m128i hits = _mm_cmpeq_epi8(block, anchor.values[0]);
+        for (int k = 1; k < anchor.count; ++k) {
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, anchor.values[k]));
+        }
+        return hits;
+    };
+    for (; i + 16 + (m - 1) <= n; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + firstOffset));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i + lastOffset));
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(lanes(first, a), lanes(last, b))));
+        while (mask != 0) {
+            if (fixedMatchAt(h + i + std::countr_zero(mask))) {
                 return true;
             }
+            mask &= mask - 1;
         }
-        i += m_shift[c];
+    }
+#endif
+    for (; i + m <= n; ++i) {
+        if (m_first.has(h[i + firstOffset]) && m_last.has(h[i + lastOffset]) && fixedMatchAt(h + i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TextNeedle::otherFormsIn(QByteArrayView body) const
+{
+    const std::string_view text(body.data(), size_t(body.size()));
+    for (const QByteArray& form : m_otherFormBytes) {
+        if (text.find(std::string_view(form.constData(), size_t(form.size()))) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Every form of every character, matched one after another. In valid UTF-8 no form is the start of
+// another, so at most one form fits at a place and one pass from each start decides.
+bool TextNeedle::findAnyForm(QByteArrayView body) const
+{
+    const auto* h = reinterpret_cast<const unsigned char*>(body.data());
+    const qsizetype n = body.size();
+    for (qsizetype start = 0; start < n; ++start) {
+        if (!hasByte(m_startBytes, h[start])) {
+            continue;
+        }
+        qsizetype at = start;
+        bool matched = true;
+        for (const Position& position : m_positions) {
+            const auto fits = [&](const Form& form) {
+                return at + form.size <= n && std::memcmp(h + at, form.bytes, form.size) == 0;
+            };
+            matched = false;
+            for (const std::vector<Form>* forms : {&position.fixed, &position.other}) {
+                for (const Form& form : *forms) {
+                    if (fits(form)) {
+                        at += form.size;
+                        matched = true;
+                        break;
+                    }
+                }
+                if (matched) {
+                    break;
+                }
+            }
+            if (!matched) {
+                break;
+            }
+        }
+        if (matched) {
+            return true;
+        }
     }
     return false;
 }
@@ -115,23 +464,35 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
     if (m_text.isEmpty()) {
         return true;
     }
-    const bool utf16 = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    QByteArrayView body = bytes;
-    if (body.startsWith(QByteArrayView(reinterpret_cast<const char*>(kUtf8Bom), 3))) {
-        body = body.sliced(3);
+    if (m_decodeAlways || isUtf16(bytes)) {
+        return foundInDecodedFile(bytes);
     }
-    if (!utf16 && m_foldsOutsideAscii && !hasNonAsciiByte(body)) {
-        return false;
+    // The forms of another length (the Kelvin sign for "k", the long s for "s") are rare: they are
+    // looked for as whole byte strings before a slower search that takes every form.
+    const auto inBytes = [this](QByteArrayView body) {
+        return findFixed(body) || (m_hasOtherForms && otherFormsIn(body) && findAnyForm(body));
+    };
+    // After a mark the bytes are UTF-8, a byte that fits no sequence becoming a replacement character;
+    // the decoder starts over at the next byte, so every whole sequence is the character it encodes and
+    // the bytes give the answer.
+    if (bytes.startsWith(kUtf8Bom)) {
+        return inBytes(bytes.sliced(3));
     }
-    if (!m_ascii.isEmpty() && !utf16) {
-        if (foundInAsciiBytes(body)) {
+    // Without a mark the bytes are UTF-8 when valid, else Windows-1252. ASCII bytes are the same
+    // characters either way, and no other Windows-1252 character folds into ASCII.
+    if (m_ascii) {
+        if (findFixed(bytes)) {
             return true;
         }
-        // A few non-ASCII letters fold to ASCII ones (the Kelvin sign to "k", for one), so a miss
-        // is only certain for a text without any.
-        if (!hasNonAsciiByte(body)) {
+        if (!m_hasOtherForms || !otherFormsIn(bytes)) {
             return false;
         }
+        return isValidUtf8(bytes) ? findAnyForm(bytes) : foundInDecodedFile(bytes);
     }
-    return foundIn(DecodeText(QByteArray::fromRawData(bytes.data(), bytes.size())));
+    if (inBytes(bytes)) {
+        return isValidUtf8(bytes) || foundInDecodedFile(bytes);
+    }
+    // A miss in UTF-8; read as Windows-1252 the file can only hold the needle when every character of
+    // it has a form there.
+    return m_fitsWindows1252 && !isValidUtf8(bytes) && foundInDecodedFile(bytes);
 }

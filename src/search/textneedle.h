@@ -6,10 +6,15 @@
 #include <QStringView>
 
 #include <array>
+#include <vector>
 
-// One text looked for in many others, ignoring letter case. The needle is prepared once. Haystacks
-// that are plain ASCII (the usual note file) are searched as bytes without decoding them; every
-// other haystack is decoded and compared with Unicode case folding.
+// One text looked for in many others, ignoring letter case the way QString's case-insensitive search
+// does (simple case folding, one character for one). The needle is prepared once.
+//
+// Note files are searched in their bytes: every character of the needle is turned into the UTF-8 forms
+// of all characters that fold like it ("k" into k, K and the Kelvin sign), and those byte strings are
+// looked for directly. A file is decoded only where the bytes cannot give the same answer: UTF-16
+// files, and files that are not valid UTF-8 (read as Windows-1252) when the answer depends on that.
 class TextNeedle
 {
 public:
@@ -22,15 +27,61 @@ public:
     // The bytes of a text file as the program reads them: a byte order mark decides the encoding,
     // without one the bytes are UTF-8 when valid, else Windows-1252.
     bool foundInFileBytes(QByteArrayView bytes) const;
+    // The same answer by decoding the whole file first (slow; for files the byte search cannot read).
+    bool foundInDecodedFile(QByteArrayView bytes) const;
 
 private:
-    bool foundInAsciiBytes(QByteArrayView bytes) const;
+    // One character's UTF-8 form.
+    struct Form
+    {
+        unsigned char size = 0;
+        unsigned char bytes[4] = {};
+    };
+    // The forms one character of the needle may take in the text. "fixed" are the forms as long as the
+    // needle character's folded form; "other" are the rest (the Kelvin sign for "k": 3 bytes, not 1).
+    struct Position
+    {
+        qsizetype offset = 0; // in the fixed-length pattern
+        std::vector<Form> fixed;
+        std::vector<Form> other;
+    };
+    // A few byte values looked for 16 at a time.
+    struct Anchor
+    {
+        int count = 0;
+        unsigned char bytes[8] = {};
+        bool caseless = false; // an ASCII letter in both cases: compared with bit 5 set
+        bool any = false;      // too many values: every byte is a candidate
+        bool has(unsigned char c) const;
+    };
+
+    bool findFixed(QByteArrayView body) const;
+    bool fixedMatchAt(const unsigned char* p) const;
+    bool findAnyForm(QByteArrayView body) const;
+    bool otherFormsIn(QByteArrayView body) const;
+    static Anchor anchorFor(const std::array<quint64, 4>& set);
 
     QString m_text;
-    // The needle in lower case when it is plain ASCII; empty otherwise (no byte search then).
-    QByteArray m_ascii;
-    // Some character of the needle stays outside ASCII when case-folded: a pure ASCII text cannot hold it.
-    bool m_foldsOutsideAscii = false;
-    // Horspool shifts by byte, for both letter cases.
-    std::array<qsizetype, 256> m_shift{};
+    // Every character of the needle is ASCII: ASCII bytes mean the same in UTF-8 and Windows-1252.
+    bool m_ascii = true;
+    // The needle holds a character no valid text can hold (an unpaired surrogate): always decode.
+    bool m_decodeAlways = false;
+    // Every character of the needle has a form among the Windows-1252 characters.
+    bool m_fitsWindows1252 = true;
+    // Some position has forms of another length than the fixed pattern.
+    bool m_hasOtherForms = false;
+    // Some position has more than one multi-byte form (the byte sets alone do not decide a match).
+    bool m_checkForms = false;
+    std::vector<Position> m_positions;
+    qsizetype m_fixedSize = 0;
+    // Allowed byte values at each offset of the fixed pattern (bit sets of 256).
+    std::vector<std::array<quint64, 4>> m_allowed;
+    // Byte values that can start any form of the first character.
+    std::array<quint64, 4> m_startBytes{};
+    std::vector<QByteArray> m_otherFormBytes;
+    // The two places of the fixed pattern looked at first (the same place for a one-byte pattern).
+    qsizetype m_firstOffset = 0;
+    qsizetype m_lastOffset = 0;
+    Anchor m_first;
+    Anchor m_last;
 };

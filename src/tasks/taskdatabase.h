@@ -7,7 +7,9 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <vector>
 
 // One row of the table "tasks". An invalid date stands for NULL.
 struct TaskRecord
@@ -19,6 +21,16 @@ struct TaskRecord
     QDateTime completionDate;
     QDateTime deletionDate;
     std::optional<int> priority;
+};
+
+// The open tasks as a backup snapshot holds them, taken at one moment, and the file they go to. The
+// lines are made from what was taken by lines(), which may run on another thread.
+struct BackupSnapshot
+{
+    // When it was taken (on the app clock), and its file.
+    QDateTime taken;
+    QString path;
+    std::function<QStringList()> lines;
 };
 
 struct BackupSnapshotResult
@@ -95,6 +107,14 @@ public:
     // Writes "RecycledTasks/tasks_<time stamp>.txt" with the open tasks when enabled (the option
     // "cb_InsaneBackup_Tasks"); nothing and no result otherwise.
     std::optional<BackupSnapshotResult> writeBackupSnapshot(bool enabled);
+    // The two halves of it: the rows read now (the database is only used on its own thread), and the
+    // file written from them, atomically (any thread); returns the number of tasks written. A write that
+    // fails raises AppError naming the file and leaves no file behind.
+    BackupSnapshot readBackupSnapshot();
+    static int SaveBackupSnapshot(const BackupSnapshot& snapshot);
+    // "RecycledTasks/tasks_<time stamp>.txt", and the snapshot's header line.
+    QString newBackupSnapshotPath() const;
+    static QString BackupSnapshotHeader();
     // Writes every row of the table to "tasks_<time stamp>.tsv" in the data folder.
     TableExportResult exportEntireTable();
     // Those lines: id, category, description, the three dates, priority, tab-separated; a tab, line

@@ -1,6 +1,7 @@
 #include "taskfilter.h"
 
 #include "categories.h"
+#include "common/textsearch.h"
 
 const QStringList& TaskStatusTexts()
 {
@@ -40,5 +41,14 @@ bool TaskFilter::matches(QStringView taskCategory, QStringView completionDate, Q
     if (status == TaskStatus::Closed && completionDate.isEmpty()) {
         return false;
     }
-    return keyword.isEmpty() || description.contains(keyword, Qt::CaseInsensitive);
+    return keyword.isEmpty() || ContainsIgnoringCase(description, keyword);
+}
+
+bool TaskFilter::matchesDate(QStringView dateCell) const
+{
+    if (dateCell.size() < 10) {
+        return false;
+    }
+    const QStringView day = dateCell.left(10);
+    return day.compare(dateFrom) >= 0 && day.compare(dateBefore) < 0;
 }

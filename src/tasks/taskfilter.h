@@ -29,7 +29,18 @@ public:
     // Found anywhere in the description, letter case ignored; empty matches every task.
     QString keyword;
 
+    // A date range on one date column of the list ("input_date", "completion_date"): only tasks whose
+    // date lies from dateFrom up to, not including, dateBefore ("yyyy-MM-dd"). No column, no range.
+    // The statistics page sets it to show the tasks of one month; the keyword stays free.
+    QString dateColumn;
+    QString dateFrom;
+    QString dateBefore;
+
     bool showsEveryCategory() const;
+    bool operator==(const TaskFilter&) const = default;
+    bool hasDateRange() const { return !dateColumn.isEmpty(); }
+    // The date cell (fixed "yyyy-MM-dd hh:mm:ss.zzz" text) lies in the range; an empty cell does not.
+    bool matchesDate(QStringView dateCell) const;
 
     // Category: equal ignoring case (a partly typed name matches nothing). Status: a task is open while
     // its completion date is empty.

@@ -1,6 +1,7 @@
 #include "tasklist.h"
 
 #include "common/apperror.h"
+#include "common/clock.h"
 #include "listview/designcolumns.h"
 #include "listview/tdblistmodel.h"
 #include "taskdatabase.h"
@@ -45,13 +46,11 @@ void TaskList::reopen()
 void TaskList::applyFilter()
 {
     m_filteredIds.clear();
-    const int categoryColumn = m_model.GetDataColumnIdx(QStringLiteral("category"));
-    const int completionColumn = m_model.GetDataColumnIdx(QStringLiteral("completion_date"));
-    const int descriptionColumn = m_model.GetDataColumnIdx(QStringLiteral("description"));
     const QList<qint32>& keys = m_model.primaryKeys();
     m_filteredIds.reserve(keys.size());
+    const FilterColumns columns = filterColumns(m_model);
     m_model.FillListView([&](const TLineData& line) {
-        if (!m_filter.matches(line.cell(categoryColumn), line.cell(completionColumn), line.cell(descriptionColumn))) {
+        if (!lineShown(columns, line)) {
             return false;
         }
         m_filteredIds.append(keys.at(line.index()));
@@ -62,7 +61,15 @@ void TaskList::applyFilter()
         std::sort(m_filteredIds.begin(), m_filteredIds.end());
     }
     m_filteredIds.erase(std::unique(m_filteredIds.begin(), m_filteredIds.end()), m_filteredIds.end());
+    m_shownFilter = m_filter;
+    m_shownGeneration = m_model.visibleGeneration();
     emit filtered();
+}
+
+int TaskList::recordCount() const
+{
+    // The loaded lines are the list query's rows, also after changes made in place.
+    return m_model.loadedCount();
 }
 
 QString TaskList::countsText() const
@@ -78,9 +85,11 @@ void TaskList::sortByPriority()
 
 void TaskList::ensureSortedByPriority()
 {
-    // The sort is stable, so a list already in priority order keeps its order: skip the work (and
-    // the view's re-layout of every row).
-    if (m_model.lastSortColumn().compare(kPriorityColumn, Qt::CaseInsensitive) != 0 || !m_model.lastSortDefault()) {
+    // A list already in priority order would keep its order: skip the work (and the view's re-layout of
+    // every row). The last sort alone does not say so: a quick filter or "Clear filter" shows the lines
+    // in load order afterwards.
+    if (m_model.lastSortColumn() != kPriorityColumn || !m_model.lastSortDefault() ||
+        !m_model.visibleSortedBy(kPriorityColumn, true)) {
         sortByPriority();
     }
 }
@@ -167,4 +176,244 @@ std::optional<MovePartner> TaskList::findMovePartner(int id, MoveDirection direc
         }
     }
     return partner;
+}
+
+// ---- changes without a reload
+
+bool TaskList::canEditLines() const
+{
+    return m_dataSet.isActive() && m_model.keyColumn() >= 0 &&
+           m_model.keyfield().compare(kKeyField, Qt::CaseInsensitive) == 0;
+}
+
+bool TaskList::shownAsFiltered() const
+{
+    return m_shownGeneration == m_model.visibleGeneration() && m_shownFilter == m_filter &&
+           m_model.visibleFollowsLastSort();
+}
+
+bool TaskList::syncLine(int id)
+{
+    TaskListDataSet row;
+    row.prepare(m_db.db(), TaskDatabase::listQuerySql() + QStringLiteral(" and id = ?"), {id});
+    const int fields = row.fieldCount();
+    if (fields != m_model.dataColumns().size()) {
+        return false;
+    }
+    for (int f = 0; f < fields; ++f) {
+        if (row.fieldName(f) != m_model.dataColumns().at(f) || row.fieldType(f) != m_model.dataFieldTypes().at(f)) {
+            return false;
+        }
+    }
+    row.first();
+    const TLineData* line = m_model.GetDataLineByPK(id);
+    if (row.eof()) {
+        if (line) {
+            m_model.RemoveLine(line->index());
+        }
+        return true;
+    }
+    QVariantList values;
+    values.reserve(fields);
+    for (int f = 0; f < fields; ++f) {
+        values << row.value(f);
+    }
+    row.next();
+    if (!row.eof()) {
+        // Two rows of one id: not a table this list can mirror line by line.
+        return false;
+    }
+    if (line) {
+        m_model.SetLineValues(line->index(), values);
+    } else {
+        m_model.AppendLine(values);
+    }
+    return true;
+}
+
+TaskList::FilterColumns TaskList::filterColumns(const TDBListModel& model) const
+{
+    FilterColumns c;
+    c.category = model.GetDataColumnIdx(QStringLiteral("category"));
+    c.completion = model.GetDataColumnIdx(QStringLiteral("completion_date"));
+    c.description = model.GetDataColumnIdx(QStringLiteral("description"));
+    if (m_filter.hasDateRange()) {
+        c.date = model.GetDataColumnIdx(m_filter.dateColumn);
+    }
+    return c;
+}
+
+bool TaskList::lineShown(const FilterColumns& columns, const TLineData& line) const
+{
+    if (!m_filter.matches(line.cell(columns.category), line.cell(columns.completion), line.cell(columns.description))) {
+        return false;
+    }
+    return !m_filter.hasDateRange() || (columns.date >= 0 && m_filter.matchesDate(line.cell(columns.date)));
+}
+
+void TaskList::placeLine(int id)
+{
+    const TLineData* line = m_model.GetDataLineByPK(id);
+    bool shown = false;
+    if (line) {
+        shown = lineShown(filterColumns(m_model), *line);
+        m_model.PlaceLine(line->index(), shown);
+    }
+    const auto at = std::lower_bound(m_filteredIds.begin(), m_filteredIds.end(), id);
+    const bool listed = at != m_filteredIds.end() && *at == id;
+    if (shown && !listed) {
+        m_filteredIds.insert(at, id);
+    } else if (!shown && listed) {
+        m_filteredIds.erase(at);
+    }
+}
+
+void TaskList::tasksChanged(const QList<int>& ids)
+{
+    if (!canEditLines()) {
+        refresh();
+        return;
+    }
+    for (int id : ids) {
+        if (!syncLine(id)) {
+            refresh();
+            return;
+        }
+    }
+    if (shownAsFiltered()) {
+        for (int id : ids) {
+            placeLine(id);
+        }
+        emit filtered();
+    } else {
+        applyFilter();
+        m_model.ReSort_last();
+    }
+    checkAgainstReload();
+}
+
+void TaskList::taskAdded(int id)
+{
+    if (!canEditLines() || !syncLine(id)) {
+        reopen();
+        filterChange();
+        return;
+    }
+    if (shownAsFiltered() && m_model.lastSortColumn() == kPriorityColumn && m_model.lastSortDefault()) {
+        placeLine(id);
+        emit filtered();
+    } else {
+        filterChange();
+    }
+    checkAgainstReload();
+}
+
+void TaskList::checkAgainstReload()
+{
+    if (!m_checkAgainstReload) {
+        return;
+    }
+    const QString difference = differenceFromReload();
+    if (!difference.isEmpty()) {
+        qCritical("Task list changed in place differs from a reload: %s", qPrintable(difference));
+        refresh();
+    }
+}
+
+QString TaskList::differenceFromReload() const
+{
+    TaskListDataSet dataSet;
+    dataSet.prepare(m_db.db(), TaskDatabase::listQuerySql());
+    TDBListModel fresh;
+    fresh.setK_desc_columns(m_model.k_desc_columns());
+    fresh.setColumns(m_model.columns());
+    fresh.setDataSet(&dataSet);
+    fresh.LoadDataIntoMemory(kKeyField);
+    QList<int> ids;
+    const FilterColumns columns = filterColumns(fresh);
+    fresh.FillListView([&](const TLineData& line) {
+        const bool shown = lineShown(columns, line);
+        if (shown) {
+            ids << line.key();
+        }
+        return shown;
+    });
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    fresh.SortBy(m_model.lastSortColumn(), m_model.lastSortDefault());
+
+    if (fresh.dataColumns() != m_model.dataColumns()) {
+        return QStringLiteral("columns: ") + m_model.dataColumns().join(u',') + QStringLiteral(" / reload ") +
+               fresh.dataColumns().join(u',');
+    }
+    if (fresh.loadedCount() != m_model.loadedCount()) {
+        return QStringLiteral("loaded lines: %1 / reload %2").arg(m_model.loadedCount()).arg(fresh.loadedCount());
+    }
+    for (int i = 0; i < fresh.loadedCount(); ++i) {
+        const TLineData* mine = m_model.loadedLine(i);
+        const TLineData* theirs = fresh.loadedLine(i);
+        if (mine->key() != theirs->key()) {
+            return QStringLiteral("line %1: key %2 / reload %3").arg(i).arg(mine->key()).arg(theirs->key());
+        }
+        for (int c = 0; c < fresh.dataColumns().size(); ++c) {
+            if (mine->cell(c) != theirs->cell(c)) {
+                return QStringLiteral("line %1, %2: \"%3\" / reload \"%4\"")
+                    .arg(i)
+                    .arg(fresh.dataColumns().at(c), mine->cell(c).toString(), theirs->cell(c).toString());
+            }
+        }
+    }
+    if (fresh.visibleCount() != m_model.visibleCount()) {
+        return QStringLiteral("rows: %1 / reload %2").arg(m_model.visibleCount()).arg(fresh.visibleCount());
+    }
+    for (int row = 0; row < fresh.visibleCount(); ++row) {
+        if (fresh.GetDataLineByLV(row)->index() != m_model.GetDataLineByLV(row)->index()) {
+            return QStringLiteral("row %1: id %2 / reload %3")
+                .arg(row)
+                .arg(m_model.GetDataLineByLV(row)->key())
+                .arg(fresh.GetDataLineByLV(row)->key());
+        }
+    }
+    if (ids != m_filteredIds) {
+        return QStringLiteral("filtered ids: %1 / reload %2").arg(m_filteredIds.size()).arg(ids.size());
+    }
+    return {};
+}
+
+std::optional<BackupSnapshot> TaskList::backupSnapshot() const
+{
+    if (!canEditLines()) {
+        return std::nullopt;
+    }
+    const QStringList names = {"id", "category", "description", "input_date", "completion_date", "priority"};
+    QList<int> columns;
+    for (const QString& name : names) {
+        columns << m_model.GetDataColumnIdx(name);
+        if (columns.last() < 0) {
+            return std::nullopt;
+        }
+    }
+    BackupSnapshot snapshot;
+    snapshot.taken = appClock().now();
+    snapshot.path = m_db.newBackupSnapshotPath();
+    snapshot.lines = [store = m_model.cellStore(), columns] {
+        const QChar tab(u'\t');
+        // Dates are kept to the millisecond; the snapshot shows whole seconds, a missing one as the zero date.
+        const auto date = [](QStringView cell) {
+            return cell.isEmpty() ? QStringLiteral("1899-12-30 00:00:00") : cell.left(19).toString();
+        };
+        QStringList lines{TaskDatabase::BackupSnapshotHeader()};
+        for (int line = 0; line < store.lines(); ++line) {
+            // The list's rows are the tasks without a deletion date; the open ones have no completion date.
+            if (!store.cell(line, columns[4]).isEmpty()) {
+                continue;
+            }
+            const QStringView priority = store.cell(line, columns[5]);
+            lines.append(store.cell(line, columns[0]) % tab % store.cell(line, columns[1]) % tab %
+                         store.cell(line, columns[2]) % tab % date(store.cell(line, columns[3])) % tab %
+                         (priority.isEmpty() ? QStringView(u"-1") : priority));
+        }
+        return lines;
+    };
+    return snapshot;
 }

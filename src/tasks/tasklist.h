@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listview/listcolumn.h"
+#include "taskdatabase.h"
 #include "taskfilter.h"
 #include "tasklistdataset.h"
 
@@ -54,7 +55,7 @@ public:
     // lines stay empty until the next applyFilter().
     void reopen();
     // Every row the list query holds (open and completed tasks).
-    int recordCount() const { return m_dataSet.recordCount(); }
+    int recordCount() const;
 
     const TaskFilter& filter() const { return m_filter; }
     void setFilter(const TaskFilter& filter) { m_filter = filter; }
@@ -78,6 +79,31 @@ public:
     // What every change of a task ends with: reopen, reload, filter and repeat the last sort.
     void refresh();
 
+    // ---- the same results without a reload
+    // After tasks were changed, added or removed in the table: reaches what refresh() shows (rows, order,
+    // counts, filtered ids) by reading only these tasks' rows and updating their lines and rows in place.
+    // When the shown lines are not the filter's (a quick filter) or not in the last sort's order, the
+    // loaded lines are filtered and sorted again; when a row cannot be read as the list reads it, the
+    // whole refresh runs. Undoing a change ends the same way.
+    void tasksChanged(const QList<int>& ids);
+    void taskChanged(int id) { tasksChanged({id}); }
+    // After a task was added and the filter set to show it: what reopen() and filterChange() show,
+    // reached the same way (in place when the filter and the sort by priority already hold).
+    void taskAdded(int id);
+
+    // The backup snapshot of the open tasks taken from the loaded lines, which mirror the table after
+    // every change made through the list: nothing is read from the database. None when no lines with
+    // the list's columns are loaded.
+    std::optional<BackupSnapshot> backupSnapshot() const;
+
+    // Compares the list with a fresh load of the list query under the same filter and sort: loaded
+    // lines, keys, shown rows and their order, filtered ids and counts. Empty when equal, otherwise the
+    // first difference.
+    QString differenceFromReload() const;
+    // After every change made in place, compare with a reload and reload when they differ (on by
+    // default in debug builds).
+    void setCheckAgainstReload(bool on) { m_checkAgainstReload = on; }
+
     // Lookups in the visible lines.
     int rowCount() const;
     int rowOfId(int id) const;
@@ -95,9 +121,39 @@ signals:
     void filtered();
 
 private:
+    // The lines of the loaded list can be edited one by one (a load with the key "id" is in memory).
+    bool canEditLines() const;
+    // The shown lines are this filter's, unchanged since, in the order ReSort_last would give them.
+    bool shownAsFiltered() const;
+    // Reads the task's row into the loaded lines (added, updated or removed). False when the row does
+    // not come as the list's lines do (other columns or types).
+    bool syncLine(int id);
+    // Shows or hides the task's line as the filter says, at its place in the order; keeps the filtered ids.
+    void placeLine(int id);
+    // The data columns the filter reads, looked up once per pass.
+    struct FilterColumns
+    {
+        int category = -1;
+        int completion = -1;
+        int description = -1;
+        int date = -1; // of the date range; -1 without one
+    };
+    FilterColumns filterColumns(const TDBListModel& model) const;
+    // The filter's verdict on one loaded line (category, status, keyword and date range).
+    bool lineShown(const FilterColumns& columns, const TLineData& line) const;
+    void checkAgainstReload();
+
     TaskDatabase& m_db;
     TDBListModel& m_model;
     TaskListDataSet m_dataSet;
     TaskFilter m_filter;
     QList<int> m_filteredIds;
+    // The filter the shown lines were built with, and the model's generation of that build.
+    TaskFilter m_shownFilter;
+    quint64 m_shownGeneration = 0;
+#ifdef NDEBUG
+    bool m_checkAgainstReload = false;
+#else
+    bool m_checkAgainstReload = true;
+#endif
 };

@@ -46,10 +46,13 @@ FieldType typeOfDeclared(const QString& declared)
 
 } // namespace
 
-void TaskListDataSet::prepare(SqlDatabase& db, const QString& sql)
+void TaskListDataSet::prepare(SqlDatabase& db, const QString& sql, const QVariantList& parameters)
 {
     close();
     SqlStatement statement = db.prepare(sql);
+    if (!parameters.isEmpty()) {
+        statement.bindAll(parameters);
+    }
     QStringList names = statement.columnNames();
     QList<FieldType> types;
     for (int field = 0; field < names.size(); ++field) {

@@ -14,8 +14,8 @@ class TaskListDataSet : public ListDataSet
 public:
     TaskListDataSet() = default;
 
-    // Prepares the select; the dataset is active from then on. Raises SqlError.
-    void prepare(SqlDatabase& db, const QString& sql);
+    // Prepares the select with its parameters; the dataset is active from then on. Raises SqlError.
+    void prepare(SqlDatabase& db, const QString& sql, const QVariantList& parameters = {});
     void close();
     // Ends a walk early, so the statement holds no read lock (a finished walk ends by itself).
     void release();

@@ -63,18 +63,23 @@ TaskChange TaskOperations::add(const QString& categoryText, const QString& descr
         throw AppError(QStringLiteral("The task was not added: ") + error.message());
     }
 
+    // The task is stored: whatever fails from here on is reported with the change, which stands (the
+    // caller empties the new-entry box, so the task is not added a second time).
     TaskChange change;
-    registerCategory(category, change);
-    m_list.setCategoryFilter(category);
-    m_list.setKeyword(QString());
-    if (writeBackupSnapshot) {
-        writeBackupSnapshot();
-    }
-    // The filter change sorts by priority; the refresh then repeats that sort on the new rows.
-    m_list.reopen();
-    m_list.filterChange();
     change.done = true;
     change.selectId = id;
+    try {
+        registerCategory(category, change);
+        m_list.setCategoryFilter(category);
+        m_list.setKeyword(QString());
+        // Filter by the new category and sort by priority: the new task is the top row.
+        m_list.taskAdded(id);
+        if (writeBackupSnapshot) {
+            writeBackupSnapshot();
+        }
+    } catch (const AppError& error) {
+        change.problem = change.problem.isEmpty() ? error.message() : change.problem + u'\n' + error.message();
+    }
     return change;
 }
 
@@ -96,7 +101,7 @@ TaskChange TaskOperations::saveEdit(int id, const QString& description)
         return {};
     }
     m_db.setField(id, QStringLiteral("description"), description);
-    m_list.refresh();
+    m_list.taskChanged(id);
     TaskChange change;
     change.done = true;
     change.selectId = id;
@@ -126,7 +131,7 @@ TaskChange TaskOperations::markCompleted(int row)
         return {};
     }
     m_db.setField(*id, QStringLiteral("completion_date"), appClock().now());
-    m_list.refresh();
+    m_list.taskChanged(*id);
     return keepPosition(row);
 }
 
@@ -140,7 +145,7 @@ TaskChange TaskOperations::deleteTask(int row)
         return {};
     }
     m_db.deleteTask(*id);
-    m_list.refresh();
+    m_list.taskChanged(*id);
     return keepPosition(row);
 }
 
@@ -169,7 +174,7 @@ TaskChange TaskOperations::changeCategory(int id, const QString& oldText, const 
         return {};
     }
     m_db.setField(id, QStringLiteral("category"), newName);
-    m_list.refresh();
+    m_list.taskChanged(id);
 
     TaskChange change;
     change.done = true;
@@ -200,8 +205,8 @@ TaskChange TaskOperations::move(std::optional<int> id, MoveDirection direction)
         m_db.setField(partner->id, TaskList::kPriorityColumn, own);
         transaction.commit();
     }
-    m_list.reopen();
-    m_list.filterChange();
+    // The list is sorted by priority already; the two lines move to their new places.
+    m_list.tasksChanged({*id, partner->id});
     TaskChange change;
     change.done = true;
     change.selectId = *id;

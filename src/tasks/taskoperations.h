@@ -58,7 +58,8 @@ public:
 
     TaskOperations(TaskDatabase& db, CategoryList& categories, TaskList& list);
 
-    // Called after a task was added: writes the backup snapshot when that option is on.
+    // Called after a task was added and the list shows it: writes the backup snapshot when that option
+    // is on.
     std::function<void()> writeBackupSnapshot;
 
     // The lengths of a new task as typed; shows "Category is too long" / "Description is too long".
@@ -69,7 +70,8 @@ public:
 
     // Inserts the task (the description as typed), registers its category, sets the category filter to
     // it and clears the keyword, then refreshes sorted by priority: the new task is the top row. Raises
-    // AppError naming the cause when the table refuses the row; the list is left as it was.
+    // AppError naming the cause when the table refuses the row; the list is left as it was. Once the row
+    // is stored the add is done: a later step that fails (the list, the snapshot) is in change.problem.
     TaskChange add(const QString& categoryText, const QString& description);
 
     // The description editor's save: "Description is too long" above 200 characters (line breaks

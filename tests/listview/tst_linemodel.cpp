@@ -6,6 +6,7 @@
 #include "support/testenv.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace {
@@ -315,6 +316,69 @@ private slots:
         model.LoadDataIntoMemory("id");
         model.FillListView();
         model.ClearData();
+    }
+
+    // Equal values sort in load order whatever order the lines had before, so a sort's result depends on
+    // the lines alone: "Work" 1 before "Work" 42 also after a sort by priority put 42 first.
+    void equalValuesSortInLoadOrder()
+    {
+        MemoryDataSet ds = TaskDataSet();
+        TDBListModel model;
+        model.setK_desc_columns("priority");
+        LoadAll(model, ds);
+        model.SortBy("priority", true);
+        QCOMPARE(VisibleValues(model, "id"), (QStringList{"2", "42", "1", "7"}));
+        model.SortBy("category", true);
+        QCOMPARE(VisibleValues(model, "id"), (QStringList{"7", "2", "1", "42"}));
+        model.SortBy("category", false);
+        QCOMPARE(VisibleValues(model, "id"), (QStringList{"1", "42", "2", "7"}));
+    }
+
+    // Lines added, changed, hidden and removed one at a time end as a reload of the changed records
+    // would show them, told to the views as row inserts, moves and removals (checked by the tester),
+    // never a reset; a persistent index follows its line.
+    void lineEditsEqualAReload()
+    {
+        MemoryDataSet ds = TaskDataSet();
+        TDBListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setK_desc_columns("priority");
+        LoadAll(model, ds);
+        model.SortBy("priority", true);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        const QPersistentModelIndex call = model.index(model.findRow("id", "42"), 0);
+
+        const QDateTime t(QDate(2024, 3, 20), QTime(8, 0));
+        const QVariantList added{99, "home", "new", t, QVariant(), 5};
+        QVERIFY(model.PlaceLine(model.AppendLine(added), true));
+        const QVariantList changed{42, "Work", "call Bob", t, QVariant(), 0};
+        model.SetLineValues(model.GetDataLineByPK(42)->index(), changed);
+        QVERIFY(model.PlaceLine(model.GetDataLineByPK(42)->index(), true));
+        QVERIFY(model.PlaceLine(model.GetDataLineByPK(7)->index(), false));
+        model.RemoveLine(model.GetDataLineByPK(2)->index());
+        QCOMPARE(resets.count(), 0);
+        QCOMPARE(VisibleValues(model, "id"), (QStringList{"99", "1", "42"}));
+        QCOMPARE(call.row(), 2);
+        QCOMPARE(model.primaryKeys(), (QList<qint32>{1, 42, 7, 99}));
+
+        MemoryDataSet reloaded = TaskDataSet();
+        reloaded.clearRows();
+        const QDateTime t0(QDate(2024, 3, 1), QTime(9, 15, 30, 250));
+        reloaded.appendRow({1, "Work", "write report", t0, QVariant(), 3});
+        reloaded.appendRow(changed);
+        reloaded.appendRow({7, "Garden", "cut hedge", t0.addDays(5), QDateTime(QDate(2024, 3, 9), QTime(0, 0)), 1});
+        reloaded.appendRow(added);
+        TDBListModel fresh;
+        fresh.setK_desc_columns("priority");
+        LoadAll(fresh, reloaded);
+        fresh.FillListView([](const TLineData& line) { return line.key() != 7; });
+        fresh.SortBy("priority", true);
+        for (int line = 0; line < fresh.loadedCount(); ++line) {
+            for (int column = 0; column < fresh.dataColumns().size(); ++column) {
+                QCOMPARE(model.loadedLine(line)->cell(column), fresh.loadedLine(line)->cell(column));
+            }
+        }
+        QCOMPARE(VisibleValues(model, "id"), VisibleValues(fresh, "id"));
     }
 
 private:

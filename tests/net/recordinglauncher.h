@@ -16,11 +16,13 @@ public:
         opened.append(url);
         return true;
     }
-    bool startDetached(const QString& program, const QStringList&, const QString&, qint64*) override
+    bool startDetached(const QString& program, const QStringList& arguments, const QString&, qint64*) override
     {
         started.append(program);
+        startedArguments.append(arguments);
         return true;
     }
     QList<QUrl> opened;
     QStringList started;
+    QList<QStringList> startedArguments;
 };

@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -159,8 +161,13 @@ private slots:
             QCOMPARE(w->findChild<QStackedWidget*>("pcMain")->currentWidget()->objectName(), QString("tsInstall"));
             QCOMPARE(label(w, "labelDownloadProgress"), QString("Update downloaded, click install to continue."));
             QCOMPARE(ReadText(UpgradeMarkerPath()), file);
+            QSignalSpy installing(w.data(), &TFormUpgrade::installStarted);
             QTest::mouseClick(w->findChild<QPushButton*>("bInstall"), Qt::LeftButton);
-            QCOMPARE(launcher.opened.size() + launcher.started.size(), 1);
+            // The new build starts with this program's folder, and this program is asked to end.
+            QCOMPARE(launcher.started, QStringList{file});
+            QCOMPARE(launcher.startedArguments.value(0), QStringList{"/InstallationPath=" + ExeFolder()});
+            QVERIFY(QFileInfo(file).isExecutable());
+            QCOMPARE(installing.size(), 1);
             QVERIFY(dialogs.shown().isEmpty());
         } else {
             QCOMPARE(dialogs.texts(), QStringList{"The new version could not be downloaded.\r\n" + message});

@@ -75,6 +75,26 @@ private slots:
         QVERIFY(saves.last() >= 120.0 && saves.last() <= 125.0); // the last keys are saved 5 s after typing stops
     }
 
+    // Setting the clock back (or forward) must not hold the next save back by the size of the jump.
+    void clockJumpsDoNotDelayTheSave_data()
+    {
+        QTest::addColumn<qint64>("jumpMs");
+        QTest::newRow("one hour back") << qint64(-3600000);
+        QTest::newRow("one day back") << qint64(-86400000);
+        QTest::newRow("one hour forward") << qint64(3600000);
+    }
+    void clockJumpsDoNotDelayTheSave()
+    {
+        QFETCH(qint64, jumpMs);
+        SaveScheduler s;
+        s.changed();
+        m_clock->advanceMs(1000);
+        m_clock->advanceMs(jumpMs);
+        QVERIFY(s.msecsLeft() <= SaveScheduler::kDelayMs);
+        m_clock->advanceMs(SaveScheduler::kDelayMs);
+        QVERIFY(s.isDue());
+    }
+
     void draftFileFormat()
     {
         DraftPadFile draft;

@@ -1,4 +1,6 @@
+#include "common/paths.h"
 #include "common/textfiles.h"
+#include "notes/notefiles.h"
 #include "notes/padstore.h"
 #include "notes/ui/codeeditor.h"
 #include "notes/ui/draftpadpage.h"
@@ -7,6 +9,7 @@
 #include "notes/ui/notepanel.h"
 #include "notes/ui/padspage.h"
 #include "support/fakeclock.h"
+#include "support/fulldisk.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
 
@@ -76,6 +79,7 @@ private slots:
         QCOMPARE(PadsPage::itemImage(node(0)), 1);
         QCOMPARE(page->tvPads->currentItem(), node(1));
         QCOMPARE(page->frameOf(pad("note_2"))->bRestore->text(), QString("Restore"));
+        page->store().waitForWrites();
         QVERIFY(LoadLines(page->store().paths().padsFile).contains("[note_2]"));
     }
 
@@ -171,6 +175,261 @@ private slots:
         QCOMPARE(retired.size(), 1);
         QCOMPARE(LoadLines(notes() + retired.first()), QStringList{"last words"});
         QCOMPARE(page->store().NewPadName(), QString("note_1"));
+    }
+
+    // Answering "No" leaves a closed note closed and its file as it was: the shown panel takes no text.
+    void deleteAnsweredNoLeavesTheNoteAlone()
+    {
+        PadsPage* page = freshPage();
+        page->bAddPadClick();
+        QTest::keyClicks(page->editorOf(pad("note_1")), "kept");
+        page->ClosePad(pad("note_1"));
+        const QByteArray before = ReadBytes(pad("note_1")->fn);
+        page->tvPads->setCurrentItem(node(0));
+        QWidget* panel = page->findChild<NotePanel*>();
+
+        page->bDeletePadClick(); // answered No
+        QVERIFY(!panel->isVisible());
+        QVERIFY(!pad("note_1")->visible);
+        QCOMPARE(PadsPage::itemImage(node(0)), 0);
+        QPlainTextEdit* editor = page->editorOf(pad("note_1"));
+        QVERIFY(editor->isReadOnly());
+        QTest::keyClicks(editor, "pasted over");
+        page->frameOf(pad("note_1"))->Timer_KickSavePadTimer();
+        QCOMPARE(ReadBytes(pad("note_1")->fn), before);
+    }
+
+    // After a delete the next Delete acts on the node the user sees selected, never on the deleted note.
+    void deleteAfterDeleteHitsTheSelectedNote()
+    {
+        PadsPage* page = freshPage();
+        page->bAddPadClick();
+        page->bAddPadClick();
+        page->bAddPadClick();
+        const QString second = pad("note_2")->fn;
+        page->tvPads->setCurrentItem(node(0));
+        m_dialogs->queueAnswer(true);
+        page->bDeletePadClick();
+        QCOMPARE(page->store().tree(), (QStringList{"note_2", "note_3"}));
+
+        page->tvPads->setCurrentItem(node(0));
+        m_dialogs->queueAnswer(true);
+        page->tvPads->setFocus();
+        QTest::keyClick(page->tvPads, Qt::Key_Delete);
+        QCOMPARE(m_dialogs->shown().at(m_dialogs->shown().size() - 1).text,
+                 QString("Are you sure you want to delete pad \"note_2\"?"));
+        QCOMPARE(page->store().tree(), QStringList{"note_3"});
+        QVERIFY(!pad("note_2"));
+        QVERIFY(!QFile::exists(second));
+        QVERIFY(pad("note_3"));
+        page->store().waitForWrites();
+        QCOMPARE(LoadLines(page->store().paths().padsFile).mid(2, 2), (QStringList{"[pads list]", "note_3"}));
+    }
+
+    // A full disk: every save path keeps the old file, says which file and why at once, and keeps the
+    // text in its editor, still modified.
+    void fullDiskKeepsFilesAndText_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("typeNote");
+        QTest::addColumn<bool>("typeDraft");
+        QTest::addColumn<QStringList>("failedFiles");
+        QTest::newRow("note autosave") << "note save" << true << false << QStringList{"note"};
+        QTest::newRow("note close") << "note close" << true << false << QStringList{"note"};
+        QTest::newRow("notes list") << "add note" << false << false << QStringList{"list"};
+        QTest::newRow("draft autosave") << "draft save" << false << true << QStringList{"draft"};
+        QTest::newRow("draft copy at close") << "draft close copy" << false << true << QStringList{"draft"};
+        QTest::newRow("close saves editors") << "close" << true << true << QStringList{"note", "draft"};
+    }
+    void fullDiskKeepsFilesAndText()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, typeNote);
+        QFETCH(bool, typeDraft);
+        QFETCH(QStringList, failedFiles);
+        FullDisk disk(512);
+        RIZOZ_REQUIRE_FULL_DISK(disk);
+        m_page.reset();
+        SetAppSettingsFolder(disk.path() + "data/");
+        {
+            PadsPage page;
+            DraftPadPage draft(&page);
+            page.resize(1000, 700);
+            page.show();
+            page.LoadPads();
+            page.bAddPadClick();
+            TPadEntry* note = page.store().FindPadByName("note_1");
+            QPlainTextEdit* noteEditor = page.editorOf(note);
+            noteEditor->setPlainText(QString(3 * 1024, u'n'));
+            page.frameOf(note)->Timer_KickSavePadTimer();
+            SaveLines({QString(12900, u'd')}, draft.file().path());
+            draft.LoadDraftPad();
+            page.store().waitForWrites();
+            const QHash<QString, QString> paths{
+                {"note", note->fn}, {"draft", draft.file().path()}, {"list", page.store().paths().padsFile}};
+            QHash<QString, QByteArray> before;
+            for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
+                before.insert(it.key(), ReadBytes(it.value()));
+            }
+            m_dialogs->clear();
+
+            disk.fill();
+            if (typeNote) {
+                noteEditor->moveCursor(QTextCursor::End);
+                QTest::keyClicks(noteEditor, "abc");
+            }
+            if (typeDraft) {
+                draft.DraftPadEditor->moveCursor(QTextCursor::End);
+                QTest::keyClicks(draft.DraftPadEditor, "abc");
+            }
+            if (action == "note save") {
+                page.frameOf(note)->Timer_KickSavePadTimer();
+            } else if (action == "note close") {
+                page.ClosePad(note);
+            } else if (action == "add note") {
+                page.bAddPadClick();
+            } else if (action == "draft save") {
+                draft.timerKickSaveDraftPadTimer();
+            } else if (action == "draft close copy") {
+                draft.BackupDraftPadOnClose(true);
+            } else {
+                draft.SaveModifiedEditors();
+                page.SavePadsIfChanged();
+            }
+            // The pads list is written in the background: its failure arrives through the event queue.
+            page.store().waitForWrites();
+            QCoreApplication::processEvents();
+
+            for (auto it = paths.cbegin(); it != paths.cend(); ++it) {
+                QCOMPARE(ReadBytes(it.value()), before.value(it.key()));
+            }
+            // One message per failed file, naming it and the reason.
+            QVERIFY2(m_dialogs->shown().size() == failedFiles.size(), qPrintable(m_dialogs->texts().join("\n---\n")));
+            for (int i = 0; i < failedFiles.size(); ++i) {
+                const QString text = m_dialogs->shown().at(i).text;
+                QVERIFY2(text.contains(paths.value(failedFiles.at(i))) && text.contains("No space left"),
+                         qPrintable(text));
+            }
+            if (typeNote) {
+                QVERIFY(noteEditor->toPlainText().endsWith("nabc"));
+                QVERIFY(noteEditor->document()->isModified());
+            }
+            if (typeDraft) {
+                QVERIFY(draft.DraftPadEditor->toPlainText().endsWith("dabc"));
+                QVERIFY(draft.DraftPadEditor->document()->isModified());
+            }
+
+            // Once there is room again the same text is saved.
+            disk.release();
+            draft.SaveModifiedEditors();
+            page.SavePadsIfChanged();
+            if (typeNote) {
+                QVERIFY(DecodeEditorText(ReadBytes(note->fn)).endsWith("nabc"));
+            }
+            if (typeDraft) {
+                QVERIFY(DecodeEditorText(ReadBytes(draft.file().path())).endsWith("dabc"));
+            }
+        }
+        m_env->resetDataFolder();
+    }
+
+    // The indexed lookups and the in-place tree updates write the same files as a plain list would:
+    // add, rename, move and delete at 10,000 notes, checked against the pads list built line by line.
+    void notesOperationsAtTenThousandNotesGiveTheSameFiles()
+    {
+        constexpr int count = 10000;
+        m_page.reset();
+        const QString folder = m_env->resetDataFolder();
+        const QString notesFolder = folder + "ReradAzev/";
+        QDir().mkpath(notesFolder);
+        struct Expected
+        {
+            QString name;
+            QString fn;
+        };
+        QList<Expected> entries;
+        QStringList tree;
+        for (int i = 1; i <= count; ++i) {
+            const QString name = QString("note_%1").arg(i);
+            entries.append({name, notesFolder + "notepad_" + name + ".txt"});
+            tree.append(name);
+            QFile file(entries.last().fn);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("\xEF\xBB\xBFtext of " + name.toUtf8() + "\r\n");
+        }
+        const auto block = [](const Expected& e, const QString& tail) {
+            return QStringList{"[" + e.name + "]", "name=" + e.name, "filename=" + e.fn} + tail.split('|');
+        };
+        const QString closedTail = "color=-16777211|x=0|y=0|width=561|height=300|font=Courier New,10,,0,clWindowText,"
+                                   "1|state=0|visible=0";
+        const auto listLines = [&](const QStringList& order, const QList<Expected>& list, const QStringList& tails) {
+            QStringList lines{"[pads Count]", QString::number(order.size()), "[pads list]"};
+            lines += order;
+            for (int i = 0; i < list.size(); ++i) {
+                lines += block(list.at(i), tails.value(i, closedTail));
+            }
+            return lines;
+        };
+        SaveLines(listLines(tree, entries, {}), folder + "ReradAzev.ini");
+
+        m_page = std::make_unique<PadsPage>();
+        m_page->resize(1000, 700);
+        m_page->show();
+        m_page->LoadPads();
+        PadsPage* page = m_page.get();
+        QCOMPARE(page->tvPads->topLevelItemCount(), count);
+
+        // Add: note_10001, open and maximized.
+        page->bAddPad->click();
+        TPadEntry* added = pad("note_10001");
+        QVERIFY(added);
+        entries.append({"note_10001", notesFolder + "notepad_note_10001.txt"});
+        tree.append("note_10001");
+        const QString addedTail = QString("color=-16777211|x=%1|y=%2|width=%3|height=%4|font=Courier New,10,,0,"
+                                          "clWindowText,1|state=1|visible=1")
+                                      .arg(added->_x)
+                                      .arg(added->_y)
+                                      .arg(added->_w)
+                                      .arg(added->_h);
+        // Rename note_5000 through the dialog.
+        page->tvPads->setCurrentItem(node(4999));
+        m_dialogs->queueInput("Renamed");
+        page->bRenamePadClick();
+        entries[4999] = {"Renamed", notesFolder + "notepad_Renamed.txt"};
+        tree[4999] = "Renamed";
+        // Move note_1 down twice, note_10000 up once.
+        page->tvPads->setCurrentItem(node(0));
+        page->bPadMoveDown->click();
+        page->bPadMoveDown->click();
+        tree.move(0, 2);
+        page->tvPads->setCurrentItem(node(9999));
+        page->bPadMoveUp->click();
+        tree.swapItemsAt(9999, 9998);
+        // Delete note_9999 (answered Yes).
+        const qsizetype deletedAt = tree.indexOf("note_9999");
+        page->tvPads->setCurrentItem(node(int(deletedAt)));
+        m_dialogs->queueAnswer(true);
+        page->bDeletePad->click();
+        tree.removeAt(deletedAt);
+        entries.removeAt(9998);
+
+        page->store().waitForWrites();
+        QStringList tails;
+        for (int i = 0; i < entries.size(); ++i) {
+            tails.append(entries.at(i).name == "note_10001" ? addedTail : closedTail);
+        }
+        QCOMPARE(ReadBytes(folder + "ReradAzev.ini"), EncodeLines(listLines(tree, entries, tails)));
+        QStringList shown;
+        for (int i = 0; i < page->tvPads->topLevelItemCount(); ++i) {
+            shown.append(node(i)->text(0));
+        }
+        QCOMPARE(shown, tree);
+        QCOMPARE(LoadLines(notesFolder + "notepad_Renamed.txt"), QStringList{"text of note_5000"});
+        QVERIFY(!QFile::exists(notesFolder + "notepad_note_5000.txt"));
+        QVERIFY(!QFile::exists(notesFolder + "notepad_note_9999.txt"));
+        QCOMPARE(QDir(notesFolder).entryList({"notepad_note_9999.txt_*.del"}).size(), 1);
+        QVERIFY(QFile::exists(notesFolder + "notepad_note_10001.txt"));
+        QCOMPARE(page->store().NewPadName(), QString("note_5000"));
     }
 
     void panelKeeps100PixelsInside()

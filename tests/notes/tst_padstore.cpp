@@ -96,7 +96,13 @@ private slots:
         QVERIFY(shopping->font.bold && shopping->font.italic && shopping->font.underline && shopping->font.strikeOut);
         QCOMPARE(shopping->font.color, 0x00123456);
         QCOMPARE(store->FindPadByName("note_1")->_y, -4);
-        QVERIFY(QFile::exists(folder + "notepad_note_1.txt")); // missing note files are created empty
+        // A missing note file is created when the note is opened, not at load.
+        QVERIFY(!QFile::exists(folder + "notepad_note_1.txt"));
+        FakeEditor editor;
+        store->FindPadByName("note_1")->editor = &editor;
+        store->LoadNoteText(*store->FindPadByName("note_1"));
+        QVERIFY(QFile::exists(folder + "notepad_note_1.txt"));
+        store->FindPadByName("note_1")->editor = nullptr;
 
         store->SavePads();
         QCOMPARE(fileBytes(store->paths().padsFile), crlf(fileLines));
@@ -195,7 +201,7 @@ private slots:
             store->CreatePad(name);
         }
         if (!deleted.isEmpty()) {
-            store->FindPadByName(deleted)->Name.clear();
+            store->ForgetPad(*store->FindPadByName(deleted));
         }
         QCOMPARE(store->NewPadName(), expected);
     }
@@ -417,13 +423,14 @@ private slots:
         QCOMPARE(store->tree(), QStringList{"note_1"});
         QVERIFY(!QFile::exists(goneFile));
         QVERIFY(QFile::exists(goneFile + "_20240506_070809_010.del"));
-        QCOMPARE(store->GetDeletedPads(), QStringList{});
+        const QString retired = "notepad_note_2.txt_20240506_070809_010.del";
+        QCOMPARE(store->GetDeletedPads(), QStringList{retired});
 
         SaveLines({"orphan"}, notes() + "notepad_orphan.txt");
         SaveLines({"twin"}, notes() + "notepad_twin.txt");
         store->CreatePad("notepad_twin.txt");
         store->SavePads();
-        QCOMPARE(store->GetDeletedPads(), (QStringList{"notepad_orphan.txt"}));
+        QCOMPARE(store->GetDeletedPads(), (QStringList{retired, "notepad_orphan.txt", "notepad_twin.txt"}));
 
         const QList<TPadEntry*> back = store->RecoverDeletedPads({"notepad_orphan.txt", "", "notepad_twin.txt"});
         QCOMPARE(back.size(), 2);
@@ -432,7 +439,268 @@ private slots:
         QVERIFY(!back.at(0)->visible);
         QCOMPARE(back.at(1)->Name, QString("notepad_twin.txt (2)"));
         QCOMPARE(store->tree().last(), QString("notepad_twin.txt (2)"));
+        QCOMPARE(store->GetDeletedPads(), QStringList{retired});
+
+        // A retired file comes back under its note file name.
+        const QList<TPadEntry*> undeleted = store->RecoverDeletedPads({retired});
+        QCOMPARE(undeleted.size(), 1);
+        QCOMPARE(undeleted.at(0)->fn, goneFile);
+        QCOMPARE(LoadLines(goneFile), QStringList{"g"});
         QCOMPARE(store->GetDeletedPads(), QStringList{});
+    }
+
+    // Names that once lost the note's file at the next start: a value is everything after the first
+    // "=", and a block header is found by the note it names.
+    void awkwardNamesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("equals") << "a=b";
+        QTest::newRow("equals twice") << "x = y = z";
+        QTest::newRow("closing bracket") << "]";
+        QTest::newRow("brackets") << "[x]";
+        QTest::newRow("ampersand") << "&";
+        QTest::newRow("cyrillic") << "Привет";
+        QTest::newRow("200 characters") << QString(200, u'n');
+    }
+    void awkwardNamesRoundTrip()
+    {
+        QFETCH(QString, name);
+        auto store = freshStore();
+        TPadEntry& pad = store->AddPad();
+        store->AddPad();
+        const QString clean = PadStore::CleanPadName(name);
+        QCOMPARE(store->CheckNewName(clean), PadStore::NameCheck::Ok);
+        store->RenamePad(pad, clean);
+        SaveLines({"text of " + clean}, pad.fn);
+        const QString file = pad.fn;
+
+        PadStore again;
+        again.LoadPads();
+        QVERIFY2(m_dialogs->shown().isEmpty(), qPrintable(m_dialogs->texts().join('\n')));
+        QCOMPARE(again.tree(), (QStringList{clean, "note_2"}));
+        QVERIFY(again.FindPadByName(clean));
+        QCOMPARE(again.FindPadByName(clean)->fn, file);
+        QCOMPARE(LoadLines(file), QStringList{"text of " + clean});
+    }
+
+    void sectionNamesAreRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("pads list") << "pads list";
+        QTest::newRow("pads Count") << "pads Count";
+        QTest::newRow("other case") << "PADS LIST";
+    }
+    void sectionNamesAreRefused()
+    {
+        QFETCH(QString, name);
+        auto store = freshStore();
+        QCOMPARE(store->CheckNewName(name), PadStore::NameCheck::Reserved);
+        QVERIFY(PadStore::NameCheckText(PadStore::NameCheck::Reserved, name).contains(name));
+    }
+
+    // A list written before such names were refused loads every note with its own file.
+    void existingSectionNamedNotesKeepTheirFiles()
+    {
+        auto store = freshStore();
+        const QString folder = notes();
+        QStringList lines{"[pads Count]", "3", "[pads list]", "pads Count", "pads list", "a=b"};
+        for (const QString& name : {QString("pads Count"), QString("pads list"), QString("a=b")}) {
+            const QString file = folder + "notepad_" + name + ".txt";
+            SaveLines({"text of " + name}, file);
+            lines << "[" + name + "]"
+                  << "name=" + name << "filename=" + file << "state=0";
+        }
+        WriteBytesToNewFile(store->paths().padsFile, crlf(lines));
+        store->LoadPads();
+        QCOMPARE(store->tree(), (QStringList{"pads Count", "pads list", "a=b"}));
+        for (const QString& name : store->tree()) {
+            QCOMPARE(store->FindPadByName(name)->fn, folder + "notepad_" + name + ".txt");
+            QCOMPARE(store->FindPadByName(name)->State, 0);
+        }
+        QVERIFY(QDir(folder).entryList({"*_00001.txt"}).isEmpty());
+    }
+
+    // A hand-edited block whose "name=" line disagrees with the list: the list's name holds, the
+    // block's file and look stay with the note, and the next load reads the same (found by fuzzing).
+    void blockNameDisagreeingWithTheList()
+    {
+        auto store = freshStore();
+        const QString file = notes() + "notepad_kept.txt";
+        SaveLines({"kept text"}, file);
+        WriteBytesToNewFile(store->paths().padsFile, crlf({"[pads Count]", "1", "[pads list]", "Ideas", "[Ideas]",
+                                                           "name=Other", "filename=" + file, "x=40"}));
+        store->LoadPads();
+        QCOMPARE(store->tree(), QStringList{"Ideas"});
+        QVERIFY(store->FindPadByName("Ideas"));
+        QCOMPARE(store->FindPadByName("Ideas")->fn, file);
+        QCOMPARE(store->FindPadByName("Ideas")->_x, 40);
+        QVERIFY(m_dialogs->lastText().contains("name=Other"));
+
+        const QStringList written = store->PadsFileLines();
+        WriteBytesToNewFile(store->paths().padsFile, crlf(written));
+        PadStore again;
+        again.LoadPads();
+        QCOMPARE(again.PadsFileLines(), written);
+    }
+
+    // A name listed twice keeps both blocks and both files, load after load (found by fuzzing).
+    void nameListedTwiceKeepsTwoFiles()
+    {
+        auto store = freshStore();
+        WriteBytesToNewFile(store->paths().padsFile, crlf({"[pads Count]", "2", "[pads list]", "a=b", "a=b"}));
+        store->LoadPads();
+        QStringList written = store->PadsFileLines();
+        for (int round = 0; round < 2; ++round) {
+            WriteBytesToNewFile(store->paths().padsFile, crlf(written));
+            PadStore again;
+            again.LoadPads();
+            QCOMPARE(again.PadsFileLines(), written);
+        }
+        QCOMPARE(written.filter("filename=").removeDuplicates(), 0);
+    }
+
+    // A file that belongs to a note is never given to a second one.
+    void aNoteFileHasOneOwner()
+    {
+        auto store = freshStore();
+        TPadEntry& live = store->AddPad();
+        SaveLines({"live"}, live.fn);
+        SaveLines({"orphan"}, notes() + "notepad_orphan.txt");
+        store->SavePads();
+
+        // Recovering twice (the same lines) and recovering the file of a live note.
+        QCOMPARE(store->RecoverDeletedPads({"notepad_orphan.txt"}).size(), 1);
+        m_dialogs->clear();
+        QVERIFY(store->RecoverDeletedPads({"notepad_orphan.txt", "notepad_note_1.txt"}).isEmpty());
+        QVERIFY(m_dialogs->lastText().contains("notepad_orphan.txt"));
+        QVERIFY(m_dialogs->lastText().contains("notepad_note_1.txt"));
+        QCOMPARE(store->tree(), (QStringList{"note_1", "notepad_orphan.txt"}));
+
+        // A rename never picks a file that another note owns, even before that file exists on disk.
+        QFile::remove(live.fn);
+        QVERIFY(store->NewNoteFilePath("note_1") != live.fn);
+
+        // A hand-edited list naming one file for two notes: the second gets a file of its own.
+        auto twin = freshStore();
+        const QString shared = notes() + "notepad_shared.txt";
+        SaveLines({"shared"}, shared);
+        WriteBytesToNewFile(twin->paths().padsFile,
+                            crlf({"[pads Count]", "2", "[pads list]", "one", "two", "[one]", "name=one",
+                                  "filename=" + shared, "[two]", "name=two", "filename=" + shared}));
+        twin->LoadPads();
+        QCOMPARE(twin->FindPadByName("one")->fn, shared);
+        QVERIFY(twin->FindPadByName("two")->fn != shared);
+        QVERIFY(!twin->FindPadByName("two")->fn.isEmpty());
+    }
+
+    // Deleted notes are nameless: no lookup finds them, so nothing can act on the wrong note.
+    void lookupsIgnoreDeletedNotes()
+    {
+        auto store = freshStore();
+        store->AddPad();
+        store->AddPad();
+        store->SavePads();
+        store->DeletePad(0);
+        QVERIFY(!store->FindPadByName(""));
+        QVERIFY(!store->FindPadByName("note_1"));
+        QCOMPARE(store->CheckNewName("note_1"), PadStore::NameCheck::Ok);
+        QCOMPARE(store->NewPadName(), QString("note_1"));
+        QCOMPARE(store->FindPadByName("note_2")->Name, QString("note_2"));
+    }
+
+    // ".VALIDBAK" keeps the last list that loaded cleanly and stands in when the list is damaged.
+    void validBakStandsInForADamagedList_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("missing") << "missing";
+        QTest::newRow("empty") << "empty";
+        QTest::newRow("garbage") << "garbage";
+        QTest::newRow("unreadable") << "unreadable";
+    }
+    void validBakStandsInForADamagedList()
+    {
+        QFETCH(QString, damage);
+        auto store = freshStore();
+        store->AddPad();
+        store->AddPad();
+        store->SavePads();
+        store->LoadPads(); // a clean load: this list becomes the safety copy
+        const QString padsFile = store->paths().padsFile;
+        QCOMPARE(fileBytes(padsFile + ".VALIDBAK"), fileBytes(padsFile));
+        const QString firstFile = store->FindPadByName("note_1")->fn;
+        store->AddPad(); // a later save leaves the safety copy alone
+        store->SavePads();
+        QVERIFY(fileBytes(padsFile + ".VALIDBAK") != fileBytes(padsFile));
+
+        QFile::remove(padsFile);
+        if (damage == "empty") {
+            WriteBytesToNewFile(padsFile, {});
+        } else if (damage == "garbage") {
+            WriteBytesToNewFile(padsFile, "\x01\x02junk\r\n");
+        } else if (damage == "unreadable") {
+            QDir().mkpath(padsFile); // exists, but cannot be read as a file
+        }
+        m_dialogs->clear();
+        store->LoadPads();
+        QCOMPARE(store->tree(), (QStringList{"note_1", "note_2"}));
+        QCOMPARE(store->FindPadByName("note_1")->fn, firstFile);
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QVERIFY(m_dialogs->lastText().startsWith(padsFile + " "));
+        QVERIFY(m_dialogs->lastText().contains(".VALIDBAK"));
+    }
+
+    // The close writes the list when only the look of a note or the tree order changed.
+    void closeSavesWhatOnlyTheListHolds_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("font") << "font"
+                              << "font=Mono,12,B,0,clWindowText,1";
+        QTest::newRow("colour") << "color"
+                                << "color=255";
+        QTest::newRow("place") << "x"
+                               << "x=77";
+        QTest::newRow("state") << "state"
+                               << "state=0";
+        QTest::newRow("open") << "visible"
+                              << "visible=1";
+        QTest::newRow("tree order") << "move"
+                                    << "note_1";
+    }
+    void closeSavesWhatOnlyTheListHolds()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, line);
+        auto store = freshStore();
+        store->AddPad();
+        store->AddPad();
+        store->SavePads();
+        store->LoadPads();
+        QVERIFY(!store->SavePadsIfChanged());
+        TPadEntry& pad = *store->FindPadByName("note_1");
+        if (change == "font") {
+            pad.font.name = "Mono";
+            pad.font.size = 12;
+            pad.font.bold = true;
+        } else if (change == "color") {
+            pad.color = 255;
+        } else if (change == "x") {
+            pad._x = 77;
+        } else if (change == "state") {
+            pad.State = 0;
+        } else if (change == "visible") {
+            pad.visible = true;
+        } else {
+            QVERIFY(store->MoveTreeNode(0, 1));
+        }
+        QVERIFY(store->SavePadsIfChanged());
+        const QStringList written = LoadLines(store->paths().padsFile);
+        if (change == "move") {
+            QCOMPARE(written.mid(3, 2), (QStringList{"note_2", "note_1"}));
+        } else {
+            QVERIFY(written.contains(line));
+        }
+        QVERIFY(!store->SavePadsIfChanged());
     }
 
     void failedPadsFileWriteRaises()

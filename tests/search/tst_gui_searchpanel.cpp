@@ -114,6 +114,24 @@ private slots:
     }
     void cleanupTestCase() { m_window.reset(); }
 
+    // The box searches plain text: the find dialog's regular-expression switch does not turn "c++" into
+    // an invalid expression, in the draft pad or in a note.
+    void boxSearchesPlainText()
+    {
+        build({{"code", "notes on c++ templates"}}, "learn c++ today, then f(x");
+        editorSearchSettings().regularExpression = true;
+        m_dialogs->clear();
+        search(QStringLiteral("c++"));
+        QCOMPARE(m_dialogs->texts(), QStringList());
+        QCOMPARE(selected(m_draft), QStringLiteral("c++"));
+        QCOMPARE(m_panel->results().searchResultsPadsSl, QStringList({"code"}));
+        emit m_panel->label_result_pads->clicked();
+        QCOMPARE(selected(noteEditor(QStringLiteral("code"))), QStringLiteral("c++"));
+        search(QStringLiteral("f(x"));
+        QCOMPARE(selected(m_draft), QStringLiteral("f(x"));
+        QCOMPARE(m_dialogs->texts(), QStringList());
+    }
+
     // From the task page with task hits: the page stays; the result lines count, the arrows step
     // through the notes (wrapping forwards only) and open each on the notes page with its hit selected.
     void searchFromTasksPageAndStep()

@@ -11,6 +11,7 @@
 #include "tasks/ui/taskspage.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
@@ -105,6 +106,52 @@ private slots:
         QCOMPARE(child("panelSearch")->height(), 31);
         QVERIFY(!child("label_result_pads")->isVisible());
         QCOMPARE(child<QLineEdit>("edSearchPads")->text(), QStringLiteral("Milk"));
+    }
+
+    // The results make the panel taller in its own place at the right of the top row: at every width it
+    // stays inside the window, shows its links whole and covers neither the new-entry row nor the close
+    // button of the open note.
+    void resultsTakeTheirOwnRoom_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::newRow("800 px") << 800;
+        QTest::newRow("1280 px") << 1280;
+        QTest::newRow("1920 px") << 1920;
+    }
+    void resultsTakeTheirOwnRoom()
+    {
+        QFETCH(int, width);
+        start();
+        m_window->resize(width, 700);
+        searchByKeys(QStringLiteral("Milk"));
+        QCOMPARE(page(), QStringLiteral("tsTasks"));
+        const auto place = [this](const char* name) {
+            QWidget* w = child(name);
+            m_window->centralWidget()->layout()->activate();
+            return QRect(w->mapTo(m_window.get(), QPoint(0, 0)), w->size());
+        };
+        QCOMPARE(m_window->width(), width);
+        const QRect panel = place("panelSearch");
+        QCOMPARE(panel.height(), 93);
+        QVERIFY(m_window->rect().contains(panel));
+        for (const char* link :
+             {"label_result_pads", "labelResult_taskstable", "labelResult_draftpad", "bClearFilter"}) {
+            QVERIFY2(panel.contains(place(link)), link);
+        }
+        for (const char* name : {"cbNewCategory", "edDescription", "bAddEntry", "TasksDbListView1"}) {
+            QVERIFY2(!panel.intersects(place(name)), name);
+        }
+
+        emit child<TTovanaLinkLabel>("label_result_pads")->clicked();
+        QCOMPARE(page(), QStringLiteral("tsPads"));
+        m_window->centralWidget()->layout()->activate();
+        const QList<QWidget*> closeButtons = m_window->findChildren<QWidget*>(QStringLiteral("closeButton"));
+        QVERIFY(!closeButtons.isEmpty());
+        for (QWidget* button : closeButtons) {
+            if (button->isVisible()) {
+                QVERIFY(!panel.intersects(QRect(button->mapTo(m_window.get(), QPoint(0, 0)), button->size())));
+            }
+        }
     }
 
     // From the statistics page with hits in notes and tasks the notes page opens on the first matching

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 Q_DECLARE_METATYPE(SearchPage)
@@ -65,12 +66,17 @@ private slots:
         QCOMPARE(ChooseSearchPage(current, tasks, draft, notes), target);
     }
 
-    // The needle over file bytes in every encoding the program reads, and the byte search's edges.
+    // The byte search gives the decoding search's answer on files where the two could part: characters
+    // outside ASCII that fold into ASCII, multi-byte forms of another length, line ends, UTF-16, marks
+    // and invalid UTF-8 (read as Windows-1252).
     void needleInFileBytes_data()
     {
         QTest::addColumn<QString>("needle");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("found");
+        const auto u = [](const char* utf8) { return QString::fromUtf8(utf8); };
+        const QByteArray kelvin("\xE2\x84\xAA");
+        const QByteArray dottedI("\xC4\xB0");
         QTest::newRow("UTF-8 with mark, other case") << "milk"
                                                      << QByteArray("\xEF\xBB\xBF"
                                                                    "Buy MILK\r\n")
@@ -81,27 +87,117 @@ private slots:
         QTest::newRow("one letter") << "q" << QByteArray("abcQ") << true;
         QTest::newRow("needle longer than text") << "milkshake" << QByteArray("milk") << false;
         QTest::newRow("repeated prefix") << "aab" << QByteArray("aaaaab") << true;
+        QTest::newRow("past a 16-byte block")
+            << "zebra" << QByteArray("0123456789abcdefghijklmnopqrstuvwxyZEBRA") << true;
+        QTest::newRow("punctuation is not a letter") << "a[b" << QByteArray("A{B a[B") << true;
+        QTest::newRow("bit 5 makes no letter") << "a[b" << QByteArray("A{B") << false;
         QTest::newRow("ASCII needle in text with umlauts") << "tee"
                                                            << QByteArray("gr\xC3\xBC"
                                                                          "ner TEE")
                                                            << true;
-        QTest::newRow("Kelvin sign folds to k") << "milk" << QByteArray("mil\xE2\x84\xAA") << true;
-        QTest::newRow("accented needle, UTF-8")
-            << QString::fromUtf8("caf\xC3\xA9") << QByteArray("CAF\xC3\x89!") << true;
-        QTest::newRow("accented needle, Windows-1252")
-            << QString::fromUtf8("caf\xC3\xA9") << QByteArray("Caf\xC9 au lait") << true;
-        QTest::newRow("accented needle, plain ASCII text")
-            << QString::fromUtf8("caf\xC3\xA9") << QByteArray("cafe") << false;
-        QTest::newRow("long s needle folds to ASCII") << QString::fromUtf8("\xC5\xBFun") << QByteArray("SUN") << true;
+        QTest::newRow("Kelvin sign folds to k") << "milk" << QByteArray("mil" + kelvin) << true;
+        QTest::newRow("Kelvin sign at the start") << "kilo" << QByteArray(kelvin + "ILO \xC3\xA9") << true;
+        QTest::newRow("Kelvin sign, rest differs") << "milk" << QByteArray("mal" + kelvin + " milch") << false;
+        QTest::newRow("Kelvin sign needle finds k") << u("\xE2\x84\xAA"
+                                                         "m")
+                                                    << QByteArray("5 KM") << true;
+        QTest::newRow("Kelvin bytes in Windows-1252 text") << "milk" << QByteArray("mil" + kelvin + "\xFF") << false;
+        QTest::newRow("Kelvin sign after a mark, invalid") << "milk"
+                                                           << QByteArray("\xEF\xBB\xBF"
+                                                                         "mil" +
+                                                                         kelvin + "\xFF")
+                                                           << true;
+        QTest::newRow("long s folds to s") << "sun" << QByteArray("\xC5\xBFUN") << true;
+        QTest::newRow("long s needle folds to ASCII") << u("\xC5\xBFun") << QByteArray("SUN") << true;
+        QTest::newRow("dotted capital I is not i") << "in" << QByteArray(dottedI + "N") << false;
+        QTest::newRow("dotted capital I finds itself") << u("\xC4\xB0n") << QByteArray("x" + dottedI + "N") << true;
+        QTest::newRow("dotless i is not i") << "in" << QByteArray("\xC4\xB1n") << false;
+        QTest::newRow("needle across CR LF") << "milk bread" << QByteArray("milk\r\nbread") << false;
+        QTest::newRow("line end in the needle") << "k\nb" << QByteArray("milk\r\nbread") << false;
+        QTest::newRow("needle ends before CR LF") << "milk" << QByteArray("MIL\r\nK milK\r\n") << true;
+        QTest::newRow("accented needle, UTF-8") << u("caf\xC3\xA9") << QByteArray("CAF\xC3\x89!") << true;
+        QTest::newRow("accented needle, Windows-1252") << u("caf\xC3\xA9") << QByteArray("Caf\xC9 au lait") << true;
+        QTest::newRow("accented needle, plain ASCII text") << u("caf\xC3\xA9") << QByteArray("cafe") << false;
+        QTest::newRow("accented needle, invalid after a mark") << u("caf\xC3\xA9")
+                                                               << QByteArray("\xEF\xBB\xBF"
+                                                                             "CAF\xC3\x89\xFF")
+                                                               << true;
+        QTest::newRow("Cyrillic") << u("\xD0\xBF\xD1\x80\xD0\xB8")
+                                  << QByteArray("\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2") << true;
+        QTest::newRow("Greek omega, three forms")
+            << u("\xCF\x89x") << QByteArray("\xCE\x89x \xCF\xA9x \xE2\x84\xA6X") << true;
+        QTest::newRow("Greek omega, near forms only") << u("\xCF\x89x") << QByteArray("\xCE\x89x \xCF\xA9x") << false;
+        QTest::newRow("CJK") << u("\xE6\x97\xA5\xE6\x9C\xAC") << QByteArray("\xE4\xB8\xAD\xE6\x97\xA5\xE6\x9C\xAC")
+                             << true;
+        QTest::newRow("outside the BMP, other case")
+            << u("\xF0\x90\x90\xA8") << QByteArray("a\xF0\x90\x90\x80") << true;
+        QTest::newRow("invalid UTF-8 without the text") << "milk" << QByteArray("mi\xFFlk") << false;
+        QTest::newRow("cut-short sequence at the end") << u("\xC3\xA9") << QByteArray("caf\xC3") << false;
         QTest::newRow("UTF-16 LE with mark") << "milk" << QByteArray("\xFF\xFEM\0I\0L\0K\0", 10) << true;
         QTest::newRow("UTF-16 LE without the text") << "milk" << QByteArray("\xFF\xFEm\0i\0l\0", 8) << false;
+        QTest::newRow("UTF-16 BE, Kelvin sign") << "milk" << QByteArray("\xFE\xFF\0m\0i\0l\x21\x2A", 10) << true;
+        QTest::newRow("UTF-16 LE, accented")
+            << u("\xC3\xA9t\xC3\xA9") << QByteArray("\xFF\xFE\xC9\0T\0\xC9\0", 8) << true;
     }
     void needleInFileBytes()
     {
         QFETCH(QString, needle);
         QFETCH(QByteArray, bytes);
         QFETCH(bool, found);
-        QCOMPARE(TextNeedle(needle.toLower()).foundInFileBytes(bytes), found);
+        const TextNeedle prepared(needle);
+        QCOMPARE(prepared.foundInDecodedFile(bytes), found);
+        QCOMPARE(prepared.foundInFileBytes(bytes), found);
+    }
+
+    // Random files put together from the pieces that trouble a byte search, searched for needles made
+    // of the same pieces: the byte search and the decoding search agree on every one.
+    void byteSearchAgreesWithDecoding()
+    {
+        const QList<QByteArray> pieces = {"k",
+                                          "K",
+                                          "\xE2\x84\xAA",
+                                          "s",
+                                          "S",
+                                          "\xC5\xBF",
+                                          "i",
+                                          "I",
+                                          "\xC4\xB0",
+                                          "\xC4\xB1",
+                                          "\xC3\xA9",
+                                          "\xC3\x89",
+                                          "\xCF\x89",
+                                          "\xCE\xA9",
+                                          "\xE2\x84\xA6",
+                                          "\xD0\xB6",
+                                          "\xD0\x96",
+                                          "\xE6\x97\xA5",
+                                          "\xF0\x90\x90\x80",
+                                          "\xF0\x90\x90\xA8",
+                                          "\r\n",
+                                          " ",
+                                          "x",
+                                          "\xFF",
+                                          "\xC3",
+                                          "\x84",
+                                          "\xE9"};
+        const QList<QByteArray> starts = {"", "\xEF\xBB\xBF"};
+        QRandomGenerator random(20261213);
+        const auto pick = [&](int n) {
+            QByteArray bytes;
+            for (int i = 0; i < n; ++i) {
+                bytes += pieces.at(random.bounded(int(pieces.size())));
+            }
+            return bytes;
+        };
+        for (int round = 0; round < 3000; ++round) {
+            const QByteArray file = starts.at(random.bounded(2)) + pick(random.bounded(1, 40));
+            const QString needleText = QString::fromUtf8(pick(random.bounded(1, 4)));
+            const TextNeedle needle(needleText);
+            if (needle.foundInFileBytes(file) != needle.foundInDecodedFile(file)) {
+                QFAIL(qPrintable(
+                    QStringLiteral("needle %1 in %2").arg(needleText, QString::fromLatin1(file.toHex(' ')))));
+            }
+        }
     }
 
     // Milk finds milk, MILK and Milk; the notes get the trimmed text, the tasks and the draft pad the
@@ -155,9 +251,41 @@ private slots:
         QVERIFY(results.search(QStringLiteral("milk"), places));
         QCOMPARE(results.padsLabelText(), QStringLiteral("results in 0 pads"));
 
+        // Lower case turns the dotted capital I into two characters; the search still finds the word as
+        // it is written.
+        places.notes = {fileNote(QStringLiteral("trip"), QString::fromUtf8("\xC4\xB0STANBUL in May"))};
+        places.draftPadText = QString::fromUtf8("fly to \xC4\xB0stanbul");
+        QVERIFY(results.search(QString::fromUtf8("\xC4\xB0stanbul"), places));
+        QCOMPARE(results.searchResultsPadsSl, QStringList({"trip"}));
+        QVERIFY(results.results2Found);
+
         QVERIFY(!results.search(QStringLiteral("   "), places));
         QVERIFY(!results.showing);
         QCOMPARE(results.panelHeight(), 31);
+    }
+
+    // Enough notes to share the work between threads: the names still come in pad list order, and the
+    // last count reported is the number found.
+    void manyNotesKeepTheirOrder()
+    {
+        m_env->resetDataFolder();
+        QList<NoteSource> notes;
+        QStringList expected;
+        for (int i = 0; i < 500; ++i) {
+            const QString name = QStringLiteral("n%1").arg(i);
+            const bool hit = i % 7 == 3;
+            notes << fileNote(name, hit ? QStringLiteral("x\nZebra ") + name : QStringLiteral("plain ") + name);
+            if (hit) {
+                expected << name;
+            }
+        }
+        QList<int> progress;
+        const QStringList found =
+            FindNotesContaining(notes, TextNeedle(QStringLiteral("zebra")), [&](int count) { progress << count; });
+        QCOMPARE(found, expected);
+        QVERIFY(!progress.isEmpty());
+        QCOMPARE(progress.last(), int(expected.size()));
+        QVERIFY(std::is_sorted(progress.begin(), progress.end()));
     }
 
     // Next wraps from the last note to the first; previous stops at the first.

@@ -1,4 +1,5 @@
 #include "app/ui/formtasks.h"
+#include "common/apperror.h"
 #include "common/appstate.h"
 #include "controls/ui/linklabel.h"
 #include "listview/ui/tdblistview.h"
@@ -240,6 +241,25 @@ private slots:
         QCOMPARE(counts(), before);
         QCOMPARE(shownIds(), QList<int>{32767});
         QCOMPARE(child<QLineEdit>("edDescription")->text(), QString("one too many")); // nothing typed is lost
+    }
+
+    // Once the row is stored the add is done: a step after it that fails (here the snapshot, which
+    // comes before the list is shown again) is reported, and the box is emptied so that a second click
+    // cannot store a copy.
+    void addStoredOnceWhenALaterStepFails()
+    {
+        start({{1, "work", 1}});
+        m_page->operations().writeBackupSnapshot = [] { throw AppError("snapshot failed"); };
+        child<QComboBox>("cbNewCategory")->setEditText("work");
+        auto* description = child<QLineEdit>("edDescription");
+        description->setText("only once");
+        QTest::mouseClick(child<QPushButton>("bAddEntry"), Qt::LeftButton);
+        QCOMPARE(m_dialogs->texts(), QStringList{"snapshot failed"});
+        QCOMPARE(description->text(), QString());
+        QTest::mouseClick(child<QPushButton>("bAddEntry"), Qt::LeftButton);
+        QCOMPARE(m_window->database().db().scalar("select count(*) from tasks where description = 'only once'"), 1);
+        QCOMPARE(shownIds(), (QList<int>{2, 1}));
+        QCOMPARE(selectedId(), 2);
     }
 
     void editWithF2()

@@ -253,7 +253,6 @@ private slots:
         QVERIFY(snapshot);
         QCOMPARE(snapshot->path, tasks->dataFolder() + "RecycledTasks/tasks_20240315_103005_042.txt");
         QCOMPARE(snapshot->records, 2);
-        QVERIFY(snapshot->elapsedMs >= 0);
         QCOMPARE(ReadBytes(snapshot->path), QByteArray("\xEF\xBB\xBF"
                                                        "id\tcategory\tdescription\tinput_date\tpriority\r\n"
                                                        "1\twork\t\xC3\x9Cn\xC3\xAF"

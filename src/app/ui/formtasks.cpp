@@ -16,6 +16,7 @@
 #include "settings/ui/ttovanaproject.h"
 #include "settingspanel.h"
 #include "tasks/taskdatabase.h"
+#include "tasks/tasksnapshotwriter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,6 +71,14 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
 
     m_db = std::make_unique<TaskDatabase>(AppSettingsFolder(), this);
     connect(m_db.get(), &TaskDatabase::afterPost, this, &TFormTasks::writeTaskBackupSnapshot);
+    m_taskSnapshots = new TaskSnapshotWriter(*m_db, this);
+    connect(m_taskSnapshots, &TaskSnapshotWriter::written, this, [this](const BackupSnapshotResult& result) {
+        showSaveNote(QStringLiteral("Saved (") + QString::number(result.elapsedMs) + QStringLiteral(" ms") +
+                     QStringLiteral(")"));
+    });
+    connect(m_taskSnapshots, &TaskSnapshotWriter::failed, this, [](const QString&, const QString& reason) {
+        ShowError(QStringLiteral("The backup snapshot of the tasks was not saved.\n") + reason);
+    });
 
     createPages();
     createToolBar();
@@ -94,6 +103,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
 
     setUpTasksPage();
     setUpTaskTransfer();
+    setUpStatisticsPage();
     setUpNotesPages();
     setUpSearchPanel();
     setUpDiagnostics();
@@ -127,11 +137,25 @@ void TFormTasks::createPages()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
+    // The top row: the filter bar, and at its right the search box, which grows downwards when it
+    // shows results and then pushes the pages down instead of covering them.
+    auto* topRow = new QHBoxLayout;
+    topRow->setContentsMargins(0, 0, 0, 0);
+    topRow->setSpacing(0);
     m_panelTopFilters = new QWidget(central);
     m_panelTopFilters->setObjectName(QStringLiteral("panelTopFilters"));
     new QHBoxLayout(m_panelTopFilters);
     m_panelTopFilters->setMinimumHeight(31);
-    layout->addWidget(m_panelTopFilters);
+    topRow->addWidget(m_panelTopFilters, 1, Qt::AlignTop);
+    m_panelSearch = new QWidget(central);
+    m_panelSearch->setObjectName(QStringLiteral("panelSearch"));
+    new QHBoxLayout(m_panelSearch);
+    m_panelSearch->layout()->setContentsMargins(0, 2, 4, 2);
+    m_panelSearch->setFixedHeight(31);
+    m_panelSearch->setMaximumWidth(420);
+    m_panelSearch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    topRow->addWidget(m_panelSearch, 1, Qt::AlignTop);
+    layout->addLayout(topRow);
 
     m_pcMain = new QStackedWidget(central);
     m_pcMain->setObjectName(QStringLiteral("pcMain"));
@@ -158,14 +182,6 @@ void TFormTasks::createPages()
         debugLayout->addWidget(spin);
     }
     debugLayout->addStretch();
-
-    // The search box sits over the top right corner, above the filter bar.
-    m_panelSearch = new QWidget(central);
-    m_panelSearch->setObjectName(QStringLiteral("panelSearch"));
-    new QHBoxLayout(m_panelSearch);
-    m_panelSearch->layout()->setContentsMargins(0, 2, 4, 2);
-    m_panelSearch->setFixedHeight(31);
-    m_panelSearch->raise();
 
     m_panelSettings = new SettingsPanel(central);
 
@@ -332,6 +348,7 @@ void TFormTasks::showPage(Page page)
     case Page::Statistics:
         m_bMain_Statistics->setChecked(true);
         m_pcMain->setCurrentWidget(m_tsTasksStatistics);
+        statisticsPageShown();
         break;
     case Page::Settings:
         m_pcMain->setCurrentWidget(m_tsSettings);
@@ -415,6 +432,9 @@ void TFormTasks::escape()
     if (escapeTasksPanels()) {
         return;
     }
+    if (currentPage() == Page::Tasks && clearStatisticsFilter()) {
+        return;
+    }
     if (m_panelSettings->isVisible()) {
         m_panelSettings->hide();
         return;
@@ -478,6 +498,7 @@ void TFormTasks::FormShow()
         // The start-up is over either way: the splash goes and later copies are answered, also
         // while the message below waits for the user.
         m_firstShowDone = true;
+        statisticsFirstShow();
         showPage(Page::Tasks);
         notesFirstShowAfterLoad();
         if (onFirstShowDone) {
@@ -538,6 +559,8 @@ void TFormTasks::closeWork()
             ShowError(error.message());
         }
     }
+    // Every snapshot asked for is on disk (or reported) before the process ends.
+    m_taskSnapshots->finish();
     notesCloseWork();
 }
 
@@ -550,10 +573,8 @@ void TFormTasks::commitSessionData()
 
 void TFormTasks::writeTaskBackupSnapshot()
 {
-    const auto result = m_db->writeBackupSnapshot(m_maintenance->cb_InsaneBackup_Tasks->isChecked());
-    if (result) {
-        showSaveNote(QStringLiteral("Saved (") + QString::number(result->elapsedMs) + QStringLiteral(" ms") +
-                     QStringLiteral(")"));
+    if (m_maintenance->cb_InsaneBackup_Tasks->isChecked()) {
+        m_taskSnapshots->write();
     }
 }
 
@@ -602,14 +623,4 @@ void TFormTasks::timerShowTableEditStateTimer()
         m_statusPanels[StatusState]->setText(QStringLiteral("Ready"));
     }
     m_timerShowTableEditState->start();
-}
-
-void TFormTasks::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    if (m_panelSearch) {
-        QWidget* parent = m_panelSearch->parentWidget();
-        const int width = std::min(420, parent->width() / 2);
-        m_panelSearch->setGeometry(parent->width() - width, 0, width, m_panelSearch->height());
-    }
 }

@@ -2,6 +2,7 @@
 
 #include "app/quickcapture.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QMainWindow>
 
@@ -26,10 +27,12 @@ class QTreeWidget;
 class SettingsPanel;
 class MaintenancePage;
 class TaskDatabase;
+class TaskSnapshotWriter;
 class TasksPage;
 class PadsPage;
 class DraftPadPage;
 class SearchPanel;
+class StatisticsPage;
 class TTovanaProject;
 class TTovanaUpgrade;
 
@@ -118,6 +121,7 @@ public:
     TaskDatabase& database() const { return *m_db; }
     MaintenancePage* maintenancePage() const { return m_maintenance; }
     SettingsPanel* settingsPanel() const { return m_panelSettings; }
+    StatisticsPage* statisticsPage() const { return m_statisticsPage; }
     QCheckBox* cbMinimizeToTray() const;
     QCheckBox* cbCloseToTray() const;
 
@@ -125,7 +129,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setUpTaskTransfer();
@@ -147,6 +150,8 @@ private:
     void createDatabaseProblemPanel();
     void setTaskPageUsable(bool usable, const QString& problem);
     void writeTaskBackupSnapshot();
+    // The same after a task was added: taken from the task list's lines, which mirror the table then.
+    void writeTaskBackupSnapshotOfList();
     void bExportEntireDatabaseClick();
     CaptureWindow* ensureCaptureWindow();
     bool captureTask(const QString& category, const QString& description);
@@ -167,8 +172,15 @@ private:
     void notesFirstShowAfterLoad();  // archiving old backups
     void notesCloseWork();           // draft pad snapshot, saving modified editors
     void notesSaveModifiedEditors(); // the loaded editors only
-    void setUpDiagnostics();         // Help menu's report entries, crash offers, editor recovery
+    void setUpDiagnostics();         // crash offers, editor recovery
     void setUpSearchPanel();         // search box in panelSearch, editor find/replace commands
+    void setUpStatisticsPage();      // the page, cbCategories2 following the task page's categories
+    void statisticsFirstShow();      // the period
+    void statisticsPageShown();      // recompute
+    // The task list filtered from a report (category, and a month of a date column); Esc or
+    // "Clear filter" restores the filters and goes back (true when there was such a filter).
+    void showTasksFromStatistics(const QString& category, const QDate& month, const QString& dateColumn);
+    bool clearStatisticsFilter();
     void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();
 
@@ -178,10 +190,16 @@ private:
     void showAbout();
 
     std::unique_ptr<TaskDatabase> m_db;
+    // Task backup snapshots, written off this thread.
+    TaskSnapshotWriter* m_taskSnapshots = nullptr;
     TasksPage* m_tasksPage = nullptr;
     PadsPage* m_padsPage = nullptr;
     DraftPadPage* m_draftPadPage = nullptr;
     SearchPanel* m_searchPanel = nullptr;
+    StatisticsPage* m_statisticsPage = nullptr;
+    QWidget* m_panelStatisticsFilter = nullptr;
+    QLabel* m_labelStatisticsFilter = nullptr;
+    std::pair<QString, QString> m_statisticsFilterReturn; // category and status texts
 
     QStackedWidget* m_pcMain = nullptr;
     QWidget* m_panelTopFilters = nullptr;

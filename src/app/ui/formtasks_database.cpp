@@ -90,7 +90,8 @@ void TFormTasks::setTaskPageUsable(bool usable, const QString& problem)
     for (QWidget* widget :
          {static_cast<QWidget*>(m_tasksPage), m_panelTopFilters, m_panelSettings->categoriesPage(),
           static_cast<QWidget*>(m_maintenance->bLoadCategories), static_cast<QWidget*>(m_maintenance->bSaveCategories),
-          static_cast<QWidget*>(m_maintenance->bExportEntireDatabase)}) {
+          static_cast<QWidget*>(m_maintenance->bExportEntireDatabase),
+          static_cast<QWidget*>(m_maintenance->bImportTasks)}) {
         widget->setEnabled(usable);
     }
     for (const char* name : kTaskCommands) {

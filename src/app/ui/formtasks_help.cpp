@@ -24,6 +24,8 @@ void TFormTasks::setUpHelpMenu()
     CleanUpAfterUpgrade();
 
     TovanaUpgrade1 = new TTovanaUpgrade(this);
+    // The new build's installer replaces this program: it ends as at "Exit".
+    connect(TovanaUpgrade1, &TTovanaUpgrade::installStarted, this, &TFormTasks::requestExit);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("miHelp"));
     auto addEntry = [this, help](const char* name, const QString& caption, const std::function<void()>& run) {

@@ -99,6 +99,10 @@ void TFormTasks::notesCloseWork()
         m_draftPadPage->BackupDraftPadOnClose(m_maintenance->cb_InsaneBackup_Draftpad->isChecked());
     }
     notesSaveModifiedEditors();
+    // The look of the notes and the tree order are kept even when no note was added, deleted or renamed.
+    if (m_padsLoaded) {
+        m_padsPage->SavePadsIfChanged();
+    }
 }
 
 void TFormTasks::notesSaveModifiedEditors()

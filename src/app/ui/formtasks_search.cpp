@@ -67,11 +67,9 @@ void TFormTasks::setUpSearchPanel()
         };
     }
 
-    // The panel lies over the window's top right corner; results make it taller.
-    connect(m_searchPanel, &SearchPanel::heightChanged, this, [this](int height) {
-        m_panelSearch->setFixedHeight(height);
-        m_panelSearch->raise();
-    });
+    // The panel has its place at the right of the top row; results make it (and the row) taller.
+    connect(m_searchPanel, &SearchPanel::heightChanged, this,
+            [this](int height) { m_panelSearch->setFixedHeight(height); });
 
     EditorSearch& editors = m_searchPanel->editorSearch();
     editors.setStatusText = [this](const QString& text) { setStatusText(StatusState, text); };

@@ -2,8 +2,10 @@
 #include "formtasks.h"
 #include "maintenancepage.h"
 #include "settingspanel.h"
+#include "tasks/tasksnapshotwriter.h"
 #include "tasks/ui/taskspage.h"
 
+#include <QCheckBox>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,7 +19,7 @@ void TFormTasks::setUpTasksPage()
     m_tasksPage->createManageCategoriesPage(m_panelSettings->categoriesPage());
 
     m_tasksPage->isPageShowing = [this] { return currentPage() == Page::Tasks; };
-    m_tasksPage->writeBackupSnapshot = [this] { writeTaskBackupSnapshot(); };
+    m_tasksPage->writeBackupSnapshot = [this] { writeTaskBackupSnapshotOfList(); };
     connect(m_tasksPage, &TasksPage::showPageRequested, this, [this] { showPage(Page::Tasks); });
     connect(m_tasksPage, &TasksPage::countsChanged, this,
             [this](const QString& text) { setStatusText(StatusCounts, text); });
@@ -72,4 +74,16 @@ bool TFormTasks::escapeTasksPanels()
 void TFormTasks::tasksSettingsPanelOpening()
 {
     m_tasksPage->settingsPanelOpening();
+}
+
+void TFormTasks::writeTaskBackupSnapshotOfList()
+{
+    if (!m_maintenance->cb_InsaneBackup_Tasks->isChecked()) {
+        return;
+    }
+    if (std::optional<BackupSnapshot> snapshot = m_tasksPage->taskList().backupSnapshot()) {
+        m_taskSnapshots->write(std::move(*snapshot));
+    } else {
+        m_taskSnapshots->write();
+    }
 }

@@ -24,7 +24,7 @@ void QuickFilterButton::setLight(bool light)
 void QuickFilterButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.drawPixmap(0, 0, FunnelImage(m_light));
+    painter.drawPixmap(0, 0, FunnelImage(m_light, devicePixelRatioF()));
 }
 
 void QuickFilterButton::enterEvent(QEnterEvent*)

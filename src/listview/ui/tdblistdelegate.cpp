@@ -2,7 +2,9 @@
 
 #include "tdblistview.h"
 
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 TDBListDelegate::TDBListDelegate(TDBListView* view) : QStyledItemDelegate(view), m_view(view)
 {}
@@ -15,14 +17,16 @@ void TDBListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
     const QRect& cell = option.rect;
     const int dataColumn = model.dataColumnOf(index.column());
+    // White and black on a light desktop; a dark desktop's own colours otherwise.
+    const QColor base = option.palette.color(QPalette::Active, QPalette::Base);
     if (dataColumn < 0) {
         // A column without data stays blank, selected or not.
-        painter->fillRect(cell, Qt::white);
+        painter->fillRect(cell, base);
         return;
     }
     const bool selected = option.state & QStyle::State_Selected;
-    QColor background = Qt::white;
-    QColor text = Qt::black;
+    QColor background = base;
+    QColor text = option.palette.color(QPalette::Active, QPalette::Text);
     if (selected) {
         background =
             m_view->hasFocus() ? option.palette.color(QPalette::Active, QPalette::Highlight) : UnfocusedSelection;
@@ -31,7 +35,7 @@ void TDBListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     painter->save();
     // Each cell draws its right and bottom grid lines; its left and top ones are those of its
     // neighbours, drawn over again in the same colour.
-    painter->setPen(GridColor);
+    painter->setPen(gridColor(option.palette));
     painter->setBrush(background);
     painter->drawRect(cell.adjusted(-1, -1, -1, -1));
     const QRect inner(cell.left(), cell.top(), cell.width() - 1, cell.height() - 1);
@@ -43,6 +47,7 @@ void TDBListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     paintCell.column = model.dataColumns().at(dataColumn);
     paintCell.text = index.data(Qt::DisplayRole).toString();
     paintCell.rect = inner;
+    paintCell.palette = &option.palette;
     painter->setPen(text);
     painter->setBrush(background);
     if (m_view->PaintCallback) {
@@ -50,17 +55,66 @@ void TDBListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     }
 
     const bool right = model.columns().at(index.column()).drawnRight();
-    const QRect textRect = right
-                               ? QRect(QPoint(cell.left() + 3, inner.top()), QPoint(cell.right() - 4, inner.bottom()))
-                               : QRect(QPoint(cell.left() + 3, inner.top()), QPoint(cell.right() - 2, inner.bottom()));
+    const QRect textRect = TextRect(cell, right);
     if (textRect.width() > 0 && !paintCell.text.isEmpty()) {
         const QString shown = fitsWithoutEliding(paintCell.text, textRect.width(), option.font)
                                   ? paintCell.text
                                   : option.fontMetrics.elidedText(paintCell.text, Qt::ElideRight, textRect.width());
+        if (paintCell.struckOut) {
+            QFont font = painter->font();
+            font.setStrikeOut(true);
+            painter->setFont(font);
+        }
         painter->drawText(textRect, (right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextSingleLine,
                           shown);
     }
     painter->restore();
+}
+
+QColor TDBListDelegate::gridColor(const QPalette& palette)
+{
+    // The light grey grid would glare on a dark list; there the palette's own mid tone divides cells.
+    return palette.color(QPalette::Active, QPalette::Base).lightness() >= 128
+               ? GridColor
+               : palette.color(QPalette::Active, QPalette::Mid);
+}
+
+QRect TDBListDelegate::TextRect(const QRect& cell, bool right)
+{
+    const int bottom = cell.bottom() - 1;
+    return right ? QRect(QPoint(cell.left() + 3, cell.top()), QPoint(cell.right() - 4, bottom))
+                 : QRect(QPoint(cell.left() + 3, cell.top()), QPoint(cell.right() - 2, bottom));
+}
+
+QString TDBListDelegate::clippedText(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const TDBListModel& model = *m_view->listModel();
+    if (!index.isValid() || model.dataColumnOf(index.column()) < 0) {
+        return {};
+    }
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect textRect = TextRect(option.rect, model.columns().at(index.column()).drawnRight());
+    if (text.isEmpty() || fitsWithoutEliding(text, textRect.width(), option.font) ||
+        option.fontMetrics.horizontalAdvance(text) <= textRect.width()) {
+        return {};
+    }
+    return text;
+}
+
+bool TDBListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                const QModelIndex& index)
+{
+    if (event->type() != QEvent::ToolTip) {
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+    const QString text = clippedText(option, index);
+    if (text.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        QToolTip::showText(event->globalPos(), text, view->viewport(), view->visualRect(index));
+    }
+    return true;
 }
 
 bool TDBListDelegate::fitsWithoutEliding(const QString& text, int width, const QFont& font) const

@@ -21,6 +21,15 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A clipped cell shows its whole text as a tooltip; a cell that fits shows none.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
+
+    // The whole text of a cell whose text does not fit its width; empty when it fits.
+    QString clippedText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    static QColor gridColor(const QPalette& palette);
+    // Where a cell's text goes: 3 pixels in from the left, clear of the grid lines.
+    static QRect TextRect(const QRect& cell, bool right);
 
 private:
     // True when the text certainly fits the width, told without laying it out: texts of printable

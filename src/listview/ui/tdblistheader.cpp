@@ -25,7 +25,7 @@ void TDBListHeader::paintSection(QPainter* painter, const QRect& rect, int logic
     const QVariant image =
         model() ? model()->headerData(logicalIndex, orientation(), TDBListModel::SortImageRole) : QVariant();
     if (image.isValid() && image.toInt() >= 0) {
-        option.icon = QIcon(SortImage(image.toInt()));
+        option.icon = QIcon(SortImage(image.toInt(), devicePixelRatioF()));
         option.iconAlignment = Qt::AlignVCenter;
     }
     const QPointF origin = painter->brushOrigin();

@@ -11,7 +11,10 @@
 #include <QCursor>
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,6 +58,9 @@ TDBListView::TDBListView(QWidget* parent)
             return;
         }
         m_model->setColumnWidth(section, newSize);
+        if (section != stretchSection()) {
+            fitStretchColumn();
+        }
         if (m_filterButton->isVisible() && m_hoveredColumn >= 0) {
             placeFilterButton(m_hoveredColumn);
         }
@@ -125,6 +131,74 @@ void TDBListView::applyColumnWidths()
         m_header->resizeSection(int(i), columns.at(i).width);
     }
     m_applyingWidths = false;
+    fitStretchColumn();
+}
+
+int TDBListView::stretchSection() const
+{
+    if (m_stretchColumn.isEmpty()) {
+        return -1;
+    }
+    const ListColumns& columns = m_model->columns();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).caption.compare(m_stretchColumn, Qt::CaseInsensitive) == 0) {
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+void TDBListView::fitStretchColumn()
+{
+    const int section = stretchSection();
+    if (section < 0 || section >= m_header->count()) {
+        return;
+    }
+    const ListColumns& columns = m_model->columns();
+    int others = 0;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        if (i != section && i < m_header->count()) {
+            others += m_header->sectionSize(int(i));
+        }
+    }
+    // Never narrower than the user made it: then the list scrolls sideways instead.
+    const int width = std::max(columns.at(section).width, viewport()->width() - others);
+    if (m_header->sectionSize(section) != width) {
+        m_applyingWidths = true;
+        m_header->resizeSection(section, width);
+        m_applyingWidths = false;
+    }
+}
+
+void TDBListView::setStretchColumn(const QString& caption)
+{
+    m_stretchColumn = caption;
+    applyColumnWidths();
+}
+
+void TDBListView::setEmptyText(const QString& text)
+{
+    m_emptyText = text;
+    viewport()->update();
+}
+
+void TDBListView::resizeEvent(QResizeEvent* event)
+{
+    QTreeView::resizeEvent(event);
+    fitStretchColumn();
+}
+
+void TDBListView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    if (m_emptyText.isEmpty() || m_model->rowCount() > 0) {
+        return;
+    }
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    const QRect area = viewport()->rect().adjusted(8, 8, -8, -8);
+    painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                     fontMetrics().elidedText(m_emptyText, Qt::ElideRight, area.width()));
 }
 
 // --- Selection ---
@@ -253,7 +327,10 @@ void TDBListView::rebuildColumnsInHeaderOrder()
         const int logical = m_header->logicalIndex(visual);
         if (logical >= 0 && logical < current.size()) {
             ListColumn column = current.at(logical);
-            column.width = m_header->sectionSize(logical);
+            // A stretched column keeps the width the user gave it, not the one it was stretched to.
+            if (logical != stretchSection()) {
+                column.width = m_header->sectionSize(logical);
+            }
             columns << column;
         }
     }

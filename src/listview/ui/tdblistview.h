@@ -38,6 +38,9 @@ public:
         QString column; // the data column's name
         QString text;   // as it will be shown
         QRect rect;     // inside the grid lines
+        const QPalette* palette = nullptr;
+        // Set by the hook: the text is drawn struck through (a finished item, say).
+        mutable bool struckOut = false;
     };
     // Called after the cell's background and grid are drawn, before its text: it may fill the rect
     // and set the painter's brush and pen; the text is drawn with the pen it leaves.
@@ -107,6 +110,15 @@ public:
     // The columns dialog; OK applies the chosen columns.
     void ColumnsCustomize();
 
+    // The column (by caption, ignoring case) that takes the width the others leave; its own width
+    // stays what the user set, and is what the columns file keeps. Empty: no column stretches.
+    void setStretchColumn(const QString& caption);
+    QString stretchColumn() const { return m_stretchColumn; }
+
+    // One line shown in the middle of the list while it has no rows; empty shows nothing.
+    void setEmptyText(const QString& text);
+    QString emptyText() const { return m_emptyText; }
+
     // --- Quick filter ---
     QuickFilterButton* quickFilterButton() const { return m_filterButton; }
     // The column whose header the pointer is over, -1 after a header click.
@@ -125,6 +137,8 @@ protected:
     void leaveEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void onHeaderClicked(int section);
@@ -137,6 +151,8 @@ private:
     void saveViewState();
     void restoreViewState();
     void applyColumnWidths();
+    void fitStretchColumn();
+    int stretchSection() const;
     void selectRowInPlace(int row);
 
     TDBListModel* m_model;
@@ -148,6 +164,8 @@ private:
     QString m_filterColumn;
     bool m_columnsRestored = false;
     bool m_applyingWidths = false;
+    QString m_stretchColumn;
+    QString m_emptyText;
 
     // Kept across a rebuild of the visible lines.
     int _previousScrollPosition = 0;

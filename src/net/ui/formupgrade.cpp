@@ -121,11 +121,11 @@ TFormUpgrade::TFormUpgrade(QWidget* owner, const QString& aLatestVersionUrl, con
     tsInstall->setObjectName(QStringLiteral("tsInstall"));
     auto* install = new QVBoxLayout(tsInstall);
     auto* note = addLabel(tsInstall, install, "labelInstallNote",
-                          QStringLiteral("This version cannot install the new build by itself yet: open the folder "
-                                         "of the downloaded file and start it from there."));
+                          QStringLiteral("Install starts the new build with this program's folder; its installer "
+                                         "replaces this program, which closes now."));
     note->setWordWrap(true);
     m_memo3 = addMemo(tsInstall, install, "Memo3");
-    m_bInstall = new QPushButton(QStringLiteral("&Open download folder"), tsInstall);
+    m_bInstall = new QPushButton(QStringLiteral("&Install"), tsInstall);
     m_bInstall->setObjectName(QStringLiteral("bInstall"));
     m_bInstall->setVisible(false);
     connect(m_bInstall, &QPushButton::clicked, this, &TFormUpgrade::bInstallClick);
@@ -322,9 +322,21 @@ void TFormUpgrade::bDownloadClick()
 
 void TFormUpgrade::bInstallClick()
 {
-    if (!newFilename.isEmpty()) {
-        ShowInExplorer(newFilename);
+    if (newFilename.isEmpty()) {
+        return;
     }
+    // The new build installs itself: started with this program's folder, its installer opens with
+    // that folder preset and replaces this program once it has ended.
+    QFile::setPermissions(newFilename, QFile::permissions(newFilename) | QFileDevice::ExeOwner);
+    if (!shellLauncher().startDetached(newFilename, {QStringLiteral("/InstallationPath=") + ExeFolder()},
+                                       QFileInfo(newFilename).absolutePath(), nullptr)) {
+        ShowError(QStringLiteral("The new version could not be started: ") + newFilename +
+                  QStringLiteral("\r\nIts folder opens now; start it from there."));
+        ShowInExplorer(newFilename);
+        return;
+    }
+    emit installStarted();
+    close();
 }
 
 void TFormUpgrade::reject()

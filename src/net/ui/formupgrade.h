@@ -45,6 +45,10 @@ public:
     void bDownloadClick();
     void bInstallClick();
 
+signals:
+    // The downloaded build was started to install itself over this one: the program should end.
+    void installStarted();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;

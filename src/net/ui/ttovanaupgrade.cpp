@@ -50,6 +50,7 @@ void TTovanaUpgrade::Execute(bool forceShow, const QString& responseStr)
     NewVersionFound = false;
     QPointer<TFormUpgrade> window = new TFormUpgrade(m_owner, UpgradeUrl(), WindowTitle, forceShow, responseStr);
     m_lastWindow = window;
+    connect(window, &TFormUpgrade::installStarted, this, &TTovanaUpgrade::installStarted);
     window->start();
     if (!window) {
         return;

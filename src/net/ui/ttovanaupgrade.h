@@ -34,6 +34,10 @@ public:
     TFormUpgrade* lastWindow() const { return m_lastWindow; }
     TThreadCheckUpdates* checkThread() const { return m_thread; }
 
+signals:
+    // A downloaded build is installing itself: the program should end so it can be replaced.
+    void installStarted();
+
 private:
     QWidget* m_owner;
     TThreadCheckUpdates* m_thread = nullptr;

@@ -4,6 +4,7 @@
 #include "common/apperror.h"
 #include "common/clock.h"
 #include "common/dialogservice.h"
+#include "editorfont.h"
 #include "editortoolbar.h"
 #include "framepad.h"
 #include "notes/backupfolder.h"
@@ -49,11 +50,7 @@ DraftPadPage::DraftPadPage(PadsPage* pads, QWidget* parent)
     timerKickSaveDraftPad->setSingleShot(true);
     timerKickSaveDraftPad->setTimerType(Qt::PreciseTimer);
 
-    QFont font(QStringLiteral("Courier New"));
-    font.setStyleHint(QFont::TypeWriter);
-    font.setFixedPitch(true);
-    font.setPixelSize(13);
-    DraftPadEditor->setFont(font);
+    DraftPadEditor->setFont(DefaultEditorFont());
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -192,6 +189,10 @@ void DraftPadPage::MoveSelectionToPad(const QString& padName)
     QTextCursor selection = DraftPadEditor->textCursor();
     const QStringList lines = MoveToPadLines(selection.selectedText(), appClock().now());
     m_pads->ActivatePad(pad, false);
+    if (!pad->loaded) {
+        // The note's file could not be read (already reported): the lines stay in the draft pad.
+        return;
+    }
     QPlainTextEdit* editor = m_pads->editorOf(pad);
     QTextCursor end(editor->document());
     end.movePosition(QTextCursor::End);

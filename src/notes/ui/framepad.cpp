@@ -2,6 +2,7 @@
 
 #include "codeeditor.h"
 #include "common/dialogservice.h"
+#include "editorfont.h"
 #include "editortoolbar.h"
 #include "notes/padstore.h"
 
@@ -63,6 +64,8 @@ TFramePad::TFramePad(PadStore& store, TPadEntry& pad, QWidget* parent)
 
     applyLook();
     m_pad.editor = this;
+    // Until the note's file is loaded the editor takes no text: it would be written over the file.
+    PadEditor->setReadOnly(!m_pad.loaded);
 }
 
 TFramePad::~TFramePad()
@@ -102,6 +105,7 @@ void TFramePad::setModified(bool modified)
 
 void TFramePad::saveStateChanged()
 {
+    PadEditor->setReadOnly(!m_pad.loaded);
     if (m_pad.saveSchedule.isPending()) {
         Timer_KickSavePad->start(int(m_pad.saveSchedule.msecsLeft()));
     } else {
@@ -117,7 +121,7 @@ void TFramePad::HandleButtons()
 
 void TFramePad::applyLook()
 {
-    PadEditor->setFont(m_pad.font.toQFont());
+    PadEditor->setFont(EditorFontFor(m_pad.font));
     QPalette palette = PadEditor->palette();
     palette.setColor(QPalette::Base, ToQColor(m_pad.color));
     palette.setColor(QPalette::Text, ToQColor(m_pad.font.color));

@@ -1,11 +1,13 @@
 #include "padspage.h"
 
 #include "codeeditor.h"
+#include "common/apperror.h"
 #include "common/dialogservice.h"
 #include "framepad.h"
 #include "notepanel.h"
 #include "notes/padstore.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
 #include <QHBoxLayout>
@@ -42,6 +44,17 @@ QIcon noteIcon(bool open, const QPalette& palette)
     return QIcon(pixmap);
 }
 
+// A write of the pads list that failed is reported at once, naming the file and the reason; the notes
+// stay as they are in memory, and the next save (at the latest the close) writes the list again.
+template <class F> void reportingWriteErrors(F&& work)
+{
+    try {
+        work();
+    } catch (const AppError& e) {
+        ShowError(e.message());
+    }
+}
+
 struct FlagGuard
 {
     explicit FlagGuard(bool& flag) : m_flag(flag) { m_flag = true; }
@@ -58,10 +71,19 @@ PadsPage::PadsPage(QWidget* parent) : QWidget(parent), m_store(std::make_unique<
     m_images[0] = noteIcon(false, palette());
     m_images[1] = noteIcon(true, palette());
     buildControls();
+    // The pads list (over a megabyte at 10,000 notes) is written without holding up the page; a
+    // failed write is shown as soon as it is known.
+    m_store->writeInBackground([this](const QString& message) {
+        QMetaObject::invokeMethod(
+            this, [message] { ShowError(message); }, Qt::QueuedConnection);
+    });
 }
 
 PadsPage::~PadsPage()
 {
+    // The tree empties as the children go; the empty-area line is gone by then.
+    disconnect(tvPads->model(), nullptr, this, nullptr);
+    m_emptyArea = nullptr;
     // The frames refer to their entries: remove them while the pad list still exists.
     discardPanels();
 }
@@ -124,6 +146,14 @@ void PadsPage::buildControls()
     m_area = new QWidget;
     m_area->setObjectName(QStringLiteral("padsArea"));
     ScrollBoxPads->setWidget(m_area);
+    m_emptyArea = new QLabel(m_area);
+    m_emptyArea->setObjectName(QStringLiteral("lbPadsEmpty"));
+    m_emptyArea->setForegroundRole(QPalette::PlaceholderText);
+    m_emptyArea->move(12, 12);
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(tvPads->model(), signal, this, &PadsPage::updateEmptyArea);
+    }
+    connect(tvPads->model(), &QAbstractItemModel::modelReset, this, &PadsPage::updateEmptyArea);
     ScrollBoxPads->viewport()->installEventFilter(this);
     splitter->addWidget(left);
     splitter->addWidget(ScrollBoxPads);
@@ -210,12 +240,26 @@ void PadsPage::setItemImage(QTreeWidgetItem* item, int image)
 
 QTreeWidgetItem* PadsPage::itemNamed(const QString& name) const
 {
-    for (int i = 0; i < tvPads->topLevelItemCount(); ++i) {
-        if (tvPads->topLevelItem(i)->text(0) == name) {
-            return tvPads->topLevelItem(i);
-        }
-    }
-    return nullptr;
+    // The store's tree holds the node texts in node order.
+    const qsizetype index = name.isEmpty() ? -1 : m_store->tree().indexOf(name);
+    return index >= 0 ? tvPads->topLevelItem(int(index)) : nullptr;
+}
+
+QTreeWidgetItem* PadsPage::newItem(const QString& name) const
+{
+    auto* item = new QTreeWidgetItem(QStringList{name});
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    const TPadEntry* pad = m_store->FindPadByName(name);
+    const int image = pad && pad->visible ? 1 : 0;
+    item->setData(0, kImageRole, image);
+    item->setIcon(0, m_images[image]);
+    return item;
+}
+
+void PadsPage::appendItem(const QString& name)
+{
+    FlagGuard guard(m_updatingTree);
+    tvPads->addTopLevelItem(newItem(name));
 }
 
 void PadsPage::selectItem(QTreeWidgetItem* item)
@@ -230,14 +274,12 @@ void PadsPage::rebuildTree()
     {
         FlagGuard guard(m_updatingTree);
         tvPads->clear();
+        QList<QTreeWidgetItem*> items;
+        items.reserve(m_store->tree().size());
         for (const QString& name : m_store->tree()) {
-            auto* item = new QTreeWidgetItem(tvPads, {name});
-            item->setFlags(item->flags() | Qt::ItemIsEditable);
-            const TPadEntry* pad = m_store->FindPadByName(name);
-            const int image = pad && pad->visible ? 1 : 0;
-            item->setData(0, kImageRole, image);
-            item->setIcon(0, m_images[image]);
+            items.append(newItem(name));
         }
+        tvPads->addTopLevelItems(items);
     }
     if (QTreeWidgetItem* item = itemNamed(selectedTreeviewPadName)) {
         FlagGuard guard(m_updatingTree);
@@ -303,19 +345,14 @@ void PadsPage::tvPadsEdited(QTreeWidgetItem* item)
         item->setText(0, before);
     };
     const QString name = PadStore::CleanPadName(item->text(0));
-    switch (m_store->CheckNewName(name)) {
-    case PadStore::NameCheck::Empty:
-        ShowError(tr("A pad needs a name."));
+    const PadStore::NameCheck check = m_store->CheckNewName(name);
+    if (check != PadStore::NameCheck::Ok) {
+        ShowError(PadStore::NameCheckText(check, name));
         revert();
         return;
-    case PadStore::NameCheck::Taken:
-        ShowError(QStringLiteral("There is another pad with this name: ") + name);
-        revert();
-        return;
-    case PadStore::NameCheck::Ok:
-        break;
     }
-    TPadEntry* pad = m_store->FindPadByName(selectedTreeviewPadName);
+    // The note of the edited node (the selected name can lag behind the current node).
+    TPadEntry* pad = m_store->FindPadByName(before);
     if (!pad) {
         ShowError(QStringLiteral("Pad not found (1)"));
         revert();
@@ -343,7 +380,12 @@ bool PadsPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == tvPads && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        // Keys reach the tree itself only while no label is being edited.
+        // While a label is being edited, keys the editor passes on (Enter ends the edit) are not
+        // commands on the note: the edit's own commit renames it.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && focus != tvPads && tvPads->isAncestorOf(focus)) {
+            return key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter || key->key() == Qt::Key_Delete;
+        }
         if (key->key() == Qt::Key_Delete) {
             bDeletePadClick();
             return true;
@@ -372,12 +414,7 @@ NotePanel* PadsPage::panelOf(const TPadEntry* pad) const
 
 TPadEntry* PadsPage::FindPadByPanel(const NotePanel* panel) const
 {
-    for (const auto& pad : m_store->entries()) {
-        if (panel && m_panels.value(pad.get()) == panel) {
-            return pad.get();
-        }
-    }
-    return nullptr;
+    return panel ? m_panelPads.value(panel, nullptr) : nullptr;
 }
 
 NotePanel* PadsPage::ensurePanel(TPadEntry* pad)
@@ -393,6 +430,7 @@ NotePanel* PadsPage::ensurePanel(TPadEntry* pad)
     panel->areaSize = [this]() { return ScrollBoxPads->viewport()->size(); };
     panel->setGeometry(std::max(0, pad->_x), std::max(0, pad->_y), pad->_w, pad->_h);
     m_panels.insert(pad, panel);
+    m_panelPads.insert(panel, pad);
     ApplyPadState(pad, pad->State);
 
     connect(panel, &NotePanel::closeClicked, this, [this, panel]() { CaptionPanel1ButtonClick(panel); });
@@ -410,6 +448,7 @@ void PadsPage::discardPanels()
         delete it.value();
     }
     m_panels.clear();
+    m_panelPads.clear();
     selectedPad = nullptr;
 }
 
@@ -460,6 +499,24 @@ void PadsPage::layoutArea()
         }
     }
     m_area->resize(bounds.right() + 1, bounds.bottom() + 1);
+    updateEmptyArea();
+}
+
+void PadsPage::updateEmptyArea()
+{
+    if (!m_emptyArea) {
+        return;
+    }
+    bool anyOpen = false;
+    for (auto it = m_panels.cbegin(); it != m_panels.cend() && !anyOpen; ++it) {
+        anyOpen = it.value()->isVisibleTo(m_area);
+    }
+    m_emptyArea->setText(tvPads->topLevelItemCount() == 0
+                             ? tr("No notes yet — click \"Add note\" to write the first one")
+                             : tr("No note is open — double-click one in the list to open it"));
+    m_emptyArea->adjustSize();
+    m_emptyArea->setVisible(!anyOpen);
+    m_emptyArea->lower();
 }
 
 void PadsPage::ApplyPadState(TPadEntry* pad, int state)
@@ -571,7 +628,12 @@ void PadsPage::LoadPads()
 
 void PadsPage::SavePads()
 {
-    m_store->SavePads();
+    reportingWriteErrors([this] { m_store->SavePads(); });
+}
+
+void PadsPage::SavePadsIfChanged()
+{
+    reportingWriteErrors([this] { m_store->SavePadsIfChanged(); });
 }
 
 void PadsPage::SaveModifiedEditors()
@@ -582,7 +644,7 @@ void PadsPage::SaveModifiedEditors()
 void PadsPage::bAddPadClick()
 {
     TPadEntry& pad = m_store->AddPad();
-    rebuildTree();
+    appendItem(pad.Name);
     ActivatePad(&pad, true);
     SavePads();
 }
@@ -593,14 +655,27 @@ void PadsPage::bDeletePadClick()
     if (!item) {
         return;
     }
-    TPadEntry* pad = m_store->FindPadByName(selectedTreeviewPadName);
+    // The note of the node the user sees selected.
+    TPadEntry* pad = m_store->FindPadByName(item->text(0));
+    const bool wasOpen = pad && pad->visible;
     if (pad) {
+        // Shown with its text, so the user sees what would go.
         NotePanel* panel = ensurePanel(pad);
         panel->show();
+        m_store->LoadNoteText(*pad);
         panel->raise();
+        layoutArea();
     }
     const QString name = pad ? pad->Name : item->text(0);
     if (!AskYesNoCancel(QStringLiteral("Are you sure you want to delete pad \"") + name + QStringLiteral("\"?"))) {
+        if (pad && !wasOpen) {
+            // Kept: a closed note goes back to being closed, its file untouched.
+            if (NotePanel* panel = panelOf(pad)) {
+                panel->hide();
+            }
+            m_store->SaveCloseAndUnload(*pad);
+            layoutArea();
+        }
         return;
     }
     const int index = tvPads->indexOfTopLevelItem(item);
@@ -608,6 +683,7 @@ void PadsPage::bDeletePadClick()
         // What was typed last goes into the file that is retired with the note.
         m_store->SaveCloseAndUnload(*pad);
         if (NotePanel* panel = m_panels.take(pad)) {
+            m_panelPads.remove(panel);
             delete panel;
         }
         pad->editor = nullptr;
@@ -615,9 +691,13 @@ void PadsPage::bDeletePadClick()
             selectedPad = nullptr;
         }
     }
-    selectedTreeviewPadName.clear();
-    m_store->DeletePad(index);
-    rebuildTree();
+    {
+        FlagGuard guard(m_updatingTree);
+        delete tvPads->takeTopLevelItem(index);
+    }
+    reportingWriteErrors([this, index] { m_store->DeletePad(index); });
+    QTreeWidgetItem* current = tvPads->currentItem();
+    selectedTreeviewPadName = current ? current->text(0) : QString();
 }
 
 void PadsPage::bRenamePadClick()
@@ -635,8 +715,8 @@ void PadsPage::bRenamePadClick()
             RenamePad(pad, name);
             return;
         }
-        if (check == PadStore::NameCheck::Empty) {
-            ShowError(tr("A pad needs a name."));
+        if (check != PadStore::NameCheck::Taken) {
+            ShowError(PadStore::NameCheckText(check, name));
             value = pad->Name;
         }
     }
@@ -645,13 +725,17 @@ void PadsPage::bRenamePadClick()
 void PadsPage::RenamePad(TPadEntry* pad, const QString& newName)
 {
     QTreeWidgetItem* item = tvPads->currentItem();
-    const int index = item ? tvPads->indexOfTopLevelItem(item) : -1;
-    m_store->RenamePad(*pad, newName, index);
+    int index = item ? tvPads->indexOfTopLevelItem(item) : -1;
+    reportingWriteErrors([&] { index = m_store->RenamePad(*pad, newName, index); });
     selectedTreeviewPadName = newName;
     if (NotePanel* panel = panelOf(pad)) {
         panel->setCaption(newName);
     }
-    rebuildTree();
+    // Only the node's text changes; the tree is not rebuilt (an in-place edit may still be closing).
+    if (QTreeWidgetItem* renamed = tvPads->topLevelItem(index); renamed && renamed->text(0) != newName) {
+        FlagGuard guard(m_updatingTree);
+        renamed->setText(0, newName);
+    }
 }
 
 void PadsPage::CaptionPanel1ButtonClick(NotePanel* panel)
@@ -675,8 +759,12 @@ void PadsPage::ClosePad(TPadEntry* pad)
 
 void PadsPage::bClosePadsClick()
 {
+    // Only notes with a panel can be open.
+    const QList<const TPadEntry*> withPanels = m_panels.keys();
     for (const auto& pad : m_store->entries()) {
-        ClosePad(pad.get());
+        if (pad->visible || withPanels.contains(pad.get())) {
+            ClosePad(pad.get());
+        }
     }
 }
 
@@ -692,7 +780,7 @@ void PadsPage::bPadMoveUpClick()
     QTreeWidgetItem* item = tvPads->currentItem();
     const int index = item ? tvPads->indexOfTopLevelItem(item) : -1;
     if (m_store->MoveTreeNode(index, -1)) {
-        rebuildTree();
+        swapItems(index, index - 1);
         selectItem(tvPads->topLevelItem(index - 1));
     }
 }
@@ -702,9 +790,25 @@ void PadsPage::bPadMoveDownClick()
     QTreeWidgetItem* item = tvPads->currentItem();
     const int index = item ? tvPads->indexOfTopLevelItem(item) : -1;
     if (m_store->MoveTreeNode(index, 1)) {
-        rebuildTree();
+        swapItems(index, index + 1);
         selectItem(tvPads->topLevelItem(index + 1));
     }
+}
+
+void PadsPage::swapItems(int a, int b)
+{
+    // Text and image trade places; the nodes themselves stay.
+    QTreeWidgetItem* first = tvPads->topLevelItem(a);
+    QTreeWidgetItem* second = tvPads->topLevelItem(b);
+    const QString text = first->text(0);
+    const int image = itemImage(first);
+    FlagGuard guard(m_updatingTree);
+    first->setText(0, second->text(0));
+    first->setData(0, kImageRole, itemImage(second));
+    first->setIcon(0, m_images[itemImage(second) == 1 ? 1 : 0]);
+    second->setText(0, text);
+    second->setData(0, kImageRole, image);
+    second->setIcon(0, m_images[image == 1 ? 1 : 0]);
 }
 
 void PadsPage::cbMaximizePadsClick()
@@ -744,8 +848,13 @@ void PadsPage::bGetDeletedPadsClick(QPlainTextEdit* edDeletedPads)
     edDeletedPads->setPlainText(m_store->GetDeletedPads().join(u'\n'));
 }
 
-void PadsPage::bRecoverDeletedPadsClick(const QPlainTextEdit* edDeletedPads)
+void PadsPage::bRecoverDeletedPadsClick(QPlainTextEdit* edDeletedPads)
 {
-    m_store->RecoverDeletedPads(edDeletedPads->toPlainText().split(u'\n'));
-    rebuildTree();
+    QList<TPadEntry*> recovered;
+    reportingWriteErrors([&] { recovered = m_store->RecoverDeletedPads(edDeletedPads->toPlainText().split(u'\n')); });
+    for (const TPadEntry* pad : recovered) {
+        appendItem(pad->Name);
+    }
+    // Done with: a second click must not bring the same files back again.
+    edDeletedPads->clear();
 }

@@ -10,6 +10,7 @@ class NotePanel;
 class PadStore;
 class QAction;
 class QCheckBox;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -59,7 +60,10 @@ public:
 
     // First show (and bLoadPads): rebuild the notes from the pads list file.
     void LoadPads();
+    // Write the pads list; a failed write is reported at once (file and reason).
     void SavePads();
+    // Window close: write the pads list when anything in it changed (look of the notes, tree order).
+    void SavePadsIfChanged();
     // Window close: save every note whose editor is modified.
     void SaveModifiedEditors();
 
@@ -96,7 +100,8 @@ public:
 
     // Maintenance page: fill edDeletedPads with orphaned note files; bring its lines back as notes.
     void bGetDeletedPadsClick(QPlainTextEdit* edDeletedPads);
-    void bRecoverDeletedPadsClick(const QPlainTextEdit* edDeletedPads);
+    // The box is emptied afterwards.
+    void bRecoverDeletedPadsClick(QPlainTextEdit* edDeletedPads);
 
     // The image of a tree node: 0 closed note, 1 open note.
     static int itemImage(const QTreeWidgetItem* item);
@@ -109,11 +114,16 @@ private:
     void rebuildTree();
     void setItemImage(QTreeWidgetItem* item, int image);
     QTreeWidgetItem* itemNamed(const QString& name) const;
+    QTreeWidgetItem* newItem(const QString& name) const;
+    void appendItem(const QString& name);
+    void swapItems(int a, int b);
     void selectItem(QTreeWidgetItem* item);
     NotePanel* ensurePanel(TPadEntry* pad);
     void discardPanels();
     void recordGeometry(TPadEntry* pad);
     void layoutArea();
+    // The one line the notes area shows while no note is open there.
+    void updateEmptyArea();
     void setCaptionActive(TPadEntry* pad, bool active);
 
     void tvPadsChange(QTreeWidgetItem* item);
@@ -123,7 +133,9 @@ private:
 
     std::unique_ptr<PadStore> m_store;
     QWidget* m_area = nullptr;
+    QLabel* m_emptyArea = nullptr;
     QHash<const TPadEntry*, NotePanel*> m_panels;
+    QHash<const NotePanel*, TPadEntry*> m_panelPads;
     QIcon m_images[2];
     bool flagActivatingPad = false;
     bool flagDontSavePadPositions = false;

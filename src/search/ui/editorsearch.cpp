@@ -29,7 +29,7 @@ void EditorSearch::status(const QString& text)
     }
 }
 
-bool EditorSearch::SearchInEditor(QPlainTextEdit* editor, bool replace, bool backwards)
+bool EditorSearch::SearchInEditor(QPlainTextEdit* editor, bool replace, bool backwards, bool plainText)
 {
     status(QString());
     if (!editor) {
@@ -41,7 +41,7 @@ bool EditorSearch::SearchInEditor(QPlainTextEdit* editor, bool replace, bool bac
     request.backwards = backwards;
     request.caseSensitive = settings.caseSensitive;
     request.wholeWords = settings.wholeWords;
-    request.regularExpression = settings.regularExpression;
+    request.regularExpression = settings.regularExpression && !plainText;
     request.selectedOnly = settings.selectedOnly;
     request.fromCaret = fSearchFromCaret;
     request.replace = replace;

@@ -33,8 +33,9 @@ public:
     static QString textNotFound() { return QStringLiteral("Text not found"); }
 
     // Search (or replace) the settings' search text in the editor with the settings' switches,
-    // wrapping around once. true when something was found (or replaced).
-    bool SearchInEditor(QPlainTextEdit* editor, bool replace, bool backwards);
+    // wrapping around once. true when something was found (or replaced). plainText: the text is looked
+    // for as it is, whatever the regular-expression switch (the search box types no expressions).
+    bool SearchInEditor(QPlainTextEdit* editor, bool replace, bool backwards, bool plainText = false);
     // Open the find or replace dialog for the editor. It does not block: OK runs the search.
     void ShowSearchDialog(QPlainTextEdit* editor, bool replace);
     // The dialog on show, if any.

@@ -139,12 +139,10 @@ void SearchPanel::bSearchPadsClick()
                                                       labelResults1, labelResults2, labelResults3}) {
         w->hide();
     }
-    // The counting label is in the results part: open it before the notes are read.
+    // The counting label says "searching" and then counts up, but it is painted only once the search
+    // has run for a while: a synchronous paint costs more than a whole search over a few thousand notes.
     label_result_pads->setText(SearchResults::searchingText());
     label_result_pads->show();
-    emit heightChanged(SearchResults::kResultsHeight);
-    layout()->activate();
-    label_result_pads->repaint();
 
     SearchPlaces places;
     if (host.pads) {
@@ -156,12 +154,19 @@ void SearchPanel::bSearchPadsClick()
     places.applyTaskKeyword = host.applyTaskKeyword;
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
-    places.onNoteFound = [this, &sinceRepaint](int count) {
-        if (sinceRepaint.elapsed() >= kProgressRepaintMs) {
-            label_result_pads->setText(SearchResults::padsCountText(count));
-            label_result_pads->repaint();
-            sinceRepaint.restart();
+    bool opened = false;
+    places.onNoteFound = [this, &sinceRepaint, &opened](int count) {
+        if (sinceRepaint.elapsed() < kProgressRepaintMs) {
+            return;
         }
+        if (!opened) {
+            emit heightChanged(SearchResults::kResultsHeight);
+            layout()->activate();
+            opened = true;
+        }
+        label_result_pads->setText(count > 0 ? SearchResults::padsCountText(count) : SearchResults::searchingText());
+        label_result_pads->repaint();
+        sinceRepaint.restart();
     };
     m_results.search(boxText, places);
 
@@ -185,6 +190,11 @@ void SearchPanel::bSearchPadsClick()
         bSearchPad_NextClick(false);
     }
     labelResult_pad_nav->setVisible(m_results.hasNavigation());
+    if (m_results.searchResultsPadsSl.isEmpty() && !m_results.results2Found && m_results.taskCount == 0) {
+        // Found nowhere: say what to try instead of three bare zeros.
+        labelResult_pad_nav->setText(QStringLiteral("Nothing found — try fewer words"));
+        labelResult_pad_nav->show();
+    }
 
     bClearFilter->show();
     setResultsShown(true);
@@ -251,14 +261,15 @@ void SearchPanel::ShowSearchResultPad(const QString& name, bool switchPage)
     }
 }
 
-// The editors show the first occurrence of the box's text, and find next goes on from there.
+// The editors show the first occurrence of the box's text, and find next goes on from there. The box
+// searches plain text: "c++" is three characters, even when the find dialog left its expression switch on.
 void SearchPanel::searchInEditorForBox(QPlainTextEdit* editor)
 {
     if (!editor) {
         return;
     }
     editorSearchSettings().searchText = edSearchPads->text();
-    m_editorSearch->SearchInEditor(editor, false, false);
+    m_editorSearch->SearchInEditor(editor, false, false, true);
 }
 
 void SearchPanel::label_result_padsClick()

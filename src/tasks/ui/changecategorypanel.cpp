@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -61,4 +62,18 @@ void ChangeCategoryPanel::open(int id, const QString& category, const QStringLis
 int ChangeCategoryPanel::changingId() const
 {
     return edChangingRowId->text().toInt();
+}
+
+void ChangeCategoryPanel::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        CaptionedPanel::keyPressEvent(event);
+        return;
+    }
+    if (focusWidget() == bCloseChangeCategory) {
+        bCloseChangeCategory->click();
+    } else {
+        bChangeCategory->click();
+    }
 }

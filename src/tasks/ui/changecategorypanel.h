@@ -27,4 +27,8 @@ public:
 
 signals:
     void okClicked();
+
+protected:
+    // Enter anywhere in the panel presses OK (on the Close button, Close), as in a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
 };

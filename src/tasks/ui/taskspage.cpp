@@ -7,6 +7,7 @@
 #include "edittaskpanel.h"
 #include "listview/ui/tdblistview.h"
 #include "managecategoriespage.h"
+#include "tasklistlook.h"
 #include "tasks/taskdatabase.h"
 
 #include <QComboBox>
@@ -107,7 +108,8 @@ void TasksPage::createControls()
 
     TasksDbListView1 = new TDBListView(this);
     TasksDbListView1->setObjectName(TaskList::kListName);
-    TasksDbListView1->setColumns(TaskList::DesignColumns());
+    TasksDbListView1->setColumns(WithDatesInFull(TaskList::DesignColumns(), TasksDbListView1->fontMetrics()));
+    TasksDbListView1->setStretchColumn(QStringLiteral("description"));
     layout->addWidget(TasksDbListView1, 1);
 
     cbCategories = new QComboBox(this);
@@ -147,7 +149,11 @@ void TasksPage::connectControls()
     connect(cbCategories, &QComboBox::currentTextChanged, this, [this] { filterControlChanged(true); });
     connect(cbTaskStatus, &QComboBox::currentTextChanged, this, [this] { filterControlChanged(true); });
     connect(edKeyword, &QLineEdit::textChanged, this, [this] { filterControlChanged(false); });
-    connect(m_list.get(), &TaskList::filtered, this, [this] { emit countsChanged(m_list->countsText()); });
+    connect(m_list.get(), &TaskList::filtered, this, [this] {
+        emit countsChanged(m_list->countsText());
+        TasksDbListView1->setEmptyText(
+            EmptyListText(m_list->recordCount(), m_list->rowCount(), m_list->filter().keyword));
+    });
 }
 
 void TasksPage::placeFilterControls(QWidget* filterBar)
@@ -215,6 +221,16 @@ void TasksPage::firstShowLoad()
 void TasksPage::installCategoryPainter()
 {
     TasksDbListView1->PaintCallback = [this](const TDBListView::PaintCell& cell, QPainter& canvas) {
+        const QPalette& palette = cell.palette ? *cell.palette : TasksDbListView1->palette();
+        // Under "Both", finished tasks read as finished: struck through in the disabled text colour.
+        const bool completed = m_list->filter().status == TaskStatus::Both && cell.line &&
+                               !cell.line->GetValueXY_bydata(QStringLiteral("completion_date")).isEmpty();
+        if (completed) {
+            cell.struckOut = true;
+            if (!cell.selected) {
+                canvas.setPen(palette.color(QPalette::Disabled, QPalette::Text));
+            }
+        }
         if (cell.selected || cell.column.compare(QLatin1String("category"), Qt::CaseInsensitive) != 0) {
             return;
         }
@@ -222,15 +238,12 @@ void TasksPage::installCategoryPainter()
         if (!record) {
             return;
         }
-        const QColor back = ToQColor(record->RowBackColor, TasksDbListView1->palette());
-        const QColor font = ToQColor(record->FontColor, TasksDbListView1->palette());
-        if (back.isValid() && back.alpha() > 0) {
-            canvas.fillRect(cell.rect, back);
-            canvas.setBrush(back);
+        const CategoryCellColors colors = CategoryCellColorsFor(record->RowBackColor, record->FontColor, palette);
+        if (colors.fillBackground) {
+            canvas.fillRect(cell.rect, colors.background);
+            canvas.setBrush(colors.background);
         }
-        if (font.isValid()) {
-            canvas.setPen(font);
-        }
+        canvas.setPen(colors.text);
     };
     TasksDbListView1->viewport()->update();
 }
@@ -305,10 +318,8 @@ void TasksPage::selectId(int id)
         selectRow(row);
         return;
     }
-    const int current = TasksDbListView1->selectedRow();
-    if (current >= 0) {
-        TasksDbListView1->scrollTo(TasksDbListView1->listModel()->index(current, 0));
-    }
+    // The refresh has left no row selected (a reload drops the selection; the task's row is gone).
+    TasksDbListView1->selectionModel()->clear();
 }
 
 void TasksPage::applyChange(const TaskChange& change)
@@ -595,8 +606,13 @@ bool TasksPage::eventFilter(QObject* watched, QEvent* event)
                 return true;
             }
         } else if (event->type() == QEvent::KeyPress) {
-            // Typed characters do not search the list.
             const auto* key = static_cast<QKeyEvent*>(event);
+            // Delete does what Ctrl+D does, question included.
+            if (key->key() == Qt::Key_Delete && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+                deleteEntry();
+                return true;
+            }
+            // Typed characters do not search the list.
             const Qt::KeyboardModifiers modifiers = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
             if (modifiers == Qt::NoModifier && !key->text().isEmpty() && key->text().at(0).isPrint()) {
                 return true;

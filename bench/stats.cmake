@@ -1,0 +1,1 @@
+rizoz_bench(bench_stats rizoz_stats_ui rizoz_stats rizoz_data)

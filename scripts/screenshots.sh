@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Makes a screenshot of every page of the program under a private Xvfb display, into
+# docs/screenshots/ (the README shows them). Needs a built tree (build/tasks, build/tasks-cli),
+# Xvfb, xdotool and ImageMagick's `import`:
+#   apt-get install -y --no-install-recommends xvfb xdotool imagemagick
+# The program runs portable from a temporary folder with a few sample tasks; nothing of the
+# user's own data is read or written.
+#   scripts/screenshots.sh [build folder] [output folder]
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${1:-$root/build}"
+out="${2:-$root/docs/screenshots}"
+for tool in Xvfb xdotool import; do
+    command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (see the head of this script)" >&2; exit 1; }
+done
+[ -x "$build/tasks" ] && [ -x "$build/tasks-cli" ] || { echo "screenshots: build tasks and tasks-cli first" >&2; exit 1; }
+
+work="$(mktemp -d)"
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    if [ -n "$app_pid" ]; then
+        kill "$app_pid" 2>/dev/null || true
+        wait "$app_pid" 2>/dev/null || true
+    fi
+    if [ -n "$xvfb_pid" ]; then
+        kill "$xvfb_pid" 2>/dev/null || true
+        wait "$xvfb_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A portable copy: the data folder is the copy's own folder.
+cp "$build/tasks" "$build/tasks-cli" "$work/"
+cli() { "$work/tasks-cli" --data "$work" "$@" >/dev/null; }
+cli add --category Work "Write the quarterly report"
+cli add --category Work "Call the bank about the card"
+cli add --category Home "Water the plants"
+cli add --category Home "Fix the kitchen tap — the washer is worn and it drips all night long"
+cli add --category Garden "Cut the hedge before the rain"
+cli done 3
+printf '\xef\xbb\xbfShopping: bread, milk, apples\r\nIdeas for the weekend' >"$work/draftpad.txt"
+
+# A free display number.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=":$display"
+for _ in $(seq 50); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.1; done
+
+export XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+(cd "$work" && exec ./tasks nomutex noinstall) >/dev/null 2>&1 &
+app_pid=$!
+window="$(xdotool search --sync --onlyvisible --name "Rizoz Manager" | head -1)"
+xdotool windowmove "$window" 0 0 windowsize "$window" 1280 900
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
+
+mkdir -p "$out"
+shot() {
+    sleep 1
+    import -window root "$out/$1.png"
+    echo "$out/$1.png"
+}
+key() { xdotool key --window "$window" "$@"; }
+
+key ctrl+q
+shot tasks
+# Status "Both": finished tasks struck through.
+key ctrl+period Tab b
+shot tasks-both
+key Tab
+key ctrl+w
+shot draftpad
+key ctrl+e
+shot notes
+key ctrl+q
+key ctrl+shift+f
+xdotool type --delay 20 "the"
+key Return
+shot search
+key ctrl+shift+f ctrl+a
+xdotool type --delay 20 "zebra"
+key Return
+shot search-nothing
+# Statistics has no shortcut: its button is the fourth of the page buttons, under the menu bar.
+key ctrl+shift+f ctrl+a BackSpace ctrl+shift+BackSpace ctrl+q
+xdotool mousemove --window "$window" 229 33 click 1
+shot statistics
+key ctrl+shift+d
+shot settings
+key F1
+shot about
+key Escape

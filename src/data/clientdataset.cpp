@@ -1,0 +1,681 @@
+#include "data/clientdataset.h"
+
+#include "common/apperror.h"
+#include "common/cmdline.h"
+#include "common/dates.h"
+#include "common/dialogservice.h"
+#include "common/paths.h"
+#include "common/textfiles.h"
+#include "data/streamlines.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+#include <atomic>
+#include <limits>
+
+namespace {
+std::atomic<int> g_instances{0};
+
+QString unescapeAngles(const QString& cell)
+{
+    if (!cell.contains('&')) {
+        return cell;
+    }
+    QString s = cell;
+    s.replace("&lt;", "<");
+    s.replace("&gt;", ">");
+    return s;
+}
+
+QString xmlEscapeString(const QString& s)
+{
+    QString out;
+    out.reserve(s.size() + 8);
+    for (const QChar ch : s) {
+        const char16_t c = ch.unicode();
+        if (c == '&') {
+            out += "&amp;";
+        } else if (c >= 128) {
+            out += "&#" + QString::number(c) + ";";
+        } else {
+            out += ch;
+        }
+    }
+    out.replace("\r\n", "&#013;&#010;");
+    out.replace("\"", "&quot;");
+    out.replace("<", "&lt;");
+    out.replace(">", "&gt;");
+    return out;
+}
+
+QString timeOfDayXml(const QTime& t)
+{
+    return t.toString("hh:mm:ss") + t.toString("zzz");
+}
+
+QString typeLabel(CdsFieldType type)
+{
+    try {
+        return DataTypeToString(type);
+    } catch (const AppError&) {
+        return "blob";
+    }
+}
+
+// Export text of a value that is neither a date, a time nor a number: line breaks and tabs marked.
+QString markBreaks(QString s)
+{
+    s.replace('\n', '\r');
+    s.replace("\r\r", "\r");
+    s.replace("\r", "<ln>");
+    s.replace("\t", "<tab>");
+    return s;
+}
+
+QDateTime timeOnly(const QString& text)
+{
+    const QTime t = QTime::fromString(text.trimmed(), "h:mm:ss.zzz");
+    const QTime t2 = t.isValid() ? t : QTime::fromString(text.trimmed(), "h:mm:ss");
+    const QTime t3 = t2.isValid() ? t2 : QTime::fromString(text.trimmed(), "h:mm");
+    return t3.isValid() ? QDateTime(ZeroDate().date(), t3, Qt::UTC) : QDateTime();
+}
+} // namespace
+
+QVariant CdsCellValue(CdsFieldType type, const QString& rawCell, CdsDateReader& dates, QString* error)
+{
+    if (rawCell.isEmpty()) {
+        return {};
+    }
+    const QString cell = unescapeAngles(rawCell);
+    switch (type) {
+    case CdsFieldType::Boolean: {
+        if (cell == "1" || cell.compare("true", Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+        if (cell == "0" || cell.compare("false", Qt::CaseInsensitive) == 0) {
+            return false;
+        }
+        return {};
+    }
+    case CdsFieldType::Float:
+    case CdsFieldType::Currency:
+    case CdsFieldType::BCD: {
+        QString s = cell.trimmed();
+        s.replace(',', '.');
+        bool ok = false;
+        const double v = QLocale::c().toDouble(s, &ok);
+        if (!ok) {
+            *error = "\"" + cell + "\" is not a number";
+            return {};
+        }
+        return v;
+    }
+    case CdsFieldType::Integer:
+    case CdsFieldType::SmallInt:
+    case CdsFieldType::Word:
+    case CdsFieldType::LargeInt:
+    case CdsFieldType::AutoInc: {
+        bool ok = false;
+        const qint64 v = cell.trimmed().toLongLong(&ok);
+        if (!ok) {
+            *error = "\"" + cell + "\" is not a whole number";
+            return {};
+        }
+        qint64 low = std::numeric_limits<qint64>::min();
+        qint64 high = std::numeric_limits<qint64>::max();
+        if (type == CdsFieldType::Integer || type == CdsFieldType::AutoInc) {
+            low = std::numeric_limits<qint32>::min();
+            high = std::numeric_limits<qint32>::max();
+        } else if (type == CdsFieldType::SmallInt) {
+            low = -32768;
+            high = 32767;
+        } else if (type == CdsFieldType::Word) {
+            low = 0;
+            high = 65535;
+        }
+        if (v < low || v > high) {
+            *error = "\"" + cell + "\" is out of range for " + typeLabel(type);
+            return {};
+        }
+        return v;
+    }
+    case CdsFieldType::Date:
+    case CdsFieldType::Time:
+    case CdsFieldType::DateTime: {
+        if (type == CdsFieldType::Time) {
+            const QDateTime t = timeOnly(cell);
+            if (t.isValid()) {
+                return t;
+            }
+        }
+        QDateTime t = dates.read(cell);
+        if (!t.isValid()) {
+            *error = "\"" + cell + "\" is not a date (" + dates.error() + ")";
+            return {};
+        }
+        if (type == CdsFieldType::Date) {
+            t.setTime(QTime(0, 0));
+        } else if (type == CdsFieldType::Time) {
+            t.setDate(ZeroDate().date());
+        }
+        return t;
+    }
+    default:
+        return cell;
+    }
+}
+
+QString CdsRowValueText(CdsFieldType type, const QString& cell, CdsDateReader& dates)
+{
+    if (cell.isEmpty()) {
+        return {};
+    }
+    QString error;
+    const QVariant v = CdsCellValue(type, cell, dates, &error);
+    switch (type) {
+    case CdsFieldType::Boolean:
+        return v.isNull() ? QString() : (v.toBool() ? "TRUE" : "FALSE");
+    case CdsFieldType::Float:
+    case CdsFieldType::Currency:
+    case CdsFieldType::BCD:
+        return unescapeAngles(cell).replace(',', '.');
+    case CdsFieldType::Date:
+    case CdsFieldType::Time:
+    case CdsFieldType::DateTime: {
+        const QDateTime t = v.isValid() ? v.toDateTime() : ZeroDate();
+        return t.toString("yyyyMMdd") + "T" + timeOfDayXml(t.time());
+    }
+    case CdsFieldType::Integer:
+    case CdsFieldType::SmallInt:
+    case CdsFieldType::Word:
+    case CdsFieldType::LargeInt:
+    case CdsFieldType::AutoInc:
+        return unescapeAngles(cell);
+    default:
+        return xmlEscapeString(unescapeAngles(cell));
+    }
+}
+
+// --- TClientDataSetK ---------------------------------------------------------------------------
+
+TClientDataSetK::TClientDataSetK(const QString& aName) : name(aName), InstanceId(++g_instances)
+{}
+
+TClientDataSetK::~TClientDataSetK() = default;
+
+int TClientDataSetK::fieldIndex(const QString& fieldName) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (m_fields.at(i).name.compare(fieldName, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QVariant TClientDataSetK::value(int row, int field) const
+{
+    if (row < 0 || row >= m_rows.size()) {
+        return {};
+    }
+    return m_rows.at(row).value(field);
+}
+
+QVariant TClientDataSetK::fieldByName(const QString& fieldName) const
+{
+    const int field = fieldIndex(fieldName);
+    if (field < 0) {
+        throw AppError(name + ": Field '" + fieldName + "' not found");
+    }
+    return value(int(m_pos), field);
+}
+
+QString TClientDataSetK::rowError(int lineNumber, const CdsFieldDef& field, const QString& why) const
+{
+    const QString where = sourceName.isEmpty() ? QString() : sourceName + ": ";
+    return where + "line " + QString::number(lineNumber) + ", field \"" + field.name + "\" (" + typeLabel(field.type) +
+           "): " + why;
+}
+
+void TClientDataSetK::ResetDataSet()
+{
+    m_fields.clear();
+    m_rows.clear();
+    m_pos = 0;
+    m_open = false;
+}
+
+void TClientDataSetK::loadLines(QStringList lines, const QString& separator, int firstLineNumber)
+{
+    int lineNumber = firstLineNumber;
+    qsizetype start = 0;
+    while (start < lines.size() && lines.at(start).startsWith("//")) {
+        ++start;
+    }
+    fInitialized = false;
+    ResetDataSet();
+    _mssqlDateMode = 0;
+    CdsDateReader dates(xDateFormat);
+    while (start < lines.size() && lines.at(start).isEmpty()) {
+        ++start;
+    }
+    if (start >= lines.size()) {
+        throw AppError("no schema line for " + name);
+    }
+    lineNumber += int(start);
+    SchemaLine = lines.at(start);
+    SchemaLine.replace("<td>", "\t");
+    m_fields = ParseSchemaLine(SchemaLine);
+    for (const CdsFieldDef& field : std::as_const(m_fields)) {
+        DataTypeToXMLString(field.type, field.size); // every type must be one the table can hold
+    }
+    m_open = true;
+    WarnSchemaDataCountInconcistency = true;
+    bool warnExtraFields = true;
+    SchemaFieldsCount = int(m_fields.size());
+
+    const bool debug = HasSwitch("debug");
+    m_packet.clear();
+    if (debug) {
+        m_packet = "<?xml version=\"1.0\" standalone=\"yes\" ?>\r\n<DATAPACKET Version=\"2.0\">\r\n  <METADATA>\r\n"
+                   "    <FIELDS>\r\n";
+        for (const CdsFieldDef& field : std::as_const(m_fields)) {
+            const CdsXmlType xml = DataTypeToXMLString(field.type, field.size);
+            m_packet += QString("<FIELD attrname=\"%1\" fieldtype=\"%2\" %3/>\r\n")
+                            .arg(field.name, xml.fieldType, xml.attributes);
+        }
+        m_packet += "    </FIELDS>\r\n  </METADATA>\r\n<ROWDATA>\r\n";
+    }
+
+    const int fieldCount = int(m_fields.size());
+    m_rows.reserve(lines.size() - start);
+    QString error;
+    for (qsizetype i = start + 1; i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        const int thisLine = firstLineNumber + int(i);
+        if (line.isEmpty()) {
+            continue;
+        }
+        const QStringList parts = separator.size() == 1 ? line.split(separator.at(0)) : line.split(separator);
+        if (parts.size() < fieldCount) {
+            if (WarnSchemaDataCountInconcistency) {
+                ShowError("Fields in header <> fields in data line\r\nschema line: " + SchemaLine + "\r\n" +
+                          "sample data line: " + line + "\r\n" +
+                          "Similar problems will not be displayed for this dataset");
+                WarnSchemaDataCountInconcistency = false;
+            }
+            continue;
+        }
+        if (parts.size() > fieldCount && warnExtraFields) {
+            ShowError((sourceName.isEmpty() ? QString() : sourceName + ": ") +
+                      QString("line %1 has %2 fields, the header %3; the fields after the %3th are not loaded\r\n")
+                          .arg(thisLine)
+                          .arg(parts.size())
+                          .arg(fieldCount) +
+                      "Similar problems will not be displayed for this dataset");
+            warnExtraFields = false;
+        }
+        QVariantList row;
+        row.reserve(fieldCount);
+        for (int f = 0; f < fieldCount; ++f) {
+            const CdsFieldDef& field = m_fields.at(f);
+            if (IsStringType(field.type) || IsMemoType(field.type)) {
+                row.append(parts.at(f).isEmpty() ? QVariant() : QVariant(unescapeAngles(parts.at(f))));
+                continue;
+            }
+            QVariant v = CdsCellValue(field.type, parts.at(f), dates, &error);
+            if (!error.isEmpty()) {
+                const QString message = rowError(thisLine, field, error);
+                ResetDataSet();
+                throw AppError(message);
+            }
+            row.append(std::move(v));
+        }
+        if (debug) {
+            m_packet += "<ROW ";
+            for (int f = 0; f < fieldCount; ++f) {
+                m_packet +=
+                    m_fields.at(f).name + "=\"" + CdsRowValueText(m_fields.at(f).type, parts.at(f), dates) + "\" ";
+            }
+            m_packet += "/>\r\n";
+        }
+        m_rows.append(std::move(row));
+    }
+    _mssqlDateMode = dates.mode();
+    if (debug) {
+        m_packet += "  </ROWDATA>\r\n</DATAPACKET>";
+        WriteBytesToNewFile(ResolveDataPath("_output.xml"), m_packet.toLatin1());
+    }
+    m_pos = 0;
+    fInitialized = true;
+    Q_UNUSED(lineNumber);
+}
+
+void TClientDataSetK::LoadFromSl_Tsv_ViaXml(const QStringList* sl)
+{
+    if (sl == nullptr) {
+        throw AppError("stream passed is empty");
+    }
+    loadLines(*sl, "\t", 1);
+}
+
+void TClientDataSetK::LoadFromSl_HtmlTd(const QStringList& sl)
+{
+    loadLines(sl, "<td>", 1);
+}
+
+void TClientDataSetK::LoadFromString_Tsv_ViaXml(const QString& s)
+{
+    LoadFromSl_Tsv_ViaXml(SplitTextLines(s));
+}
+
+QStringList TClientDataSetK::readFileLines(const QString& fn) const
+{
+    const QByteArray bytes = ReadBytes(fn);
+    if (!QFileInfo::exists(fn)) {
+        throw AppError("File not found: " + fn);
+    }
+    if (DetectStreamBytesType(bytes.left(1000)) == StreamFileBinary) {
+        throw AppError(fn + " is not a text file");
+    }
+    return DecodeLines(bytes);
+}
+
+void TClientDataSetK::ImportFromTsvFile_ViaXml(const QString& fn)
+{
+    sourceName = fn;
+    LoadFromSl_Tsv_ViaXml(readFileLines(fn));
+}
+
+void TClientDataSetK::LoadFromFile_HtmlTd(const QString& fn)
+{
+    sourceName = fn;
+    LoadFromSl_HtmlTd(readFileLines(fn));
+}
+
+void TClientDataSetK::LoadSchema_TD(const QString& s)
+{
+    QString line = s;
+    line.replace(",", "<td>");
+    LoadFromSl_HtmlTd(QStringList{line});
+}
+
+void TClientDataSetK::InitSchema(const QString& schemaLine)
+{
+    LoadFromSl_Tsv_ViaXml(QStringList{schemaLine});
+}
+
+void TClientDataSetK::LoadFromSl_Tsv_Stream_ViaXml(const QStringList& slIn, bool schemaInFirstLine)
+{
+    QStringList data;
+    for (qsizetype i = schemaInFirstLine ? 1 : 0; i < slIn.size(); ++i) {
+        const QString trimmed = slIn.at(i).trimmed();
+        if (trimmed.isEmpty() || trimmed == ",") {
+            continue;
+        }
+        data.append(slIn.at(i));
+    }
+    const int n = data.isEmpty() ? 0 : int(data.last().split('\t').size());
+    QString schema;
+    if (schemaInFirstLine) {
+        schema = slIn.value(0);
+    } else {
+        QStringList specs;
+        for (int i = 1; i <= n; ++i) {
+            specs << QString("field%1:String:255").arg(i);
+        }
+        schema = specs.join('\t');
+    }
+    const int schemaParts = int(schema.split('\t').size());
+    if (n > 0 && schemaParts != n) {
+        throw AppError(QString("Fields in schema line <> # of fields: Details: schema: %1 <> data: %2\r\n")
+                           .arg(schemaParts)
+                           .arg(n) +
+                       schema);
+    }
+    data.prepend(schema);
+    LoadFromSl_Tsv_ViaXml(data);
+}
+
+void TClientDataSetK::ImportFromTsvFile_ViaXml(const QString& fn, bool ignoreFirstLine, bool loadSchemaOnly,
+                                               int maxRows, bool convertFixedToCSV, const QString& customSchema,
+                                               int dateformat)
+{
+    QStringList lines;
+    if (maxRows == -1 && !loadSchemaOnly) {
+        lines = readFileLines(fn);
+    } else {
+        // Only as many lines as are needed are read from a large file.
+        TStreamLinesX reader(fn, false);
+        if (reader.exitCode == 101) {
+            throw AppError(fn + " is not a text file");
+        }
+        if (reader.exitCode == 102) {
+            throw AppError("Cannot read " + fn);
+        }
+        const qsizetype needed = loadSchemaOnly ? 1 : qsizetype(maxRows) + 2;
+        while (!reader.atEnd() && lines.size() < needed) {
+            lines += reader.GetStreamLines();
+        }
+    }
+    sourceName = fn;
+    if (loadSchemaOnly) {
+        lines = lines.mid(0, 1);
+    }
+    if (convertFixedToCSV) {
+        ConvertFixedWidthToTsv(lines);
+    }
+    if (ignoreFirstLine && !lines.isEmpty()) {
+        lines.removeFirst();
+    }
+    if (!customSchema.isEmpty() && customSchema != "auto") {
+        QString schema = customSchema;
+        schema.replace(",", "\t");
+        schema.replace("<td>", "\t");
+        lines.prepend(schema);
+    }
+    if (loadSchemaOnly) {
+        lines = lines.mid(0, 1);
+    }
+    xDateFormat = dateformat;
+    if (lines.isEmpty()) {
+        return;
+    }
+    if (maxRows != -1 && maxRows < lines.size()) {
+        ShowInfo("Loading " + QLocale().toString(maxRows) + " first rows");
+        while (lines.size() > maxRows) {
+            lines.removeLast();
+        }
+    }
+    if (customSchema == "auto") {
+        LoadFromSl_Tsv_Stream_ViaXml(lines, false);
+    } else {
+        LoadFromSl_Tsv_ViaXml(lines);
+    }
+}
+
+void TClientDataSetK::LoadFromDataset(CdsSource& ds, bool createAutoRowid)
+{
+    fInitialized = false;
+    ResetDataSet();
+    ds.open();
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        m_fields.append(ds.fieldDef(i));
+    }
+    int autoRowIdField = -1;
+    if (createAutoRowid) {
+        CdsFieldDef autoRowId;
+        autoRowId.name = "AutoRowId";
+        autoRowId.type = CdsFieldType::Integer;
+        autoRowIdField = int(m_fields.size());
+        m_fields.append(autoRowId);
+    }
+    SchemaFieldsCount = int(m_fields.size());
+    m_open = true;
+    QList<int> copied;
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        if (!ds.fieldDef(i).name.startsWith("temp_")) {
+            copied << i;
+        }
+    }
+    ds.disableControls();
+    int rowId = 0;
+    for (ds.first(); !ds.eof(); ds.next()) {
+        QVariantList row(m_fields.size());
+        if (autoRowIdField >= 0) {
+            row[autoRowIdField] = ++rowId;
+        }
+        for (const int i : std::as_const(copied)) {
+            row[i] = ds.value(i);
+        }
+        QString missing;
+        for (int f = 0; f < m_fields.size() && missing.isEmpty(); ++f) {
+            if (m_fields.at(f).required && !row.at(f).isValid()) {
+                missing = "Field '" + m_fields.at(f).name + "' must have a value";
+            }
+        }
+        if (!missing.isEmpty()) {
+            ShowError(missing); // the row is left out, the copy goes on
+            continue;
+        }
+        m_rows.append(std::move(row));
+    }
+    ds.enableControls();
+    ds.close();
+    m_pos = 0;
+    fInitialized = true;
+}
+
+void TClientDataSetK::ClearTableData()
+{
+    LoadFromSl_Tsv_ViaXml(QStringList{GenerateLineFromSchema_Tsv()});
+}
+
+void TClientDataSetK::DeleteAll()
+{
+    if (m_open) {
+        m_rows.clear();
+        m_pos = 0;
+    }
+}
+
+QString TClientDataSetK::GenerateLineFromSchema_Tsv() const
+{
+    QStringList specs;
+    for (const CdsFieldDef& field : m_fields) {
+        QString spec = field.name + ":" + DataTypeToString(field.type);
+        if (IsStringType(field.type)) {
+            spec += ":" + QString::number(field.size);
+        }
+        specs << spec;
+    }
+    return specs.join('\t');
+}
+
+QString TClientDataSetK::GenerateLineFromSchema_Html() const
+{
+    return GenerateLineFromSchema_Tsv().replace("\t", "<td>");
+}
+
+QString TClientDataSetK::ExportText() const
+{
+    QString out = GenerateLineFromSchema_Tsv() + "\r\n";
+    for (const QVariantList& row : m_rows) {
+        for (int f = 0; f < m_fields.size(); ++f) {
+            if (f > 0) {
+                out += '\t';
+            }
+            const QVariant& v = row.at(f);
+            if (!v.isValid() || v.isNull()) {
+                continue;
+            }
+            switch (m_fields.at(f).type) {
+            case CdsFieldType::Date:
+            case CdsFieldType::DateTime:
+                out += DateTimeTextMs(v.toDateTime());
+                break;
+            case CdsFieldType::Time:
+                out += v.toDateTime().time().toString("hh:mm:ss.zzz");
+                break;
+            case CdsFieldType::Float:
+            case CdsFieldType::Currency:
+            case CdsFieldType::BCD:
+                out += QString::number(v.toDouble(), 'g', 15);
+                break;
+            case CdsFieldType::Boolean:
+                out += v.toBool() ? "True" : "False";
+                break;
+            default:
+                out += markBreaks(v.toString());
+                break;
+            }
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+void TClientDataSetK::ExportToTsv(const QString& fn)
+{
+    const QFileInfo info(fn);
+    if (info.exists() && !info.isWritable()) {
+        ShowError("File already exists, and could not be deleted");
+        return;
+    }
+    // Written to a new file that replaces the old one only once complete.
+    WriteBytesToNewFile(fn, QByteArray("\xEF\xBB\xBF") + ExportText().toUtf8());
+}
+
+void TClientDataSetK::MatchColumns(QStringList& sl, int columnsNo)
+{
+    for (QString& line : sl) {
+        qsizetype columns = line.count('\t') + 1;
+        if (columns < columnsNo) {
+            line += QString(columnsNo - columns, '\t');
+            continue;
+        }
+        while (columns > columnsNo) {
+            line.truncate(line.lastIndexOf('\t'));
+            --columns;
+        }
+    }
+}
+
+void TClientDataSetK::MatchSchemaColumns(QStringList& sl)
+{
+    if (!sl.isEmpty()) {
+        MatchColumns(sl, int(sl.first().count('\t') + 1));
+    }
+}
+
+void TClientDataSetK::ConvertFixedWidthToTsv(QStringList& sl)
+{
+    const auto first = std::find_if(sl.cbegin(), sl.cend(), [](const QString& s) { return !s.isEmpty(); });
+    if (first == sl.cend()) {
+        ShowError("cds: no lines to convert");
+        return;
+    }
+    QList<qsizetype> starts; // 0-based positions
+    const QString& head = *first;
+    for (qsizetype i = 1; i < head.size(); ++i) {
+        const bool blank = head.at(i) == ' ' || head.at(i) == '\t';
+        const bool prevBlank = head.at(i - 1) == ' ' || head.at(i - 1) == '\t';
+        if (!blank && prevBlank) {
+            starts << i;
+        }
+    }
+    for (QString& line : sl) {
+        if (line.isEmpty()) {
+            continue;
+        }
+        for (qsizetype k = starts.size() - 1; k >= 0; --k) {
+            if (starts.at(k) <= line.size()) {
+                line.insert(starts.at(k), '\t');
+            }
+        }
+    }
+}
+
+TDataSourceK::TDataSourceK() : Fclientdatasetk(std::make_unique<TClientDataSetK>("auto_cds"))
+{}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// Writes the pads list file on a thread of its own, so the notes page never waits for the disk.
+// Writes happen in the order they were asked for, each one atomic (the retrying text file routine);
+// a write asked for while an older one still waits replaces it, as only the newest list matters.
+// A write that fails in the end is handed to onError (on the writer thread) with its message.
+class PadsListWriter
+{
+public:
+    using ErrorHandler = std::function<void(const QString& message)>;
+
+    explicit PadsListWriter(ErrorHandler onError);
+    // Finishes the writes asked for before it returns.
+    ~PadsListWriter();
+    PadsListWriter(const PadsListWriter&) = delete;
+    PadsListWriter& operator=(const PadsListWriter&) = delete;
+
+    void post(const QString& path, const QStringList& lines);
+    // Blocks until every write asked for so far is done.
+    void waitForIdle();
+
+private:
+    struct Job
+    {
+        QString path;
+        QStringList lines;
+    };
+    void run();
+
+    ErrorHandler m_onError;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::condition_variable m_idle;
+    std::optional<Job> m_pending;
+    bool m_busy = false;
+    bool m_stop = false;
+    std::thread m_thread;
+};

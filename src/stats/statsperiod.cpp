@@ -1,0 +1,48 @@
+#include "stats/statsperiod.h"
+
+#include "common/dates.h"
+
+int SliderPositionToDays(int position, int maximum)
+{
+    const int d = maximum - position;
+    if (d <= 31) {
+        return d;
+    }
+    return (d - 31 + 3) * 10;
+}
+
+QDateTime SliderPositionToDate(int position, int maximum, const QDateTime& now)
+{
+    // Calendar days, so a daylight-saving change in between does not shift the time of day.
+    return now.addDays(-SliderPositionToDays(position, maximum));
+}
+
+int DateToSliderPosition(const QDateTime& x, const QDateTime& now)
+{
+    int position = 90;
+    while (position >= 10 && !(SliderPositionToDate(position, kSliderMaximum, now) < x)) {
+        position -= 10;
+    }
+    for (int step = 0; step < 10 && SliderPositionToDate(position, kSliderMaximum, now) < x; ++step) {
+        ++position;
+    }
+    return position;
+}
+
+QString RangeText(const QDateTime& from, const QDateTime& now)
+{
+    // Whole calendar days: a span over a daylight-saving change is still "220d", not "219d 23h".
+    const qint64 days = from.date().daysTo(now.date());
+    if (days < 0) {
+        return "<expired>";
+    }
+    return days == 0 ? QString("0s") : QString::number(days) + "d";
+}
+
+StatsPeriod DefaultStatsPeriod(const QDateTime& now)
+{
+    StatsPeriod period;
+    period.to = now;
+    period.from = AddMonths(now, 0, -1);
+    return period;
+}

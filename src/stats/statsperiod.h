@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The period and category of the statistics, and the range slider's scale.
+
+// The slider runs from 0 to this; its position counts back from today.
+constexpr int kSliderMaximum = 100;
+constexpr int kSliderInitialPosition = 50;
+
+// Days back from now for a slider position: the last 31 steps are one day each, every step below
+// them ten days (position 68 is 40 days, 50 is 220 days, 0 is 720 days).
+int SliderPositionToDays(int position, int maximum = kSliderMaximum);
+// now minus SliderPositionToDays calendar days, time of day kept.
+QDateTime SliderPositionToDate(int position, int maximum, const QDateTime& now);
+// The first position whose date is not earlier than x (coarse steps of 10 from 90, then single steps).
+int DateToSliderPosition(const QDateTime& x, const QDateTime& now);
+// The span from the from-date's day (at the current time of day) to now: "220d", "0s", "<expired>".
+QString RangeText(const QDateTime& from, const QDateTime& now);
+
+struct StatsPeriod
+{
+    QDateTime from;
+    QDateTime to;
+    // "All" or a category name; only the period reports and the cumulative chart use it.
+    QString category = "All";
+
+    bool allCategories() const { return category == "All"; }
+    // The first day, from its midnight.
+    QDate firstDay() const { return from.date(); }
+    // The day after the last one: the period runs up to and including its midnight.
+    QDate dayAfterLast() const { return to.date().addDays(1); }
+};
+
+// The period that the first show sets: up to now, from the same moment a year earlier.
+StatsPeriod DefaultStatsPeriod(const QDateTime& now);

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "data/clientdataset.h"
+#include "stats/statsperiod.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+class SqlDatabase;
+class TaskDatabase;
+
+// One category of the summary table.
+struct TStatisticRecord
+{
+    QString ProjectName;
+    QDateTime FirstDate; // the zero date when the category has no task in the period
+    qint32 TotalEntries = 0;
+    qint32 CompletedEntries = 0;
+    qint32 OpenEntries = 0;
+    float NewTasksPerDay = 0;
+    float CompletedTasksPerDay = 0;
+    float AverageOpenDaysForStilOpened = 0;
+    float AverageOpenToCloseDays = 0;
+};
+
+// One day of the cumulative chart.
+struct TChartRecord
+{
+    QDateTime Date; // the day, at midnight
+    QString DateStr;
+    qint32 NewCount = 0;
+    qint32 CompletedCount = 0;
+    qint32 OpenCount = 0;
+    qint32 NewCum = 0;
+    qint32 CompletedCum = 0;
+    qint32 OpenCum = 0;
+    float AverageOpenToCompleted = 0;
+    float AverageOpenForStilOpened = 0;
+};
+
+// The schema line of the summary table (fields separated by commas).
+extern const char* const kStatisticsSchema;
+
+// The statistics of the task table for a period: the two period counts, the monthly tables of new
+// and completed tasks, open tasks per category, the cumulative per-day counts, the per-category
+// summary and the ages of open tasks. Category names are bound as parameters, never pasted into
+// the statements. Each Build* replaces only what it computed; on failure the former content stays.
+class TaskStatistics
+{
+public:
+    // The database connection is opened at the first computation.
+    explicit TaskStatistics(TaskDatabase& db);
+
+    // Runs the three steps of "Go" in their order: period reports, cumulative chart, summary table;
+    // then the ages of open tasks. categoryItems are the items of the category drop-down ("All" first).
+    void Calculate(const StatsPeriod& period, const QStringList& categoryItems);
+
+    void BuildPeriodReports(const StatsPeriod& period);
+    // false (and the records left as they were) after "dates not match".
+    bool BuildCumulativeChart(const StatsPeriod& period);
+    // false (and the table left as it was) when a task's category is not among the items.
+    bool BuildCategoryStatistics(const StatsPeriod& period, const QStringList& categoryItems);
+    void BuildOpenTasksByAge();
+
+    // The position of the record of the category (lower-cased and trimmed on both sides); -1 after
+    // the message "project: <category> was not found".
+    static int FindStatisticRecord(const QString& category, const QList<TStatisticRecord>& records);
+    // The loader lines of the summary table: the schema, then one line per record.
+    static QStringList StatisticLines(const QList<TStatisticRecord>& records);
+    // Records whose day is not earlier than the full from-date: the points of the chart.
+    QList<TChartRecord> plottedRecords(const QDateTime& from) const;
+
+    // ---- results
+    QStringList lbReportStats;
+    // The lists' datasets (New tasks, Completed tasks, Open tasks by category, Statistics, Open
+    // tasks by age) and the charts' copies.
+    TDataSourceK DataSourceK1, DataSourceK2, DataSourceK3, DataSourceK4, DataSourceK6;
+    TClientDataSetK ClientDataSetK1{"ClientDataSetK1"}, ClientDataSetK2{"ClientDataSetK2"},
+        ClientDataSetK3{"ClientDataSetK3"}, ClientDataSetK4{"ClientDataSetK4"};
+    // Whether the last run found rows for each chart (a chart without rows is hidden).
+    bool newMonthsFound = false;
+    bool completedMonthsFound = false;
+    bool openByCategoryFound = false;
+    QList<TChartRecord> chartRecords;
+    QList<TStatisticRecord> statisticRecords;
+
+private:
+    SqlDatabase& db() const;
+
+    TaskDatabase& m_db;
+    mutable const SqlDatabase* m_cacheFor = nullptr;
+};

@@ -1,0 +1,584 @@
+#include "stats/ui/statisticspage.h"
+
+#include "common/apperror.h"
+#include "common/clock.h"
+#include "common/dates.h"
+#include "common/dialogservice.h"
+#include "common/textfiles.h"
+#include "common/ui/widgethelpers.h"
+#include "listview/ui/tdblistview.h"
+#include "stats/ui/statscharts.h"
+#include "tasks/taskdatabase.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace {
+const char* const kPageTitles[] = {"New tasks",  "Completed tasks",  "Cumulative progress", "Open tasks by category",
+                                   "Statistics", "Open tasks by age"};
+
+QLabel* titleBlock(const QString& text, const QString& style, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setStyleSheet(style);
+    label->setMinimumHeight(24);
+    return label;
+}
+
+// Keeps the "please wait" panel up for the length of a computation, also when it fails.
+class WaitPanel
+{
+public:
+    explicit WaitPanel(QLabel* panel) : m_panel(panel)
+    {
+        QWidget* host = panel->parentWidget();
+        panel->adjustSize();
+        panel->move((host->width() - panel->width()) / 2 + 100, (host->height() - panel->height()) / 2);
+        panel->show();
+        panel->raise();
+        panel->repaint();
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    ~WaitPanel() { m_panel->hide(); }
+
+private:
+    QLabel* m_panel;
+};
+} // namespace
+
+StatisticsPage::StatisticsPage(TaskDatabase& db, QWidget* parent)
+    : QWidget(parent), m_db(db), m_stats(std::make_unique<TaskStatistics>(db))
+{
+    setObjectName("StatisticsPage");
+    askSaveFileName = [this](const QString& caption, const QString& name, const QString& filter) {
+        return QFileDialog::getSaveFileName(this, caption, name, filter);
+    };
+    createControls();
+}
+
+StatisticsPage::~StatisticsPage() = default;
+
+QChartView* StatisticsPage::createChartView(const char* name)
+{
+    auto* view = new QChartView(this);
+    view->setObjectName(QLatin1String(name));
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setMinimumHeight(200);
+    return view;
+}
+
+TDBListView* StatisticsPage::createList(const char* name, TClientDataSetK* table, const QStringList& columns,
+                                        const QStringList& rightAligned)
+{
+    auto* list = new TDBListView(this);
+    list->setObjectName(QLatin1String(name));
+    ListColumns design;
+    for (const QString& column : columns) {
+        ListColumn c;
+        c.caption = column;
+        c.width = column.contains("date") || column.contains("entry") || column.contains("oldest") ? 130 : 110;
+        c.rightAligned = rightAligned.contains(column);
+        c.marker = c.rightAligned ? ListColumn::NumericMarker : 0;
+        design.append(c);
+    }
+    list->setColumns(design);
+    Q_UNUSED(table);
+    return list;
+}
+
+QWidget* StatisticsPage::createReportPage(const char* name, const QString& title, QChartView* chart, TDBListView* list)
+{
+    auto* page = new QWidget(pagecontrol_reports);
+    page->setObjectName(QLatin1String(name));
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(titleBlock("  " + title, "background-color: navy; color: white; font-weight: bold;", page));
+    auto* splitter = new QSplitter(Qt::Vertical, page);
+    if (chart) {
+        chart->setParent(splitter);
+        splitter->addWidget(chart);
+    }
+    if (list) {
+        list->setParent(splitter);
+        splitter->addWidget(list);
+    }
+    layout->addWidget(splitter, 1);
+    const int index = pagecontrol_reports->count();
+    for (QWidget* w : {static_cast<QWidget*>(chart), static_cast<QWidget*>(list)}) {
+        if (w) {
+            w->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(w, &QWidget::customContextMenuRequested, this,
+                    [this, index, w](const QPoint& pos) { openReportContextMenu(index, w->mapToGlobal(pos)); });
+        }
+    }
+    if (list) {
+        connect(list, &QAbstractItemView::activated, this,
+                [this, index](const QModelIndex& at) { listRowActivated(index, at.row()); });
+    }
+    pagecontrol_reports->addWidget(page);
+    return page;
+}
+
+void StatisticsPage::createControls()
+{
+    auto* root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    panelStatisticsTop = new QWidget(this);
+    panelStatisticsTop->setObjectName("panelStatisticsTop");
+    // Two rows, so the page fits a window 800 pixels wide: the report's subject, then its period.
+    auto* rows = new QVBoxLayout(panelStatisticsTop);
+    rows->setContentsMargins(0, 2, 4, 2);
+    rows->setSpacing(2);
+    auto* top = new QHBoxLayout;
+    auto* period = new QHBoxLayout;
+    rows->addLayout(top);
+    rows->addLayout(period);
+    top->addWidget(titleBlock(" Rizoz Statistics", "background-color: gray; color: white; font-weight: bold;",
+                              panelStatisticsTop));
+    top->addWidget(new QLabel("Report category:", panelStatisticsTop));
+    cbCategories2 = new QComboBox(panelStatisticsTop);
+    cbCategories2->setObjectName("cbCategories2");
+    cbCategories2->setMaxVisibleItems(30);
+    cbCategories2->setMinimumWidth(150);
+    cbCategories2->addItem("All");
+    top->addWidget(cbCategories2);
+    top->addWidget(new QLabel("From:", panelStatisticsTop));
+    taskstats_dt_from = new QDateTimeEdit(panelStatisticsTop);
+    taskstats_dt_from->setObjectName("taskstats_dt_from");
+    top->addWidget(taskstats_dt_from);
+    top->addWidget(new QLabel("To:", panelStatisticsTop));
+    taskstats_dt_to = new QDateTimeEdit(panelStatisticsTop);
+    taskstats_dt_to->setObjectName("taskstats_dt_to");
+    top->addWidget(taskstats_dt_to);
+    for (QDateTimeEdit* edit : {taskstats_dt_from, taskstats_dt_to}) {
+        edit->setCalendarPopup(true);
+        edit->setDisplayFormat("yyyy-MM-dd");
+        edit->setTimeSpec(Qt::LocalTime);
+    }
+    top->addStretch(1);
+    period->addWidget(new QLabel("Range in days:", panelStatisticsTop));
+    SlideBar1 = new QSlider(Qt::Horizontal, panelStatisticsTop);
+    SlideBar1->setObjectName("SlideBar1");
+    SlideBar1->setRange(0, kSliderMaximum);
+    SlideBar1->setSingleStep(1);
+    SlideBar1->setPageStep(10);
+    SlideBar1->setValue(kSliderInitialPosition);
+    SlideBar1->setMinimumWidth(150);
+    period->addWidget(SlideBar1, 1);
+    label_report_range_days = new QLabel(panelStatisticsTop);
+    label_report_range_days->setObjectName("label_report_range_days");
+    label_report_range_days->setMinimumWidth(50);
+    period->addWidget(label_report_range_days);
+    bTasksStats_Calc = new QPushButton("Go", panelStatisticsTop);
+    bTasksStats_Calc->setObjectName("bTasksStats_Calc");
+    period->addWidget(bTasksStats_Calc);
+    root->addWidget(panelStatisticsTop);
+
+    auto* body = new QSplitter(Qt::Horizontal, this);
+    panelStatisticsLeft = new QWidget(body);
+    panelStatisticsLeft->setObjectName("panelStatisticsLeft");
+    auto* left = new QVBoxLayout(panelStatisticsLeft);
+    left->setContentsMargins(4, 4, 4, 4);
+    left->addWidget(new QLabel("Report type:", panelStatisticsLeft));
+    TovanaNavBar1 = new QTreeWidget(panelStatisticsLeft);
+    TovanaNavBar1->setObjectName("TovanaNavBar1");
+    TovanaNavBar1->setHeaderHidden(true);
+    TovanaNavBar1->setRootIsDecorated(false);
+    for (const char* title : kPageTitles) {
+        TovanaNavBar1->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromLatin1(title)}));
+    }
+    left->addWidget(TovanaNavBar1, 1);
+    lbReportStats = new QListWidget(panelStatisticsLeft);
+    lbReportStats->setObjectName("lbReportStats");
+    left->addWidget(lbReportStats, 1);
+    body->addWidget(panelStatisticsLeft);
+
+    pagecontrol_reports = new QStackedWidget(body);
+    pagecontrol_reports->setObjectName("pagecontrol_reports");
+    body->addWidget(pagecontrol_reports);
+    body->setStretchFactor(1, 1);
+    body->setSizes({200, 800});
+    root->addWidget(body, 1);
+
+    DBChart2 = createChartView("DBChart2");
+    DBChart1 = createChartView("DBChart1");
+    Chart1 = createChartView("Chart1");
+    DBChart3 = createChartView("DBChart3");
+    DBListView2 = createList("DBListView2", nullptr, {"date_from", "date_to", "completed_count"}, {"completed_count"});
+    DBListView3 =
+        createList("DBListView3", nullptr, {"c_date_from", "c_date_to", "completed_count", "date_from", "date_to"},
+                   {"completed_count"});
+    DBListView4 = createList("DBListView4", nullptr, {"category", "count1"}, {"count1"});
+    DBListView5 = createList("DBListView5", nullptr,
+                             {"project_name", "first_entry", "total_entries", "completed_entries", "open_entries",
+                              "new_tasks_per_day", "completed_tasks_per_day", "average_open_days_for_open",
+                              "average_open_to_close_days"},
+                             {"total_entries", "completed_entries", "open_entries"});
+    DBListView6 = createList("DBListView6", nullptr,
+                             {"category", "under_7_days", "days_7_to_30", "days_30_to_90", "days_90_to_365",
+                              "over_a_year", "oldest_open", "oldest_task"},
+                             {"under_7_days", "days_7_to_30", "days_30_to_90", "days_90_to_365", "over_a_year"});
+    createReportPage("TabSheet1", kPageTitles[0], DBChart2, DBListView2);
+    createReportPage("TabSheet3", kPageTitles[1], DBChart1, DBListView3);
+    createReportPage("TabSheet4", kPageTitles[2], Chart1, nullptr);
+    createReportPage("TabSheet2", kPageTitles[3], DBChart3, DBListView4);
+    createReportPage("TabSheet5", kPageTitles[4], nullptr, DBListView5);
+    createReportPage("TabSheet6", kPageTitles[5], nullptr, DBListView6);
+
+    m_listData[NewTasksPage].setTable(m_stats->DataSourceK1.DataSet());
+    m_listData[CompletedTasksPage].setTable(m_stats->DataSourceK2.DataSet());
+    m_listData[OpenByCategoryPage].setTable(m_stats->DataSourceK3.DataSet());
+    m_listData[SummaryPage].setTable(m_stats->DataSourceK4.DataSet());
+    m_listData[OpenByAgePage].setTable(m_stats->DataSourceK6.DataSet());
+    for (int page : {NewTasksPage, CompletedTasksPage, OpenByCategoryPage, SummaryPage, OpenByAgePage}) {
+        listOfPage(page)->setDataSource(&m_listData[page]);
+    }
+
+    Panel2 = new QLabel("  please wait ...  ", this);
+    Panel2->setObjectName("Panel2");
+    Panel2->setFrameShape(QFrame::Box);
+    Panel2->setAutoFillBackground(true);
+    Panel2->setMinimumSize(160, 50);
+    Panel2->setAlignment(Qt::AlignCenter);
+    Panel2->hide();
+
+    InitStatsChart(DBChart2, StatsChartKind::Bars);
+    InitStatsChart(DBChart1, StatsChartKind::Bars);
+    InitStatsChart(Chart1, StatsChartKind::Lines);
+    InitStatsChart(DBChart3, StatsChartKind::Pie);
+    applyPaletteToCharts();
+
+    connect(bTasksStats_Calc, &QPushButton::clicked, this, &StatisticsPage::bTasksStats_CalcClick);
+    connect(cbCategories2, &QComboBox::currentTextChanged, this, &StatisticsPage::cbCategories2Change);
+    connect(SlideBar1, &QSlider::valueChanged, this, &StatisticsPage::SlideBar1Change);
+    connect(taskstats_dt_from, &QDateTimeEdit::dateTimeChanged, this, &StatisticsPage::taskstats_dt_fromChange);
+    connect(TovanaNavBar1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+        if (item) {
+            TovanaNavBar1TabChange(TovanaNavBar1->indexOfTopLevelItem(item));
+        }
+    });
+    TovanaNavBar1->setCurrentItem(TovanaNavBar1->topLevelItem(0));
+}
+
+QChartView* StatisticsPage::chartOfPage(int page) const
+{
+    switch (page) {
+    case NewTasksPage:
+        return DBChart2;
+    case CompletedTasksPage:
+        return DBChart1;
+    case CumulativePage:
+        return Chart1;
+    case OpenByCategoryPage:
+        return DBChart3;
+    default:
+        return nullptr;
+    }
+}
+
+TDBListView* StatisticsPage::listOfPage(int page) const
+{
+    switch (page) {
+    case NewTasksPage:
+        return DBListView2;
+    case CompletedTasksPage:
+        return DBListView3;
+    case OpenByCategoryPage:
+        return DBListView4;
+    case SummaryPage:
+        return DBListView5;
+    case OpenByAgePage:
+        return DBListView6;
+    default:
+        return nullptr;
+    }
+}
+
+// ---- period and category ---------------------------------------------------------------------
+
+StatsPeriod StatisticsPage::period() const
+{
+    StatsPeriod p;
+    p.from = taskstats_dt_from->dateTime();
+    p.to = taskstats_dt_to->dateTime();
+    p.category = cbCategories2->currentText();
+    return p;
+}
+
+void StatisticsPage::setInitialPeriod()
+{
+    const StatsPeriod p = DefaultStatsPeriod(appClock().now());
+    taskstats_dt_to->setDateTime(p.to);
+    {
+        const QSignalBlocker blocker(taskstats_dt_from);
+        taskstats_dt_from->setDateTime(p.from);
+    }
+    taskstats_dt_fromChange();
+}
+
+void StatisticsPage::setCategoryNames(const QStringList& filterNames)
+{
+    const QSignalBlocker blocker(cbCategories2);
+    cbCategories2->clear();
+    cbCategories2->addItems(filterNames);
+    cbCategories2->setCurrentIndex(0);
+}
+
+void StatisticsPage::SlideBar1Change()
+{
+    const QDateTime now = appClock().now();
+    taskstats_dt_to->setDateTime(now);
+    {
+        const QSignalBlocker blocker(taskstats_dt_from);
+        taskstats_dt_from->setDateTime(SliderPositionToDate(SlideBar1->value(), kSliderMaximum, now));
+    }
+    label_report_range_days->setText(RangeText(taskstats_dt_from->dateTime(), now));
+}
+
+void StatisticsPage::taskstats_dt_fromChange()
+{
+    const QDateTime now = appClock().now();
+    label_report_range_days->setText(RangeText(taskstats_dt_from->dateTime(), now));
+    const QSignalBlocker blocker(SlideBar1);
+    SlideBar1->setValue(DateToSliderPosition(taskstats_dt_from->dateTime(), now));
+}
+
+void StatisticsPage::cbCategories2Change()
+{
+    if (isApplicationInitialized && isApplicationInitialized()) {
+        bTasksStats_CalcClick();
+    }
+}
+
+void StatisticsPage::TovanaNavBar1TabChange(int index)
+{
+    pagecontrol_reports->setCurrentIndex(index);
+    if (index == OpenByAgePage) {
+        try {
+            showOpenTasksByAge();
+        } catch (const AppError& error) {
+            ShowError(error.message());
+        }
+    }
+    const bool honoursCategory = index <= CumulativePage;
+    cbCategories2->setEnabled(honoursCategory);
+    if (!honoursCategory) {
+        const QSignalBlocker blocker(cbCategories2);
+        cbCategories2->setCurrentIndex(std::max(0, cbCategories2->findText("All")));
+    }
+}
+
+void StatisticsPage::showReportPage(int index)
+{
+    TovanaNavBar1->setCurrentItem(TovanaNavBar1->topLevelItem(index));
+}
+
+// ---- computation -----------------------------------------------------------------------------
+
+void StatisticsPage::bTasksStats_CalcClick()
+{
+    const WaitPanel wait(Panel2);
+    try {
+        const StatsPeriod p = period();
+        m_stats->BuildPeriodReports(p);
+        showPeriodReports();
+        if (m_stats->BuildCumulativeChart(p)) {
+            showCumulativeChart();
+        }
+        QStringList items;
+        for (int i = 0; i < cbCategories2->count(); ++i) {
+            items << cbCategories2->itemText(i);
+        }
+        if (m_stats->BuildCategoryStatistics(p, items)) {
+            fillList(DBListView5, "project_name");
+        }
+        m_agesStale = true;
+        if (pagecontrol_reports->currentIndex() == OpenByAgePage) {
+            showOpenTasksByAge();
+        }
+    } catch (const AppError& error) {
+        ShowError(error.message());
+    }
+}
+
+void StatisticsPage::showOpenTasksByAge()
+{
+    // Not part of the period reports: built when its page is looked at, once per computation.
+    if (!m_agesStale) {
+        return;
+    }
+    m_stats->BuildOpenTasksByAge();
+    fillList(DBListView6, "category");
+    m_agesStale = false;
+}
+
+void StatisticsPage::fillList(TDBListView* list, const QString& sortColumn)
+{
+    list->LoadDataIntoMemory("AutoRowId");
+    list->FillListView();
+    list->SortBy(sortColumn, true);
+}
+
+void StatisticsPage::showPeriodReports()
+{
+    lbReportStats->clear();
+    lbReportStats->addItems(m_stats->lbReportStats);
+
+    DBChart2->setVisible(m_stats->newMonthsFound);
+    if (m_stats->newMonthsFound) {
+        m_newBarMonths = FillMonthBarChart(DBChart2, m_stats->ClientDataSetK1, "date_from", "completed_count",
+                                           [this](int index) { barClicked(NewTasksPage, index); });
+        fillList(DBListView2, "date_from");
+    }
+    DBChart1->setVisible(m_stats->completedMonthsFound);
+    if (m_stats->completedMonthsFound) {
+        m_completedBarMonths = FillMonthBarChart(DBChart1, m_stats->ClientDataSetK2, "c_date_from", "completed_count",
+                                                 [this](int index) { barClicked(CompletedTasksPage, index); });
+        fillList(DBListView3, "c_date_from");
+    }
+    DBChart3->setVisible(m_stats->openByCategoryFound);
+    if (m_stats->openByCategoryFound) {
+        FillCategoryPieChart(DBChart3, m_stats->ClientDataSetK3, "category", "count1",
+                             [this](const QString& category) { emit showTasksRequested(category, {}, {}); });
+        fillList(DBListView4, "count1");
+    }
+    applyPaletteToCharts();
+}
+
+void StatisticsPage::showCumulativeChart()
+{
+    FillCumulativeChart(Chart1, m_stats->plottedRecords(taskstats_dt_from->dateTime()));
+    applyPaletteToCharts();
+}
+
+void StatisticsPage::barClicked(int page, int index)
+{
+    const QList<QDate>& months = page == NewTasksPage ? m_newBarMonths : m_completedBarMonths;
+    if (index >= 0 && index < months.size()) {
+        emit showTasksRequested(cbCategories2->currentText(), months.at(index),
+                                page == NewTasksPage ? "input_date" : "completion_date");
+    }
+}
+
+void StatisticsPage::listRowActivated(int page, int row)
+{
+    TDBListView* list = listOfPage(page);
+    if (!list) {
+        return;
+    }
+    const auto valueAt = [&](const QString& column) { return list->listModel()->valueAt(row, column); };
+    switch (page) {
+    case NewTasksPage:
+    case CompletedTasksPage: {
+        const QString text = valueAt(page == NewTasksPage ? "date_from" : "c_date_from");
+        const QDateTime t = ParseDateTime(text.left(19));
+        if (t.isValid()) {
+            emit showTasksRequested(cbCategories2->currentText(), QDate(t.date().year(), t.date().month(), 1),
+                                    page == NewTasksPage ? "input_date" : "completion_date");
+        }
+        break;
+    }
+    case OpenByCategoryPage:
+    case OpenByAgePage:
+        emit showTasksRequested(valueAt("category"), {}, {});
+        break;
+    case SummaryPage:
+        emit showTasksRequested(valueAt("project_name"), {}, {});
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- look and export ---------------------------------------------------------------------------
+
+void StatisticsPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+        applyPaletteToCharts();
+    }
+}
+
+void StatisticsPage::applyPaletteToCharts()
+{
+    for (QChartView* view : {DBChart2, DBChart1, Chart1, DBChart3}) {
+        ApplyPaletteToChart(view, palette());
+    }
+}
+
+void StatisticsPage::openReportContextMenu(int page, const QPoint& globalPos)
+{
+    QMenu menu(this);
+    QAction* png = menu.addAction(u"Save chart as PNG…"_qs);
+    png->setObjectName("piSaveChartAsPng");
+    png->setEnabled(chartOfPage(page) != nullptr && chartOfPage(page)->isVisible());
+    QAction* tsv = menu.addAction(u"Save table as TSV…"_qs);
+    tsv->setObjectName("piSaveTableAsTsv");
+    tsv->setEnabled(listOfPage(page) != nullptr);
+    QAction* chosen = menu.exec(globalPos);
+    if (chosen == png) {
+        saveChartAsPng(page);
+    } else if (chosen == tsv) {
+        saveTableAsTsv(page);
+    }
+}
+
+void StatisticsPage::saveChartAsPng(int page)
+{
+    QChartView* chart = chartOfPage(page);
+    if (!chart) {
+        return;
+    }
+    const QString fn = askSaveFileName("Save chart as PNG", QString(kPageTitles[page]) + ".png", "PNG image (*.png)");
+    if (fn.isEmpty()) {
+        return;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!chart->grab().save(&buffer, "PNG")) {
+        ShowError("Could not make an image of the chart");
+        return;
+    }
+    try {
+        WriteBytesToNewFile(fn, bytes);
+    } catch (const AppError& error) {
+        ShowError(error.message());
+    }
+}
+
+void StatisticsPage::saveTableAsTsv(int page)
+{
+    if (!listOfPage(page)) {
+        return;
+    }
+    const QString fn =
+        askSaveFileName("Save table as TSV", QString(kPageTitles[page]) + ".tsv", "Tab-separated text (*.tsv)");
+    if (fn.isEmpty()) {
+        return;
+    }
+    try {
+        m_listData[page].table()->ExportToTsv(fn);
+    } catch (const AppError& error) {
+        ShowError(error.message());
+    }
+}

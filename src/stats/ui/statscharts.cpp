@@ -1,0 +1,211 @@
+#include "stats/ui/statscharts.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QLocale>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QStackedBarSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace {
+QColor barColor(int index)
+{
+    // Hues spread by the golden angle stay apart however many bars there are.
+    return QColor::fromHsv(int(index * 137.508) % 360, 150, 220);
+}
+
+void clearChart(QChart* chart)
+{
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes()) {
+        chart->removeAxis(axis);
+        delete axis;
+    }
+}
+
+QValueAxis* countAxis(double maximum)
+{
+    auto* axis = new QValueAxis;
+    axis->setLabelFormat("%d");
+    axis->setMin(0);
+    axis->setMax(std::max(1.0, maximum * 1.1));
+    axis->applyNiceNumbers();
+    return axis;
+}
+} // namespace
+
+void InitStatsChart(QChartView* view, StatsChartKind kind)
+{
+    auto* chart = new QChart;
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->legend()->setVisible(kind == StatsChartKind::Lines);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    view->setChart(chart);
+}
+
+QList<QDate> FillMonthBarChart(QChartView* view, const TClientDataSetK& rows, const QString& dateField,
+                               const QString& valueField, const std::function<void(int)>& onClick)
+{
+    QChart* chart = view->chart();
+    clearChart(chart);
+    const int dateColumn = rows.fieldIndex(dateField);
+    const int valueColumn = rows.fieldIndex(valueField);
+    struct Bar
+    {
+        QDateTime at;
+        double value;
+    };
+    QList<Bar> bars;
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        bars.append({rows.value(row, dateColumn).toDateTime(), rows.value(row, valueColumn).toDouble()});
+    }
+    std::stable_sort(bars.begin(), bars.end(), [](const Bar& a, const Bar& b) { return a.at < b.at; });
+
+    auto* series = new QStackedBarSeries;
+    series->setObjectName("bars");
+    QStringList labels;
+    QList<QDate> months;
+    double maximum = 0;
+    const QLocale locale;
+    for (qsizetype i = 0; i < bars.size(); ++i) {
+        auto* set = new QBarSet(QString());
+        for (qsizetype j = 0; j < bars.size(); ++j) {
+            *set << (i == j ? bars.at(i).value : 0.0);
+        }
+        set->setColor(barColor(int(i)));
+        set->setBorderColor(barColor(int(i)).darker(130));
+        series->append(set);
+        const QDate day = bars.at(i).at.date();
+        months << QDate(day.year(), day.month(), 1);
+        labels << locale.toString(day, "MMM yyyy");
+        maximum = std::max(maximum, bars.at(i).value);
+    }
+    series->setBarWidth(0.7);
+    chart->addSeries(series);
+    auto* x = new QBarCategoryAxis;
+    x->append(labels);
+    chart->addAxis(x, Qt::AlignBottom);
+    series->attachAxis(x);
+    QValueAxis* y = countAxis(maximum);
+    chart->addAxis(y, Qt::AlignLeft);
+    series->attachAxis(y);
+    chart->legend()->setVisible(false);
+    if (onClick) {
+        QObject::connect(series, &QAbstractBarSeries::clicked, series,
+                         [onClick](int index, QBarSet*) { onClick(index); });
+    }
+    return months;
+}
+
+void FillCategoryPieChart(QChartView* view, const TClientDataSetK& rows, const QString& labelField,
+                          const QString& valueField, const std::function<void(const QString&)>& onClick)
+{
+    QChart* chart = view->chart();
+    clearChart(chart);
+    auto* series = new QPieSeries;
+    series->setObjectName("pie");
+    const int labelColumn = rows.fieldIndex(labelField);
+    const int valueColumn = rows.fieldIndex(valueField);
+    for (int row = 0; row < rows.recordCount(); ++row) {
+        QPieSlice* slice =
+            series->append(rows.value(row, labelColumn).toString(), rows.value(row, valueColumn).toDouble());
+        slice->setColor(barColor(row));
+    }
+    for (QPieSlice* slice : series->slices()) {
+        const QString category = slice->label();
+        slice->setProperty("category", category);
+        slice->setLabel(QString("%1 %2%").arg(category).arg(slice->percentage() * 100, 0, 'f', 1));
+        slice->setLabelVisible(true);
+        slice->setLabelPosition(QPieSlice::LabelOutside);
+        slice->setLabelArmLengthFactor(0.2);
+        if (onClick) {
+            QObject::connect(slice, &QPieSlice::clicked, slice, [onClick, category] { onClick(category); });
+        }
+    }
+    series->setPieSize(0.6);
+    chart->addSeries(series);
+    chart->legend()->setVisible(false);
+}
+
+void FillCumulativeChart(QChartView* view, const QList<TChartRecord>& points)
+{
+    QChart* chart = view->chart();
+    clearChart(chart);
+    auto* a1 = new QLineSeries;
+    a1->setName("New Rizoz (cumulative)");
+    a1->setObjectName("SeriesA1");
+    auto* a2 = new QLineSeries;
+    a2->setName("Completed Rizoz (cumulative)");
+    a2->setObjectName("SeriesA2");
+    auto* a3 = new QLineSeries;
+    a3->setName("Open Rizoz (cumulative)");
+    a3->setObjectName("SeriesA3");
+    double maximum = 0;
+    double minimum = 0;
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const TChartRecord& r = points.at(i);
+        a1->append(double(i), r.NewCum);
+        a2->append(double(i), r.CompletedCum);
+        a3->append(double(i), r.OpenCum);
+        maximum = std::max({maximum, double(r.NewCum), double(r.CompletedCum), double(r.OpenCum)});
+        minimum = std::min(minimum, double(r.OpenCum));
+    }
+    QPen completedPen(QColor(0, 128, 0), 2, Qt::DotLine);
+    a2->setPen(completedPen);
+    a1->setPen(QPen(QColor(200, 60, 40), 2));
+    a3->setPen(QPen(QColor(0, 0, 128), 2));
+    auto* x = new QCategoryAxis;
+    x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    const qsizetype step = std::max<qsizetype>(1, points.size() / 8);
+    for (qsizetype i = 0; i < points.size(); i += step) {
+        x->append(points.at(i).DateStr, double(i));
+    }
+    x->setRange(0, std::max<double>(1, double(points.size() - 1)));
+    chart->addAxis(x, Qt::AlignBottom);
+    QValueAxis* y = countAxis(maximum);
+    y->setMin(minimum);
+    chart->addAxis(y, Qt::AlignLeft);
+    for (QLineSeries* series : {a1, a2, a3}) {
+        chart->addSeries(series);
+        series->attachAxis(x);
+        series->attachAxis(y);
+    }
+    chart->legend()->setVisible(true);
+}
+
+void ApplyPaletteToChart(QChartView* view, const QPalette& palette)
+{
+    QChart* chart = view->chart();
+    if (!chart) {
+        return;
+    }
+    const QColor text = palette.color(QPalette::WindowText);
+    chart->setBackgroundBrush(palette.brush(QPalette::Base));
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->setTitleBrush(text);
+    chart->legend()->setLabelColor(text);
+    view->setBackgroundBrush(palette.brush(QPalette::Window));
+    for (QAbstractAxis* axis : chart->axes()) {
+        axis->setLabelsColor(text);
+        axis->setLinePenColor(palette.color(QPalette::Mid));
+        axis->setGridLineColor(palette.color(QPalette::Midlight));
+        axis->setTitleBrush(text);
+    }
+    for (QAbstractSeries* series : chart->series()) {
+        if (auto* pie = qobject_cast<QPieSeries*>(series)) {
+            for (QPieSlice* slice : pie->slices()) {
+                slice->setLabelColor(text);
+                slice->setBorderColor(palette.color(QPalette::Base));
+            }
+        }
+    }
+}

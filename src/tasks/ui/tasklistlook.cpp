@@ -1,0 +1,106 @@
+#include "tasklistlook.h"
+
+#include "listview/celltext.h"
+
+#include <algorithm>
+#include <cmath>
+
+ListColumns WithDatesInFull(ListColumns columns, const QFontMetrics& metrics)
+{
+    // Two-digit days, months and hours, and the digits drawn widest in most fonts.
+    const RegionalDateFormat format;
+    int widest = 0;
+    for (const char* sample : {"2008-12-28 23:58:58", "2008-12-28 10:58:58", "2000-11-30 18:48:48"}) {
+        widest = std::max(widest, metrics.horizontalAdvance(format.display(QString::fromLatin1(sample))));
+    }
+    // The text starts 3 pixels in and stops 2 short of the grid line; a little more for rounding.
+    const int needed = widest + 10;
+    for (ListColumn& column : columns) {
+        if (column.caption.endsWith(QLatin1String("_date"), Qt::CaseInsensitive)) {
+            column.width = std::max(column.width, needed);
+        }
+    }
+    return columns;
+}
+
+QString EmptyListText(int recordCount, int shownCount, const QString& keyword)
+{
+    if (shownCount > 0) {
+        return {};
+    }
+    if (recordCount == 0) {
+        return QStringLiteral("No tasks yet — type one above and press Ctrl+Enter");
+    }
+    if (!keyword.isEmpty()) {
+        return QStringLiteral("No task holds \"%1\" — click \"Clear filter\" by the search box to see them all")
+            .arg(keyword);
+    }
+    return QStringLiteral("No tasks match the filter — choose category \"All\" or status \"Both\" to see them");
+}
+
+namespace {
+
+double luminance(const QColor& color)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
+
+// The palette the category colours were chosen on: white list, black text.
+QPalette lightPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    palette.setColor(QPalette::Highlight, QColor(0x00, 0x78, 0xD7));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Button, QColor(0xF0, 0xF0, 0xF0));
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    return palette;
+}
+
+} // namespace
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+CategoryCellColors CategoryCellColorsFor(TColor back, TColor font, const QPalette& palette)
+{
+    const auto opaque = [](const QColor& c) { return c.isValid() && c.alpha() > 0; };
+    const auto resolve = [&](const QPalette& p, TColor colour, QPalette::ColorRole fallback, bool* filled) {
+        const QColor c = ToQColor(colour, p);
+        if (filled) {
+            *filled = opaque(c);
+        }
+        return opaque(c) ? c : p.color(QPalette::Active, fallback);
+    };
+
+    CategoryCellColors colors;
+    colors.background = resolve(palette, back, QPalette::Base, &colors.fillBackground);
+    colors.text = resolve(palette, font, QPalette::Text, nullptr);
+
+    const QPalette light = lightPalette();
+    const double designed =
+        ContrastRatio(resolve(light, font, QPalette::Text, nullptr), resolve(light, back, QPalette::Base, nullptr));
+    // Never ask for more than plainly readable text needs, nor less than the colours had as chosen.
+    const double wanted = std::min(designed, 4.5);
+    if (ContrastRatio(colors.text, colors.background) >= wanted) {
+        return colors;
+    }
+    QColor flipped = colors.text.toHsl();
+    flipped.setHsl(flipped.hslHue(), flipped.hslSaturation(), 255 - flipped.lightness());
+    if (ContrastRatio(flipped, colors.background) >= wanted) {
+        colors.text = flipped.toRgb();
+        return colors;
+    }
+    colors.text = ContrastRatio(Qt::black, colors.background) >= ContrastRatio(Qt::white, colors.background)
+                      ? QColor(Qt::black)
+                      : QColor(Qt::white);
+    return colors;
+}

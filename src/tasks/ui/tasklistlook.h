@@ -1,0 +1,35 @@
+#pragma once
+
+#include "listview/listcolumn.h"
+#include "tasks/colortable.h"
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QPalette>
+#include <QString>
+
+// How the task list looks: what is too small to read, what is too faint to see, and what an empty
+// list says. Kept apart from the page so each choice is checked without a window.
+
+// The columns with every "*_date" column at least as wide as the widest date text in this font, so
+// dates are never cut off at the design widths.
+ListColumns WithDatesInFull(ListColumns columns, const QFontMetrics& metrics);
+
+// The one line an empty task list shows: how to add the first task when there is none, how to see
+// the hidden ones when the filter lets none through. Empty while rows are shown.
+QString EmptyListText(int recordCount, int shownCount, const QString& keyword = QString());
+
+// WCAG contrast ratio of two colours, 1 (same) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b);
+
+struct CategoryCellColors
+{
+    bool fillBackground = false; // false: the row's own background shows
+    QColor background;           // what the text stands on
+    QColor text;
+};
+
+// The colours of a category cell. The category's colours are drawn as set unless the palette makes
+// them harder to read than they are on a light desktop (a dark text on a dark list, say); then the
+// text takes the opposite lightness of its hue, or plain black or white when that is not enough.
+CategoryCellColors CategoryCellColorsFor(TColor back, TColor font, const QPalette& palette);

@@ -1,0 +1,188 @@
+#include "app/ui/formtasks.h"
+#include "common/appstate.h"
+#include "common/textfiles.h"
+#include "listview/ui/tdblistview.h"
+#include "stats/ui/statisticspage.h"
+#include "statsworld.h"
+#include "support/scripteddialogs.h"
+#include "tasks/ui/taskspage.h"
+
+#include <QAbstractButton>
+#include <QBarSet>
+#include <QChartView>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QListWidget>
+#include <QPieSeries>
+#include <QSlider>
+#include <QStackedBarSeries>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+class TestGuiStatistics : public QObject
+{
+    Q_OBJECT
+
+private:
+    template <typename T> T* child(const char* name) const
+    {
+        T* found = m_window->findChild<T*>(QLatin1String(name));
+        if (!found) {
+            qFatal("no control %s", name);
+        }
+        return found;
+    }
+    QStringList reportLines() const
+    {
+        QStringList lines;
+        auto* list = child<QListWidget>("lbReportStats");
+        for (int i = 0; i < list->count(); ++i) {
+            lines << list->item(i)->text();
+        }
+        return lines;
+    }
+    QString currentPage() const { return child<QStackedWidget>("pcMain")->currentWidget()->objectName(); }
+
+private slots:
+    void initTestCase()
+    {
+        UseBerlinTime();
+        m_env = std::make_unique<TestEnv>();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    void init()
+    {
+        SetExitRequested(false);
+        m_world = std::make_unique<StatsWorld>(*m_env);
+        m_world->db.close();
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_window->flagApplicationInitialized);
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_world.reset();
+        QVERIFY2(m_dialogs.shown().isEmpty(), qPrintable(m_dialogs.texts().join('\n')));
+    }
+
+    void firstShowSetsPeriodAndCategories()
+    {
+        QCOMPARE(child<QDateTimeEdit>("taskstats_dt_to")->dateTime(), StatsWorld::at(2024, 4, 10, 12, 0));
+        QCOMPARE(child<QDateTimeEdit>("taskstats_dt_from")->dateTime(), StatsWorld::at(2023, 4, 10, 12, 0));
+        QCOMPARE(child<QLabel>("label_report_range_days")->text(), QString("366d"));
+        QCOMPARE(child<QSlider>("SlideBar1")->value(), 36);
+        auto* categories = child<QComboBox>("cbCategories2");
+        QCOMPARE(categories->count(), 4);
+        QCOMPARE(categories->itemText(0), QString("All"));
+        QCOMPARE(categories->itemText(1), QString("Bob's"));
+        QCOMPARE(categories->currentIndex(), 0);
+    }
+
+    void openingThePageComputes()
+    {
+        QTest::mouseClick(child<QAbstractButton>("bMain_Statistics"), Qt::LeftButton);
+        QCOMPARE(currentPage(), QString("tsTasksStatistics"));
+        QCOMPARE(reportLines(), (QStringList{"Period statistics", "  New tasks entered: 7", "  Completed tasks: 2"}));
+        QVERIFY(!child<QWidget>("Panel2")->isVisible());
+        QVERIFY(child<QChartView>("DBChart2")->isVisibleTo(m_window.get()));
+        QCOMPARE(child<TDBListView>("DBListView2")->model()->rowCount(), 2);
+        QCOMPARE(child<TDBListView>("DBListView5")->model()->rowCount(), 3);
+        QCOMPARE(child<TDBListView>("DBListView6")->model()->rowCount(), 0); // built when its page is shown
+        m_window->statisticsPage()->showReportPage(StatisticsPage::OpenByAgePage);
+        QCOMPARE(child<TDBListView>("DBListView6")->model()->rowCount(), 3);
+        m_window->statisticsPage()->showReportPage(StatisticsPage::NewTasksPage);
+
+        // A category change recomputes the page-honouring reports.
+        child<QComboBox>("cbCategories2")->setCurrentText("Bob's");
+        QCOMPARE(reportLines(), (QStringList{"Period statistics", "  New tasks entered: 1", "  Completed tasks: 1"}));
+    }
+
+    void sliderAndNavigation()
+    {
+        m_window->showPage(TFormTasks::Page::Statistics);
+        auto* slider = child<QSlider>("SlideBar1");
+        slider->setValue(69);
+        QCOMPARE(child<QDateTimeEdit>("taskstats_dt_from")->dateTime(), StatsWorld::at(2024, 3, 10, 12, 0));
+        QCOMPARE(child<QLabel>("label_report_range_days")->text(), QString("31d"));
+        child<QDateTimeEdit>("taskstats_dt_from")->setDateTime(StatsWorld::at(2024, 4, 10, 12, 0).addDays(-365));
+        QCOMPARE(slider->value(), 36);
+        QCOMPARE(child<QLabel>("label_report_range_days")->text(), QString("365d"));
+
+        auto* nav = child<QTreeWidget>("TovanaNavBar1");
+        auto* categories = child<QComboBox>("cbCategories2");
+        categories->setCurrentText("Work");
+        nav->setCurrentItem(nav->topLevelItem(3));
+        QCOMPARE(child<QStackedWidget>("pagecontrol_reports")->currentWidget()->objectName(), QString("TabSheet2"));
+        QVERIFY(!categories->isEnabled());
+        QCOMPARE(categories->currentText(), QString("All"));
+        nav->setCurrentItem(nav->topLevelItem(2));
+        QVERIFY(categories->isEnabled());
+    }
+
+    void barClickFiltersTaskList()
+    {
+        m_window->showPage(TFormTasks::Page::Statistics);
+        auto* bars = child<QChartView>("DBChart2")->chart()->findChild<QStackedBarSeries*>("bars");
+        QVERIFY(bars);
+        QCOMPARE(bars->count(), 2); // March and April 2024, oldest first
+        emit bars->clicked(1, bars->barSets().at(1));
+        QCOMPARE(currentPage(), QString("tsTasks"));
+        QVERIFY(child<QWidget>("panelStatisticsFilter")->isVisible());
+        auto* tasks = m_window->findChild<TasksPage*>();
+        QCOMPARE(tasks->filteredIds(), (QList<int>{1, 2, 3})); // entered in April, open or not
+        QCOMPARE(tasks->cbTaskStatus->currentText(), QString("Both"));
+
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QCOMPARE(currentPage(), QString("tsTasksStatistics"));
+        QVERIFY(!child<QWidget>("panelStatisticsFilter")->isVisible());
+        QCOMPARE(tasks->cbTaskStatus->currentText(), QString("Open"));
+        QCOMPARE(tasks->filteredIds(), (QList<int>{1, 2, 3, 4, 5, 9})); // the deleted task 7 is never listed
+
+        // A pie slice filters by category only.
+        auto* pie = child<QChartView>("DBChart3")->chart()->findChild<QPieSeries*>("pie");
+        QVERIFY(pie);
+        QPieSlice* home = nullptr;
+        for (QPieSlice* slice : pie->slices()) {
+            if (slice->property("category").toString() == "Home") {
+                home = slice;
+            }
+        }
+        QVERIFY(home);
+        emit home->clicked();
+        QCOMPARE(tasks->filteredIds(), (QList<int>{3, 4, 5}));
+        QTest::mouseClick(child<QAbstractButton>("bClearStatisticsFilter"), Qt::LeftButton);
+        QCOMPARE(tasks->cbCategories->currentText(), QString("All"));
+    }
+
+    void saveTableAndChart()
+    {
+        m_window->showPage(TFormTasks::Page::Statistics);
+        StatisticsPage* page = m_window->statisticsPage();
+        const QString tsv = QDir(m_env->root()).filePath("summary.tsv");
+        const QString png = QDir(m_env->root()).filePath("chart.png");
+        page->askSaveFileName = [&](const QString&, const QString& name, const QString&) {
+            return name.endsWith(".png") ? png : tsv;
+        };
+        page->saveTableAsTsv(StatisticsPage::SummaryPage);
+        const QStringList lines = LoadLines(tsv);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines.at(0).startsWith("AutoRowId:Integer\tproject_name:string:100\tfirst_entry:DateTime"));
+        page->showReportPage(StatisticsPage::NewTasksPage);
+        page->saveChartAsPng(StatisticsPage::NewTasksPage);
+        QVERIFY(ReadBytes(png).startsWith("\x89PNG"));
+    }
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<StatsWorld> m_world;
+    std::unique_ptr<TFormTasks> m_window;
+    ScriptedDialogs m_dialogs;
+};
+
+QTEST_MAIN(TestGuiStatistics)
+#include "tst_gui_statistics.moc"

@@ -1,0 +1,212 @@
+#include "stats/statsperiod.h"
+#include "stats/taskstatistics.h"
+#include "statsworld.h"
+#include "support/scripteddialogs.h"
+
+#include <QLocale>
+#include <QTest>
+
+class TestTaskStatistics : public QObject
+{
+    Q_OBJECT
+
+private:
+    StatsPeriod period(const QString& category = "All") const
+    {
+        StatsPeriod p;
+        p.from = StatsWorld::at(2024, 3, 25);
+        p.to = StatsWorld::at(2024, 4, 5, 15, 0);
+        p.category = category;
+        return p;
+    }
+
+    static QVariant cell(TClientDataSetK& cds, int row, const QString& field)
+    {
+        return cds.value(row, cds.fieldIndex(field));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        UseBerlinTime();
+        m_env = std::make_unique<TestEnv>();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void init()
+    {
+        m_world = std::make_unique<StatsWorld>(*m_env);
+        m_stats = std::make_unique<TaskStatistics>(m_world->db);
+        m_dialogs.clear();
+    }
+    void cleanup()
+    {
+        m_stats.reset();
+        m_world.reset();
+    }
+
+    void periodCounts_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QStringList>("lines");
+        // Midnight boundaries: tasks 1, 3 and 4 are in, 2 and 5 are out; the deleted task 7 is not counted.
+        QTest::newRow("all") << "All"
+                             << QStringList{"Period statistics", "  New tasks entered: 5", "  Completed tasks: 2"};
+        QTest::newRow("name with a quote is bound")
+            << "Bob's" << QStringList{"Period statistics", "  New tasks entered: 1", "  Completed tasks: 1"};
+        QTest::newRow("letter case ignored")
+            << "work" << QStringList{"Period statistics", "  New tasks entered: 2", "  Completed tasks: 1"};
+        QTest::newRow("no tasks") << "Garden"
+                                  << QStringList{"Period statistics", "  New tasks entered: 0", "  Completed tasks: 0"};
+    }
+    void periodCounts()
+    {
+        QFETCH(QString, category);
+        QFETCH(QStringList, lines);
+        m_stats->BuildPeriodReports(period(category));
+        QCOMPARE(m_stats->lbReportStats, lines);
+    }
+
+    void monthTables()
+    {
+        m_stats->BuildPeriodReports(period());
+        TClientDataSetK& months = *m_stats->DataSourceK1.DataSet();
+        QVERIFY(m_stats->newMonthsFound);
+        QCOMPARE(months.recordCount(), 2);
+        // Newest month first; the deleted task 7 is in March's count.
+        QCOMPARE(cell(months, 0, "date_from").toDateTime(), StatsWorld::at(2024, 4, 5, 23, 59));
+        QCOMPARE(cell(months, 0, "date_to").toDateTime(), StatsWorld::at(2024, 4, 6));
+        QCOMPARE(cell(months, 0, "completed_count").toInt(), 2);
+        QCOMPARE(cell(months, 1, "date_from").toDateTime(), StatsWorld::at(2024, 3, 25));
+        QCOMPARE(cell(months, 1, "date_to").toDateTime(), StatsWorld::at(2024, 3, 31, 10, 0));
+        QCOMPARE(cell(months, 1, "completed_count").toInt(), 4);
+        QCOMPARE(cell(months, 1, "AutoRowId").toInt(), 2);
+        QCOMPARE(m_stats->ClientDataSetK1.recordCount(), 2);
+
+        TClientDataSetK& done = *m_stats->DataSourceK2.DataSet();
+        QCOMPARE(done.recordCount(), 2);
+        QCOMPARE(cell(done, 0, "c_date_from").toDateTime(), StatsWorld::at(2024, 4, 1, 10, 0));
+        QCOMPARE(cell(done, 0, "date_from").toDateTime(), StatsWorld::at(2024, 3, 31, 10, 0));
+        QCOMPARE(cell(done, 1, "c_date_to").toDateTime(), StatsWorld::at(2024, 3, 29, 8, 0));
+
+        // Open tasks per category ignore the period and the category, and count the deleted task.
+        TClientDataSetK& open = *m_stats->DataSourceK3.DataSet();
+        QMap<QString, int> counts;
+        for (int row = 0; row < open.recordCount(); ++row) {
+            counts.insert(cell(open, row, "category").toString(), cell(open, row, "count1").toInt());
+        }
+        QCOMPARE(counts, (QMap<QString, int>{{"Work", 3}, {"Home", 3}, {"Bob's", 1}}));
+    }
+
+    void emptyPeriodKeepsTables()
+    {
+        m_stats->BuildPeriodReports(period());
+        StatsPeriod none = period();
+        none.from = StatsWorld::at(2020, 1, 1);
+        none.to = StatsWorld::at(2020, 2, 1);
+        m_stats->BuildPeriodReports(none);
+        QVERIFY(!m_stats->newMonthsFound);
+        QVERIFY(!m_stats->completedMonthsFound);
+        QCOMPARE(m_stats->lbReportStats.last(), QString("  Completed tasks: 0"));
+        QCOMPARE(m_stats->DataSourceK1.DataSet()->recordCount(), 2);
+    }
+
+    void cumulativeChart()
+    {
+        QVERIFY(m_stats->BuildCumulativeChart(period()));
+        const QList<TChartRecord>& days = m_stats->chartRecords;
+        QCOMPARE(days.size(), 17); // 2024-03-25 up to today, 2024-04-10, across the short day
+        QVERIFY(m_dialogs.shown().isEmpty());
+        const auto day = [&](int m, int d) { return days.at(QDate(2024, 3, 25).daysTo(QDate(2024, m, d))); };
+        QCOMPARE(day(3, 31).Date, StatsWorld::at(2024, 3, 31));
+        QCOMPARE(day(3, 31).NewCount, 1);
+        QCOMPARE(day(3, 31).NewCum, 4); // the deleted task counts here
+        QCOMPARE(day(4, 1).CompletedCum, 2);
+        QCOMPARE(day(4, 6).NewCount, 1); // the task at midnight ending the period
+        QCOMPARE(days.last().NewCum, 6);
+        QCOMPARE(days.last().OpenCum, 4);
+        QCOMPARE(days.first().DateStr, QString("25/Mar/2024"));
+        QCOMPARE(m_stats->plottedRecords(period().from).size(), 17);
+        QCOMPARE(m_stats->plottedRecords(StatsWorld::at(2024, 3, 25, 14, 0)).size(), 16);
+    }
+
+    void cumulativeChartSkipsFutureRows()
+    {
+        m_world->add(20, "Work", StatsWorld::at(2024, 4, 12, 9, 0), StatsWorld::at(2024, 4, 13, 9, 0));
+        StatsPeriod p = period("Work");
+        p.to = StatsWorld::at(2024, 4, 20);
+        QVERIFY(m_stats->BuildCumulativeChart(p));
+        QVERIFY(m_dialogs.shown().isEmpty());
+        QCOMPARE(m_stats->chartRecords.last().NewCum, 4); // tasks 1, 2, 6 and 7; task 20 lies after today
+
+        StatsPeriod future = period();
+        future.from = StatsWorld::at(2024, 5, 1);
+        future.to = StatsWorld::at(2024, 5, 2);
+        QVERIFY(m_stats->BuildCumulativeChart(future));
+        QVERIFY(m_stats->chartRecords.isEmpty());
+    }
+
+    void summaryTable()
+    {
+        QVERIFY(m_stats->BuildCategoryStatistics(period(), {"All", "Bob's", "Garden", "Home", "Work"}));
+        const QList<TStatisticRecord>& records = m_stats->statisticRecords;
+        QCOMPARE(records.size(), 4);
+        const TStatisticRecord& work = records.at(3);
+        QCOMPARE(work.TotalEntries, 2);
+        QCOMPARE(work.CompletedEntries, 1);
+        QCOMPARE(work.OpenEntries, 1);
+        QCOMPARE(work.FirstDate, StatsWorld::at(2024, 3, 31, 10, 0));
+        QCOMPARE(work.AverageOpenToCloseDays, 1.0f); // entered and completed at 10:00 across the short day
+        QVERIFY(qAbs(work.AverageOpenDaysForStilOpened - 4.5007f) < 0.0001f);
+
+        const QStringList lines = TaskStatistics::StatisticLines(records);
+        QCOMPARE(lines.at(0), QString(kStatisticsSchema).replace(',', '\t'));
+        QCOMPARE(lines.at(2), QString("2\tGarden\t1899-12-30 00:00:00\t0\t0\t0\t0.000\t0.000\t0.000\t0.000"));
+        QCOMPARE(lines.at(3), QString("3\tHome\t2024-03-25 00:00:00\t2\t0\t2\t0.121\t0.000\t10.500\t0.000"));
+
+        TClientDataSetK& table = *m_stats->DataSourceK4.DataSet();
+        QCOMPARE(table.recordCount(), 4);
+        QCOMPARE(cell(table, 2, "average_open_days_for_open").toDouble(), 10.5);
+        QCOMPARE(m_stats->ClientDataSetK4.recordCount(), 4);
+    }
+
+    void summaryWithDecimalComma()
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const bool built = m_stats->BuildCategoryStatistics(period(), {"All", "Bob's", "Home", "Work"});
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QVERIFY(built);
+        QCOMPARE(cell(*m_stats->DataSourceK4.DataSet(), 1, "average_open_days_for_open").toDouble(), 10.5);
+    }
+
+    void summaryStopsAtUnknownCategory()
+    {
+        QVERIFY(m_stats->BuildCategoryStatistics(period(), {"All", "Bob's", "Home", "Work"}));
+        QVERIFY(!m_stats->BuildCategoryStatistics(period(), {"All", "Home", "Work"}));
+        QCOMPARE(m_dialogs.texts(), QStringList{"project: Bob's was not found"});
+        QCOMPARE(m_stats->DataSourceK4.DataSet()->recordCount(), 3);
+    }
+
+    void openTasksByAge()
+    {
+        m_stats->BuildOpenTasksByAge();
+        TClientDataSetK& ages = *m_stats->DataSourceK6.DataSet();
+        QCOMPARE(ages.recordCount(), 3);
+        // Bob's: task 9, 465 days old. Home: 3 (4.5 days), 4 (16.5), 5 (16.5). Work: 1 (4.5), 2 (4.5).
+        QCOMPARE(cell(ages, 0, "category").toString(), QString("Bob's"));
+        QCOMPARE(cell(ages, 0, "over_a_year").toInt(), 1);
+        QCOMPARE(cell(ages, 0, "oldest_task").toString(), QString("task 9"));
+        QCOMPARE(cell(ages, 1, "under_7_days").toInt(), 1);
+        QCOMPARE(cell(ages, 1, "days_7_to_30").toInt(), 2);
+        QCOMPARE(cell(ages, 1, "oldest_open").toDateTime(), StatsWorld::at(2024, 3, 24, 23, 59, 59));
+        QCOMPARE(cell(ages, 2, "under_7_days").toInt(), 2);
+    }
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<StatsWorld> m_world;
+    std::unique_ptr<TaskStatistics> m_stats;
+    ScriptedDialogs m_dialogs;
+};
+
+QTEST_GUILESS_MAIN(TestTaskStatistics)
+#include "tst_taskstatistics.moc"
