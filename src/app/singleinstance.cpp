@@ -9,12 +9,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-const QByteArray kShowMessage("show\n");
 constexpr int kConnectTimeoutMs = 1000;
+// A request is one short line; anything longer is not from a copy of this program.
+constexpr qsizetype kMaxRequestBytes = 64;
 } // namespace
 
 SingleInstance::SingleInstance(const QString& key, const QString& folder, QObject* parent)
@@ -24,11 +26,25 @@ SingleInstance::SingleInstance(const QString& key, const QString& folder, QObjec
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server.nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (socket->readAll().startsWith(kShowMessage.trimmed())) {
-                    socket->write("ok\n");
-                    socket->flush();
+            // The line may come in pieces: it is acted on once complete.
+            auto received = std::make_shared<QByteArray>();
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] {
+                received->append(socket->readAll());
+                const qsizetype end = received->indexOf('\n');
+                if (end < 0) {
+                    if (received->size() > kMaxRequestBytes) {
+                        socket->abort();
+                    }
+                    return;
+                }
+                const CaptureRequest request = CaptureRequestFromWord(received->left(end));
+                received->clear();
+                socket->write("ok\n");
+                socket->flush();
+                if (request == CaptureRequest::Show) {
                     emit showRequested();
+                } else {
+                    emit captureRequested(request);
                 }
             });
         }
@@ -112,23 +128,23 @@ QString SingleInstance::socketPath() const
     return m_folder + u'/' + m_key + QStringLiteral(".socket");
 }
 
-bool SingleInstance::askRunningCopyToShow()
+bool SingleInstance::handOver(CaptureRequest request)
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(kConnectTimeoutMs)) {
         return false;
     }
-    socket.write(kShowMessage);
+    socket.write(CaptureRequestWord(request) + '\n');
     socket.flush();
     // The answer only confirms the hand-over; a copy that is busy still got the request.
     socket.waitForReadyRead(kConnectTimeoutMs);
     return true;
 }
 
-SingleInstance::Outcome SingleInstance::acquire()
+SingleInstance::Outcome SingleInstance::acquire(CaptureRequest request)
 {
-    if (askRunningCopyToShow()) {
+    if (handOver(request)) {
         return Outcome::HandedOver;
     }
     m_lock = std::make_unique<QLockFile>(lockPath());

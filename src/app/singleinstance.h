@@ -1,5 +1,7 @@
 #pragma once
 
+#include "quickcapture.h"
+
 #include <QLocalServer>
 #include <QLockFile>
 #include <QObject>
@@ -8,9 +10,9 @@
 
 // Keeps one copy of the program per user. The first copy holds a lock file named after the
 // executable and, once its main window is showing, listens on a local socket of the same name.
-// A later copy first tries that socket: when it answers, it asks the first copy to show its
-// window and ends; when nobody answers but the lock is held, the first copy is still loading and
-// the later copy ends silently.
+// A later copy first tries that socket: when it answers, it hands its request over (show the
+// window, or open a quick capture window) and ends; when nobody answers but the lock is held, the first copy is still
+// loading and the later copy ends silently.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -40,7 +42,8 @@ public:
     // otherwise false, and why says what is wrong.
     static bool ensurePrivateFolder(const QString& folder, QString* why);
 
-    Outcome acquire();
+    // request: what the first copy is asked to do when one answers.
+    Outcome acquire(CaptureRequest request = CaptureRequest::Show);
     // Start answering later copies (call when the main window shows).
     bool listen();
 
@@ -50,9 +53,11 @@ public:
 signals:
     // A later copy asked this one to show its window.
     void showRequested();
+    // A later copy asked for a quick capture window (NewTask or AppendDraft).
+    void captureRequested(CaptureRequest request);
 
 private:
-    bool askRunningCopyToShow();
+    bool handOver(CaptureRequest request);
 
     QString m_key;
     QString m_folder;

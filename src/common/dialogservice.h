@@ -14,6 +14,14 @@ public:
     virtual void showInfo(const QString& text) = 0;
     virtual void showError(const QString& text) = 0;
     virtual void showWarning(const QString& text) = 0;
+    // An information message with one more button beside OK (such as "Open folder"); true when that
+    // button was pressed. A service without such a button shows the plain message.
+    virtual bool showInfoWithButton(const QString& text, const QString& buttonCaption)
+    {
+        Q_UNUSED(buttonCaption);
+        showInfo(text);
+        return false;
+    }
     // true only for Yes.
     virtual bool askYesNoCancel(const QString& text) = 0;
     // true only for OK.

@@ -96,6 +96,24 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_output[next].contains("main window ready"), 20000);
     }
 
+    // "newtask" / "appenddraft" open the capture window of the running copy (its main window stays
+    // as it is), or, with no copy running, of this one once it has started.
+    void captureSwitchesHandOver()
+    {
+        QProcess* first = start({"appenddraft"});
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[first].contains("capture window opened at start: \"appenddraft\""), 20000);
+        for (const char* request : {"newtask", "appenddraft"}) {
+            QProcess* later = start({request});
+            QVERIFY(later->waitForFinished(20000));
+            QCOMPARE(later->exitCode(), 0);
+            QVERIFY(!m_output[later].contains("main window ready"));
+            const QByteArray opened =
+                "capture window opened on request of another copy: \"" + QByteArray(request) + '"';
+            QTRY_VERIFY_WITH_TIMEOUT(m_output[first].contains(opened), 20000);
+        }
+        QVERIFY(!m_output[first].contains("brought to the front"));
+    }
+
     void copyStartedWhileFirstLoadsEndsSilently()
     {
         // A held lock without a listening socket is a first copy that is still loading.

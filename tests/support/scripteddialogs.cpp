@@ -24,6 +24,13 @@ bool ScriptedDialogs::nextAnswer()
     return m_answers.isEmpty() ? defaultAnswer : m_answers.dequeue();
 }
 
+bool ScriptedDialogs::showInfoWithButton(const QString& text, const QString& buttonCaption)
+{
+    m_shown.append({Kind::Info, text});
+    lastButtonCaption = buttonCaption;
+    return nextAnswer();
+}
+
 bool ScriptedDialogs::askYesNoCancel(const QString& text)
 {
     m_shown.append({Kind::YesNoCancel, text});

@@ -37,6 +37,8 @@ public:
     void queueColor(const QColor& color) { m_colors.enqueue(color); }
     void queueFont(const QFont& font) { m_fonts.enqueue(font); }
     bool defaultAnswer = false;
+    // The extra button of the last message that had one.
+    QString lastButtonCaption;
 
     const QList<Shown>& shown() const { return m_shown; }
     QStringList texts() const;
@@ -46,6 +48,8 @@ public:
     void showInfo(const QString& text) override { m_shown.append({Kind::Info, text}); }
     void showError(const QString& text) override { m_shown.append({Kind::Error, text}); }
     void showWarning(const QString& text) override { m_shown.append({Kind::Warning, text}); }
+    // Recorded as Info; the extra button is "pressed" by the next queued answer.
+    bool showInfoWithButton(const QString& text, const QString& buttonCaption) override;
     bool askYesNoCancel(const QString& text) override;
     bool askOkCancel(const QString& text) override;
     bool inputText(const QString& caption, const QString& prompt, QString& value) override;

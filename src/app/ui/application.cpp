@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "app/legacytransfer.h"
+#include "app/quickcapture.h"
 #include "app/singleinstance.h"
 #include "app/staletempfiles.h"
 #include "common/apperror.h"
@@ -24,6 +25,7 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTemporaryFile>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -127,8 +129,10 @@ int RunApplication(int argc, char* argv[])
         qCWarning(lcApp).noquote() << lockFolderProblem;
         dialogs().showWarning(lockFolderProblem);
     }
+    // "newtask" / "appenddraft": the capture window of the running copy, or of this one once started.
+    const CaptureRequest request = CaptureRequestFromSwitches();
     if (!HasSwitch(QStringLiteral("nomutex"))) {
-        if (instance.acquire() != SingleInstance::Outcome::Primary) {
+        if (instance.acquire(request) != SingleInstance::Outcome::Primary) {
             return 0;
         }
         // No other copy is writing now: what a killed copy left half-written can go.
@@ -152,10 +156,21 @@ int RunApplication(int argc, char* argv[])
             instance.listen();
         }
         qCInfo(lcApp) << "main window ready";
+        if (request != CaptureRequest::Show) {
+            // After the first show's own messages and focus.
+            QTimer::singleShot(0, &window, [&window, request] {
+                window.openCapture(request);
+                qCInfo(lcApp) << "capture window opened at start:" << CaptureRequestWord(request);
+            });
+        }
     };
     QObject::connect(&instance, &SingleInstance::showRequested, &window, [&window] {
         window.bringToFront();
         qCInfo(lcApp) << "brought to the front on request of another copy, visible:" << window.isVisible();
+    });
+    QObject::connect(&instance, &SingleInstance::captureRequested, &window, [&window](CaptureRequest asked) {
+        window.openCapture(asked);
+        qCInfo(lcApp) << "capture window opened on request of another copy:" << CaptureRequestWord(asked);
     });
     // The session manager's save checkpoint is not a quit: save and go on. The real end comes as a
     // quit (or SIGTERM), which takes the exit path.

@@ -6,6 +6,7 @@
 #include "common/cmdline.h"
 #include "common/dialogservice.h"
 #include "common/paths.h"
+#include "common/shell.h"
 #include "common/ui/widgethelpers.h"
 #include "listview/listcolumn.h"
 #include "maintenancepage.h"
@@ -24,6 +25,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -302,6 +304,9 @@ void TFormTasks::createTray()
         showPage(Page::Pads);
     });
     m_trayMenu->addSeparator();
+    addEntry("miTrayNewTask", QStringLiteral("New task\u2026"), [this] { openTaskCapture(); });
+    addEntry("miTrayAppendDraft", QStringLiteral("Append to draft pad\u2026"), [this] { openDraftCapture(); });
+    m_trayMenu->addSeparator();
     addEntry("miTrayExit", QStringLiteral("Exit"), [this] { requestExit(); });
     m_tray->setContextMenu(m_trayMenu);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
@@ -575,9 +580,19 @@ void TFormTasks::writeTaskBackupSnapshot()
 
 void TFormTasks::bExportEntireDatabaseClick()
 {
-    const TableExportResult result = m_db->exportEntireTable();
-    ShowInfo(QString::number(result.elapsedMs) + QStringLiteral(" ms") + QStringLiteral(" - records: ") +
-             QString::number(result.records));
+    TableExportResult result;
+    try {
+        result = m_db->exportEntireTable();
+    } catch (const AppError& error) {
+        ShowError(QStringLiteral("The tasks were not exported.\r\n") + error.message());
+        return;
+    }
+    const QString text = QString::number(result.elapsedMs) + QStringLiteral(" ms") + QStringLiteral(" - records: ") +
+                         QString::number(result.records) + QStringLiteral("\r\nSaved to ") +
+                         QDir::toNativeSeparators(result.path);
+    if (dialogs().showInfoWithButton(text, QStringLiteral("Open folder"))) {
+        ShowInExplorer(result.path);
+    }
 }
 
 void TFormTasks::changeEvent(QEvent* event)

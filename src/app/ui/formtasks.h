@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/quickcapture.h"
+
 #include <QDate>
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -7,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class CaptureWindow;
 class ImportTasksDialog;
 class QAbstractButton;
 class QAction;
@@ -105,6 +108,15 @@ public:
     // Re-reads the task table when another program (tasks-cli) committed a change since the last look.
     void checkExternalTaskChanges();
 
+    // The tray's quick capture (formtasks_capture.cpp): "New task..." and "Append to draft pad..."
+    // open a small window and leave the main window as it is.
+    void openTaskCapture();
+    void openDraftCapture();
+    // The window of a capture request (Show brings the main window to the front).
+    void openCapture(CaptureRequest request);
+    // The capture window (nullptr until first opened).
+    CaptureWindow* captureWindow() const { return m_capture; }
+
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     TaskDatabase& database() const { return *m_db; }
     MaintenancePage* maintenancePage() const { return m_maintenance; }
@@ -141,6 +153,9 @@ private:
     // The same after a task was added: taken from the task list's lines, which mirror the table then.
     void writeTaskBackupSnapshotOfList();
     void bExportEntireDatabaseClick();
+    CaptureWindow* ensureCaptureWindow();
+    bool captureTask(const QString& category, const QString& description);
+    bool captureDraftLines(const QString& lines);
 
     // Each page's part of the window lives in the file of that page (formtasks_<page>.cpp):
     // set-up at construction, its steps of the first show in their order, Esc, and close work.
@@ -205,6 +220,7 @@ private:
     QLabel* m_statusPanels[3] = {};
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
+    CaptureWindow* m_capture = nullptr;
     QTimer* m_timerShowTableEditState = nullptr;
     QTimer* m_timerHideWhenIconic = nullptr;
     // Watches the task table for commits of other programs.

@@ -5,6 +5,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 void QtDialogService::showInfo(const QString& text)
 {
@@ -19,6 +20,15 @@ void QtDialogService::showError(const QString& text)
 void QtDialogService::showWarning(const QString& text)
 {
     QMessageBox::warning(m_owner, QApplication::applicationDisplayName(), text);
+}
+
+bool QtDialogService::showInfoWithButton(const QString& text, const QString& buttonCaption)
+{
+    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), text, QMessageBox::Ok, m_owner);
+    QPushButton* extra = box.addButton(buttonCaption, QMessageBox::ActionRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == extra;
 }
 
 bool QtDialogService::askYesNoCancel(const QString& text)

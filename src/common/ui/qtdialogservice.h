@@ -13,6 +13,7 @@ public:
     void showInfo(const QString& text) override;
     void showError(const QString& text) override;
     void showWarning(const QString& text) override;
+    bool showInfoWithButton(const QString& text, const QString& buttonCaption) override;
     bool askYesNoCancel(const QString& text) override;
     bool askOkCancel(const QString& text) override;
     bool inputText(const QString& caption, const QString& prompt, QString& value) override;

@@ -384,19 +384,35 @@ void TasksPage::addEntry(bool fromCommand)
     if (fromCommand && !edDescription->hasFocus()) {
         return;
     }
-    reported([&] {
-        const QString category = TaskOperations::NewTaskCategory(categoryText);
-        if (category == kGeneralCategory) {
-            cbNewCategory->setEditText(kGeneralCategory);
-        }
-        const TaskChange change = m_operations->add(categoryText, description);
-        emit searchBoxCleared();
-        SetTextSilently(edKeyword, QString());
-        SetTextSilently(cbCategories, category);
+    if (TaskOperations::NewTaskCategory(categoryText) == kGeneralCategory) {
+        cbNewCategory->setEditText(kGeneralCategory);
+    }
+    if (storeNewTask(categoryText, description)) {
         edDescription->clear();
         emit showPageRequested();
+    }
+}
+
+bool TasksPage::addTaskFrom(const QString& categoryText, const QString& description)
+{
+    if (m_operations->checkNewTask(categoryText, description) != NewTaskCheck::Ok) {
+        return false;
+    }
+    return storeNewTask(categoryText, description);
+}
+
+bool TasksPage::storeNewTask(const QString& categoryText, const QString& description)
+{
+    bool added = false;
+    reported([&] {
+        const TaskChange change = m_operations->add(categoryText, description);
+        added = true;
+        emit searchBoxCleared();
+        SetTextSilently(edKeyword, QString());
+        SetTextSilently(cbCategories, TaskOperations::NewTaskCategory(categoryText));
         applyChange(change);
     });
+    return added;
 }
 
 void TasksPage::prepareNewEntry()

@@ -60,6 +60,10 @@ public:
 
     // ---- commands
     void addEntry(bool fromCommand);
+    // Adds a task typed elsewhere (the tray's quick capture) as the new-entry strip adds one: the same
+    // checks and messages, then the list shows the task's category with the task selected. The strip
+    // and the page shown stay as they are. False when nothing was added.
+    bool addTaskFrom(const QString& categoryText, const QString& description);
     void prepareNewEntry();
     void focusDescription();
     void focusCategories();
@@ -149,6 +153,8 @@ private:
     // Runs an operation; a raised AppError is shown and ends it.
     void reported(const std::function<void()>& operation);
     void move(MoveDirection direction);
+    // The add of a checked new task and what the page mirrors of it; false when it was refused.
+    bool storeNewTask(const QString& categoryText, const QString& description);
     void applyChange(const TaskChange& change);
     void selectFirst();
     void selectRow(int row);

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "app/quickcapture.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QStackedWidget;
+
+// The small window of the quick capture, opened from the tray without raising the main window:
+// "New task" (a category with completion and a description) or "Append to draft pad" (lines of
+// text). Enter adds, Shift+Enter starts a new line in the draft text, Esc cancels. The window only
+// collects the text: addTask / appendDraft do the work and say whether it is done; then the text
+// empties and the window closes, otherwise everything stays as typed.
+class CaptureWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CaptureWindow(QWidget* parent = nullptr);
+
+    // Shows the window for request (NewTask or AppendDraft), in front and with the text box
+    // focused. categories fill the category's drop-down and completion; category is the one it
+    // starts with when the window has none from an earlier add.
+    void open(CaptureRequest request, const QStringList& categories = {}, const QString& category = {});
+    CaptureRequest request() const { return m_request; }
+
+    // Enter: hands the text to addTask or appendDraft.
+    void submit();
+    // Esc: empties the text and closes.
+    void cancel();
+
+    std::function<bool(const QString& category, const QString& description)> addTask;
+    std::function<bool(const QString& lines)> appendDraft;
+
+    QComboBox* cbCaptureCategory;
+    QLineEdit* edCaptureDescription;
+    QPlainTextEdit* edCaptureDraft;
+    QPushButton* bCaptureAdd;
+    QPushButton* bCaptureCancel;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* textBox() const;
+
+    CaptureRequest m_request = CaptureRequest::NewTask;
+    QStackedWidget* m_pages;
+    QWidget* m_taskPage;
+    QWidget* m_draftPage;
+};
