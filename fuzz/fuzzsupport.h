@@ -21,7 +21,16 @@ inline void RequireSameLines(const QStringList& first, const QStringList& second
     if (first == second) {
         return;
     }
+    // Control characters are shown as \xNN so that a NUL cannot cut the report short.
+    auto shown = [](const QStringList& lines) {
+        QString text;
+        for (const QChar c : lines.join(u'\n')) {
+            text += (c.unicode() < 0x20 && c != u'\n') ? QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QChar(u'0'))
+                                                       : QString(c);
+        }
+        return text.toUtf8();
+    };
     std::fprintf(stderr, "%s: the round trip changed the lines\n--- first\n%s\n--- second\n%s\n", what,
-                 first.join(u'\n').toUtf8().constData(), second.join(u'\n').toUtf8().constData());
+                 shown(first).constData(), shown(second).constData());
     std::abort();
 }

@@ -380,20 +380,23 @@ void PadStore::LoadPads()
     m_byFile.reserve(names.size());
     QStringList problems;
     for (const QString& line : names) {
-        const QString name = line.trimmed();
+        const QString listed = line.trimmed();
+        // A listed name that starts with "[" (only a hand-edited line with blanks in front holds one)
+        // could not be written back into the list: it loses its "[" as a rename would.
+        const QString name = listed.startsWith(u'[') ? CleanPadName(listed) : listed;
         if (name.isEmpty()) {
             continue;
         }
         TPadEntry& pad = CreatePad(name);
         // Of blocks sharing a header, the one that names this note ("name=" + name) is its block.
         // Each block serves one note, so a name listed twice keeps two blocks (and two files).
-        QList<qsizetype>& candidates = byHeader[headerFor(name)];
+        QList<qsizetype>& candidates = byHeader[headerFor(listed)];
         qsizetype chosen = -1;
         for (qsizetype c = 0; c < candidates.size() && chosen < 0; ++c) {
             for (const QString& blockLine : sections.at(candidates.at(c)).lines) {
                 QString key;
                 QString value;
-                if (splitKeyValue(blockLine, key, value) && key == u"name" && value == name) {
+                if (splitKeyValue(blockLine, key, value) && key == u"name" && value == listed) {
                     chosen = c;
                     break;
                 }
@@ -411,7 +414,9 @@ void PadStore::LoadPads()
             // The list names the note (and indexes it under that name); a "name=" line that says
             // otherwise in a hand-edited file must not leave a tree node no note answers to.
             if (pad.Name != name) {
-                problems.append(QStringLiteral("name=") + pad.Name);
+                if (pad.Name != listed) {
+                    problems.append(QStringLiteral("name=") + pad.Name);
+                }
                 setName(pad, name);
             }
         }

@@ -543,6 +543,27 @@ private slots:
         QCOMPARE(again.PadsFileLines(), written);
     }
 
+    // A listed name with blanks before a "[" loses the "[" (it could not be written back into the
+    // list) and keeps its block and file (found by fuzzing).
+    void listedNameStartingWithBracket()
+    {
+        auto store = freshStore();
+        const QString file = notes() + "notepad_kept.txt";
+        SaveLines({"kept text"}, file);
+        WriteBytesToNewFile(store->paths().padsFile, crlf({"[pads Count]", "1", "[pads list]", "\v[Ideas]", "[Ideas]",
+                                                           "name=[Ideas]", "filename=" + file}));
+        store->LoadPads();
+        QCOMPARE(store->tree(), QStringList{"Ideas]"});
+        QCOMPARE(store->FindPadByName("Ideas]")->fn, file);
+
+        const QStringList written = store->PadsFileLines();
+        WriteBytesToNewFile(store->paths().padsFile, crlf(written));
+        PadStore again;
+        again.LoadPads();
+        QCOMPARE(again.PadsFileLines(), written);
+        QCOMPARE(again.FindPadByName("Ideas]")->fn, file);
+    }
+
     // A name listed twice keeps both blocks and both files, load after load (found by fuzzing).
     void nameListedTwiceKeepsTwoFiles()
     {
