@@ -206,8 +206,9 @@ private:
     TaskDatabase& database();
     CategoryList& categories();
     void requireWords(qsizetype least, qsizetype most = -1) const;
-    QList<ListRow> listRows(const TaskFilter& filter);
-    QString narrowedListQuery(const TaskFilter& filter, QVariantList& values);
+    // The rows the filter shows (only the task with that id when one is given), in list order.
+    QList<ListRow> listRows(const TaskFilter& filter, std::optional<int> id = std::nullopt);
+    QString narrowedListQuery(const TaskFilter& filter, std::optional<int> id, QVariantList& values);
     TaskFilter filterFromOptions() const;
     ListRow rowOf(int id);
     bool backupOptionOn() const;
@@ -216,6 +217,8 @@ private:
 
     int add();
     int list();
+    // Runs change on the task of every id given; an unknown id is reported and the rest go on.
+    int forEachTask(const std::function<void(const ListRow&)>& change);
     int done();
     int remove();
     int edit();
@@ -272,7 +275,7 @@ TaskFilter Session::filterFromOptions() const
     return filter;
 }
 
-QString Session::narrowedListQuery(const TaskFilter& filter, QVariantList& values)
+QString Session::narrowedListQuery(const TaskFilter& filter, std::optional<int> id, QVariantList& values)
 {
     // Only the rows the filter can show are read (through the category index), so one category of
     // 30,000 tasks is not read whole. The filter still decides each row.
@@ -292,6 +295,10 @@ QString Session::narrowedListQuery(const TaskFilter& filter, QVariantList& value
         }
         sql += QStringLiteral(" and category in (") + placeholders.join(u',') + u')';
     }
+    if (id) {
+        sql += QStringLiteral(" and id = ?");
+        values.append(*id);
+    }
     if (filter.status == TaskStatus::Open) {
         sql += QStringLiteral(" and completion_date is null");
     } else if (filter.status == TaskStatus::Closed) {
@@ -300,10 +307,10 @@ QString Session::narrowedListQuery(const TaskFilter& filter, QVariantList& value
     return sql;
 }
 
-QList<ListRow> Session::listRows(const TaskFilter& filter)
+QList<ListRow> Session::listRows(const TaskFilter& filter, std::optional<int> id)
 {
     QVariantList values;
-    SqlStatement s = database().db().prepare(narrowedListQuery(filter, values));
+    SqlStatement s = database().db().prepare(narrowedListQuery(filter, id, values));
     s.bindAll(values);
     QList<ListRow> rows;
     while (s.step()) {
@@ -336,10 +343,9 @@ ListRow Session::rowOf(int id)
 {
     TaskFilter all;
     all.status = TaskStatus::Both;
-    for (const ListRow& r : listRows(all)) {
-        if (r.id == id) {
-            return r;
-        }
+    const QList<ListRow> rows = listRows(all, id);
+    if (!rows.isEmpty()) {
+        return rows.first();
     }
     throw UserError{QStringLiteral("there is no task with id %1").arg(id)};
 }
@@ -473,20 +479,15 @@ int Session::list()
     return Success;
 }
 
-int Session::done()
+int Session::forEachTask(const std::function<void(const ListRow&)>& change)
 {
     requireWords(1);
     int status = Success;
     bool changed = false;
     for (const QString& word : m_args.words) {
         try {
-            const ListRow row = rowOf(parseId(word));
-            if (row.completion) {
-                throw UserError{QStringLiteral("task %1: %2").arg(row.id).arg(TaskMessages::AlreadyClosed)};
-            }
-            database().setField(row.id, QStringLiteral("completion_date"), appClock().now());
+            change(rowOf(parseId(word)));
             changed = true;
-            m_console.out << "Completed task " << row.id << Qt::endl;
         } catch (const UserError& e) {
             warn(e.text);
             status = UserFailure;
@@ -498,26 +499,23 @@ int Session::done()
     return status;
 }
 
+int Session::done()
+{
+    return forEachTask([this](const ListRow& row) {
+        if (row.completion) {
+            throw UserError{QStringLiteral("task %1: %2").arg(row.id).arg(TaskMessages::AlreadyClosed)};
+        }
+        database().setField(row.id, QStringLiteral("completion_date"), appClock().now());
+        m_console.out << "Completed task " << row.id << Qt::endl;
+    });
+}
+
 int Session::remove()
 {
-    requireWords(1);
-    int status = Success;
-    bool changed = false;
-    for (const QString& word : m_args.words) {
-        try {
-            const ListRow row = rowOf(parseId(word));
-            database().deleteTask(row.id);
-            changed = true;
-            m_console.out << "Deleted task " << row.id << Qt::endl;
-        } catch (const UserError& e) {
-            warn(e.text);
-            status = UserFailure;
-        }
-    }
-    if (changed) {
-        afterChange();
-    }
-    return status;
+    return forEachTask([this](const ListRow& row) {
+        database().deleteTask(row.id);
+        m_console.out << "Deleted task " << row.id << Qt::endl;
+    });
 }
 
 int Session::edit()

@@ -57,8 +57,8 @@ bool IsFloatType(CdsFieldType type);   // float, currency, decimal
 bool IsIntegerType(CdsFieldType type); // 16, 32 and 64 bits, unsigned 16
 bool IsDateType(CdsFieldType type);    // date, time, date-time
 
-// One field specification; AppError for an unknown type or an impossible size.
+// One field definition; AppError for an unknown type or an impossible size.
 CdsFieldDef ParseFieldSpec(const QString& spec);
-// A schema line separated by tabs: empty specifications skipped, repeated names get "_1" appended
+// A schema line separated by tabs: empty definitions skipped, repeated names get "_1" appended
 // until they are new.
 CdsFieldDefs ParseSchemaLine(const QString& line);
