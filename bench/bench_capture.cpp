@@ -21,32 +21,12 @@
 namespace {
 constexpr int kTasks = 30000;
 
-void WriteTasks(const QString& folder, int count)
-{
-    TaskDatabase db(folder);
-    db.createIfMissing();
-    QRandomGenerator random(7);
-    SqlTransaction transaction(db.db());
-    for (int id = 1; id <= count; ++id) {
-        const RealisticData::Task task = RealisticData::MakeTask(random, id, count);
-        TaskRecord record;
-        record.id = task.id;
-        record.category = task.category;
-        record.description = task.description;
-        record.inputDate = task.input;
-        record.completionDate = task.completion;
-        record.priority = task.priority;
-        db.insertTask(record);
-    }
-    transaction.commit();
-}
-
 const QString& DataFolder()
 {
     static QTemporaryDir dir;
     static const QString folder = [] {
         const QString path = dir.path() + QStringLiteral("/");
-        WriteTasks(path, kTasks);
+        RealisticData::WriteTasks(path, kTasks);
         return path;
     }();
     return folder;

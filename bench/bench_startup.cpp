@@ -28,26 +28,6 @@ enum class DataFolder
     ManyCategories
 };
 
-void WriteTasks(const QString& folder, int count)
-{
-    TaskDatabase db(folder);
-    db.createIfMissing();
-    QRandomGenerator random(7);
-    SqlTransaction transaction(db.db());
-    for (int id = 1; id <= count; ++id) {
-        const RealisticData::Task task = RealisticData::MakeTask(random, id, count);
-        TaskRecord record;
-        record.id = task.id;
-        record.category = task.category;
-        record.description = task.description;
-        record.inputDate = task.input;
-        record.completionDate = task.completion;
-        record.priority = task.priority;
-        db.insertTask(record);
-    }
-    transaction.commit();
-}
-
 // The pads list and the note files, written as the program writes them; every note closed.
 void WriteNotes(const QString& folder, int count, int bytes)
 {
@@ -94,10 +74,10 @@ void BM_StartToFirstShow(benchmark::State& state, DataFolder kind)
     env.insert("HOME", dir.path());
 
     if (kind == DataFolder::LongUsed) {
-        WriteTasks(folder, 30000);
+        RealisticData::WriteTasks(folder, 30000);
         WriteNotes(folder, 2000, 10 * 1024);
     } else if (kind == DataFolder::ManyCategories) {
-        WriteTasks(folder, 1000);
+        RealisticData::WriteTasks(folder, 1000);
         WriteCategories(folder, 20000);
     }
 

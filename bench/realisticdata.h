@@ -3,6 +3,9 @@
 // text (French, German, Spanish, Czech, a little Cyrillic), a few dozen categories, about half of the
 // tasks completed. Seeded, so every run measures the same data.
 
+#include "tasks/sqlengine.h"
+#include "tasks/taskdatabase.h"
+
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QString>
@@ -87,6 +90,27 @@ inline QString NoteText(QRandomGenerator& random, int bytes)
         text += u'\n';
     }
     return text;
+}
+
+// A task database in folder holding count realistic tasks (created when missing).
+inline void WriteTasks(const QString& folder, int count)
+{
+    TaskDatabase db(folder);
+    db.createIfMissing();
+    QRandomGenerator random(7);
+    SqlTransaction transaction(db.db());
+    for (int id = 1; id <= count; ++id) {
+        const Task task = MakeTask(random, id, count);
+        TaskRecord record;
+        record.id = task.id;
+        record.category = task.category;
+        record.description = task.description;
+        record.inputDate = task.input;
+        record.completionDate = task.completion;
+        record.priority = task.priority;
+        db.insertTask(record);
+    }
+    transaction.commit();
 }
 
 } // namespace RealisticData
