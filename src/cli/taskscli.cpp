@@ -178,9 +178,9 @@ TaskStatus parseStatus(const QString& text)
     throw UserError{QStringLiteral("the status must be open, closed or both, not \"%1\"").arg(text)};
 }
 
-QString shortDate(double days, bool null)
+QString shortDate(double days)
 {
-    return null ? QString() : FromDayNumber(days).toString(QStringLiteral("yyyy-MM-dd"));
+    return FromDayNumber(days).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 // One row of the task list.
@@ -444,8 +444,8 @@ int Session::list()
     for (const ListRow& r : rows) {
         ids.append(QString::number(r.id));
         cats.append(r.category);
-        entered.append(shortDate(r.input, false));
-        completed.append(r.completion ? shortDate(*r.completion, false) : QString());
+        entered.append(shortDate(r.input));
+        completed.append(r.completion ? shortDate(*r.completion) : QString());
         QString text = r.description;
         text.replace(u'\r', u' ').replace(u'\n', u' ').replace(u'\t', u' ');
         texts.append(text);
