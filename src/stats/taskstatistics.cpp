@@ -87,14 +87,7 @@ TaskStatistics::TaskStatistics(TaskDatabase& db) : m_db(db)
 
 SqlDatabase& TaskStatistics::db() const
 {
-    SqlDatabase& db = m_db.db();
-    if (m_cacheFor != &db) {
-        // The reports read the whole table several times; a page cache that holds it (up to 32 MB)
-        // keeps the later passes from reading the file again.
-        db.executeScript("pragma cache_size = -32768;");
-        m_cacheFor = &db;
-    }
-    return db;
+    return m_db.db();
 }
 
 void TaskStatistics::Calculate(const StatsPeriod& period, const QStringList& categoryItems)

@@ -89,5 +89,4 @@ private:
     SqlDatabase& db() const;
 
     TaskDatabase& m_db;
-    mutable const SqlDatabase* m_cacheFor = nullptr;
 };

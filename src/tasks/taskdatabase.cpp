@@ -123,11 +123,14 @@ SqlDatabase& TaskDatabase::db()
 
 void TaskDatabase::addCountingIndex()
 {
-    // Counting the tasks per category (at every recount) reads this index alone instead of sorting the
-    // whole table. A database that cannot take it (read-only, locked) is still fully usable.
+    // Counting the tasks per category (at every recount) and the statistics (counts and dates per
+    // category and period) read this narrow index alone instead of the whole table with its
+    // descriptions. It replaces an earlier index of the first two columns. A database that cannot take
+    // it (read-only, locked) is still fully usable.
     try {
-        m_db.executeScript(
-            QStringLiteral("create index if not exists tasks_category_count on tasks (category, deletion_date);"));
+        m_db.executeScript(QStringLiteral("create index if not exists tasks_category_dates on tasks "
+                                          "(category, deletion_date, completion_date, input_date);\n"
+                                          "drop index if exists tasks_category_count;"));
     } catch (const SqlError&) {
     }
 }
