@@ -33,26 +33,30 @@ QString TaskDatabase::createTableSql()
 {
     // The integer columns hold 16-bit values and the text columns are limited in length, so a
     // value the table cannot hold fails here instead of being stored. Dates are day numbers
-    // (sqldates.h); a text in a date column would break every comparison, so it is refused.
+    // (sqldates.h); a text in a date column would break every comparison, so it is refused. (The
+    // checks compare rather than test membership in a list: SQLite builds a temporary index for an
+    // "in" list at every insert, which tripled the time of a bulk import.)
     // Categories compare without regard to case, as the statements on them expect.
-    return QStringLiteral(
-        "create table tasks (\n"
-        "  id smallint not null primary key\n"
-        "    constraint id_16bit check (typeof(id) = 'integer' and id between -32768 and 32767),\n"
-        "  category varchar(100) collate nocase\n"
-        "    constraint category_length check (length(category) <= 100),\n"
-        "  description varchar(255)\n"
-        "    constraint description_length check (length(description) <= 255),\n"
-        "  input_date datetime\n"
-        "    constraint input_date_number check (typeof(input_date) in ('null', 'integer', 'real')),\n"
-        "  completion_date datetime\n"
-        "    constraint completion_date_number check (typeof(completion_date) in ('null', 'integer', 'real')),\n"
-        "  deletion_date datetime\n"
-        "    constraint deletion_date_number check (typeof(deletion_date) in ('null', 'integer', 'real')),\n"
-        "  priority smallint\n"
-        "    constraint priority_16bit check (priority is null or\n"
-        "      (typeof(priority) = 'integer' and priority between -32768 and 32767))\n"
-        ");\n");
+    return QStringLiteral("create table tasks (\n"
+                          "  id smallint not null primary key\n"
+                          "    constraint id_16bit check (typeof(id) = 'integer' and id between -32768 and 32767),\n"
+                          "  category varchar(100) collate nocase\n"
+                          "    constraint category_length check (length(category) <= 100),\n"
+                          "  description varchar(255)\n"
+                          "    constraint description_length check (length(description) <= 255),\n"
+                          "  input_date datetime\n"
+                          "    constraint input_date_number check\n"
+                          "      (typeof(input_date) <> 'text' and typeof(input_date) <> 'blob'),\n"
+                          "  completion_date datetime\n"
+                          "    constraint completion_date_number check\n"
+                          "      (typeof(completion_date) <> 'text' and typeof(completion_date) <> 'blob'),\n"
+                          "  deletion_date datetime\n"
+                          "    constraint deletion_date_number check\n"
+                          "      (typeof(deletion_date) <> 'text' and typeof(deletion_date) <> 'blob'),\n"
+                          "  priority smallint\n"
+                          "    constraint priority_16bit check (priority is null or\n"
+                          "      (typeof(priority) = 'integer' and priority between -32768 and 32767))\n"
+                          ");\n");
 }
 
 void TaskDatabase::createIfMissing()

@@ -297,39 +297,90 @@ ImportPlan parseCsv(const QByteArray& bytes, const QDateTime& now)
     return plan;
 }
 
+// Calls take(object, line) for every top-level object of a Taskwarrior export (the elements of its
+// array, or one object per line as older versions write) and problem(line, reason) for text that is
+// not one. Objects are parsed one at a time, so a large export is never held as one parsed document.
+// After a broken object the reading picks up at the next line that starts an object.
+template <typename Take, typename Problem>
+void forEachTaskwarriorObject(const QByteArray& bytes, Take take, Problem problem)
+{
+    const char* p = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    qint64 line = 1;
+    bool recovering = false; // skipping the rest of a broken object
+    const auto skipLine = [&] {
+        while (i < n && p[i] != '\n') {
+            ++i;
+        }
+    };
+    while (i < n) {
+        const char c = p[i];
+        if (c == '\n') {
+            ++line;
+            ++i;
+            continue;
+        }
+        if (c == ' ' || c == '\t' || c == '\r' || c == ',' || c == '[' || c == ']') {
+            ++i;
+            continue;
+        }
+        if (c != '{') {
+            if (!recovering) {
+                problem(line, QStringLiteral("not a task in JSON"));
+                recovering = true;
+            }
+            skipLine();
+            continue;
+        }
+        // The end of the object: braces and brackets counted outside strings.
+        const qsizetype start = i;
+        const qint64 startLine = line;
+        int depth = 0;
+        bool inString = false;
+        for (; i < n; ++i) {
+            const char d = p[i];
+            if (d == '\n') {
+                ++line;
+            }
+            if (inString) {
+                if (d == '\\') {
+                    ++i;
+                } else if (d == '"') {
+                    inString = false;
+                }
+            } else if (d == '"') {
+                inString = true;
+            } else if (d == '{' || d == '[') {
+                ++depth;
+            } else if ((d == '}' || d == ']') && --depth == 0) {
+                ++i;
+                break;
+            }
+        }
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(p + start, i - start), &error);
+        if (error.error == QJsonParseError::NoError && doc.isObject()) {
+            recovering = false;
+            take(doc.object(), startLine);
+            continue;
+        }
+        problem(startLine, QStringLiteral("not a task in JSON: ") + error.errorString());
+        recovering = true;
+        i = start;
+        line = startLine;
+        skipLine();
+    }
+}
+
 ImportPlan parseTaskwarrior(const QByteArray& bytes)
 {
     ImportPlan plan;
-    QJsonParseError error;
-    QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    QJsonArray tasks;
-    if (error.error == QJsonParseError::NoError && doc.isArray()) {
-        tasks = doc.array();
-    } else {
-        // Older versions write one object per line.
-        qint64 lineNo = 0;
-        for (const QByteArray& line : bytes.split('\n')) {
-            ++lineNo;
-            const QByteArray trimmed = line.trimmed();
-            if (trimmed.isEmpty() || trimmed == "[" || trimmed == "]") {
-                continue;
-            }
-            QByteArray object = trimmed.endsWith(',') ? trimmed.chopped(1) : trimmed;
-            const QJsonDocument one = QJsonDocument::fromJson(object, &error);
-            if (error.error != QJsonParseError::NoError || !one.isObject()) {
-                plan.problems.append({lineNo, QStringLiteral("not a task in JSON: ") + error.errorString()});
-                continue;
-            }
-            tasks.append(one.object());
-        }
-    }
-    for (qsizetype i = 0; i < tasks.size(); ++i) {
-        const qint64 position = i + 1;
-        const QJsonObject t = tasks.at(i).toObject();
+    const auto take = [&plan](const QJsonObject& t, qint64 line) {
         const QString status = t.value(QStringLiteral("status")).toString();
         if (status == u"deleted" || status == u"recurring") {
             ++plan.skipped; // deleted tasks, and the templates recurring tasks are made from
-            continue;
+            return;
         }
         TaskRecord task;
         task.category = t.value(QStringLiteral("project")).toString();
@@ -337,8 +388,8 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes)
         const auto entry = parseTaskwarriorDate(t.value(QStringLiteral("entry")).toString());
         const auto end = parseTaskwarriorDate(t.value(QStringLiteral("end")).toString());
         if (!entry || !entry->isValid() || !end) {
-            plan.problems.append({position, QStringLiteral("the entry or end date cannot be read")});
-            continue;
+            plan.problems.append({line, QStringLiteral("the entry or end date cannot be read")});
+            return;
         }
         task.inputDate = *entry;
         if (status == u"completed") {
@@ -352,8 +403,11 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes)
             }
             task.description += note;
         }
-        addRow(plan, task, position);
-    }
+        addRow(plan, task, line);
+    };
+    forEachTaskwarriorObject(bytes, take, [&plan](qint64 line, const QString& reason) {
+        plan.problems.append({line, reason});
+    });
     return plan;
 }
 

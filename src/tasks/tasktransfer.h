@@ -39,7 +39,7 @@ QList<TaskRecord> ReadAllTasks(TaskDatabase& db);
 
 struct ImportProblem
 {
-    qint64 line = 0; // 1-based line of the file (for JSON: the task's position in the list)
+    qint64 line = 0; // 1-based line of the file (for JSON: the line the task starts on)
     QString reason;
 };
 
