@@ -1,7 +1,8 @@
 // The command-line front end as a user runs it (a new process each time) on a data folder with
 // 30,000 tasks: listing one category, adding a task, and importing Taskwarrior's export of 30,000
 // tasks into an empty folder. When Taskwarrior ("task") is installed, its own commands on the same
-// data run beside them for comparison.
+// data run beside them for comparison (bench/compare.sh prints the ratios). Every case also reports
+// the program's peak memory ("peak_MB").
 
 #include "benchmain.h"
 #include "tasks/sqlengine.h"
@@ -9,10 +10,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMap>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QUuid>
 
 namespace {
@@ -96,24 +100,145 @@ Fixture& fixture()
     return instance;
 }
 
-void runCli(benchmark::State& state, const QStringList& args)
+// Runs a program to its end and gives its peak memory (resident set, kB); -1 after a failure, which
+// also stops the benchmark with the program's name. GNU time runs it: a child started from this
+// process itself would be charged with this process's own memory, which it had until its exec.
+long runMeasured(benchmark::State& state, const QString& program, const QStringList& args,
+                 const QStringList& extraEnvironment = {})
 {
+    static const QString time = QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")});
+    QTemporaryFile report;
+    report.open();
     QProcess process;
-    process.start(QStringLiteral(TASKS_CLI_PATH), args);
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-        const QByteArray why = QByteArray("tasks-cli failed: ") + process.readAllStandardError();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& entry : extraEnvironment) {
+        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    }
+    process.setProcessEnvironment(env);
+    // The output goes nowhere: a terminal would only slow the run down.
+    process.setStandardOutputFile(QProcess::nullDevice());
+    if (time.isEmpty()) {
+        process.start(program, args);
+    } else {
+        process.start(time, QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"),
+                                        report.fileName(), program} +
+                                args);
+    }
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        const QByteArray why = program.toLocal8Bit() + " failed: " + process.readAllStandardError();
         state.SkipWithError(why.constData());
+        return -1;
+    }
+    bool ok = false;
+    const long peak = report.readAll().trimmed().toLong(&ok);
+    return ok ? peak : -1;
+}
+
+// The largest peak of the runs so far (GNU time not installed: none).
+void reportPeak(benchmark::State& state, long peakKb)
+{
+    if (peakKb > 0) {
+        const double mb = double(peakKb) / 1024;
+        state.counters["peak_MB"] = std::max(mb, double(state.counters["peak_MB"]));
     }
 }
 
+void runCli(benchmark::State& state, const QStringList& args)
+{
+    reportPeak(state, runMeasured(state, QStringLiteral(TASKS_CLI_PATH), args));
+}
+
+// Taskwarrior with its own settings and data folder, holding the same tasks (imported from the
+// same export); nothing when it is not installed.
+class Taskwarrior
+{
+public:
+    Taskwarrior()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("task")).isEmpty()) {
+            return;
+        }
+        m_rc = m_dir.filePath(QStringLiteral("taskrc"));
+        QFile rc(m_rc);
+        rc.open(QIODevice::WriteOnly);
+        rc.write("confirmation=off\nverbose=nothing\nrecurrence=off\nhooks=off\n");
+        rc.close();
+        m_data = m_dir.filePath(QStringLiteral("data"));
+        QDir().mkpath(m_data);
+        QProcess task;
+        task.setProcessEnvironment(environment(m_data));
+        task.start(QStringLiteral("task"), {QStringLiteral("import"), fixture().exportFile()});
+        if (!task.waitForFinished(120000) || task.exitCode() != 0) {
+            m_data.clear();
+            return;
+        }
+        for (const QString& name : QDir(m_data).entryList(QDir::Files)) {
+            QFile file(m_data + u'/' + name);
+            file.open(QIODevice::ReadOnly);
+            m_saved.insert(name, file.readAll());
+        }
+    }
+    bool available() const { return !m_data.isEmpty(); }
+    QStringList variables(const QString& data) const { return {"TASKRC=" + m_rc, "TASKDATA=" + data}; }
+    QString data() const { return m_data; }
+    // Puts the data folder back as it was after the import.
+    void restore() const
+    {
+        for (auto it = m_saved.cbegin(); it != m_saved.cend(); ++it) {
+            QFile file(m_data + u'/' + it.key());
+            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            file.write(it.value());
+        }
+    }
+
+private:
+    QProcessEnvironment environment(const QString& data) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TASKRC"), m_rc);
+        env.insert(QStringLiteral("TASKDATA"), data);
+        return env;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_rc;
+    QString m_data;
+    QMap<QString, QByteArray> m_saved;
+};
+
+Taskwarrior& taskwarrior()
+{
+    static Taskwarrior instance;
+    return instance;
+}
+
+void runTask(benchmark::State& state, const QString& data, const QStringList& args)
+{
+    reportPeak(state, runMeasured(state, QStringLiteral("task"), args, taskwarrior().variables(data)));
+}
+
+// Each of our cases names Taskwarrior's case in its label, for bench/compare.sh.
 void BM_CliListCategory(benchmark::State& state)
 {
     fixture();
     for (auto _ : state) {
         runCli(state, {"--data", fixture().data(), "list", "--category", "garden"});
     }
+    state.SetLabel("vs BM_TaskListProject/real_time");
 }
 BENCHMARK(BM_CliListCategory)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TaskListProject(benchmark::State& state)
+{
+    if (!taskwarrior().available()) {
+        state.SkipWithError("Taskwarrior (task) is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        runTask(state, taskwarrior().data(), {"project:garden", "list"});
+    }
+}
+BENCHMARK(BM_TaskListProject)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CliAdd(benchmark::State& state)
 {
@@ -126,8 +251,24 @@ void BM_CliAdd(benchmark::State& state)
         tasks.db().execute("delete from tasks where id > ?", {kTaskCount});
         state.ResumeTiming();
     }
+    state.SetLabel("vs BM_TaskAdd/real_time");
 }
 BENCHMARK(BM_CliAdd)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TaskAdd(benchmark::State& state)
+{
+    if (!taskwarrior().available()) {
+        state.SkipWithError("Taskwarrior (task) is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        runTask(state, taskwarrior().data(), {"add", "project:work", QString::fromUtf8("Rappeler le garçon")});
+        state.PauseTiming();
+        taskwarrior().restore();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TaskAdd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CliImportTaskwarrior(benchmark::State& state)
 {
@@ -138,8 +279,24 @@ void BM_CliImportTaskwarrior(benchmark::State& state)
         state.ResumeTiming();
         runCli(state, {"--data", empty.path(), "import", fixture().exportFile()});
     }
+    state.SetLabel("vs BM_TaskImport/iterations:3/real_time");
 }
 BENCHMARK(BM_CliImportTaskwarrior)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_TaskImport(benchmark::State& state)
+{
+    if (!taskwarrior().available()) {
+        state.SkipWithError("Taskwarrior (task) is not installed");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir empty;
+        state.ResumeTiming();
+        runTask(state, empty.path(), {"import", fixture().exportFile()});
+    }
+}
+BENCHMARK(BM_TaskImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv)
