@@ -64,3 +64,13 @@ bool InputText(const QString& caption, const QString& prompt, QString& value)
 {
     return dialogs().inputText(caption, prompt, value);
 }
+
+bool IsShiftDown()
+{
+    return dialogs().keyboardModifiers().testFlag(Qt::ShiftModifier);
+}
+
+bool IsCtrlDown()
+{
+    return dialogs().keyboardModifiers().testFlag(Qt::ControlModifier);
+}

@@ -30,6 +30,9 @@ public:
     virtual bool inputText(const QString& caption, const QString& prompt, QString& value) = 0;
     virtual bool chooseColor(QColor& color) = 0;
     virtual bool chooseFont(QFont& font) = 0;
+    // The modifier keys held right now, which decide whether some messages are wanted. None without a
+    // window system.
+    virtual Qt::KeyboardModifiers keyboardModifiers() const { return Qt::NoModifier; }
 };
 
 // The installed service (not owned). Without one, every question is answered "no" and messages
@@ -42,3 +45,7 @@ void ShowError(const QString& text);
 bool AskYesNoCancel(const QString& text);
 bool AskOkCancel(const QString& text);
 bool InputText(const QString& caption, const QString& prompt, QString& value);
+
+// Keyboard modifiers held right now, as the installed service sees them.
+bool IsShiftDown();
+bool IsCtrlDown();

@@ -9,7 +9,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 
 #include <unistd.h>
@@ -34,13 +33,6 @@ bool isUrl(const QString& target)
     return target.contains(QStringLiteral("://")) || target.startsWith(QStringLiteral("mailto:"), Qt::CaseInsensitive);
 }
 
-Qt::KeyboardModifiers modifiers()
-{
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        return Qt::NoModifier;
-    }
-    return QGuiApplication::queryKeyboardModifiers();
-}
 } // namespace
 
 ShellLauncher& shellLauncher()
@@ -189,14 +181,4 @@ bool RunElevated(const QString& exe, const QString& params, const QString& folde
 bool IsElevated()
 {
     return geteuid() == 0;
-}
-
-bool IsShiftDown()
-{
-    return modifiers().testFlag(Qt::ShiftModifier);
-}
-
-bool IsCtrlDown()
-{
-    return modifiers().testFlag(Qt::ControlModifier);
 }

@@ -60,7 +60,3 @@ constexpr int kElevationNotAuthorised = 127;
 bool RunElevated(const QString& exe, const QString& params, const QString& folder, bool wait, int* exitCode = nullptr);
 // The process runs as root (effective user id 0).
 bool IsElevated();
-
-// Keyboard modifiers held right now (false without a GUI application).
-bool IsShiftDown();
-bool IsCtrlDown();

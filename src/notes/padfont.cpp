@@ -2,34 +2,6 @@
 
 #include <QStringList>
 
-QFont PadFont::toQFont() const
-{
-    QFont font(name);
-    font.setStyleHint(pitch == 1 ? QFont::AnyStyle : QFont::TypeWriter);
-    if (pitch != 1) {
-        font.setFixedPitch(true);
-    }
-    font.setPointSize(size > 0 ? size : 10);
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setUnderline(underline);
-    font.setStrikeOut(strikeOut);
-    return font;
-}
-
-void PadFont::assignFrom(const QFont& font)
-{
-    name = font.family();
-    if (font.pointSize() > 0) {
-        size = font.pointSize();
-    }
-    bold = font.bold();
-    italic = font.italic();
-    underline = font.underline();
-    strikeOut = font.strikeOut();
-    pitch = font.fixedPitch() ? 2 : 0;
-}
-
 QString FontToText(const PadFont& font)
 {
     QString styles;

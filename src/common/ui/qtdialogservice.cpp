@@ -72,3 +72,8 @@ bool QtDialogService::chooseFont(QFont& font)
     }
     return ok;
 }
+
+Qt::KeyboardModifiers QtDialogService::keyboardModifiers() const
+{
+    return QGuiApplication::queryKeyboardModifiers();
+}

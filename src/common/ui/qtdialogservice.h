@@ -19,6 +19,7 @@ public:
     bool inputText(const QString& caption, const QString& prompt, QString& value) override;
     bool chooseColor(QColor& color) override;
     bool chooseFont(QFont& font) override;
+    Qt::KeyboardModifiers keyboardModifiers() const override;
 
 private:
     QWidget* m_owner = nullptr;
