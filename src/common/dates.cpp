@@ -64,9 +64,19 @@ QDateTime ZeroDate()
     return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
 }
 
+namespace {
+// The calendar day of day number 0, without building a local date-time (which costs a time zone
+// look-up) at every conversion.
+QDate zeroDay()
+{
+    static const QDate day(1899, 12, 30);
+    return day;
+}
+} // namespace
+
 double ToDayNumber(const QDateTime& t)
 {
-    const qint64 days = ZeroDate().date().daysTo(t.date());
+    const qint64 days = zeroDay().daysTo(t.date());
     const double fraction = t.time().msecsSinceStartOfDay() / 86400000.0;
     return static_cast<double>(days) + fraction;
 }
@@ -92,5 +102,5 @@ QDateTime FromDayNumber(double days)
     }
     // Built from the wall-clock time of day, so a daylight-saving change on that day does not
     // shift it by an hour.
-    return QDateTime(ZeroDate().date().addDays(static_cast<qint64>(whole)), QTime::fromMSecsSinceStartOfDay(msecs));
+    return QDateTime(zeroDay().addDays(static_cast<qint64>(whole)), QTime::fromMSecsSinceStartOfDay(msecs));
 }
