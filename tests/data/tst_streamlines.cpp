@@ -70,6 +70,10 @@ private slots:
         QTest::newRow("crlf at every offset")
             << QByteArray("1\r\n22\r\n333\r\n4444\r\n55555\r\n666666\r\n7777777\r\n88888888\r\n")
             << QStringList{"1", "22", "333", "4444", "55555", "666666", "7777777", "88888888"};
+        // An empty line after a CR LF whose halves fall into two chunks.
+        QTest::newRow("empty line after crlf at every offset")
+            << QByteArray("1\r\n\n22\r\n\n333\r\n\n4444\r\n\n55555\r\n\n666666\r\n\n7777777\r\n\nz")
+            << QStringList{"1", "", "22", "", "333", "", "4444", "", "55555", "", "666666", "", "7777777", "", "z"};
         QTest::newRow("lf after lf is an empty line")
             << QByteArray("abcdef\n\n\nghijkl\n\n") << QStringList{"abcdef", "", "", "ghijkl", ""};
         QTest::newRow("byte 00 becomes space") << QByteArray("ab\0cd\nef", 8) << QStringList{"ab cd", "ef"};
