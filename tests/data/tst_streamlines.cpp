@@ -2,6 +2,7 @@
 #include "data/streamlines.h"
 #include "support/testenv.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,7 +119,72 @@ private slots:
                 qWarning() << "buffer size" << size << got.mid(0, 10);
             }
             QCOMPARE(got, lines);
+
+            // The same lines through batches decoded one line at a time.
+            TStreamLinesX batchReader(path, true, size);
+            QStringList fromBatches;
+            while (!batchReader.atEnd()) {
+                const TStreamLineBatch batch = batchReader.GetStreamLineBatch();
+                for (qsizetype i = 0; i < batch.count(); ++i) {
+                    fromBatches << batch.line(i);
+                }
+            }
+            QCOMPARE(fromBatches, lines);
         }
+    }
+
+    // A line decoded on its own reads as it does in the whole text decoded at once, invalid
+    // sequences and a mark inside the text included.
+    void utf8LinesDecodeAsWholeText_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("accented") << QByteArray("caf\xC3\xA9\r\n\xC3\x9C"
+                                                "ber \xE2\x82\xAC\r\n\xF0\x9F\x98\x80 end");
+        QTest::newRow("sequence cut by a line end") << QByteArray("caf\xC3\r\nb\xE2\x82\nc\xF0\x9F\x98\rd");
+        QTest::newRow("stray and overlong bytes") << QByteArray("\x80\xBF a\r\n\xC0\xAF b\r\n\xFF\xFE");
+        QTest::newRow("mark at a line start") << QByteArray("one\r\n\xEF\xBB\xBFtwo\r\n\xEF\xBB\xBF\r\n");
+        QTest::newRow("cut sequence at the end") << QByteArray("last \xE2\x82");
+    }
+    void utf8LinesDecodeAsWholeText()
+    {
+        QFETCH(QByteArray, body);
+        QStringList expected = QString::fromUtf8(body).split(QRegularExpression("\r\n|\r|\n"));
+        if (expected.last().isEmpty()) {
+            expected.removeLast();
+        }
+        const QString path = writeFile("\xEF\xBB\xBF" + body);
+        for (const int size : {8, 9, 10, 11, 4096}) {
+            TStreamLinesX reader(path, false, size);
+            QCOMPARE(reader.fileType, int(StreamFileUtf8));
+            QStringList got;
+            while (!reader.atEnd()) {
+                const TStreamLineBatch batch = reader.GetStreamLineBatch();
+                for (qsizetype i = 0; i < batch.count(); ++i) {
+                    got << batch.line(i);
+                }
+            }
+            QCOMPARE(got, expected);
+        }
+    }
+
+    // The reader reuses a batch's memory only once its caller has let go of it.
+    void heldBatchKeepsItsLines()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 50; ++i) {
+            bytes += "row " + QByteArray::number(i) + "\r\n";
+        }
+        TStreamLinesX reader(writeFile(bytes), false, 16);
+        const TStreamLineBatch first = reader.GetStreamLineBatch();
+        const QStringList firstLines = first.toStringList();
+        QCOMPARE(firstLines.value(0), "row 0");
+        QStringList rest;
+        while (!reader.atEnd()) {
+            rest += reader.GetStreamLineBatch().toStringList();
+        }
+        QCOMPARE(first.toStringList(), firstLines);
+        QCOMPARE(firstLines.size() + rest.size(), 50);
+        QCOMPARE(rest.last(), "row 49");
     }
 
     void longLineComesInOneBatch()
@@ -163,11 +229,13 @@ private slots:
         QCOMPARE(binary.fileType, int(StreamFileBinary));
         QVERIFY(binary.GetStreamLines().isEmpty());
         QVERIFY(binary.GetStreamLinesAll().isEmpty());
+        QVERIFY(binary.GetStreamLineBatch().isEmpty());
 
         TStreamLinesX missing(m_dir.filePath("no such file"), true);
         QCOMPARE(missing.fileType, int(StreamFileUnreadable));
         QCOMPARE(missing.exitCode, 102);
         QVERIFY_THROWS_EXCEPTION(AppError, missing.GetStreamLines());
+        QVERIFY_THROWS_EXCEPTION(AppError, missing.GetStreamLineBatch());
     }
 
 private:
