@@ -88,6 +88,11 @@ private slots:
         QByteArray wideBytes("\xFF\xFE");
         wideBytes.append(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);
         QTest::newRow("utf-16 le") << wideBytes << QStringList{u"Ünïcode line"_qs, "second", "", u"€ last"_qs};
+        const QString wideEmpty = u"1\r\n\n22\r\n\n333\r\n\n4444\r\n\nz"_qs;
+        QByteArray wideEmptyBytes("\xFF\xFE");
+        wideEmptyBytes.append(reinterpret_cast<const char*>(wideEmpty.utf16()), wideEmpty.size() * 2);
+        QTest::newRow("utf-16 le empty line after crlf")
+            << wideEmptyBytes << QStringList{"1", "", "22", "", "333", "", "4444", "", "z"};
         // A 0000 character reads as a space instead of ending the text of its chunk.
         const QString withNul = QString("ab") + QChar(0) + QString("cd\r\nef\r\n");
         QByteArray nulBytes("\xFF\xFE");
