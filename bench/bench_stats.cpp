@@ -159,7 +159,26 @@ BigFile& bigFile()
     return instance;
 }
 
+// The reader's own work: lines found, none decoded.
 void BM_Utf8ReaderLines(benchmark::State& state)
+{
+    const BigFile& file = bigFile();
+    qint64 lines = 0;
+    for (auto _ : state) {
+        TStreamLinesX reader(file.path(), false, int(state.range(0)));
+        lines = 0;
+        while (!reader.atEnd()) {
+            lines += reader.GetStreamLineBatch().count();
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+    state.SetBytesProcessed(state.iterations() * file.bytes());
+    state.counters["lines"] = double(lines);
+}
+BENCHMARK(BM_Utf8ReaderLines)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
+
+// The same with every line decoded to a string, as the callers of GetStreamLines get them.
+void BM_Utf8ReaderDecodedLines(benchmark::State& state)
 {
     const BigFile& file = bigFile();
     qint64 lines = 0;
@@ -174,7 +193,7 @@ void BM_Utf8ReaderLines(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * file.bytes());
     state.counters["lines"] = double(lines);
 }
-BENCHMARK(BM_Utf8ReaderLines)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8ReaderDecodedLines)->Arg(65536)->Unit(benchmark::kMillisecond);
 
 void BM_WcLines(benchmark::State& state)
 {

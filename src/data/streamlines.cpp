@@ -1,96 +1,22 @@
 #include "data/streamlines.h"
 
 #include "common/apperror.h"
-#include "data/ansicodepage.h"
 
-#include <QStringDecoder>
+#include <bit>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 constexpr qsizetype kDetectBytes = 1000;
 
-// Lines of a text: CR LF, CR and LF end a line; a final line end starts no new line. The line
-// ends are found with Qt's vectorised character search.
-QStringList splitLines(const QString& text)
-{
-    QStringList lines;
-    const QStringView all(text);
-    const qsizetype size = all.size();
-    qsizetype pos = 0;
-    while (pos < size) {
-        const qsizetype lf = all.indexOf(u'\n', pos);
-        const qsizetype segmentEnd = lf < 0 ? size : lf;
-        // Lines ended by a lone CR inside the segment.
-        while (pos < segmentEnd) {
-            const qsizetype cr = all.first(segmentEnd).indexOf(u'\r', pos);
-            if (cr < 0 || (cr == segmentEnd - 1 && lf >= 0)) {
-                break;
-            }
-            lines.append(all.sliced(pos, cr - pos).toString());
-            pos = cr + 1;
-        }
-        if (pos >= segmentEnd && lf < 0) {
-            break;
-        }
-        qsizetype lineEnd = segmentEnd;
-        if (lf >= 0 && lineEnd > pos && all.at(lineEnd - 1) == u'\r') {
-            --lineEnd;
-        }
-        lines.append(all.sliced(pos, lineEnd - pos).toString());
-        pos = segmentEnd + 1;
-    }
-    return lines;
-}
-
-QStringList splitAtCr(const QString& text)
-{
-    QStringList lines = text.split(u'\r');
-    if (!lines.isEmpty() && lines.last().isEmpty()) {
-        lines.removeLast();
-    }
-    return lines;
-}
-
-// Lines of 8-bit text split before decoding (CR and LF never occur inside a UTF-8 or Windows-1252
-// character): CR LF, CR and LF end a line; a final line end starts no new line.
-template <typename Decode> QStringList splitByteLines(const QByteArray& bytes, Decode decode)
-{
-    QStringList lines;
-    const char* data = bytes.constData();
-    const qsizetype size = bytes.size();
-    qsizetype pos = 0;
-    while (pos < size) {
-        const auto* lf = static_cast<const char*>(memchr(data + pos, '\n', size_t(size - pos)));
-        const qsizetype segmentEnd = lf ? lf - data : size;
-        // Lines ended by a lone CR inside the segment.
-        while (pos < segmentEnd) {
-            const auto* cr = static_cast<const char*>(memchr(data + pos, '\r', size_t(segmentEnd - pos)));
-            if (!cr) {
-                break;
-            }
-            const qsizetype at = cr - data;
-            if (at == segmentEnd - 1 && lf) {
-                break; // CR LF
-            }
-            lines.append(decode(data + pos, at - pos));
-            pos = at + 1;
-        }
-        if (pos >= segmentEnd && !lf) {
-            break;
-        }
-        qsizetype lineEnd = segmentEnd;
-        if (lf && lineEnd > pos && data[lineEnd - 1] == '\r') {
-            --lineEnd;
-        }
-        lines.append(decode(data + pos, lineEnd - pos));
-        pos = segmentEnd + 1;
-    }
-    return lines;
-}
-
 std::unique_ptr<QFile> openForReading(const QString& fn)
 {
     auto file = std::make_unique<QFile>(fn);
-    if (!file->open(QIODevice::ReadOnly)) {
+    // Chunks are read straight into the batch; a buffer in between would only add a copy, and
+    // is thrown away by every move back to a line start.
+    if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         throw AppError("Cannot open " + fn + ": " + file->errorString());
     }
     return file;
@@ -144,21 +70,44 @@ int DetectStreamFileType(const QString& fn)
 
 // --- TStreamLN ---------------------------------------------------------------------------------
 
-TStreamLN::TStreamLN(const QString& Afn, int AbufferSize, int unit)
-    : fn(Afn), fs(openForReading(Afn)), bufferSize(AbufferSize), m_unit(unit)
+namespace {
+// The buffer keeps one unit back, so a chunk never fills it completely.
+qsizetype chunkSizeFor(int bufferSize, int unit)
 {
-    buffer = QByteArray(std::max(AbufferSize, 2 * unit + 1), '\0');
+    const qsizetype size = std::max(bufferSize, 2 * unit + 1) - unit;
+    return size - size % unit;
 }
+} // namespace
+
+TStreamLN::TStreamLN(const QString& Afn, int AbufferSize, int unit)
+    : fn(Afn), fs(openForReading(Afn)), bufferSize(AbufferSize), m_unit(unit),
+      m_chunkSize(chunkSizeFor(AbufferSize, unit))
+{}
 
 TStreamLN::TStreamLN(QFile* Afs, int AbufferSize, int unit)
-    : fn(Afs ? Afs->fileName() : QString()), fs(Afs), bufferSize(AbufferSize), m_unit(unit)
-{
-    buffer = QByteArray(std::max(AbufferSize, 2 * unit + 1), '\0');
-}
+    : fn(Afs ? Afs->fileName() : QString()), fs(Afs), bufferSize(AbufferSize), m_unit(unit),
+      m_chunkSize(chunkSizeFor(AbufferSize, unit))
+{}
 
 TStreamLN::~TStreamLN() = default;
 
-bool TStreamLN::readChunk(QByteArray& batch)
+TStreamLineBatch::Storage& TStreamLN::startBatch()
+{
+    // A batch still held by its caller keeps its memory; a long line's memory is not kept.
+    if (!m_batch || m_batch.use_count() > 1 || m_batch->bytes.capacity() > 4 * m_chunkSize) {
+        const size_t lastLineCount = m_batch ? m_batch->lines.size() : 0;
+        m_batch = std::make_shared<TStreamLineBatch::Storage>();
+        m_batch->bytes.reserve(m_chunkSize);
+        m_batch->lines.reserve(lastLineCount);
+    } else {
+        m_batch->bytes.resize(0);
+        m_batch->lines.clear();
+    }
+    m_lineStart = 0;
+    return *m_batch;
+}
+
+bool TStreamLN::readChunk(TStreamLineBatch::Storage& batch)
 {
     if (!fs || !fs->isOpen()) {
         eof = true;
@@ -168,55 +117,49 @@ bool TStreamLN::readChunk(QByteArray& batch)
     if (bom > 0 && fs->pos() == 0) {
         fs->seek(bom);
     }
-    // The buffer keeps one unit back, so a chunk never fills it completely.
-    qsizetype want = buffer.size() - m_unit;
-    want -= want % m_unit;
-    const qint64 got = fs->read(buffer.data(), want);
+    const qsizetype used = batch.bytes.size();
+    batch.bytes.resize(used + m_chunkSize);
+    char* data = batch.bytes.data();
+    char* chunk = data + used;
+    const qint64 got = fs->read(chunk, m_chunkSize);
     if (got <= 0) {
+        batch.bytes.resize(used);
         eof = true;
         linePendingEnding = false;
         return false;
     }
-    char* data = buffer.data();
     qsizetype size = got - got % m_unit;
-    cleanChunk(data, size);
 
     qsizetype start = 0;
     // The second half of a CR LF pair whose CR ended the previous chunk.
-    if (joinsCrLf() && m_lastChunkEndedWithCr && size >= m_unit && data[0] == '\n' && (m_unit == 1 || data[1] == 0)) {
+    if (joinsCrLf() && m_lastChunkEndedWithCr && size >= m_unit && chunk[0] == '\n' && (m_unit == 1 || chunk[1] == 0)) {
         start = m_unit;
+        m_lineStart = used + m_unit;
     }
+    const qsizetype lastBreak = scanChunk(data, used + start, used + size, m_lineStart, batch.lines);
     if (fs->atEnd()) {
         eof = true;
         linePendingEnding = false;
+    } else if (lastBreak < 0 || lastBreak == used + size - m_unit) {
+        linePendingEnding = true;
     } else {
-        qsizetype lastBreak = -1;
-        for (qsizetype i = size - m_unit; i >= start; i -= m_unit) {
-            if (isBreak(data + i)) {
-                lastBreak = i;
-                break;
-            }
-        }
-        if (lastBreak < 0 || lastBreak == size - m_unit) {
-            linePendingEnding = true;
-        } else {
-            const qsizetype trailing = size - (lastBreak + m_unit);
-            fs->seek(fs->pos() - trailing - (got - size));
-            size -= trailing;
-            linePendingEnding = false;
-        }
+        // Whatever follows the last line end is read again by the next batch.
+        const qsizetype trailing = used + size - (lastBreak + m_unit);
+        fs->seek(fs->pos() - trailing - (got - size));
+        size -= trailing;
+        linePendingEnding = false;
     }
-    m_lastChunkEndedWithCr = size > start && data[size - m_unit] == '\r' && (m_unit == 1 || data[size - 1] == 0);
-    batch.append(data + start, size - start);
+    m_lastChunkEndedWithCr = size > start && chunk[size - m_unit] == '\r' && (m_unit == 1 || chunk[size - 1] == 0);
+    batch.bytes.resize(used + size);
     return true;
 }
 
-QStringList TStreamLN::GetStreamLines()
+TStreamLineBatch TStreamLN::GetStreamLineBatch()
 {
-    QByteArray batch;
     if (eof) {
         return {};
     }
+    TStreamLineBatch::Storage& batch = startBatch();
     linePendingEnding = false;
     if (readChunk(batch)) {
         for (int joined = 0; linePendingEnding && !eof && joined < MaxJoinedChunks; ++joined) {
@@ -225,10 +168,19 @@ QStringList TStreamLN::GetStreamLines()
             }
         }
     }
-    if (batch.isEmpty()) {
+    // A last line without a line end.
+    if (m_lineStart < batch.bytes.size()) {
+        batch.lines.push_back({m_lineStart, batch.bytes.size()});
+    }
+    if (batch.lines.empty()) {
         return {};
     }
-    return decodeLines(batch);
+    return TStreamLineBatch(m_batch, lineEncoding());
+}
+
+QStringList TStreamLN::GetStreamLines()
+{
+    return GetStreamLineBatch().toStringList();
 }
 
 // --- ANSI and UTF-8 ----------------------------------------------------------------------------
@@ -238,32 +190,51 @@ TAnsiStreamLN::TAnsiStreamLN(const QString& Afn, int AbufferSize) : TStreamLN(Af
 TAnsiStreamLN::TAnsiStreamLN(QFile* Afs, int AbufferSize) : TStreamLN(Afs, AbufferSize, 1)
 {}
 
-void TAnsiStreamLN::cleanChunk(char* data, qsizetype size) const
+qsizetype TAnsiStreamLN::scanChunk(char* data, qsizetype begin, qsizetype end, qsizetype& lineStart,
+                                   LineList& lines) const
 {
-    for (char* p = data; (p = static_cast<char*>(memchr(p, 0, size - (p - data)))) != nullptr; ++p) {
-        *p = ' ';
+    qsizetype lastBreak = -1;
+    // One byte that is 00, CR or LF.
+    const auto special = [&](qsizetype p) {
+        if (data[p] == 0) {
+            data[p] = ' ';
+            return;
+        }
+        lastBreak = p;
+        if (data[p] == '\n' && p > begin && data[p - 1] == '\r') {
+            lineStart = p + 1; // CR LF: the CR ended the line
+            return;
+        }
+        lines.push_back({lineStart, p});
+        lineStart = p + 1;
+    };
+    qsizetype p = begin;
+#ifdef __SSE2__
+    // Sixteen bytes at a time; most hold none of the three.
+    const __m128i nul = _mm_setzero_si128();
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; p + 16 <= end; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + p));
+        const __m128i hits =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, nul), _mm_cmpeq_epi8(v, cr)), _mm_cmpeq_epi8(v, lf));
+        for (auto mask = unsigned(_mm_movemask_epi8(hits)); mask != 0; mask &= mask - 1) {
+            special(p + std::countr_zero(mask));
+        }
     }
-}
-
-bool TAnsiStreamLN::isBreak(const char* data) const
-{
-    return *data == '\r' || *data == '\n';
-}
-
-QStringList TAnsiStreamLN::decodeLines(const QByteArray& bytes) const
-{
-    return splitByteLines(bytes, [](const char* data, qsizetype size) { return AnsiToString(data, size); });
+#endif
+    for (; p < end; ++p) {
+        if (data[p] == 0 || data[p] == '\r' || data[p] == '\n') {
+            special(p);
+        }
+    }
+    return lastBreak;
 }
 
 TUtf8StreamLn::TUtf8StreamLn(const QString& Afn, int AbufferSize) : TAnsiStreamLN(Afn, AbufferSize)
 {}
 TUtf8StreamLn::TUtf8StreamLn(QFile* Afs, int AbufferSize) : TAnsiStreamLN(Afs, AbufferSize)
 {}
-
-QStringList TUtf8StreamLn::decodeLines(const QByteArray& bytes) const
-{
-    return splitLines(QString::fromUtf8(bytes));
-}
 
 // --- UTF-16 ------------------------------------------------------------------------------------
 
@@ -272,25 +243,31 @@ TWideStreamLN::TWideStreamLN(const QString& Afn, int AbufferSize) : TStreamLN(Af
 TWideStreamLN::TWideStreamLN(QFile* Afs, int AbufferSize) : TStreamLN(Afs, AbufferSize, 2)
 {}
 
-void TWideStreamLN::cleanChunk(char* data, qsizetype size) const
+qsizetype TWideStreamLN::scanChunk(char* data, qsizetype begin, qsizetype end, qsizetype& lineStart,
+                                   LineList& lines) const
 {
-    // A 0000 character would end the text early; it reads as a space as in the 8-bit readers.
-    for (qsizetype i = 0; i + 1 < size; i += 2) {
-        if (data[i] == 0 && data[i + 1] == 0) {
-            data[i] = ' ';
+    qsizetype lastBreak = -1;
+    for (qsizetype p = begin; p + 1 < end; p += 2) {
+        if (data[p + 1] != 0) {
+            continue;
         }
+        if (data[p] == 0) {
+            // A 0000 character reads as a space as in the 8-bit readers.
+            data[p] = ' ';
+            continue;
+        }
+        if (data[p] != '\r' && data[p] != '\n') {
+            continue;
+        }
+        lastBreak = p;
+        if (data[p] == '\n' && p > begin && data[p - 2] == '\r' && data[p - 1] == 0) {
+            lineStart = p + 2;
+            continue;
+        }
+        lines.push_back({lineStart, p});
+        lineStart = p + 2;
     }
-}
-
-bool TWideStreamLN::isBreak(const char* data) const
-{
-    return data[1] == 0 && (data[0] == '\r' || data[0] == '\n');
-}
-
-QStringList TWideStreamLN::decodeLines(const QByteArray& bytes) const
-{
-    QStringDecoder decoder(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
-    return splitLines(decoder.decode(bytes));
+    return lastBreak;
 }
 
 // --- binary ------------------------------------------------------------------------------------
@@ -300,26 +277,23 @@ TBinaryStreamLN::TBinaryStreamLN(const QString& Afn, int AbufferSize) : TStreamL
 TBinaryStreamLN::TBinaryStreamLN(QFile* Afs, int AbufferSize) : TStreamLN(Afs, AbufferSize, 1)
 {}
 
-void TBinaryStreamLN::cleanChunk(char* data, qsizetype size) const
+qsizetype TBinaryStreamLN::scanChunk(char* data, qsizetype begin, qsizetype end, qsizetype& lineStart,
+                                     LineList& lines) const
 {
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(data[i]);
+    qsizetype lastBreak = -1;
+    for (qsizetype p = begin; p < end; ++p) {
+        const auto c = static_cast<unsigned char>(data[p]);
         if (c == 0) {
-            data[i] = '.';
+            data[p] = '.';
         } else if (c < 0x20) {
-            data[i] = '\r';
+            // Every control byte ends a line on its own, a CR LF pair too.
+            data[p] = '\r';
+            lastBreak = p;
+            lines.push_back({lineStart, p});
+            lineStart = p + 1;
         }
     }
-}
-
-bool TBinaryStreamLN::isBreak(const char* data) const
-{
-    return static_cast<unsigned char>(*data) < 0x20;
-}
-
-QStringList TBinaryStreamLN::decodeLines(const QByteArray& bytes) const
-{
-    return splitAtCr(AnsiToString(bytes));
+    return lastBreak;
 }
 
 // --- TStreamLinesX -----------------------------------------------------------------------------
@@ -385,6 +359,11 @@ bool TStreamLinesX::atEnd() const
 
 QStringList TStreamLinesX::GetStreamLines()
 {
+    return GetStreamLineBatch().toStringList();
+}
+
+TStreamLineBatch TStreamLinesX::GetStreamLineBatch()
+{
     if (exitCode == 102) {
         throw AppError("x");
     }
@@ -392,7 +371,7 @@ QStringList TStreamLinesX::GetStreamLines()
     if (r == nullptr) {
         return {};
     }
-    return r->GetStreamLines();
+    return r->GetStreamLineBatch();
 }
 
 QStringList TStreamLinesX::GetStreamLinesAll()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/streamlinebatch.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -26,7 +28,8 @@ int DetectStreamBytesType(const QByteArray& head);
 // The same for a file; StreamFileUnreadable when it cannot be opened or read.
 int DetectStreamFileType(const QString& fn);
 
-// One chunk reader. Subclasses say how bytes are grouped, what ends a line and how text is decoded.
+// One chunk reader. Subclasses say which bytes end a line, which must not reach the text, and how
+// a line is decoded.
 class TStreamLN
 {
 public:
@@ -38,37 +41,47 @@ public:
     TStreamLN(const TStreamLN&) = delete;
     TStreamLN& operator=(const TStreamLN&) = delete;
 
-    // The complete lines of the next batch; empty once the end is reached.
+    // The complete lines of the next batch, decoded only when asked for; empty once the end is
+    // reached. The reader reuses the batch's memory when the batch is gone by the next call.
+    TStreamLineBatch GetStreamLineBatch();
+    // The same as strings.
     QStringList GetStreamLines();
 
     QString fn;
     std::unique_ptr<QFile> fs;
-    QByteArray buffer;
+    // Bytes read at a time; chunks are read straight into the batch.
     int bufferSize = DefaultBufferSize;
     bool eof = false;
     // The chunk just read must be followed by the next one within the same batch.
     bool linePendingEnding = false;
 
 protected:
+    using LineList = std::vector<TStreamLineBatch::LineBounds>;
+
     // Opens the file (AppError when it cannot); the second form owns an already open file.
     TStreamLN(const QString& Afn, int AbufferSize, int unit);
     TStreamLN(QFile* Afs, int AbufferSize, int unit);
 
     // Bytes of a byte-order mark to skip at the very start of the file (0: none).
     virtual int byteOrderMarkSize() const { return 0; }
-    // Turns bytes that must not reach the text (00) into harmless ones, in place.
-    virtual void cleanChunk(char* data, qsizetype size) const = 0;
-    // Whether the unit at data ends a line.
-    virtual bool isBreak(const char* data) const = 0;
     // Whether a LF unit following a CR unit is the second half of one line end.
     virtual bool joinsCrLf() const { return true; }
-    virtual QStringList decodeLines(const QByteArray& bytes) const = 0;
+    virtual TStreamLineBatch::Encoding lineEncoding() const = 0;
+    // Goes over data[begin, end): turns bytes that must not reach the text (00) into harmless ones
+    // in place, and appends each line ended there to lines, the current one starting at lineStart
+    // (moved past each line end). Returns where the last line-end unit stands, -1 when none.
+    virtual qsizetype scanChunk(char* data, qsizetype begin, qsizetype end, qsizetype& lineStart,
+                                LineList& lines) const = 0;
 
 private:
-    bool readChunk(QByteArray& batch);
+    TStreamLineBatch::Storage& startBatch();
+    bool readChunk(TStreamLineBatch::Storage& batch);
 
     int m_unit;
+    qsizetype m_chunkSize;
     bool m_lastChunkEndedWithCr = false;
+    std::shared_ptr<TStreamLineBatch::Storage> m_batch;
+    qsizetype m_lineStart = 0;
 };
 
 class TAnsiStreamLN : public TStreamLN
@@ -78,9 +91,9 @@ public:
     explicit TAnsiStreamLN(QFile* Afs, int AbufferSize = DefaultBufferSize);
 
 protected:
-    void cleanChunk(char* data, qsizetype size) const override;
-    bool isBreak(const char* data) const override;
-    QStringList decodeLines(const QByteArray& bytes) const override;
+    TStreamLineBatch::Encoding lineEncoding() const override { return TStreamLineBatch::Encoding::Ansi; }
+    qsizetype scanChunk(char* data, qsizetype begin, qsizetype end, qsizetype& lineStart,
+                        LineList& lines) const override;
 };
 
 class TUtf8StreamLn : public TAnsiStreamLN
@@ -91,7 +104,7 @@ public:
 
 protected:
     int byteOrderMarkSize() const override { return 3; }
-    QStringList decodeLines(const QByteArray& bytes) const override;
+    TStreamLineBatch::Encoding lineEncoding() const override { return TStreamLineBatch::Encoding::Utf8; }
 };
 
 // UTF-16 little-endian; works in 2-byte units.
@@ -103,9 +116,9 @@ public:
 
 protected:
     int byteOrderMarkSize() const override { return 2; }
-    void cleanChunk(char* data, qsizetype size) const override;
-    bool isBreak(const char* data) const override;
-    QStringList decodeLines(const QByteArray& bytes) const override;
+    TStreamLineBatch::Encoding lineEncoding() const override { return TStreamLineBatch::Encoding::Utf16LE; }
+    qsizetype scanChunk(char* data, qsizetype begin, qsizetype end, qsizetype& lineStart,
+                        LineList& lines) const override;
 };
 
 // Any file as text: byte 00 shows as ".", every other control byte ends a line.
@@ -116,10 +129,10 @@ public:
     explicit TBinaryStreamLN(QFile* Afs, int AbufferSize = DefaultBufferSize);
 
 protected:
-    void cleanChunk(char* data, qsizetype size) const override;
-    bool isBreak(const char* data) const override;
     bool joinsCrLf() const override { return false; }
-    QStringList decodeLines(const QByteArray& bytes) const override;
+    TStreamLineBatch::Encoding lineEncoding() const override { return TStreamLineBatch::Encoding::Ansi; }
+    qsizetype scanChunk(char* data, qsizetype begin, qsizetype end, qsizetype& lineStart,
+                        LineList& lines) const override;
 };
 
 // Detects a file's type and reads it with the matching chunk reader.
@@ -132,6 +145,8 @@ public:
 
     // The next batch of lines; empty for a refused binary file. AppError "x" for an unreadable one.
     QStringList GetStreamLines();
+    // The same, decoded only when asked for.
+    TStreamLineBatch GetStreamLineBatch();
     // Every remaining line.
     QStringList GetStreamLinesAll();
     // True when no reader is in use or it has reached the end.

@@ -2,6 +2,7 @@
 #include "data/streamlines.h"
 #include "support/testenv.h"
 
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,6 +71,10 @@ private slots:
         QTest::newRow("crlf at every offset")
             << QByteArray("1\r\n22\r\n333\r\n4444\r\n55555\r\n666666\r\n7777777\r\n88888888\r\n")
             << QStringList{"1", "22", "333", "4444", "55555", "666666", "7777777", "88888888"};
+        // An empty line after a CR LF whose halves fall into two chunks.
+        QTest::newRow("empty line after crlf at every offset")
+            << QByteArray("1\r\n\n22\r\n\n333\r\n\n4444\r\n\n55555\r\n\n666666\r\n\n7777777\r\n\nz")
+            << QStringList{"1", "", "22", "", "333", "", "4444", "", "55555", "", "666666", "", "7777777", "", "z"};
         QTest::newRow("lf after lf is an empty line")
             << QByteArray("abcdef\n\n\nghijkl\n\n") << QStringList{"abcdef", "", "", "ghijkl", ""};
         QTest::newRow("byte 00 becomes space") << QByteArray("ab\0cd\nef", 8) << QStringList{"ab cd", "ef"};
@@ -83,6 +88,11 @@ private slots:
         QByteArray wideBytes("\xFF\xFE");
         wideBytes.append(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);
         QTest::newRow("utf-16 le") << wideBytes << QStringList{u"Ünïcode line"_qs, "second", "", u"€ last"_qs};
+        const QString wideEmpty = u"1\r\n\n22\r\n\n333\r\n\n4444\r\n\nz"_qs;
+        QByteArray wideEmptyBytes("\xFF\xFE");
+        wideEmptyBytes.append(reinterpret_cast<const char*>(wideEmpty.utf16()), wideEmpty.size() * 2);
+        QTest::newRow("utf-16 le empty line after crlf")
+            << wideEmptyBytes << QStringList{"1", "", "22", "", "333", "", "4444", "", "z"};
         // A 0000 character reads as a space instead of ending the text of its chunk.
         const QString withNul = QString("ab") + QChar(0) + QString("cd\r\nef\r\n");
         QByteArray nulBytes("\xFF\xFE");
@@ -114,7 +124,72 @@ private slots:
                 qWarning() << "buffer size" << size << got.mid(0, 10);
             }
             QCOMPARE(got, lines);
+
+            // The same lines through batches decoded one line at a time.
+            TStreamLinesX batchReader(path, true, size);
+            QStringList fromBatches;
+            while (!batchReader.atEnd()) {
+                const TStreamLineBatch batch = batchReader.GetStreamLineBatch();
+                for (qsizetype i = 0; i < batch.count(); ++i) {
+                    fromBatches << batch.line(i);
+                }
+            }
+            QCOMPARE(fromBatches, lines);
         }
+    }
+
+    // A line decoded on its own reads as it does in the whole text decoded at once, invalid
+    // sequences and a mark inside the text included.
+    void utf8LinesDecodeAsWholeText_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("accented") << QByteArray("caf\xC3\xA9\r\n\xC3\x9C"
+                                                "ber \xE2\x82\xAC\r\n\xF0\x9F\x98\x80 end");
+        QTest::newRow("sequence cut by a line end") << QByteArray("caf\xC3\r\nb\xE2\x82\nc\xF0\x9F\x98\rd");
+        QTest::newRow("stray and overlong bytes") << QByteArray("\x80\xBF a\r\n\xC0\xAF b\r\n\xFF\xFE");
+        QTest::newRow("mark at a line start") << QByteArray("one\r\n\xEF\xBB\xBFtwo\r\n\xEF\xBB\xBF\r\n");
+        QTest::newRow("cut sequence at the end") << QByteArray("last \xE2\x82");
+    }
+    void utf8LinesDecodeAsWholeText()
+    {
+        QFETCH(QByteArray, body);
+        QStringList expected = QString::fromUtf8(body).split(QRegularExpression("\r\n|\r|\n"));
+        if (expected.last().isEmpty()) {
+            expected.removeLast();
+        }
+        const QString path = writeFile("\xEF\xBB\xBF" + body);
+        for (const int size : {8, 9, 10, 11, 4096}) {
+            TStreamLinesX reader(path, false, size);
+            QCOMPARE(reader.fileType, int(StreamFileUtf8));
+            QStringList got;
+            while (!reader.atEnd()) {
+                const TStreamLineBatch batch = reader.GetStreamLineBatch();
+                for (qsizetype i = 0; i < batch.count(); ++i) {
+                    got << batch.line(i);
+                }
+            }
+            QCOMPARE(got, expected);
+        }
+    }
+
+    // The reader reuses a batch's memory only once its caller has let go of it.
+    void heldBatchKeepsItsLines()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 50; ++i) {
+            bytes += "row " + QByteArray::number(i) + "\r\n";
+        }
+        TStreamLinesX reader(writeFile(bytes), false, 16);
+        const TStreamLineBatch first = reader.GetStreamLineBatch();
+        const QStringList firstLines = first.toStringList();
+        QCOMPARE(firstLines.value(0), "row 0");
+        QStringList rest;
+        while (!reader.atEnd()) {
+            rest += reader.GetStreamLineBatch().toStringList();
+        }
+        QCOMPARE(first.toStringList(), firstLines);
+        QCOMPARE(firstLines.size() + rest.size(), 50);
+        QCOMPARE(rest.last(), "row 49");
     }
 
     void longLineComesInOneBatch()
@@ -159,11 +234,13 @@ private slots:
         QCOMPARE(binary.fileType, int(StreamFileBinary));
         QVERIFY(binary.GetStreamLines().isEmpty());
         QVERIFY(binary.GetStreamLinesAll().isEmpty());
+        QVERIFY(binary.GetStreamLineBatch().isEmpty());
 
         TStreamLinesX missing(m_dir.filePath("no such file"), true);
         QCOMPARE(missing.fileType, int(StreamFileUnreadable));
         QCOMPARE(missing.exitCode, 102);
         QVERIFY_THROWS_EXCEPTION(AppError, missing.GetStreamLines());
+        QVERIFY_THROWS_EXCEPTION(AppError, missing.GetStreamLineBatch());
     }
 
 private:
