@@ -12,6 +12,7 @@
 #include <QLocale>
 
 #include <atomic>
+#include <charconv>
 #include <limits>
 
 namespace {
@@ -82,6 +83,38 @@ QDateTime timeOnly(const QString& text)
 }
 } // namespace
 
+namespace {
+// A number with "." or "," before its decimals, surrounded by blanks or not.
+double parseDecimal(const QString& cell, bool& ok)
+{
+    const QStringView text = QStringView(cell).trimmed();
+    // Short plain numbers (nearly all of them) without building a string.
+    char buffer[64];
+    if (text.size() < qsizetype(sizeof buffer)) {
+        qsizetype n = 0;
+        bool plain = true;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u >= 0x80) {
+                plain = false;
+                break;
+            }
+            buffer[n++] = u == u',' ? '.' : char(u);
+        }
+        const char* begin = buffer + (n > 0 && buffer[0] == '+' && (n < 2 || buffer[1] != '-') ? 1 : 0);
+        double value = 0;
+        const auto [end, error] = std::from_chars(begin, buffer + n, value);
+        if (plain && n > 0 && error == std::errc() && end == buffer + n) {
+            ok = true;
+            return value;
+        }
+    }
+    QString s = text.toString();
+    s.replace(',', '.');
+    return QLocale::c().toDouble(s, &ok);
+}
+} // namespace
+
 QVariant CdsCellValue(CdsFieldType type, const QString& rawCell, CdsDateReader& dates, QString* error)
 {
     if (rawCell.isEmpty()) {
@@ -101,10 +134,8 @@ QVariant CdsCellValue(CdsFieldType type, const QString& rawCell, CdsDateReader& 
     case CdsFieldType::Float:
     case CdsFieldType::Currency:
     case CdsFieldType::BCD: {
-        QString s = cell.trimmed();
-        s.replace(',', '.');
         bool ok = false;
-        const double v = QLocale::c().toDouble(s, &ok);
+        const double v = parseDecimal(cell, ok);
         if (!ok) {
             *error = "\"" + cell + "\" is not a number";
             return {};

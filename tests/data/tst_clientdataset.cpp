@@ -130,6 +130,10 @@ private slots:
         QTest::addColumn<QVariant>("value");
         QTest::newRow("float comma") << CdsFieldType::Float << "0,125"
                                      << "0.125" << QVariant(0.125);
+        QTest::newRow("float blanks, plus, exponent") << CdsFieldType::Float << " +1,5e2 "
+                                                      << " +1.5e2 " << QVariant(150.0);
+        QTest::newRow("float negative") << CdsFieldType::Float << "-0.5"
+                                        << "-0.5" << QVariant(-0.5);
         QTest::newRow("currency") << CdsFieldType::Currency << "12.5"
                                   << "12.5" << QVariant(12.5);
         QTest::newRow("bool 1") << CdsFieldType::Boolean << "1"
@@ -255,6 +259,8 @@ private slots:
         QTest::newRow("bad date") << tsv("d:date\n2013-02-30")
                                   << "line 2, field \"d\" (Date): \"2013-02-30\" is not a date (no such day)";
         QTest::newRow("bad float") << tsv("f:float\n1.2.3") << "line 2, field \"f\" (Float): \"1.2.3\" is not a number";
+        QTest::newRow("float with two signs")
+            << tsv("f:float\n+-1") << "line 2, field \"f\" (Float): \"+-1\" is not a number";
         QTest::newRow("unknown type") << tsv("f:flot\n1") << "Unknown field type \"flot\" in function StringToDataType";
         QTest::newRow("auto inc") << tsv("f:autoinc\n1") << "unknown field type in DataTypeToXMLString";
     }
