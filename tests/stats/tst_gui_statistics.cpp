@@ -1,6 +1,7 @@
 #include "app/ui/formtasks.h"
 #include "common/appstate.h"
 #include "common/textfiles.h"
+#include "listview/ui/tdblistdelegate.h"
 #include "listview/ui/tdblistview.h"
 #include "stats/ui/statisticspage.h"
 #include "statsworld.h"
@@ -92,6 +93,19 @@ private slots:
         QVERIFY(child<QChartView>("DBChart2")->isVisibleTo(m_window.get()));
         QCOMPARE(child<TDBListView>("DBListView2")->model()->rowCount(), 2);
         QCOMPARE(child<TDBListView>("DBListView5")->model()->rowCount(), 3);
+        // Dates show in full at the first widths.
+        for (const char* name : {"DBListView2", "DBListView5"}) {
+            auto* list = child<TDBListView>(name);
+            auto* delegate = qobject_cast<TDBListDelegate*>(list->itemDelegate());
+            for (int column = 0; column < list->model()->columnCount(); ++column) {
+                const QModelIndex cell = list->model()->index(0, column);
+                QStyleOptionViewItem option;
+                option.initFrom(list);
+                option.rect = list->visualRect(cell);
+                QVERIFY2(delegate->clippedText(option, cell).isEmpty(),
+                         qPrintable(list->model()->data(cell).toString()));
+            }
+        }
         QCOMPARE(child<TDBListView>("DBListView6")->model()->rowCount(), 0); // built when its page is shown
         m_window->statisticsPage()->showReportPage(StatisticsPage::OpenByAgePage);
         QCOMPARE(child<TDBListView>("DBListView6")->model()->rowCount(), 3);

@@ -186,7 +186,7 @@ private slots:
     }
 
     // The description takes what the other columns leave; the saved layout keeps its own width; a
-    // date is never clipped at the default widths.
+    // date, the highest id and its priority are never clipped at the default widths.
     void descriptionFillsTheWidth_data()
     {
         QTest::addColumn<int>("width");
@@ -197,7 +197,7 @@ private slots:
     void descriptionFillsTheWidth()
     {
         QFETCH(int, width);
-        start({{1, "work"}});
+        start({{32767, "work"}});
         m_window->resize(width, 700);
         QTRY_COMPARE(m_window->width(), width);
         const QHeaderView* header = m_list->header();
@@ -215,10 +215,12 @@ private slots:
         auto* delegate = qobject_cast<TDBListDelegate*>(m_list->itemDelegate());
         QStyleOptionViewItem option;
         option.initFrom(m_list);
-        const QModelIndex date = m_list->model()->index(0, column("input_date"));
-        option.rect = m_list->visualRect(date);
-        QVERIFY(!m_list->model()->data(date).toString().isEmpty());
-        QCOMPARE(delegate->clippedText(option, date), QString());
+        for (const char* name : {"input_date", "id", "priority"}) {
+            const QModelIndex cell = m_list->model()->index(0, column(name));
+            option.rect = m_list->visualRect(cell);
+            QVERIFY(!m_list->model()->data(cell).toString().isEmpty());
+            QVERIFY2(delegate->clippedText(option, cell).isEmpty(), name);
+        }
     }
 
     // A clipped cell shows its whole text as a tooltip.

@@ -6,6 +6,7 @@
 #include "common/dialogservice.h"
 #include "common/textfiles.h"
 #include "common/ui/widgethelpers.h"
+#include "listview/ui/columnfit.h"
 #include "listview/ui/tdblistview.h"
 #include "stats/ui/statscharts.h"
 #include "tasks/taskdatabase.h"
@@ -89,10 +90,11 @@ TDBListView* StatisticsPage::createList(const char* name, TClientDataSetK* table
     auto* list = new TDBListView(this);
     list->setObjectName(QLatin1String(name));
     ListColumns design;
+    const int dateWidth = std::max(130, FullDateColumnWidth(list->fontMetrics()));
     for (const QString& column : columns) {
         ListColumn c;
         c.caption = column;
-        c.width = column.contains("date") || column.contains("entry") || column.contains("oldest") ? 130 : 110;
+        c.width = column.contains("date") || column.contains("entry") || column.contains("oldest") ? dateWidth : 110;
         c.rightAligned = rightAligned.contains(column);
         c.marker = c.rightAligned ? ListColumn::NumericMarker : 0;
         design.append(c);

@@ -1,23 +1,21 @@
 #include "tasklistlook.h"
 
-#include "listview/celltext.h"
+#include "listview/ui/columnfit.h"
 
 #include <algorithm>
 #include <cmath>
 
-ListColumns WithDatesInFull(ListColumns columns, const QFontMetrics& metrics)
+ListColumns WithValuesInFull(ListColumns columns, const QFontMetrics& metrics)
 {
-    // Two-digit days, months and hours, and the digits drawn widest in most fonts.
-    const RegionalDateFormat format;
-    int widest = 0;
-    for (const char* sample : {"2008-12-28 23:58:58", "2008-12-28 10:58:58", "2000-11-30 18:48:48"}) {
-        widest = std::max(widest, metrics.horizontalAdvance(format.display(QString::fromLatin1(sample))));
-    }
-    // The text starts 3 pixels in and stops 2 short of the grid line; a little more for rounding.
-    const int needed = widest + 10;
+    const int date = FullDateColumnWidth(metrics);
+    // Ids and priorities are 16-bit numbers.
+    const int number = FullTextColumnWidth(metrics, {QStringLiteral("-32768"), QStringLiteral("32767")});
     for (ListColumn& column : columns) {
         if (column.caption.endsWith(QLatin1String("_date"), Qt::CaseInsensitive)) {
-            column.width = std::max(column.width, needed);
+            column.width = std::max(column.width, date);
+        } else if (column.caption.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0 ||
+                   column.caption.compare(QLatin1String("priority"), Qt::CaseInsensitive) == 0) {
+            column.width = std::max(column.width, number);
         }
     }
     return columns;

@@ -11,9 +11,10 @@
 // How the task list looks: what is too small to read, what is too faint to see, and what an empty
 // list says. Kept apart from the page so each choice is checked without a window.
 
-// The columns with every "*_date" column at least as wide as the widest date text in this font, so
-// dates are never cut off at the design widths.
-ListColumns WithDatesInFull(ListColumns columns, const QFontMetrics& metrics);
+// The columns with every "*_date" column at least as wide as the widest date text in this font, and
+// the id and priority columns as wide as the widest 16-bit number, so neither is ever cut off at the
+// design widths.
+ListColumns WithValuesInFull(ListColumns columns, const QFontMetrics& metrics);
 
 // The one line an empty task list shows: how to add the first task when there is none, how to see
 // the hidden ones when the filter lets none through. Empty while rows are shown.

@@ -111,7 +111,7 @@ void TasksPage::createControls()
 
     TasksDbListView1 = new TDBListView(this);
     TasksDbListView1->setObjectName(TaskList::kListName);
-    TasksDbListView1->setColumns(WithDatesInFull(TaskList::DesignColumns(), TasksDbListView1->fontMetrics()));
+    TasksDbListView1->setColumns(WithValuesInFull(TaskList::DesignColumns(), TasksDbListView1->fontMetrics()));
     TasksDbListView1->setStretchColumn(QStringLiteral("description"));
     layout->addWidget(TasksDbListView1, 1);
 
