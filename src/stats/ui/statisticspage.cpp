@@ -19,6 +19,7 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -91,10 +92,19 @@ TDBListView* StatisticsPage::createList(const char* name, TClientDataSetK* table
     list->setObjectName(QLatin1String(name));
     ListColumns design;
     const int dateWidth = std::max(130, FullDateColumnWidth(list->fontMetrics()));
+    // Room for the header's sort arrow beside the caption.
+    const int arrow = 16;
     for (const QString& column : columns) {
         ListColumn c;
         c.caption = column;
-        c.width = column.contains("date") || column.contains("entry") || column.contains("oldest") ? dateWidth : 110;
+        if (column.contains("date") || column.contains("entry") || column.contains("oldest_open")) {
+            c.width = dateWidth;
+        } else if (column == "oldest_task") {
+            c.width = 300; // a task's description
+        } else {
+            c.width = 110;
+        }
+        c.width = std::max(c.width, FullTextColumnWidth(list->header()->fontMetrics(), {column}) + arrow);
         c.rightAligned = rightAligned.contains(column);
         c.marker = c.rightAligned ? ListColumn::NumericMarker : 0;
         design.append(c);
