@@ -9,8 +9,8 @@
 #
 # Usage: bench/compare.sh [build folder] [extra benchmark arguments...]
 #   REPETITIONS=5 (default) sets the number of repetitions.
-# The peers: grep for bench_search; Taskwarrior's "task" for bench_startup and bench_taskops, whose
-# pairs run only when "task" is installed.
+# The peers: grep for bench_search; Taskwarrior's "task" for bench_cli, whose pairs run only when
+# "task" is installed.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -19,13 +19,13 @@ build="${1:-$root/build}"
 repetitions="${REPETITIONS:-5}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
-declare -A peer_of=([bench_search]=grep [bench_startup]=task [bench_taskops]=task)
+declare -A peer_of=([bench_search]=grep [bench_cli]=task)
 
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
 ran=()
-for bench in bench_search bench_startup bench_taskops; do
+for bench in bench_search bench_cli; do
     program="$build/bench/$bench"
     peer="${peer_of[$bench]}"
     if [ ! -x "$program" ]; then
