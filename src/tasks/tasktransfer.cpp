@@ -297,10 +297,11 @@ ImportPlan parseCsv(const QByteArray& bytes, const QDateTime& now)
     return plan;
 }
 
-// Calls take(object, line) for every top-level object of a Taskwarrior export (the elements of its
-// array, or one object per line as older versions write) and problem(line, reason) for text that is
-// not one. Objects are parsed one at a time, so a large export is never held as one parsed document.
-// After a broken object the reading picks up at the next line that starts an object.
+// Calls take(object, line) for every task object of a Taskwarrior export and problem(line, reason)
+// for text that is not one. The export is an array (its objects parsed one at a time, so a large
+// export is never held as one parsed document); older versions write one object per line. Once an
+// array turns out broken, the rest of it is read line by line, so the tasks after the break are
+// still found. Every byte is looked at a bounded number of times, whatever the file holds.
 template <typename Take, typename Problem>
 void forEachTaskwarriorObject(const QByteArray& bytes, Take take, Problem problem)
 {
@@ -308,68 +309,105 @@ void forEachTaskwarriorObject(const QByteArray& bytes, Take take, Problem proble
     const qsizetype n = bytes.size();
     qsizetype i = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     qint64 line = 1;
-    bool recovering = false; // skipping the rest of a broken object
-    const auto skipLine = [&] {
-        while (i < n && p[i] != '\n') {
-            ++i;
+    const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    const auto skipBlanks = [&](bool commas) {
+        for (; i < n && (isBlank(p[i]) || (commas && p[i] == ',')); ++i) {
+            line += p[i] == '\n' ? 1 : 0;
         }
     };
-    while (i < n) {
-        const char c = p[i];
-        if (c == '\n') {
-            ++line;
-            ++i;
-            continue;
+    const auto parse = [](const char* data, qsizetype size, QJsonParseError& error) {
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(data, size), &error);
+        if (error.error == QJsonParseError::NoError && !doc.isObject()) {
+            error.error = QJsonParseError::MissingObject;
         }
-        if (c == ' ' || c == '\t' || c == '\r' || c == ',' || c == '[' || c == ']') {
-            ++i;
-            continue;
-        }
-        if (c != '{') {
-            if (!recovering) {
-                problem(line, QStringLiteral("not a task in JSON"));
-                recovering = true;
+        return doc.object();
+    };
+    // Where line-by-line reading starts: the line after the given one.
+    qsizetype lineStart = -1;
+    const auto nextLine = [&](qsizetype from, qint64 fromLine) {
+        const auto* lf = static_cast<const char*>(memchr(p + from, '\n', size_t(n - from)));
+        lineStart = lf ? lf - p + 1 : n;
+        line = fromLine + 1;
+    };
+
+    skipBlanks(false);
+    if (i < n && p[i] == '[') {
+        ++i;
+        while (lineStart < 0) {
+            skipBlanks(true);
+            if (i >= n) {
+                return; // the closing bracket is missing: every task before it was read
             }
-            skipLine();
-            continue;
-        }
-        // The end of the object: braces and brackets counted outside strings.
-        const qsizetype start = i;
-        const qint64 startLine = line;
-        int depth = 0;
-        bool inString = false;
-        for (; i < n; ++i) {
-            const char d = p[i];
-            if (d == '\n') {
-                ++line;
-            }
-            if (inString) {
-                if (d == '\\') {
-                    ++i;
-                } else if (d == '"') {
-                    inString = false;
-                }
-            } else if (d == '"') {
-                inString = true;
-            } else if (d == '{' || d == '[') {
-                ++depth;
-            } else if ((d == '}' || d == ']') && --depth == 0) {
+            if (p[i] == ']') {
                 ++i;
+                skipBlanks(false);
+                if (i < n) {
+                    problem(line, QStringLiteral("not a task in JSON"));
+                    nextLine(i, line);
+                }
                 break;
             }
+            if (p[i] != '{') {
+                problem(line, QStringLiteral("not a task in JSON"));
+                nextLine(i, line);
+                break;
+            }
+            // The end of the object: braces and brackets counted outside strings.
+            const qsizetype start = i;
+            const qint64 startLine = line;
+            int depth = 0;
+            bool inString = false;
+            for (; i < n; ++i) {
+                const char c = p[i];
+                line += c == '\n' ? 1 : 0;
+                if (inString) {
+                    if (c == '\\' && i + 1 < n && p[i + 1] != '\n') {
+                        ++i;
+                    } else if (c == '"') {
+                        inString = false;
+                    }
+                } else if (c == '"') {
+                    inString = true;
+                } else if (c == '{' || c == '[') {
+                    ++depth;
+                } else if ((c == '}' || c == ']') && --depth == 0) {
+                    ++i;
+                    break;
+                }
+            }
+            QJsonParseError error;
+            const QJsonObject object = parse(p + start, i - start, error);
+            if (error.error != QJsonParseError::NoError) {
+                problem(startLine, QStringLiteral("not a task in JSON: ") + error.errorString());
+                nextLine(start, startLine);
+                break;
+            }
+            take(object, startLine);
         }
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(p + start, i - start), &error);
-        if (error.error == QJsonParseError::NoError && doc.isObject()) {
-            recovering = false;
-            take(doc.object(), startLine);
-            continue;
+        if (lineStart < 0) {
+            return;
         }
-        problem(startLine, QStringLiteral("not a task in JSON: ") + error.errorString());
-        recovering = true;
-        i = start;
-        line = startLine;
-        skipLine();
+        i = lineStart;
+    }
+    // One object per line.
+    while (i < n) {
+        const auto* lf = static_cast<const char*>(memchr(p + i, '\n', size_t(n - i)));
+        const qsizetype end = lf ? lf - p : n;
+        QByteArray text = QByteArray::fromRawData(p + i, end - i).trimmed();
+        if (text.endsWith(',')) {
+            text.chop(1);
+        }
+        if (!text.isEmpty() && text != "[" && text != "]") {
+            QJsonParseError error;
+            const QJsonObject object = parse(text.constData(), text.size(), error);
+            if (error.error == QJsonParseError::NoError) {
+                take(object, line);
+            } else {
+                problem(line, QStringLiteral("not a task in JSON: ") + error.errorString());
+            }
+        }
+        i = end + 1;
+        ++line;
     }
 }
 
