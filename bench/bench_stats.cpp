@@ -159,41 +159,31 @@ BigFile& bigFile()
     return instance;
 }
 
-// The reader's own work: lines found, none decoded.
+// The reader over the file with reads of range(0) bytes. range(1) = 0: the reader's own work, lines
+// found and none decoded; 1: every line decoded to a string as well, as the callers of
+// GetStreamLines get them.
 void BM_Utf8ReaderLines(benchmark::State& state)
 {
     const BigFile& file = bigFile();
+    const bool decode = state.range(1) != 0;
     qint64 lines = 0;
     for (auto _ : state) {
         TStreamLinesX reader(file.path(), false, int(state.range(0)));
         lines = 0;
         while (!reader.atEnd()) {
-            lines += reader.GetStreamLineBatch().count();
+            lines += decode ? reader.GetStreamLines().size() : reader.GetStreamLineBatch().count();
         }
         benchmark::DoNotOptimize(lines);
     }
     state.SetBytesProcessed(state.iterations() * file.bytes());
     state.counters["lines"] = double(lines);
 }
-BENCHMARK(BM_Utf8ReaderLines)->Arg(4096)->Arg(65536)->Unit(benchmark::kMillisecond);
-
-// The same with every line decoded to a string, as the callers of GetStreamLines get them.
-void BM_Utf8ReaderDecodedLines(benchmark::State& state)
-{
-    const BigFile& file = bigFile();
-    qint64 lines = 0;
-    for (auto _ : state) {
-        TStreamLinesX reader(file.path(), false, int(state.range(0)));
-        lines = 0;
-        while (!reader.atEnd()) {
-            lines += reader.GetStreamLines().size();
-        }
-        benchmark::DoNotOptimize(lines);
-    }
-    state.SetBytesProcessed(state.iterations() * file.bytes());
-    state.counters["lines"] = double(lines);
-}
-BENCHMARK(BM_Utf8ReaderDecodedLines)->Arg(65536)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Utf8ReaderLines)
+    ->ArgNames({"read", "decode"})
+    ->Args({4096, 0})
+    ->Args({65536, 0})
+    ->Args({65536, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WcLines(benchmark::State& state)
 {

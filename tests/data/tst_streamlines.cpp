@@ -21,6 +21,19 @@ private:
         return path;
     }
 
+    // Every remaining line, read through batches and decoded one line at a time.
+    static QStringList linesOneByOne(TStreamLinesX& reader)
+    {
+        QStringList lines;
+        while (!reader.atEnd()) {
+            const TStreamLineBatch batch = reader.GetStreamLineBatch();
+            for (qsizetype i = 0; i < batch.count(); ++i) {
+                lines << batch.line(i);
+            }
+        }
+        return lines;
+    }
+
     QTemporaryDir m_dir;
     int m_files = 0;
 
@@ -127,14 +140,7 @@ private slots:
 
             // The same lines through batches decoded one line at a time.
             TStreamLinesX batchReader(path, true, size);
-            QStringList fromBatches;
-            while (!batchReader.atEnd()) {
-                const TStreamLineBatch batch = batchReader.GetStreamLineBatch();
-                for (qsizetype i = 0; i < batch.count(); ++i) {
-                    fromBatches << batch.line(i);
-                }
-            }
-            QCOMPARE(fromBatches, lines);
+            QCOMPARE(linesOneByOne(batchReader), lines);
         }
     }
 
@@ -161,14 +167,7 @@ private slots:
         for (const int size : {8, 9, 10, 11, 4096}) {
             TStreamLinesX reader(path, false, size);
             QCOMPARE(reader.fileType, int(StreamFileUtf8));
-            QStringList got;
-            while (!reader.atEnd()) {
-                const TStreamLineBatch batch = reader.GetStreamLineBatch();
-                for (qsizetype i = 0; i < batch.count(); ++i) {
-                    got << batch.line(i);
-                }
-            }
-            QCOMPARE(got, expected);
+            QCOMPARE(linesOneByOne(reader), expected);
         }
     }
 
