@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "common/textfiles.h"
 #include "sqldates.h"
+#include "sqlengine.h"
 #include "taskoperations.h"
 
 #include <QFileInfo>
@@ -651,7 +652,7 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                            .arg(plan.tasks.size())
                            .arg(qint64(db.highestId()) + plan.tasks.size()));
     }
-    {
+    try {
         SqlTransaction transaction(db.db());
         SqlStatement insert = db.db().prepare(QStringLiteral(
             "insert into tasks (id, category, description, input_date, completion_date, deletion_date, priority) "
@@ -671,6 +672,9 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
             insert.execute();
         }
         transaction.commit();
+    } catch (const SqlError& e) {
+        // The transaction was rolled back: the table is as it was.
+        throw AppError(QStringLiteral("Nothing was imported: %1 (%2)").arg(e.message(), db.path()));
     }
     db.readHighestId();
     result.added = int(plan.tasks.size());

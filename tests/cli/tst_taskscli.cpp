@@ -1,6 +1,7 @@
 #include "cli/taskscli.h"
 #include "common/textfiles.h"
 #include "support/fakeclock.h"
+#include "support/fulldisk.h"
 #include "support/testenv.h"
 #include "tasks/sqlengine.h"
 #include "tasks/taskdatabase.h"
@@ -272,6 +273,26 @@ private slots:
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains("ids up to 32767"), qPrintable(run.err));
         QCOMPARE(listedIds(), QStringList{"32760"});
+    }
+
+    // An import that fills the disk is rolled back whole and says so.
+    void importOnAFullDiskWritesNothing()
+    {
+        FullDisk disk(512);
+        RIZOZ_REQUIRE_FULL_DISK(disk);
+        const QString data = disk.path();
+        QCOMPARE(cli({"add", "first"}, data).status, 0);
+        QString csv = "description\n";
+        for (int i = 0; i < 20000; ++i) {
+            csv += QStringLiteral("a task long enough to fill the disk quickly: number %1\n").arg(i);
+        }
+        m_data = freshFolder();
+        WriteBytesToNewFile(m_data + "in.csv", csv.toUtf8());
+        const Run run = cli({"import", m_data + "in.csv"}, data);
+        QVERIFY2(run.status == 2, qPrintable(run.err));
+        QVERIFY2(run.err.contains("Nothing was imported: database or disk is full (" + data + "tasks.mdb)"),
+                 qPrintable(run.err));
+        QCOMPARE(listedIds(data), QStringList{"1"});
     }
 
     // While another connection holds a write transaction, an add waits for it instead of failing.
