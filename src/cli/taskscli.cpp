@@ -787,7 +787,12 @@ int Session::run()
         }
         SetAppSettingsFolder(dir);
     }
-    return (this->*handler.value())();
+    try {
+        return (this->*handler.value())();
+    } catch (const SqlError& e) {
+        // SQLite's own words ("database or disk is full") do not say which file.
+        throw AppError(m_db ? e.message() + QStringLiteral(" (") + m_db->path() + u')' : e.message());
+    }
 }
 } // namespace
 

@@ -275,7 +275,8 @@ private slots:
         QCOMPARE(listedIds(), QStringList{"32760"});
     }
 
-    // An import that fills the disk is rolled back whole and says so.
+    // An import that fills the disk is rolled back whole and says so; every failed write names the
+    // database.
     void importOnAFullDiskWritesNothing()
     {
         FullDisk disk(512);
@@ -292,6 +293,14 @@ private slots:
         QVERIFY2(run.status == 2, qPrintable(run.err));
         QVERIFY2(run.err.contains("Nothing was imported: database or disk is full (" + data + "tasks.mdb)"),
                  qPrintable(run.err));
+        QCOMPARE(listedIds(data), QStringList{"1"});
+
+        // Any other write names the database too.
+        disk.fill();
+        const Run add = cli({"add", "second"}, data);
+        QCOMPARE(add.status, 2);
+        QVERIFY2(add.err.contains("database or disk is full (" + data + "tasks.mdb)"), qPrintable(add.err));
+        disk.release();
         QCOMPARE(listedIds(data), QStringList{"1"});
     }
 
