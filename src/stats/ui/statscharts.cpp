@@ -166,7 +166,11 @@ void FillCumulativeChart(QChartView* view, const QList<TChartRecord>& points)
     auto* x = new QCategoryAxis;
     x->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     const qsizetype step = std::max<qsizetype>(1, points.size() / 8);
-    for (qsizetype i = 0; i < points.size(); i += step) {
+    const qsizetype last = points.size() - 1;
+    for (qsizetype i = 0; i <= last; i += step) {
+        if (i > 0 && last - i < step / 2) {
+            break; // so close to the right end that the label would be cut off
+        }
         x->append(points.at(i).DateStr, double(i));
     }
     x->setRange(0, std::max<double>(1, double(points.size() - 1)));
