@@ -1,6 +1,7 @@
 // Speed of the task database with 30,000 tasks: reading the highest id, the whole-table export and
 // one backup snapshot.
 
+#include "realisticdata.h"
 #include "tasks/sqldates.h"
 #include "tasks/taskdatabase.h"
 
@@ -13,33 +14,13 @@
 namespace {
 constexpr int kTaskCount = 30000;
 
-// A data folder holding a task database with kTaskCount tasks spread over two years; every
-// fourth task is completed.
+// A data folder holding a task database with kTaskCount realistic tasks entered over two years.
 class GeneratedTasks
 {
 public:
     GeneratedTasks() : m_tasks(m_dir.path())
     {
-        m_tasks.createIfMissing();
-        SqlDatabase& db = m_tasks.db();
-        QRandomGenerator random(20240315);
-        const QStringList categories = {">>general", "work", "home", "shopping", "reading", "garden", "car", "taxes"};
-        const QDateTime start(QDate(2022, 3, 15), QTime(8, 0));
-
-        SqlTransaction transaction(db);
-        SqlStatement insert = db.prepare("insert into tasks (id, category, description, input_date, completion_date, "
-                                         "deletion_date, priority) values (?, ?, ?, ?, ?, null, ?)");
-        for (int id = 1; id <= kTaskCount; ++id) {
-            const QDateTime input = start.addSecs(id * 2100LL + random.bounded(600));
-            const QDateTime completed = id % 4 == 0 ? input.addSecs(random.bounded(30 * 86400)) : QDateTime();
-            insert.bindAll(
-                {id, categories.at(random.bounded(static_cast<int>(categories.size()))),
-                 QStringLiteral("Task number %1: call back about the quarterly figures and file them").arg(id), input,
-                 completed.isValid() ? QVariant(completed) : QVariant(), id});
-            insert.execute();
-            insert.reset();
-        }
-        transaction.commit();
+        RealisticData::WriteTasks(m_dir.path(), kTaskCount, RealisticData::LastDays(730, kTaskCount));
     }
 
     TaskDatabase& tasks() { return m_tasks; }

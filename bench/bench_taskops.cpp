@@ -283,9 +283,8 @@ void BM_Delete(benchmark::State& state)
 }
 BENCHMARK(BM_Delete)->Unit(benchmark::kMillisecond);
 
-// Ctrl+Z after a delete: the task written back and shown again at its place, selected, with the
-// counts and the repaint; the delete itself is not timed.
-void BM_UndoDelete(benchmark::State& state)
+// Ctrl+Z after an action on a row of the list: only the undo is timed, with the settling after it.
+void timeUndo(benchmark::State& state, int row, void (TasksPage::*action)())
 {
     World* w = world(state);
     if (!w) {
@@ -293,32 +292,27 @@ void BM_UndoDelete(benchmark::State& state)
     }
     for (auto _ : state) {
         state.PauseTiming();
-        w->select(3);
-        w->page->deleteEntry();
+        w->select(row);
+        (w->page->*action)();
         World::settle();
         state.ResumeTiming();
         w->page->undo();
         World::settle();
     }
 }
+
+// Ctrl+Z after a delete: the task written back and shown again at its place, selected, with the
+// counts and the repaint.
+void BM_UndoDelete(benchmark::State& state)
+{
+    timeUndo(state, 3, &TasksPage::deleteEntry);
+}
 BENCHMARK(BM_UndoDelete)->Unit(benchmark::kMillisecond);
 
 // Ctrl+Z after a move: both priorities restored in one transaction, the two lines back in place.
 void BM_UndoMove(benchmark::State& state)
 {
-    World* w = world(state);
-    if (!w) {
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        w->select(10);
-        w->page->moveUp();
-        World::settle();
-        state.ResumeTiming();
-        w->page->undo();
-        World::settle();
-    }
+    timeUndo(state, 10, &TasksPage::moveUp);
 }
 BENCHMARK(BM_UndoMove)->Unit(benchmark::kMillisecond);
 

@@ -65,15 +65,31 @@ struct Task
     int priority;
 };
 
-inline Task MakeTask(QRandomGenerator& random, int id, int count)
+// Where and how densely a table's tasks lie in time: the first entry, then one every `spacing`
+// seconds (give or take an hour). The default spreads 30,000 tasks over eight and a half years.
+struct Span
 {
-    static const QDateTime start(QDate(2015, 1, 1), QTime(8, 0));
+    QDateTime start = QDateTime(QDate(2015, 1, 1), QTime(8, 0));
+    qint64 spacing = 9000;
+};
+
+// The span of count tasks entered over the last `days` days.
+inline Span LastDays(int days, int count)
+{
+    return {QDateTime::currentDateTime().addDays(-days), qint64(days) * 86400 / count};
+}
+
+inline Task MakeTask(QRandomGenerator& random, int id, int count, const Span& span = {})
+{
     Task task;
     task.id = id;
     task.category = Categories().at(int(random.bounded(Categories().size())));
     task.description = Sentence(random, 3, 12);
-    task.input = start.addSecs(qint64(id) * 9000 + random.bounded(3600));
+    task.input = span.start.addSecs(qint64(id) * span.spacing + random.bounded(3600));
     task.completion = random.bounded(2) ? task.input.addSecs(random.bounded(864000)) : QDateTime();
+    if (task.completion > QDateTime::currentDateTime()) {
+        task.completion = QDateTime(); // not done yet
+    }
     task.priority = 1 + int(random.bounded(count));
     return task;
 }
@@ -93,14 +109,14 @@ inline QString NoteText(QRandomGenerator& random, int bytes)
 }
 
 // A task database in folder holding count realistic tasks (created when missing).
-inline void WriteTasks(const QString& folder, int count)
+inline void WriteTasks(const QString& folder, int count, const Span& span = {})
 {
     TaskDatabase db(folder);
     db.createIfMissing();
     QRandomGenerator random(7);
     SqlTransaction transaction(db.db());
     for (int id = 1; id <= count; ++id) {
-        const Task task = MakeTask(random, id, count);
+        const Task task = MakeTask(random, id, count, span);
         TaskRecord record;
         record.id = task.id;
         record.category = task.category;
