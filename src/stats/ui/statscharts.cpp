@@ -106,6 +106,21 @@ QList<QDate> FillMonthBarChart(QChartView* view, const TClientDataSetK& rows, co
     return months;
 }
 
+namespace {
+// Every change of a slice lays the whole pie out again: change only what differs (a new pie already
+// has its colours).
+void colorSlice(QPieSlice* slice, const QPalette& palette)
+{
+    const QColor text = palette.color(QPalette::WindowText);
+    if (slice->labelColor() != text) {
+        slice->setLabelColor(text);
+    }
+    if (slice->borderColor() != palette.color(QPalette::Base)) {
+        slice->setBorderColor(palette.color(QPalette::Base));
+    }
+}
+} // namespace
+
 void FillCategoryPieChart(QChartView* view, const TClientDataSetK& rows, const QString& labelField,
                           const QString& valueField, const std::function<void(const QString&)>& onClick)
 {
@@ -127,13 +142,16 @@ void FillCategoryPieChart(QChartView* view, const TClientDataSetK& rows, const Q
         slice->setLabelVisible(true);
         slice->setLabelPosition(QPieSlice::LabelOutside);
         slice->setLabelArmLengthFactor(0.2);
+        // Set, not left to the chart's theme, so the theme does not override them on adding.
+        slice->setLabelColor(view->palette().color(QPalette::WindowText));
+        slice->setBorderColor(view->palette().color(QPalette::Base));
         if (onClick) {
             QObject::connect(slice, &QPieSlice::clicked, slice, [onClick, category] { onClick(category); });
         }
     }
     series->setPieSize(0.6);
+    chart->legend()->setVisible(false); // before the series, so no legend entries are laid out for it
     chart->addSeries(series);
-    chart->legend()->setVisible(false);
 }
 
 void FillCumulativeChart(QChartView* view, const QList<TChartRecord>& points)
@@ -207,8 +225,7 @@ void ApplyPaletteToChart(QChartView* view, const QPalette& palette)
     for (QAbstractSeries* series : chart->series()) {
         if (auto* pie = qobject_cast<QPieSeries*>(series)) {
             for (QPieSlice* slice : pie->slices()) {
-                slice->setLabelColor(text);
-                slice->setBorderColor(palette.color(QPalette::Base));
+                colorSlice(slice, palette);
             }
         }
     }
