@@ -1,11 +1,12 @@
-// Speed of the statistics and the data interchange: everything behind "Go" at 30,000 tasks over two
-// years, the UTF-8 line reader over a 200 MB file beside `wc -l` on the same file, and loading
+// Speed of the statistics and the data interchange: everything behind "Go" at 30,000 realistic tasks
+// over two years, the UTF-8 line reader over a 200 MB file beside `wc -l` on the same file, and loading
 // 100,000 tab-separated rows into the in-memory table.
 
 #include "benchmain.h"
 #include "common/clock.h"
 #include "data/clientdataset.h"
 #include "data/streamlines.h"
+#include "realisticdata.h"
 #include "stats/taskstatistics.h"
 #include "stats/ui/statisticspage.h"
 #include "tasks/sqlengine.h"
@@ -20,35 +21,14 @@
 
 namespace {
 constexpr int kTaskCount = 30000;
-const QStringList kCategories = {">>general", "work", "home", "shopping", "reading", "garden", "car", "taxes"};
-
-// A task database with kTaskCount tasks spread over the two years up to now; every fourth task
-// is completed within a month of its entry.
+// A task database with kTaskCount realistic tasks entered over the two years up to now (about half
+// of them completed within ten days).
 class GeneratedTasks
 {
 public:
     GeneratedTasks() : m_tasks(m_dir.path())
     {
-        m_tasks.createIfMissing();
-        SqlDatabase& db = m_tasks.db();
-        QRandomGenerator random(20240315);
-        const QDateTime start = appClock().now().addDays(-730);
-        SqlTransaction transaction(db);
-        SqlStatement insert = db.prepare("insert into tasks (id, category, description, input_date, completion_date, "
-                                         "deletion_date, priority) values (?, ?, ?, ?, ?, null, ?)");
-        for (int id = 1; id <= kTaskCount; ++id) {
-            const QDateTime input = start.addSecs(id * 2100LL + random.bounded(600));
-            QDateTime completed = id % 4 == 0 ? input.addSecs(random.bounded(30 * 86400)) : QDateTime();
-            if (completed > appClock().now()) {
-                completed = QDateTime();
-            }
-            insert.bindAll({id, kCategories.at(random.bounded(int(kCategories.size()))),
-                            QString("Task number %1: call back about the quarterly figures").arg(id), input,
-                            completed.isValid() ? QVariant(completed) : QVariant(), id});
-            insert.execute();
-            insert.reset();
-        }
-        transaction.commit();
+        RealisticData::WriteTasks(m_dir.path(), kTaskCount, RealisticData::LastDays(730, kTaskCount));
     }
     TaskDatabase& tasks() { return m_tasks; }
 
@@ -65,7 +45,7 @@ GeneratedTasks& generated()
 
 QStringList categoryItems()
 {
-    QStringList items = kCategories;
+    QStringList items = RealisticData::Categories();
     std::sort(items.begin(), items.end(),
               [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     items.prepend("All");
@@ -109,8 +89,8 @@ void BM_StatisticsStep(benchmark::State& state)
 }
 BENCHMARK(BM_StatisticsStep)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-// "Go" on the page: the computation plus filling the lists and charts (the ages of open tasks wait
-// for their page).
+// "Go" on the page: the computation plus filling the lists and the chart shown (the other charts and
+// the ages of open tasks wait for their page).
 void BM_StatisticsGo(benchmark::State& state)
 {
     StatisticsPage page(generated().tasks());
@@ -122,6 +102,27 @@ void BM_StatisticsGo(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StatisticsGo)->Unit(benchmark::kMillisecond);
+
+// Showing another report page after "Go": its chart is laid out then.
+void BM_StatisticsShowPage(benchmark::State& state)
+{
+    StatisticsPage page(generated().tasks());
+    page.resize(1200, 800);
+    page.setCategoryNames(categoryItems());
+    page.setInitialPeriod();
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.showReportPage(StatisticsPage::NewTasksPage);
+        page.bTasksStats_CalcClick();
+        state.ResumeTiming();
+        page.showReportPage(int(state.range(0)));
+    }
+}
+BENCHMARK(BM_StatisticsShowPage)
+    ->Arg(StatisticsPage::CompletedTasksPage)
+    ->Arg(StatisticsPage::CumulativePage)
+    ->Arg(StatisticsPage::OpenByCategoryPage)
+    ->Unit(benchmark::kMillisecond);
 
 // A 200 MB text file of short lines, written once.
 class BigFile
@@ -205,7 +206,8 @@ void BM_LoadTsvRows(benchmark::State& state)
     QByteArray text =
         "\xEF\xBB\xBFid:integer\tcategory:string:100\tdescription:string:255\tentered:datetime\tscore:float\r\n";
     for (int i = 1; i <= 100000; ++i) {
-        text += QByteArray::number(i) + "\t" + kCategories.at(i % kCategories.size()).toUtf8() +
+        text += QByteArray::number(i) + "\t" +
+                RealisticData::Categories().at(i % RealisticData::Categories().size()).toUtf8() +
                 "\tCall back about the quarterly figures number " + QByteArray::number(i) + "\t2024-03-" +
                 QByteArray::number(10 + i % 18) + " 10:15:02\t" + QByteArray::number(i % 1000) + ",25\r\n";
     }

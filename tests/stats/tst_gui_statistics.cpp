@@ -157,7 +157,9 @@ private slots:
         QCOMPARE(tasks->cbTaskStatus->currentText(), QString("Open"));
         QCOMPARE(tasks->filteredIds(), (QList<int>{1, 2, 3, 4, 5, 9})); // the deleted task 7 is never listed
 
-        // A pie slice filters by category only.
+        // A pie slice filters by category only. The pie is laid out when its page is shown.
+        QVERIFY(!child<QChartView>("DBChart3")->chart()->findChild<QPieSeries*>("pie"));
+        m_window->statisticsPage()->showReportPage(StatisticsPage::OpenByCategoryPage);
         auto* pie = child<QChartView>("DBChart3")->chart()->findChild<QPieSeries*>("pie");
         QVERIFY(pie);
         QPieSlice* home = nullptr;

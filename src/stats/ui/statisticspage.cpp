@@ -383,6 +383,7 @@ void StatisticsPage::cbCategories2Change()
 void StatisticsPage::TovanaNavBar1TabChange(int index)
 {
     pagecontrol_reports->setCurrentIndex(index);
+    showChart(index);
     if (index == OpenByAgePage) {
         try {
             showOpenTasksByAge();
@@ -413,7 +414,7 @@ void StatisticsPage::bTasksStats_CalcClick()
         m_stats->BuildPeriodReports(p);
         showPeriodReports();
         if (m_stats->BuildCumulativeChart(p)) {
-            showCumulativeChart();
+            m_staleCharts.insert(CumulativePage);
         }
         QStringList items;
         for (int i = 0; i < cbCategories2->count(); ++i) {
@@ -426,6 +427,7 @@ void StatisticsPage::bTasksStats_CalcClick()
         if (pagecontrol_reports->currentIndex() == OpenByAgePage) {
             showOpenTasksByAge();
         }
+        showChart(pagecontrol_reports->currentIndex());
     } catch (const AppError& error) {
         ShowError(error.message());
     }
@@ -456,29 +458,55 @@ void StatisticsPage::showPeriodReports()
 
     DBChart2->setVisible(m_stats->newMonthsFound);
     if (m_stats->newMonthsFound) {
-        m_newBarMonths = FillMonthBarChart(DBChart2, m_stats->ClientDataSetK1, "date_from", "completed_count",
-                                           [this](int index) { barClicked(NewTasksPage, index); });
         fillList(DBListView2, "date_from");
     }
     DBChart1->setVisible(m_stats->completedMonthsFound);
     if (m_stats->completedMonthsFound) {
-        m_completedBarMonths = FillMonthBarChart(DBChart1, m_stats->ClientDataSetK2, "c_date_from", "completed_count",
-                                                 [this](int index) { barClicked(CompletedTasksPage, index); });
         fillList(DBListView3, "c_date_from");
     }
     DBChart3->setVisible(m_stats->openByCategoryFound);
     if (m_stats->openByCategoryFound) {
-        FillCategoryPieChart(DBChart3, m_stats->ClientDataSetK3, "category", "count1",
-                             [this](const QString& category) { emit showTasksRequested(category, {}, {}); });
         fillList(DBListView4, "count1");
     }
-    applyPaletteToCharts();
+    m_staleCharts.insert(NewTasksPage);
+    m_staleCharts.insert(CompletedTasksPage);
+    m_staleCharts.insert(OpenByCategoryPage);
 }
 
-void StatisticsPage::showCumulativeChart()
+void StatisticsPage::showChart(int page)
 {
-    FillCumulativeChart(Chart1, m_stats->plottedRecords(taskstats_dt_from->dateTime()));
-    applyPaletteToCharts();
+    // Laying a chart out costs more than computing its numbers: a chart is built when its page is
+    // looked at, once per computation.
+    if (!m_staleCharts.remove(page)) {
+        return;
+    }
+    switch (page) {
+    case NewTasksPage:
+        if (m_stats->newMonthsFound) {
+            m_newBarMonths = FillMonthBarChart(DBChart2, m_stats->ClientDataSetK1, "date_from", "completed_count",
+                                               [this](int index) { barClicked(NewTasksPage, index); });
+        }
+        break;
+    case CompletedTasksPage:
+        if (m_stats->completedMonthsFound) {
+            m_completedBarMonths =
+                FillMonthBarChart(DBChart1, m_stats->ClientDataSetK2, "c_date_from", "completed_count",
+                                  [this](int index) { barClicked(CompletedTasksPage, index); });
+        }
+        break;
+    case CumulativePage:
+        FillCumulativeChart(Chart1, m_stats->plottedRecords(taskstats_dt_from->dateTime()));
+        break;
+    case OpenByCategoryPage:
+        if (m_stats->openByCategoryFound) {
+            FillCategoryPieChart(DBChart3, m_stats->ClientDataSetK3, "category", "count1",
+                                 [this](const QString& category) { emit showTasksRequested(category, {}, {}); });
+        }
+        break;
+    default:
+        return;
+    }
+    ApplyPaletteToChart(chartOfPage(page), palette());
 }
 
 void StatisticsPage::barClicked(int page, int index)

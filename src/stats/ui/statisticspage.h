@@ -5,6 +5,7 @@
 #include "stats/taskstatistics.h"
 
 #include <QDate>
+#include <QSet>
 #include <QWidget>
 
 #include <functional>
@@ -112,7 +113,7 @@ private:
     QChartView* createChartView(const char* name);
     void fillList(TDBListView* list, const QString& sortColumn);
     void showPeriodReports();
-    void showCumulativeChart();
+    void showChart(int page);
     void showOpenTasksByAge();
     void applyPaletteToCharts();
     void openReportContextMenu(int page, const QPoint& globalPos);
@@ -127,4 +128,6 @@ private:
     QList<QDate> m_completedBarMonths;
     // The ages of open tasks wait for their page since the last computation.
     bool m_agesStale = true;
+    // The report pages whose chart waits for its page since the last computation.
+    QSet<int> m_staleCharts;
 };
