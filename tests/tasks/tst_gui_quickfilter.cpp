@@ -8,6 +8,7 @@
 #include "support/testenv.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/ui/taskspage.h"
+#include "taskwindow.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -29,34 +30,16 @@ private:
     // Nine open tasks, three of them in "Work", and a completed "Work" task (id 10).
     void start()
     {
-        {
-            TaskDatabase db(m_env->resetDataFolder());
-            db.createIfMissing();
-            for (int id = 1; id <= 10; ++id) {
-                TaskRecord record;
-                record.id = id;
-                record.category = id % 3 == 2 || id == 10 ? QStringLiteral("Work") : QStringLiteral("home");
-                record.description = QStringLiteral("task %1").arg(id);
-                record.inputDate = QDateTime(QDate(2024, 1, 1), QTime(9, 0));
-                record.completionDate = id == 10 ? QDateTime(QDate(2024, 2, 1), QTime(9, 0)) : QDateTime();
-                record.priority = id;
-                db.insertTask(record);
-            }
+        QList<TaskRecord> records;
+        for (int id = 1; id <= 10; ++id) {
+            records << TestTask(id, id % 3 == 2 || id == 10 ? QStringLiteral("Work") : QStringLiteral("home"), id,
+                                id == 10);
         }
-        m_window = std::make_unique<TFormTasks>();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        m_list = m_window->findChild<TDBListView*>("TasksDbListView1");
-        QVERIFY(m_list);
+        WriteTestTasks(m_env->resetDataFolder(), records);
+        TasksPage* page = nullptr;
+        OpenTaskWindow(m_window, page, m_list);
     }
-    QList<int> shownIds() const
-    {
-        QList<int> ids;
-        for (int row = 0; row < m_list->listModel()->rowCount(); ++row) {
-            ids << m_list->GetDataLineByLV(row)->key();
-        }
-        return ids;
-    }
+    QList<int> shownIds() const { return ShownIds(m_list); }
     QString counts() const { return m_window->statusText(TFormTasks::StatusCounts); }
     // The header marks as drawn: "caption=value" for a quick filter, "caption^" / "caption v" for the
     // sort image (ascending / descending), the caption alone otherwise.

@@ -12,6 +12,7 @@
 #include "tasks/ui/changecategorypanel.h"
 #include "tasks/ui/tasklistlook.h"
 #include "tasks/ui/taskspage.h"
+#include "taskwindow.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -44,36 +45,22 @@ private:
 
     void start(const QList<Task>& tasks)
     {
-        {
-            TaskDatabase db(m_env->resetDataFolder());
-            db.createIfMissing();
-            for (const Task& t : tasks) {
-                TaskRecord record;
-                record.id = t.id;
-                record.category = t.category;
-                record.description = t.description.isEmpty() ? QStringLiteral("task %1").arg(t.id) : t.description;
-                record.inputDate = QDateTime(QDate(2024, 12, 28), QTime(23, 58, 58));
-                record.completionDate = t.completed ? QDateTime(QDate(2024, 12, 29), QTime(9, 0)) : QDateTime();
-                record.priority = t.id;
-                db.insertTask(record);
-            }
+        QList<TaskRecord> records;
+        for (const Task& t : tasks) {
+            TaskRecord record;
+            record.id = t.id;
+            record.category = t.category;
+            record.description = t.description.isEmpty() ? QStringLiteral("task %1").arg(t.id) : t.description;
+            record.inputDate = QDateTime(QDate(2024, 12, 28), QTime(23, 58, 58));
+            record.completionDate = t.completed ? QDateTime(QDate(2024, 12, 29), QTime(9, 0)) : QDateTime();
+            record.priority = t.id;
+            records << record;
         }
-        m_window = std::make_unique<TFormTasks>();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        m_page = m_window->findChild<TasksPage*>();
-        m_list = m_window->findChild<TDBListView*>("TasksDbListView1");
-        QVERIFY(m_page && m_list);
+        WriteTestTasks(m_env->resetDataFolder(), records);
+        OpenTaskWindow(m_window, m_page, m_list);
     }
 
-    QList<int> shownIds() const
-    {
-        QList<int> ids;
-        for (int row = 0; row < m_list->listModel()->rowCount(); ++row) {
-            ids << m_list->GetDataLineByLV(row)->key();
-        }
-        return ids;
-    }
+    QList<int> shownIds() const { return ShownIds(m_list); }
 
     int column(const QString& caption) const { return m_list->GetColumnId(caption); }
 

@@ -11,6 +11,7 @@
 #include "tasks/ui/edittaskpanel.h"
 #include "tasks/ui/managecategoriespage.h"
 #include "tasks/ui/taskspage.h"
+#include "taskwindow.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -48,27 +49,13 @@ private:
     // A fresh data folder holding these tasks, then the window shown and active.
     void start(const QList<Task>& tasks)
     {
-        {
-            TaskDatabase db(m_env->resetDataFolder());
-            db.createIfMissing();
-            for (const Task& t : tasks) {
-                TaskRecord record;
-                record.id = t.id;
-                record.category = t.category;
-                record.description = QStringLiteral("task %1").arg(t.id);
-                record.inputDate = QDateTime(QDate(2024, 1, 1), QTime(9, 0));
-                record.completionDate = t.completed ? QDateTime(QDate(2024, 2, 1), QTime(9, 0)) : QDateTime();
-                record.priority = t.priority;
-                db.insertTask(record);
-            }
+        QList<TaskRecord> records;
+        for (const Task& t : tasks) {
+            records << TestTask(t.id, t.category, t.priority, t.completed);
         }
-        m_window = std::make_unique<TFormTasks>();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        WriteTestTasks(m_env->resetDataFolder(), records);
+        OpenTaskWindow(m_window, m_page, m_list);
         QVERIFY(m_window->flagApplicationInitialized);
-        m_page = m_window->findChild<TasksPage*>();
-        m_list = m_window->findChild<TDBListView*>("TasksDbListView1");
-        QVERIFY(m_page && m_list);
     }
 
     template <typename T> T* child(const char* name) const
@@ -80,19 +67,8 @@ private:
         return found;
     }
 
-    QList<int> shownIds() const
-    {
-        QList<int> ids;
-        for (int row = 0; row < m_list->listModel()->rowCount(); ++row) {
-            ids << m_list->GetDataLineByLV(row)->key();
-        }
-        return ids;
-    }
-    int selectedId() const
-    {
-        const TLineData* line = m_list->selectedLine();
-        return line ? line->key() : -1;
-    }
+    QList<int> shownIds() const { return ShownIds(m_list); }
+    int selectedId() const { return SelectedId(m_list); }
     void select(int id)
     {
         m_list->SetSelecterByPK("id", QString::number(id));

@@ -8,6 +8,7 @@
 #include "support/testenv.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/ui/taskspage.h"
+#include "taskwindow.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,39 +31,15 @@ private:
 
     void start(int tasks)
     {
-        {
-            TaskDatabase db(m_env->resetDataFolder());
-            db.createIfMissing();
-            for (int id = 1; id <= tasks; ++id) {
-                TaskRecord record;
-                record.id = id;
-                record.category = QStringLiteral("work");
-                record.description = QStringLiteral("task %1").arg(id);
-                record.inputDate = QDateTime(QDate(2024, 1, 1), QTime(9, 0));
-                record.priority = id;
-                db.insertTask(record);
-            }
+        QList<TaskRecord> records;
+        for (int id = 1; id <= tasks; ++id) {
+            records << TestTask(id, QStringLiteral("work"), id);
         }
-        m_window = std::make_unique<TFormTasks>();
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        m_page = m_window->findChild<TasksPage*>();
-        m_list = m_window->findChild<TDBListView*>("TasksDbListView1");
-        QVERIFY(m_page && m_list);
+        WriteTestTasks(m_env->resetDataFolder(), records);
+        OpenTaskWindow(m_window, m_page, m_list);
     }
-    QList<int> shownIds() const
-    {
-        QList<int> ids;
-        for (int row = 0; row < m_list->listModel()->rowCount(); ++row) {
-            ids << m_list->GetDataLineByLV(row)->key();
-        }
-        return ids;
-    }
-    int selectedId() const
-    {
-        const TLineData* line = m_list->selectedLine();
-        return line ? line->key() : -1;
-    }
+    QList<int> shownIds() const { return ShownIds(m_list); }
+    int selectedId() const { return SelectedId(m_list); }
     QString counts() const { return m_window->statusText(TFormTasks::StatusCounts); }
     bool stored(int id) const
     {
