@@ -98,22 +98,8 @@ struct SqliteTasks
 
     SqliteTasks()
     {
+        RealisticData::WriteTasks(dir.path() + u'/', Rows);
         db = std::make_unique<TaskDatabase>(dir.path() + u'/');
-        db->createIfMissing();
-        QRandomGenerator random(7);
-        SqlTransaction transaction(db->db());
-        for (int id = 1; id <= Rows; ++id) {
-            const RealisticData::Task task = RealisticData::MakeTask(random, id, Rows);
-            TaskRecord record;
-            record.id = task.id;
-            record.category = task.category;
-            record.description = task.description;
-            record.inputDate = task.input;
-            record.completionDate = task.completion;
-            record.priority = task.priority;
-            db->insertTask(record);
-        }
-        transaction.commit();
     }
 };
 
