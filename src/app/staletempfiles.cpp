@@ -1,10 +1,10 @@
 #include "staletempfiles.h"
 
+#include "common/files.h"
 #include "common/paths.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 
 namespace {
 // The folders of the data folder that this program writes files into.
@@ -13,12 +13,7 @@ const char* const kOwnFolders[] = {"", "ReradAzev/", "RecycledTasks/"};
 
 bool IsStaleTemporaryName(const QString& fileName)
 {
-    // Only the kinds of file the program writes through a temporary file: its text files (.ini,
-    // .txt, the notes list's ".VALIDBAK") and the database built from scratch (with its journal).
-    static const QRegularExpression pattern(
-        QStringLiteral("^(?:.+\\.(?:ini|txt|VALIDBAK)|\\.tasks\\.mdb)\\.[A-Za-z0-9]{6}(?:-journal)?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    return pattern.match(fileName).hasMatch();
+    return IsTemporaryFileName(fileName);
 }
 
 QStringList RemoveStaleTemporaryFiles(const QString& dataFolder)

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QVersionNumber>
 
@@ -84,6 +85,31 @@ bool CreateEmptyFile(const QString& path)
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || QFileInfo::exists(path);
 }
 
+QString TemporaryNameTemplate(const QString& targetPath)
+{
+    const QFileInfo target(targetPath);
+    return IncludeTrailingSlash(target.absolutePath()) + u'.' + target.fileName() + QStringLiteral(".rizoz-tmp-XXXXXX");
+}
+
+bool IsTemporaryFileName(const QString& fileName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.rizoz-tmp-[A-Za-z0-9]{6}(?:-journal)?$"));
+    return pattern.match(fileName).hasMatch();
+}
+
+QString CreateTemporaryFileFor(const QString& targetPath, QString* error)
+{
+    QTemporaryFile file(TemporaryNameTemplate(targetPath));
+    file.setAutoRemove(false);
+    if (!file.open()) {
+        if (error) {
+            *error = file.errorString();
+        }
+        return {};
+    }
+    return file.fileName();
+}
+
 bool CopyFileTo(const QString& src, const QString& dst)
 {
     if (!FileExists(src)) {
@@ -94,16 +120,14 @@ bool CopyFileTo(const QString& src, const QString& dst)
         return false;
     }
     // Copy beside the destination, then rename over it: rename replaces atomically.
-    QString temporary;
-    {
-        QTemporaryFile placeholder(target.absolutePath() + QStringLiteral("/.") + target.fileName() +
-                                   QStringLiteral(".XXXXXX"));
-        if (!placeholder.open()) {
-            return false;
-        }
-        temporary = placeholder.fileName();
+    const QString temporary = CreateTemporaryFileFor(target.absoluteFilePath());
+    if (temporary.isEmpty()) {
+        return false;
     }
+    // QFile::copy does not write over a file, not even the empty one reserving the name.
+    QFile::remove(temporary);
     if (!QFile::copy(src, temporary)) {
+        QFile::remove(temporary);
         return false;
     }
     if (std::rename(QFile::encodeName(temporary).constData(),

@@ -14,6 +14,17 @@ bool ForceFolders(const QString& path);
 // When the file does not exist: create its folder if needed and an empty file. True when the file
 // exists afterwards.
 bool CreateEmptyFile(const QString& path);
+// Every temporary file of this program is named ".<target file name>.rizoz-tmp-XXXXXX" (six letters or
+// digits), beside its target: no user file looks like that, so a leftover of a killed write can be
+// told from the user's own files by its name alone. TemporaryNameTemplate gives the QTemporaryFile
+// template for a target path; IsTemporaryFileName says whether a file name (without folder) is one
+// (a database's "-journal" beside it included).
+QString TemporaryNameTemplate(const QString& targetPath);
+bool IsTemporaryFileName(const QString& fileName);
+// A new empty temporary file for targetPath, created exclusively; its path, or empty (error
+// receives why) when none could be made.
+QString CreateTemporaryFileFor(const QString& targetPath, QString* error = nullptr);
+
 // Copy src over dst (created folder included). An existing dst is replaced atomically, so it is
 // either the old or the new file, never a half-copied one. Permissions are copied too.
 bool CopyFileTo(const QString& src, const QString& dst);

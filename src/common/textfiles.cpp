@@ -1,17 +1,20 @@
 #include "textfiles.h"
 
 #include "apperror.h"
+#include "files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QThread>
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -116,30 +119,81 @@ QStringList SplitTextLines(const QString& text)
 
 void WriteBytesToNewFile(const QString& path, const QByteArray& bytes)
 {
-    const QFileInfo info(path);
+    QFileInfo info(path);
+    // A link is followed: the file it points to gets the new text, the link stays a link.
+    QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    info = QFileInfo(target);
     if (!QDir().mkpath(info.absolutePath())) {
         throw AppError(QStringLiteral("Could not create folder: ") + info.absolutePath());
     }
-    // Unbuffered: QSaveFile only notices a failed write that goes through it; a buffered write failing at the
-    // final flush would otherwise still replace the old file with a short or empty one.
-    QSaveFile file(path);
-    const auto fail = [&](const QString& reason) {
-        file.cancelWriting();
+    const auto fail = [&path](const QString& reason) {
         throw AppError(QStringLiteral("Could not write file: ") + path + QStringLiteral(" (") + reason +
                        QStringLiteral(")"));
     };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        fail(file.errorString());
+    const auto systemReason = [] { return QString::fromLocal8Bit(strerror(errno)); };
+    struct stat existing
+    {
+    };
+    const QByteArray targetName = QFile::encodeName(target);
+    const bool exists = ::stat(targetName.constData(), &existing) == 0;
+    if (exists && ::access(targetName.constData(), W_OK) != 0) {
+        fail(systemReason());
     }
-    if (file.write(bytes) != bytes.size()) {
-        fail(file.errorString());
+    // The new text is written beside the file under a name only this program's temporary files carry
+    // (so a leftover of a kill can be cleaned up safely), then takes the old file's place in one rename.
+    const QString pattern = TemporaryNameTemplate(target);
+    QByteArray temporary;
+    int fd = -1;
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        QString name = pattern;
+        for (qsizetype i = name.size() - 6; i < name.size(); ++i) {
+            name[i] = QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters) - 1))]);
+        }
+        temporary = QFile::encodeName(name);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            fail(systemReason());
+        }
+    }
+    if (fd < 0) {
+        fail(systemReason());
+    }
+    const auto failRemoving = [&](const QString& reason) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        fail(reason);
+    };
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            failRemoving(systemReason());
+        }
+        data += written;
+        left -= written;
+    }
+    if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0) {
+        failRemoving(systemReason());
     }
     // The data must be on disk before the new file takes the old one's place.
-    if (::fsync(file.handle()) != 0) {
-        fail(QString::fromLocal8Bit(strerror(errno)));
+    if (::fsync(fd) != 0) {
+        failRemoving(systemReason());
     }
-    if (!file.commit()) {
-        fail(file.errorString());
+    if (::close(fd) != 0) {
+        fd = -1;
+        const QString reason = systemReason();
+        ::unlink(temporary.constData());
+        fail(reason);
+    }
+    if (::rename(temporary.constData(), targetName.constData()) != 0) {
+        const QString reason = systemReason();
+        ::unlink(temporary.constData());
+        fail(reason);
     }
 }
 

@@ -103,8 +103,10 @@ ArchiveResult ArchiveBackupFolder(const QString& folder, const QString& rarProgr
     result.kind = ArchiveResult::Kind::Builtin;
     result.archive =
         base + QStringLiteral("RecycledTasks_") + TimeStampText(appClock().now()) + QStringLiteral(".tar.gz");
-    const QString partial = result.archive + QStringLiteral(".part");
-    if (!writeTarGz(partial, files, result.error) || !QFile::rename(partial, result.archive)) {
+    // Written under a temporary name of this program, so a kill in the middle leaves nothing that the
+    // next start's clean-up would not recognise and remove.
+    const QString partial = CreateTemporaryFileFor(result.archive, &result.error);
+    if (partial.isEmpty() || !writeTarGz(partial, files, result.error) || !QFile::rename(partial, result.archive)) {
         QFile::remove(partial);
         result.kind = ArchiveResult::Kind::Failed;
         if (result.error.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "taskdatabase.h"
 
+#include "common/files.h"
 #include "common/paths.h"
 
 #include <QDir>
@@ -76,7 +77,7 @@ void TaskDatabase::installDatabase()
     if (!QDir().mkpath(m_dataFolder)) {
         throw AppError(QStringLiteral("Could not create folder: ") + m_dataFolder);
     }
-    QTemporaryFile reserved(m_dataFolder + QStringLiteral(".tasks.mdb.XXXXXX"));
+    QTemporaryFile reserved(TemporaryNameTemplate(m_path));
     reserved.setAutoRemove(false);
     if (!reserved.open()) {
         throw AppError(reserved.errorString() + QStringLiteral(": ") + m_path);

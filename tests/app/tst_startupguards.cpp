@@ -1,10 +1,12 @@
 #include "app/singleinstance.h"
 #include "app/staletempfiles.h"
+#include "common/files.h"
 #include "common/textfiles.h"
 #include "support/testenv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -83,21 +85,26 @@ private slots:
         QVERIFY(problem.isEmpty());
     }
 
+    // Only names with the program's own marker are temporary files; a user's file never is, whatever
+    // its extension.
     void staleTemporaryNames_data()
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("stale");
-        QTest::newRow("draft pad temp") << "draftpad.txt.aB3xY9" << true;
-        QTest::newRow("settings temp") << "tasks.ini.Q1w2E3" << true;
-        QTest::newRow("session temp") << "tasks.Session.ini.zzzzzz" << true;
-        QTest::newRow("notes list backup temp") << "ReradAzev.ini.VALIDBAK.a1b2c3" << true;
-        QTest::newRow("new database") << ".tasks.mdb.Ab12Cd" << true;
-        QTest::newRow("new database journal") << ".tasks.mdb.Ab12Cd-journal" << true;
+        QTest::newRow("draft pad temp") << ".draftpad.txt.rizoz-tmp-aB3xY9" << true;
+        QTest::newRow("notes list backup temp") << ".ReradAzev.ini.VALIDBAK.rizoz-tmp-a1b2c3" << true;
+        QTest::newRow("new database") << ".tasks.mdb.rizoz-tmp-Ab12Cd" << true;
+        QTest::newRow("new database journal") << ".tasks.mdb.rizoz-tmp-Ab12Cd-journal" << true;
+        QTest::newRow("archive of snapshots") << ".RecycledTasks_20240101_120000_000.tar.gz.rizoz-tmp-k3k3k3" << true;
         QTest::newRow("the draft pad itself") << "draftpad.txt" << false;
         QTest::newRow("the database") << "tasks.mdb" << false;
-        QTest::newRow("five characters") << "draftpad.txt.aB3xY" << false;
-        QTest::newRow("seven characters") << "draftpad.txt.aB3xY9z" << false;
-        QTest::newRow("another kind of file") << "photo.jpg.aB3xY9" << false;
+        QTest::newRow("marker without the dot") << "draftpad.txt.rizoz-tmp-aB3xY9" << false;
+        QTest::newRow("five characters") << ".draftpad.txt.rizoz-tmp-aB3xY" << false;
+        QTest::newRow("seven characters") << ".draftpad.txt.rizoz-tmp-aB3xY9z" << false;
+        QTest::newRow("user: backup") << "my notes.txt.backup" << false;
+        QTest::newRow("user: settings backup") << "tasks.ini.backup" << false;
+        QTest::newRow("user: dated copy") << "draftpad.txt.202401" << false;
+        QTest::newRow("user: hidden copy") << ".tasks.mdb.Ab12Cd" << false;
         QTest::newRow("an export") << "tasks_20240101_120000_000.tsv" << false;
     }
     void staleTemporaryNames()
@@ -110,10 +117,17 @@ private slots:
     void staleTemporaryFilesRemovedFromOwnFolders()
     {
         const QString folder = m_env->resetDataFolder();
-        const QStringList leftovers{folder + "draftpad.txt.aB3xY9", folder + "ReradAzev/notepad_a.txt.Zz9Zz9",
-                                    folder + "RecycledTasks/tasks_20240101_120000_000.txt.k3k3k3"};
-        const QStringList kept{folder + "draftpad.txt", folder + "ReradAzev/notepad_a.txt",
-                               folder + "elsewhere/x.txt.aB3xY9"};
+        const QStringList leftovers{
+            folder + ".draftpad.txt.rizoz-tmp-aB3xY9", folder + "ReradAzev/.notepad_a.txt.rizoz-tmp-Zz9Zz9",
+            folder + "RecycledTasks/.RecycledTasks_20240101_120000_000.tar.gz.rizoz-tmp-k3k3k3"};
+        const QStringList kept{folder + "draftpad.txt",
+                               folder + "ReradAzev/notepad_a.txt",
+                               folder + "elsewhere/.x.txt.rizoz-tmp-aB3xY9",
+                               folder + "my notes.txt.backup",
+                               folder + "tasks.ini.backup",
+                               folder + "draftpad.txt.202401",
+                               folder + "ReradAzev/notepad_alpha.txt.backup",
+                               folder + "RecycledTasks/RecycledTasks_20240101_120000_000.tar.gz.part"};
         for (const QString& path : leftovers + kept) {
             SaveLines({"x"}, path);
         }
@@ -125,6 +139,42 @@ private slots:
         for (const QString& path : kept) {
             QVERIFY2(QFile::exists(path), qPrintable(path));
         }
+    }
+
+    // The temporary names every writer of the data folder uses are the ones the clean-up removes.
+    void writersUseMarkedTemporaryNames_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("text file") << "draftpad.txt";
+        QTest::newRow("note") << "ReradAzev/notepad_my note.txt";
+        QTest::newRow("database") << "tasks.mdb";
+        QTest::newRow("archive") << "RecycledTasks/RecycledTasks_20240101_120000_000.tar.gz";
+    }
+    void writersUseMarkedTemporaryNames()
+    {
+        QFETCH(QString, target);
+        const QString folder = m_env->resetDataFolder();
+        QDir().mkpath(QFileInfo(folder + target).absolutePath());
+        const QString made = CreateTemporaryFileFor(folder + target);
+        QVERIFY(!made.isEmpty());
+        QCOMPARE(QFileInfo(made).absolutePath(), QFileInfo(folder + target).absolutePath());
+        QVERIFY2(IsStaleTemporaryName(QFileInfo(made).fileName()), qPrintable(made));
+        QCOMPARE(RemoveStaleTemporaryFiles(folder), QStringList{made});
+    }
+
+    // A write replaces its file and leaves nothing else behind; it keeps the file's permissions.
+    void atomicWriteLeavesOnlyTheFile()
+    {
+        const QString folder = m_env->resetDataFolder();
+        const QString path = folder + "tasks.ini";
+        SaveLines({"old"}, path);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        SaveLines({"new"}, path);
+        QCOMPARE(LoadLines(path), QStringList{"new"});
+        const QFileDevice::Permissions ownerGroupOther(0x7077);
+        QCOMPARE(QFile::permissions(path) & ownerGroupOther,
+                 QFileDevice::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"tasks.ini"});
     }
 
 private:
