@@ -17,6 +17,11 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 const QString kNotePrefix = QStringLiteral("notepad_");
 const QString kNoteExtension = QStringLiteral(".txt");
@@ -261,11 +266,19 @@ enum class PadsFileState
     NoList
 };
 
+// A list of 10,000 notes takes about 4 MB; a file far larger than any list is not read into memory.
+constexpr qint64 kMaxPadsFileSize = 64 * 1024 * 1024;
+
 // Read a pads list file; Good when it can be read and holds the "[pads list]" section header.
 PadsFileState readPadsFile(const QString& path, QByteArray& bytes, QStringList& lines, QString& why)
 {
-    if (!QFileInfo::exists(path)) {
+    const QFileInfo info(path);
+    if (!info.exists()) {
         return PadsFileState::Missing;
+    }
+    if (info.isFile() && info.size() > kMaxPadsFileSize) {
+        why = QStringLiteral("it is larger than 64 MB, far larger than any list of notes");
+        return PadsFileState::Unreadable;
     }
     try {
         bytes = ReadBytes(path);
@@ -296,7 +309,73 @@ QString stateText(PadsFileState state, const QString& why)
     }
     return {};
 }
+
+// The blocks of a list by header, the first of each; the list's own sections left out.
+QHash<QString, QStringList> blocksByHeader(const QStringList& lines)
+{
+    QHash<QString, QStringList> blocks;
+    for (const PadsFileSection& section : SplitSections(lines)) {
+        if (section.header != kPadsListHeader && section.header != kPadsCountHeader && !section.lines.isEmpty() &&
+            !blocks.contains(section.header)) {
+            blocks.insert(section.header, section.lines);
+        }
+    }
+    return blocks;
+}
+
+bool hasKey(const QStringList& block, QStringView wanted)
+{
+    QString key;
+    QString value;
+    return std::any_of(block.cbegin(), block.cend(), [&](const QString& line) {
+        return splitKeyValue(line, key, value) && key == wanted && !value.isEmpty();
+    });
+}
+
+// Names in a message: at most 20, then how many more.
+QString nameList(const QStringList& names)
+{
+    QStringList shown = names.mid(0, 20);
+    if (names.size() > shown.size()) {
+        shown.append(QStringLiteral("… and %1 more").arg(names.size() - shown.size()));
+    }
+    return shown.join(QStringLiteral(", "));
+}
 } // namespace
+
+QString PadStore::keepDamagedList(const QByteArray& bytes, bool& failed)
+{
+    failed = false;
+    const QFileInfo list(m_paths.padsFile);
+    if (!list.exists() || (list.isFile() && list.size() == 0)) {
+        return {};
+    }
+    // A copy kept by an earlier start (or by the command line tool) that holds the same bytes will do.
+    const QString prefix = list.fileName() + QStringLiteral(".unreadable-");
+    const QFileInfoList kept =
+        QDir(list.absolutePath()).entryInfoList({prefix + u'*'}, QDir::Files | QDir::Hidden, QDir::Name);
+    for (const QFileInfo& copy : kept) {
+        if (list.isFile() && copy.size() == list.size()) {
+            try {
+                if (ReadBytes(copy.absoluteFilePath()) == bytes) {
+                    return copy.absoluteFilePath();
+                }
+            } catch (const AppError&) {
+            }
+        }
+    }
+    const QString target = UniqueFileName(m_paths.padsFile + QStringLiteral(".unreadable-") +
+                                          appClock().now().toString(QStringLiteral("yyyyMMdd_hhmmss")));
+    // A copy keeps the list in place meanwhile; a file that cannot even be copied is moved aside.
+    if (list.isFile() && CopyFileTo(m_paths.padsFile, target)) {
+        return target;
+    }
+    if (QFile::rename(m_paths.padsFile, target)) {
+        return target;
+    }
+    failed = true;
+    return {};
+}
 
 void PadStore::LoadPads()
 {
@@ -309,37 +388,37 @@ void PadStore::LoadPads()
     m_byFile.clear();
     m_newNameFloor = 1;
     m_savedKnown = false;
+    m_loadedCleanly = true;
+    m_keepListFile = false;
 
     const QString validBak = m_paths.padsFile + QStringLiteral(".VALIDBAK");
     QByteArray bytes;
     QStringList lines;
     QString why;
     const PadsFileState state = readPadsFile(m_paths.padsFile, bytes, lines, why);
-    if (state == PadsFileState::Good) {
-        // The list that loaded cleanly is the one to fall back on.
-        QByteArray kept;
-        try {
-            kept = ReadBytes(validBak);
-        } catch (const AppError&) {
+    QByteArray backupBytes;
+    QStringList backupLines;
+    QString backupWhy;
+    const bool backupGood = readPadsFile(validBak, backupBytes, backupLines, backupWhy) == PadsFileState::Good;
+    // What the messages of this load say, in one message at the end.
+    QStringList report;
+    if (state != PadsFileState::Good) {
+        m_loadedCleanly = state == PadsFileState::Missing;
+        bool keepFailed = false;
+        const QString kept = keepDamagedList(bytes, keepFailed);
+        QString text = m_paths.padsFile + u' ' + stateText(state, why) + u'.';
+        if (!kept.isEmpty()) {
+            text += QStringLiteral("\nIt is kept as ") + kept + u'.';
+        } else if (keepFailed) {
+            text += QStringLiteral("\nIt could not be copied aside, so it is left as it is: changes to the list of "
+                                   "notes are not written until it is moved away or the program can read it.");
+            m_keepListFile = true;
         }
-        if (kept != bytes) {
-            try {
-                WriteBytesToNewFile(validBak, bytes);
-            } catch (const AppError& e) {
-                qWarning("%s", qPrintable(e.message()));
-            }
-        }
-        m_savedLines = lines;
-        m_savedKnown = true;
-    } else {
-        QByteArray backupBytes;
-        QStringList backupLines;
-        QString backupWhy;
-        if (readPadsFile(validBak, backupBytes, backupLines, backupWhy) == PadsFileState::Good) {
+        if (backupGood) {
             lines = backupLines;
-            dialogs().showWarning(m_paths.padsFile + u' ' + stateText(state, why) +
-                                  QStringLiteral(".\nThe notes were loaded from its safety copy ") + validBak +
-                                  QStringLiteral("; the list is written again at the next change."));
+            text += QStringLiteral("\nThe notes were loaded from its safety copy ") + validBak +
+                    QStringLiteral("; the list is written again at the next change.");
+            report.append(text);
         } else if (state == PadsFileState::Missing) {
             if (QFileInfo::exists(m_paths.legacyFile)) {
                 lines = ReadSection(LoadLines(m_paths.legacyFile), QStringLiteral("edPadsList.Lines"));
@@ -347,8 +426,9 @@ void PadStore::LoadPads()
                     line.remove(0, 1);
                 }
             }
-        } else if (state == PadsFileState::Unreadable) {
-            dialogs().showWarning(m_paths.padsFile + QStringLiteral(" cannot be read: ") + why);
+        } else {
+            lines.clear();
+            report.append(text);
         }
     }
 
@@ -362,6 +442,7 @@ void PadStore::LoadPads()
     QHash<QString, QList<qsizetype>> byHeader;
     byHeader.reserve(sections.size());
     qsizetype listIndex = -1;
+    qsizetype countIndex = -1;
     for (qsizetype i = 0; i < sections.size(); ++i) {
         if (sections.at(i).lines.isEmpty()) {
             continue;
@@ -370,15 +451,34 @@ void PadStore::LoadPads()
             listIndex = i;
             continue;
         }
+        if (countIndex < 0 && listIndex < 0 && sections.at(i).header == kPadsCountHeader) {
+            countIndex = i;
+            continue;
+        }
         byHeader[sections.at(i).header].append(i);
     }
     const QStringList names = listIndex >= 0 ? sections.at(listIndex).lines : QStringList();
+    // The list as written always counts its names: fewer names than counted means it was cut short.
+    bool countAgrees = true;
+    if (state == PadsFileState::Good && countIndex >= 0) {
+        bool ok = false;
+        const qsizetype counted = sections.at(countIndex).lines.constFirst().trimmed().toLongLong(&ok);
+        countAgrees = !ok || counted == names.size();
+    }
+    // The blocks of the safety copy stand in for blocks the list lacks.
+    QHash<QString, QStringList> safetyBlocks;
+    const bool listIsFile = state == PadsFileState::Good;
+    if (listIsFile && backupGood) {
+        safetyBlocks = blocksByHeader(backupLines);
+    }
     m_entries.reserve(size_t(names.size()));
     m_tree.reserve(names.size());
     m_byName.reserve(names.size());
     m_foldedNames.reserve(names.size());
     m_byFile.reserve(names.size());
     QStringList problems;
+    QStringList withoutBlock;
+    QStringList withoutFile;
     for (const QString& line : names) {
         const QString listed = line.trimmed();
         // A listed name that starts with "[" (only a hand-edited line with blanks in front holds one)
@@ -405,12 +505,19 @@ void PadStore::LoadPads()
         if (chosen < 0 && !candidates.isEmpty()) {
             chosen = 0;
         }
-        const PadsFileSection* block = nullptr;
+        const QStringList* block = nullptr;
         if (chosen >= 0) {
-            block = &sections.at(candidates.takeAt(chosen));
+            block = &sections.at(candidates.takeAt(chosen)).lines;
+        }
+        if (listIsFile && (!block || !hasKey(*block, u"filename"))) {
+            (block ? withoutFile : withoutBlock).append(name);
+            const auto safety = safetyBlocks.constFind(headerFor(listed));
+            if (safety != safetyBlocks.constEnd() && hasKey(*safety, u"filename")) {
+                block = &*safety;
+            }
         }
         if (block) {
-            LoadPad(pad, block->lines, &problems);
+            LoadPad(pad, *block, &problems);
             // The list names the note (and indexes it under that name); a "name=" line that says
             // otherwise in a hand-edited file must not leave a tree node no note answers to.
             if (pad.Name != name) {
@@ -424,6 +531,64 @@ void PadStore::LoadPads()
     }
     m_oldLayoutFiles.clear();
 
+    // A note whose file is not where its block says (or that has no block) takes the file of its name
+    // when no other note owns that one: that is where a rename puts it.
+    for (const auto& pad : m_entries) {
+        if (!pad->hasName() || (!pad->fn.isEmpty() && QFileInfo::exists(pad->fn))) {
+            continue;
+        }
+        const QString byName = m_paths.notesFolder + kNotePrefix + fileSafe(pad->Name) + kNoteExtension;
+        if (!m_byFile.contains(byName) && QFileInfo(byName).isFile()) {
+            setFile(*pad, byName);
+        }
+    }
+
+    if (!withoutBlock.isEmpty() || !withoutFile.isEmpty() || !countAgrees) {
+        m_loadedCleanly = false;
+        bool keepFailed = false;
+        const QString kept = keepDamagedList(bytes, keepFailed);
+        m_keepListFile = keepFailed;
+        QString text = m_paths.padsFile + QStringLiteral(" is incomplete (it was probably cut short)");
+        if (!withoutBlock.isEmpty()) {
+            text += QStringLiteral("; it has no settings for ") + nameList(withoutBlock);
+        }
+        if (!withoutFile.isEmpty()) {
+            text += QStringLiteral("; it names no file for ") + nameList(withoutFile);
+        }
+        text += QStringLiteral(
+            ".\nThose notes took their settings from the safety copy or their file from the notes folder by name.");
+        if (!kept.isEmpty()) {
+            text += QStringLiteral("\nThe damaged list is kept as ") + kept + u'.';
+        }
+        if (backupGood) {
+            text += QStringLiteral("\nThe safety copy ") + validBak +
+                    QStringLiteral(" still holds the last complete list.");
+        }
+        report.append(text);
+    }
+
+    if (state == PadsFileState::Good && m_loadedCleanly) {
+        // The list that loaded cleanly is the one to fall back on.
+        if (backupBytes != bytes) {
+            try {
+                WriteBytesToNewFile(validBak, bytes);
+            } catch (const AppError& e) {
+                qWarning("%s", qPrintable(e.message()));
+            }
+        }
+        m_savedLines = lines;
+        m_savedKnown = true;
+    }
+
+    if (!m_loadedCleanly || (state == PadsFileState::Missing && backupGood)) {
+        // Notes the list lost: their files are still in the folder.
+        const QStringList relisted = relistUnownedNoteFiles(blocksByHeader(backupLines));
+        if (!relisted.isEmpty()) {
+            report.append(QStringLiteral("These notes were missing from the list and were added again: ") +
+                          nameList(relisted) + u'.');
+        }
+    }
+
     // A note without a file name gets one now; missing files are created when the note is opened.
     for (const auto& pad : m_entries) {
         if (pad->fn.isEmpty() && pad->hasName()) {
@@ -433,8 +598,11 @@ void PadStore::LoadPads()
     }
 
     if (!problems.isEmpty()) {
-        dialogs().showWarning(QStringLiteral("These lines of ") + m_paths.padsFile +
-                              QStringLiteral(" could not be read and were skipped:\n") + problems.join(u'\n'));
+        report.append(QStringLiteral("These lines of ") + m_paths.padsFile +
+                      QStringLiteral(" could not be read and were skipped:\n") + problems.join(u'\n'));
+    }
+    if (!report.isEmpty()) {
+        dialogs().showWarning(report.join(QStringLiteral("\n\n")));
     }
 }
 
@@ -556,6 +724,9 @@ QStringList PadStore::PadsFileLines(bool saveNotes)
 void PadStore::SavePads()
 {
     const QStringList lines = PadsFileLines();
+    if (m_keepListFile) {
+        return;
+    }
     // The ".VALIDBAK" copy is left alone here: it keeps the last list that loaded cleanly.
     if (m_writer) {
         m_writer->post(m_paths.padsFile, lines);
@@ -571,7 +742,8 @@ bool PadStore::SavePadsIfChanged()
 {
     waitForWrites();
     const QStringList lines = PadsFileLines(false);
-    if (m_savedKnown && !m_writeFailed && lines == m_savedLines && QFileInfo::exists(m_paths.padsFile)) {
+    if (m_keepListFile ||
+        (m_savedKnown && !m_writeFailed && lines == m_savedLines && QFileInfo::exists(m_paths.padsFile))) {
         return false;
     }
     m_savedKnown = false;
@@ -781,6 +953,48 @@ QString PadStore::NameCheckText(NameCheck check, const QString& cleanName)
     return {};
 }
 
+void PadStore::step(const char* name) const
+{
+    if (onStep) {
+        onStep(name);
+    }
+}
+
+void PadStore::writeListNow()
+{
+    waitForWrites();
+    const QStringList lines = PadsFileLines();
+    if (m_keepListFile) {
+        return;
+    }
+    m_savedKnown = false;
+    WriteToNewFile_5x(m_paths.padsFile, lines);
+    m_writeFailed = false;
+    m_savedLines = lines;
+    m_savedKnown = true;
+}
+
+namespace {
+// Give the file a second name: a hard link, or a copy where the disk has no links. why receives the
+// reason of a failure.
+bool addSecondName(const QString& path, const QString& secondName, QString& why)
+{
+    const QByteArray from = QFile::encodeName(path);
+    const QByteArray to = QFile::encodeName(secondName);
+    if (::link(from.constData(), to.constData()) == 0) {
+        return true;
+    }
+    why = QString::fromLocal8Bit(strerror(errno));
+    if (errno == EPERM || errno == EXDEV || errno == EMLINK || errno == EOPNOTSUPP || errno == ENOTSUP) {
+        if (CopyFileTo(path, secondName)) {
+            return true;
+        }
+        why = QStringLiteral("the file could not be copied");
+    }
+    return false;
+}
+} // namespace
+
 int PadStore::RenamePad(TPadEntry& pad, const QString& newName, int treeIndex)
 {
     const QString oldName = pad.Name;
@@ -795,21 +1009,46 @@ int PadStore::RenamePad(TPadEntry& pad, const QString& newName, int treeIndex)
             SaveCloseAndUnload(pad);
         }
     }
+    const QString oldPath = pad.fn;
+    const bool moveFile = !oldPath.isEmpty() && QFileInfo(oldPath).isFile() && !m_keepListFile;
+    QString newPath = oldPath;
+    if (moveFile || oldPath.isEmpty() || !QFileInfo::exists(oldPath)) {
+        newPath = NewNoteFilePath(newName);
+    }
+    if (moveFile) {
+        QString why;
+        if (!addSecondName(oldPath, newPath, why)) {
+            throw AppError(QStringLiteral("The note \"") + oldName + QStringLiteral("\" was not renamed: its file ") +
+                           oldPath + QStringLiteral(" could not be given the new name ") + FileNamePart(newPath) +
+                           QStringLiteral(" (") + why + QStringLiteral(").\nThe note keeps its name and its text."));
+        }
+        step("second name");
+    }
     if (treeIndex >= 0) {
         m_tree[treeIndex] = newName;
     }
     setName(pad, newName);
-
-    const QString newPath = NewNoteFilePath(newName);
-    if (!pad.fn.isEmpty() && QFileInfo::exists(pad.fn)) {
-        QFile::rename(pad.fn, newPath);
+    setFile(pad, newPath);
+    try {
+        writeListNow();
+    } catch (const AppError& e) {
+        // The list on disk still names the old file: everything goes back to match it.
+        setName(pad, oldName);
+        setFile(pad, oldPath);
+        if (treeIndex >= 0) {
+            m_tree[treeIndex] = oldName;
+        }
+        if (moveFile) {
+            QFile::remove(newPath);
+        }
+        throw AppError(QStringLiteral("The note \"") + oldName + QStringLiteral("\" was not renamed to \"") + newName +
+                       QStringLiteral("\": the list of notes could not be written.\n") + e.message() +
+                       QStringLiteral("\nThe note keeps its name and its text."));
     }
-    if (!pad.fn.isEmpty() && QFileInfo::exists(pad.fn)) {
-        ShowError(QStringLiteral("Rename failed"));
-    } else {
-        setFile(pad, newPath);
+    step("list written");
+    if (moveFile) {
+        QFile::remove(oldPath);
     }
-    SavePads();
     if (onRenamed) {
         onRenamed(oldName, newName);
     }
@@ -828,21 +1067,130 @@ bool PadStore::MoveTreeNode(int index, int delta)
 
 void PadStore::RetireNoteFile(TPadEntry& pad)
 {
+    // The list goes first: until the file moves, it lies under its own name, unlisted, and "Get Deleted
+    // Pads" offers it; a list still naming the note would otherwise find its file gone.
+    try {
+        writeListNow();
+    } catch (const AppError& e) {
+        throw AppError(e.message() + QStringLiteral("\nThe deleted note's file stays as it was: ") + pad.fn);
+    }
+    step("list written");
     if (!pad.fn.isEmpty() && QFileInfo(pad.fn).isFile()) {
         const QString retired = TimeStampedName(pad.fn + QStringLiteral(".del"));
         QDir().mkpath(QFileInfo(retired).absolutePath());
         QFile::rename(pad.fn, retired);
     }
-    SavePads();
 }
 
-QStringList PadStore::GetDeletedPads() const
+QStringList PadStore::unownedNoteFiles(bool withRetired)
+{
+    QStringList patterns{kNotePrefix + QStringLiteral("*") + kNoteExtension};
+    if (withRetired) {
+        patterns.append(kNotePrefix + QStringLiteral("*.del"));
+    }
+    const QStringList files = QDir(m_paths.notesFolder).entryList(patterns, QDir::Files, QDir::Name);
+    QStringList unowned;
+    QList<QPair<QString, struct stat>> linked;
+    for (const QString& file : files) {
+        const QString path = m_paths.notesFolder + file;
+        if (m_byFile.contains(path)) {
+            continue;
+        }
+        struct stat st
+        {
+        };
+        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_nlink > 1) {
+            linked.append({file, st});
+        }
+        unowned.append(file);
+    }
+    if (linked.isEmpty()) {
+        return unowned;
+    }
+    // A rename killed half way leaves the note's file with a second name that no note owns: that name
+    // goes (the text stays under the name the list gives).
+    QSet<QPair<dev_t, ino_t>> owned;
+    for (auto it = m_byFile.cbegin(); it != m_byFile.cend(); ++it) {
+        struct stat st
+        {
+        };
+        if (::stat(QFile::encodeName(it.key()).constData(), &st) == 0 && st.st_nlink > 1) {
+            owned.insert({st.st_dev, st.st_ino});
+        }
+    }
+    for (const auto& [file, st] : linked) {
+        if (owned.contains({st.st_dev, st.st_ino}) && QFile::remove(m_paths.notesFolder + file)) {
+            unowned.removeOne(file);
+        }
+    }
+    return unowned;
+}
+
+QString PadStore::freeRecoveredName(QString name) const
+{
+    if (name.isEmpty()) {
+        name = QStringLiteral("note");
+    }
+    if (FindPadByName(name) || IsReservedName(name)) {
+        int n = 2;
+        while (FindPadByName(name + QStringLiteral(" (%1)").arg(n))) {
+            ++n;
+        }
+        name += QStringLiteral(" (%1)").arg(n);
+    }
+    return name;
+}
+
+QStringList PadStore::relistUnownedNoteFiles(const QHash<QString, QStringList>& safetyBlocks)
+{
+    // The safety copy's blocks give a file back its note's name and look.
+    QHash<QString, const QStringList*> blockOfFile;
+    for (auto it = safetyBlocks.cbegin(); it != safetyBlocks.cend(); ++it) {
+        for (const QString& line : it.value()) {
+            QString key;
+            QString value;
+            if (splitKeyValue(line, key, value) && key == u"filename" && !value.isEmpty()) {
+                blockOfFile.insert(FileNamePart(value), &it.value());
+                break;
+            }
+        }
+    }
+    QStringList relisted;
+    for (const QString& file : unownedNoteFiles(false)) {
+        const QStringList* block = blockOfFile.value(file, nullptr);
+        QString name;
+        if (block) {
+            for (const QString& line : *block) {
+                QString key;
+                QString value;
+                if (splitKeyValue(line, key, value) && key == u"name") {
+                    name = value;
+                    break;
+                }
+            }
+        }
+        if (name.isEmpty()) {
+            name = file.mid(kNotePrefix.size());
+            name.chop(kNoteExtension.size());
+        }
+        name = freeRecoveredName(CleanPadName(name));
+        TPadEntry& pad = CreatePad(name);
+        if (block) {
+            LoadPad(pad, *block);
+            setName(pad, name);
+        }
+        setFile(pad, m_paths.notesFolder + file);
+        pad.visible = false;
+        m_tree.append(name);
+        relisted.append(name);
+    }
+    return relisted;
+}
+
+QStringList PadStore::GetDeletedPads()
 {
     waitForWrites();
-    const QStringList files =
-        QDir(m_paths.notesFolder)
-            .entryList({kNotePrefix + QStringLiteral("*") + kNoteExtension, kNotePrefix + QStringLiteral("*.del")},
-                       QDir::Files, QDir::Name);
+    const QStringList files = unownedNoteFiles(true);
     QSet<QString> mentioned;
     for (const QString& line : ReadFromFile_s_5x(m_paths.padsFile)) {
         QString key;
@@ -853,7 +1201,7 @@ QStringList PadStore::GetDeletedPads() const
     }
     QStringList deleted;
     for (const QString& file : files) {
-        if (!mentioned.contains(file) && !FindPadByFile(m_paths.notesFolder + file)) {
+        if (!mentioned.contains(file)) {
             deleted.append(file);
         }
     }
@@ -865,17 +1213,23 @@ QList<TPadEntry*> PadStore::RecoverDeletedPads(const QStringList& fileNames)
     static const QRegularExpression retiredStamp(QStringLiteral("_\\d{8}_\\d{6}_\\d{3}\\.del$"));
     QList<TPadEntry*> recovered;
     QStringList refused;
+    // Only a file the list of deleted notes offers now can be recovered, and only once, whatever was
+    // typed into the list: anything else would make a note without its text.
+    const QStringList offered = GetDeletedPads();
+    QSet<QString> recoverable(offered.cbegin(), offered.cend());
     for (const QString& line : fileNames) {
-        // Only a file of the note folder can be recovered, whatever was typed into the list.
         QString file = FileNamePart(line.trimmed());
         if (file.isEmpty()) {
             continue;
         }
-        QString path = m_paths.notesFolder + file;
-        if (const TPadEntry* owner = FindPadByFile(path)) {
-            refused.append(file + QStringLiteral(" (the file of note \"") + owner->Name + QStringLiteral("\")"));
+        if (!recoverable.remove(file)) {
+            const TPadEntry* owner = FindPadByFile(m_paths.notesFolder + file);
+            refused.append(file + (owner ? QStringLiteral(" (the file of note \"") + owner->Name + QStringLiteral("\")")
+                                         : QStringLiteral(" (not a deleted note's file in ") + m_paths.notesFolder +
+                                               QStringLiteral(")")));
             continue;
         }
+        QString path = m_paths.notesFolder + file;
         if (file.endsWith(QStringLiteral(".del")) && QFileInfo(path).isFile()) {
             // A retired file gets its note file name back (made unique) before a note takes it.
             QString original = file;
@@ -894,14 +1248,7 @@ QList<TPadEntry*> PadStore::RecoverDeletedPads(const QStringList& fileNames)
             path = target;
             file = FileNamePart(target);
         }
-        QString name = CleanPadName(file);
-        if (FindPadByName(name) || IsReservedName(name)) {
-            int n = 2;
-            while (FindPadByName(name + QStringLiteral(" (%1)").arg(n))) {
-                ++n;
-            }
-            name += QStringLiteral(" (%1)").arg(n);
-        }
+        const QString name = freeRecoveredName(CleanPadName(file));
         TPadEntry& pad = CreatePad(name);
         setFile(pad, path);
         pad.visible = false;

@@ -50,6 +50,9 @@ public:
     bool insaneBackup = false; // keep a copy of a note file before every save (cb_InsaneBackup_Draftpad)
     // A note was renamed (the search results keep names).
     std::function<void(const QString& oldName, const QString& newName)> onRenamed;
+    // Called between the disk steps of a rename or a delete ("second name", "list written"), so a
+    // test can stop there as a kill would.
+    std::function<void(const char* step)> onStep;
 
     // The pad list, in creation order (deleted notes stay in it, nameless).
     const Entries& entries() const { return m_entries; }
@@ -74,9 +77,16 @@ public:
     // Rebuild the pad list and the tree from the pads list file (or the legacy settings file). Lines
     // with a value that cannot be read are skipped and reported in one message. A pads list file that
     // is missing, empty or unreadable is replaced by its ".VALIDBAK" copy when that one is good (with
-    // a message); a file that loads cleanly becomes the new ".VALIDBAK". Note files are not touched:
-    // a note's file is read (or created) when the note is opened.
+    // a message); a file that loads cleanly becomes the new ".VALIDBAK". A list that is incomplete (a
+    // listed note without its block, a block without its file, fewer names than it counts) loads what
+    // is whole; a note without its block takes its block from ".VALIDBAK" or its file from the note
+    // folder by name, and ".VALIDBAK" is kept. A list that did not load cleanly is first copied to
+    // "<file>.unreadable-<time>", so the next write never takes its text away, and the note files of
+    // the folder that no note owns then are listed again as closed notes (each case with a message).
+    // Note files are otherwise not touched: a note's file is read (or created) when the note is opened.
     void LoadPads();
+    // Whether the last LoadPads found the list whole.
+    bool loadedCleanly() const { return m_loadedCleanly; }
     // Apply one block of the pads list file to an entry; problems receive the lines that were skipped.
     void LoadPad(TPadEntry& pad, const QStringList& lines, QStringList* problems = nullptr);
     // The lines of the pads list file for the current state (saves modified notes first, see SavePads,
@@ -122,19 +132,26 @@ public:
     static QString NameCheckText(NameCheck check, const QString& cleanName);
     static QString CleanPadName(const QString& text);
     // Rename a note, move its file to a name for the new name, update the tree node at treeIndex (or
-    // the first node named like the note) and save the pads list. Returns the tree index renamed.
+    // the first node named like the note) and write the pads list before it returns. Returns the tree
+    // index renamed. The file first gets its new name as a second name (a hard link, or a copy where
+    // the disk has none), then the list naming it is written, then the old name goes: after a kill at
+    // any moment the list names a file holding the note's text. When the new name cannot be made or
+    // the list cannot be written nothing changes and AppError is raised.
     int RenamePad(TPadEntry& pad, const QString& newName, int treeIndex = -1);
     // Exchange the node at index with its neighbour; false when there is none.
     bool MoveTreeNode(int index, int delta);
 
-    // Move a deleted note's file to its time-stamped ".del" name, then save the pads list.
+    // Write the pads list without the deleted note, then move its file to its time-stamped ".del"
+    // name: a kill in between leaves the text under the note's file name, listed by GetDeletedPads.
+    // When the list cannot be written the file stays where it is and AppError is raised.
     void RetireNoteFile(TPadEntry& pad);
     // Note files in the note folder that neither the pads list file nor a note mentions, retired ".del"
-    // files of deleted notes included.
-    QStringList GetDeletedPads() const;
+    // files of deleted notes included. Second names a killed rename or delete left (hard links of a
+    // note's file) are removed first.
+    QStringList GetDeletedPads();
     // Turn note files (names as GetDeletedPads gives them) into closed notes again; saves the pads list.
-    // A file that already belongs to a note is never given to a second one (reported); a retired
-    // ".del" file first gets its note file name back.
+    // Only files GetDeletedPads lists now can be recovered, each once; any other line is refused (with
+    // a message). A retired ".del" file first gets its note file name back.
     QList<TPadEntry*> RecoverDeletedPads(const QStringList& fileNames);
 
 private:
@@ -145,6 +162,18 @@ private:
     QString backupNameFor(const QString& noteFile) const;
     bool createEmptyFile(const QString& path) const;
     void applyKey(TPadEntry& pad, const QString& key, const QString& value, const QString& line, QStringList* problems);
+    void step(const char* name) const;
+    // Write the pads list now (after the background writes asked for), raising AppError on failure.
+    void writeListNow();
+    // Keep a list file that did not load cleanly as "<file>.unreadable-<time>"; the copy's path, or
+    // empty when none was needed or it failed (failed is then set).
+    QString keepDamagedList(const QByteArray& bytes, bool& failed);
+    // Note files of the note folder that no note owns: unowned second names of owned files are removed
+    // first; retired ".del" files are listed only with withRetired.
+    QStringList unownedNoteFiles(bool withRetired);
+    // List the unowned note files as closed notes; the names of the notes made.
+    QStringList relistUnownedNoteFiles(const QHash<QString, QStringList>& safetyBlocks);
+    QString freeRecoveredName(QString name) const;
 
     Paths m_paths;
     Entries m_entries;
@@ -160,6 +189,9 @@ private:
     // What the pads list file holds now, to skip writes that change nothing.
     QStringList m_savedLines;
     bool m_savedKnown = false;
+    bool m_loadedCleanly = true;
+    // A damaged list file that could not be kept aside is never written over.
+    bool m_keepListFile = false;
     std::atomic<bool> m_writeFailed{false};
     std::unique_ptr<PadsListWriter> m_writer;
 };

@@ -154,6 +154,24 @@ private slots:
         QCOMPARE(page->store().tree(), (QStringList{"NOTE_2", "note_2"}));
     }
 
+    // OK with the name as it is renames nothing and closes the dialog (it used to open again and again).
+    void renameToTheSameNameClosesTheDialog()
+    {
+        PadsPage* page = freshPage();
+        page->bAddPadClick();
+        page->tvPads->setCurrentItem(node(0));
+        page->store().waitForWrites();
+        const QByteArray list = ReadBytes(page->store().paths().padsFile);
+        m_dialogs->clear();
+        m_dialogs->queueInput(" note_1 ");
+        page->bRenamePadClick();
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QCOMPARE(node(0)->text(0), QString("note_1"));
+        QVERIFY(QFile::exists(notes() + "notepad_note_1.txt"));
+        page->store().waitForWrites();
+        QCOMPARE(ReadBytes(page->store().paths().padsFile), list);
+    }
+
     void deleteAsksAndRetiresTheFile()
     {
         PadsPage* page = freshPage();

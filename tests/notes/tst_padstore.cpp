@@ -1,14 +1,17 @@
 #include "common/apperror.h"
+#include "common/paths.h"
 #include "common/textfiles.h"
 #include "fakeeditor.h"
 #include "notes/notefiles.h"
 #include "notes/padstore.h"
 #include "support/fakeclock.h"
+#include "support/fulldisk.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -21,6 +24,23 @@ QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Thrown from a step hook: the operation stops there as if the process had been killed.
+struct Killed
+{
+};
+
+// Names and note texts of a store, sorted by name.
+QStringList namesAndTexts(const PadStore& store)
+{
+    QStringList result;
+    for (const QString& name : store.tree()) {
+        const TPadEntry* pad = store.FindPadByName(name);
+        result.append(name + "=" + (pad ? DecodeEditorText(fileBytes(pad->fn)) : QString("<no note>")));
+    }
+    result.sort();
+    return result;
 }
 } // namespace
 
@@ -722,6 +742,232 @@ private slots:
             QVERIFY(written.contains(line));
         }
         QVERIFY(!store->SavePadsIfChanged());
+    }
+
+    // A list that cannot be read, without a good safety copy, is kept aside and never written over; the
+    // notes whose files lie in the folder come back under their names.
+    void unreadableListIsKeptAndNotesComeBack_data()
+    {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::newRow("two bytes") << QByteArray("\xef\xbb");
+        QByteArray random(64 * 1024, Qt::Uninitialized);
+        QRandomGenerator generator(19);
+        for (char& c : random) {
+            c = char(generator.bounded(256));
+        }
+        QTest::newRow("64 KB of random bytes") << random;
+        QTest::newRow("a 3 MB line") << QByteArray(3 * 1024 * 1024, 'x');
+        QByteArray sections;
+        for (int i = 0; i < 300000; ++i) {
+            sections += "[s" + QByteArray::number(i) + "]\r\n";
+        }
+        QTest::newRow("300,000 sections") << sections;
+    }
+    void unreadableListIsKeptAndNotesComeBack()
+    {
+        QFETCH(QByteArray, damage);
+        auto store = freshStore();
+        const QString padsFile = store->paths().padsFile;
+        store->RenamePad(store->AddPad(), "alpha");
+        store->RenamePad(store->AddPad(), "beta");
+        SaveLines({"alpha text"}, store->FindPadByName("alpha")->fn);
+        SaveLines({"beta text"}, store->FindPadByName("beta")->fn);
+        store->SavePads();
+        QFile::remove(padsFile + ".VALIDBAK");
+        WriteBytesToNewFile(padsFile, damage);
+
+        m_dialogs->clear();
+        store->LoadPads();
+        QVERIFY(!store->loadedCleanly());
+        QCOMPARE(namesAndTexts(*store), (QStringList{"alpha=alpha text", "beta=beta text"}));
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        const QString text = m_dialogs->lastText();
+        QVERIFY2(text.contains(padsFile) && text.contains("alpha, beta"), qPrintable(text));
+        const QStringList kept = QDir(m_env->dataFolder()).entryList({"ReradAzev.ini.unreadable-*"});
+        QCOMPARE(kept.size(), 1);
+        QVERIFY(text.contains(kept.first()));
+        QVERIFY(fileBytes(m_env->dataFolder() + kept.first()) == damage);
+
+        // The close writes the list again; the next start finds both notes and copies nothing more.
+        QVERIFY(store->SavePadsIfChanged());
+        PadStore next;
+        next.LoadPads();
+        QVERIFY(next.loadedCleanly());
+        QCOMPARE(namesAndTexts(next), (QStringList{"alpha=alpha text", "beta=beta text"}));
+        QCOMPARE(QDir(m_env->dataFolder()).entryList({"ReradAzev.ini.unreadable-*"}).size(), 1);
+    }
+
+    // A list cut short loads what is whole, finds each note's file by its name, leaves the safety copy
+    // as the last clean load made it, and says so.
+    void truncatedListLoadsWhatIsWhole_data()
+    {
+        QTest::addColumn<QString>("cutAfter");
+        QTest::newRow("after the names") << "gamma";
+        QTest::newRow("inside a block, before its file") << "name=beta";
+        QTest::newRow("inside the names") << "alpha";
+    }
+    void truncatedListLoadsWhatIsWhole()
+    {
+        QFETCH(QString, cutAfter);
+        auto store = freshStore();
+        const QString padsFile = store->paths().padsFile;
+        store->RenamePad(store->AddPad(), "alpha");
+        store->SavePads();
+        store->LoadPads(); // clean: the safety copy holds "alpha" alone
+        const QByteArray safety = fileBytes(padsFile + ".VALIDBAK");
+        store->RenamePad(store->AddPad(), "beta");
+        store->RenamePad(store->AddPad(), "gamma");
+        for (const QString& name : QStringList{"alpha", "beta", "gamma"}) {
+            SaveLines({name + " text"}, store->FindPadByName(name)->fn);
+        }
+        store->FindPadByName("alpha")->color = 255;
+        store->SavePads();
+        QStringList lines = LoadLines(padsFile);
+        WriteBytesToNewFile(padsFile, EncodeLines(lines.mid(0, lines.indexOf(cutAfter) + 1)));
+
+        m_dialogs->clear();
+        store->LoadPads();
+        QVERIFY(!store->loadedCleanly());
+        QCOMPARE(namesAndTexts(*store), (QStringList{"alpha=alpha text", "beta=beta text", "gamma=gamma text"}));
+        QCOMPARE(QDir(notes()).entryList(QDir::Files).size(), 3);
+        QCOMPARE(fileBytes(padsFile + ".VALIDBAK"), safety);
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QVERIFY2(m_dialogs->lastText().contains("incomplete"), qPrintable(m_dialogs->lastText()));
+        // What the damaged list still held whole is kept.
+        if (cutAfter == "name=beta") {
+            QCOMPARE(store->FindPadByName("alpha")->color, 255);
+        }
+    }
+
+    // Renaming and deleting move the note's file and rewrite the list: a kill between the steps
+    // leaves the text under the old or the new name, and no second name behind.
+    void killBetweenStepsKeepsTheText_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("killAt");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("rename, file has both names") << "rename"
+                                                     << "second name" << QStringList{"memo=memo text"};
+        QTest::newRow("rename, list written") << "rename"
+                                              << "list written" << QStringList{"memo2=memo text"};
+        QTest::newRow("rename, not killed") << "rename"
+                                            << "" << QStringList{"memo2=memo text"};
+        QTest::newRow("delete, list written") << "delete"
+                                              << "list written" << QStringList{};
+        QTest::newRow("delete, not killed") << "delete"
+                                            << "" << QStringList{};
+    }
+    void killBetweenStepsKeepsTheText()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, killAt);
+        QFETCH(QStringList, expected);
+        auto store = freshStore();
+        TPadEntry& memo = store->AddPad();
+        store->RenamePad(memo, "memo");
+        SaveLines({"memo text"}, memo.fn);
+        store->SavePads();
+        store->onStep = [killAt](const char* step) {
+            if (killAt == QLatin1String(step)) {
+                throw Killed{};
+            }
+        };
+        try {
+            if (operation == "rename") {
+                store->RenamePad(memo, "memo2");
+            } else {
+                store->DeletePad(0);
+            }
+        } catch (const Killed&) {
+        }
+        store.reset();
+
+        PadStore next;
+        next.LoadPads();
+        QCOMPARE(namesAndTexts(next), expected);
+        const QStringList left = next.GetDeletedPads();
+        if (operation == "rename") {
+            QCOMPARE(left, QStringList{});
+            QCOMPARE(QDir(notes()).entryList(QDir::Files).size(), 1);
+        } else {
+            // The deleted note's text stays recoverable, under its own name or retired.
+            QCOMPARE(left.size(), 1);
+            QCOMPARE(LoadLines(notes() + left.first()), QStringList{"memo text"});
+        }
+    }
+
+    // On a full disk a rename or delete changes nothing: the note keeps its name, file and text, in
+    // memory and at the next start.
+    void fullDiskRenameOrDeleteChangesNothing_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("rename") << "rename";
+        QTest::newRow("delete") << "delete";
+    }
+    void fullDiskRenameOrDeleteChangesNothing()
+    {
+        QFETCH(QString, operation);
+        FullDisk disk(256);
+        RIZOZ_REQUIRE_FULL_DISK(disk);
+        SetAppSettingsFolder(disk.path() + "data/");
+        {
+            PadStore store;
+            store.LoadPads();
+            TPadEntry& memo = store.AddPad();
+            store.RenamePad(memo, "memo");
+            SaveLines({"memo text"}, memo.fn);
+            store.SavePads();
+            const QString file = memo.fn;
+            const QByteArray list = fileBytes(store.paths().padsFile);
+            disk.fill();
+            try {
+                if (operation == "rename") {
+                    store.RenamePad(memo, "memo2");
+                } else {
+                    store.DeletePad(0);
+                }
+                QFAIL("no error raised");
+            } catch (const AppError& e) {
+                QVERIFY2(e.message().contains("No space left"), qPrintable(e.message()));
+            }
+            if (operation == "rename") {
+                QCOMPARE(memo.Name, QString("memo"));
+                QCOMPARE(memo.fn, file);
+                QCOMPARE(store.tree(), QStringList{"memo"});
+            }
+            QCOMPARE(QDir(disk.path() + "data/ReradAzev/").entryList(QDir::Files), QStringList{"notepad_memo.txt"});
+            QCOMPARE(fileBytes(store.paths().padsFile), list);
+            disk.release();
+            PadStore next;
+            next.LoadPads();
+            QCOMPARE(namesAndTexts(next), QStringList{"memo=memo text"});
+        }
+        m_env->resetDataFolder();
+    }
+
+    // Only the files "Get Deleted Pads" offers can be recovered, each once: a line typed twice or a
+    // name that never existed makes no empty note.
+    void recoverTakesOnlyOfferedFiles()
+    {
+        auto store = freshStore();
+        TPadEntry& keep = store->AddPad();
+        TPadEntry& gone = store->AddPad();
+        SaveLines({"g"}, gone.fn);
+        store->SavePads();
+        m_clock->set(QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9, 10)));
+        store->DeletePad(1);
+        const QString retired = "notepad_note_2.txt_20240506_070809_010.del";
+        QCOMPARE(store->GetDeletedPads(), QStringList{retired});
+        m_dialogs->clear();
+        const QList<TPadEntry*> back = store->RecoverDeletedPads(
+            {retired, retired, "notepad_never.txt", "notepad_never.txt_20240506_070809_010.del", keep.fn});
+        QCOMPARE(back.size(), 1);
+        QCOMPARE(LoadLines(back.first()->fn), QStringList{"g"});
+        QCOMPARE(store->tree().size(), 2);
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        const QString text = m_dialogs->lastText();
+        QVERIFY2(text.contains("notepad_never.txt") && text.contains("notepad_note_1.txt"), qPrintable(text));
+        QVERIFY(!QFile::exists(notes() + "notepad_never.txt"));
     }
 
     void failedPadsFileWriteRaises()

@@ -710,6 +710,9 @@ void PadsPage::bRenamePadClick()
     QString value = pad->Name;
     while (InputText(QStringLiteral("Rename pad"), QStringLiteral("New pad name"), value)) {
         const QString name = PadStore::CleanPadName(value);
+        if (name == pad->Name) {
+            return; // the name as it is: nothing to rename
+        }
         const PadStore::NameCheck check = m_store->CheckNewName(name);
         if (check == PadStore::NameCheck::Ok) {
             RenamePad(pad, name);
@@ -727,14 +730,16 @@ void PadsPage::RenamePad(TPadEntry* pad, const QString& newName)
     QTreeWidgetItem* item = tvPads->currentItem();
     int index = item ? tvPads->indexOfTopLevelItem(item) : -1;
     reportingWriteErrors([&] { index = m_store->RenamePad(*pad, newName, index); });
-    selectedTreeviewPadName = newName;
+    // A rename that failed left the note its old name.
+    const QString name = pad->Name;
+    selectedTreeviewPadName = name;
     if (NotePanel* panel = panelOf(pad)) {
-        panel->setCaption(newName);
+        panel->setCaption(name);
     }
     // Only the node's text changes; the tree is not rebuilt (an in-place edit may still be closing).
-    if (QTreeWidgetItem* renamed = tvPads->topLevelItem(index); renamed && renamed->text(0) != newName) {
+    if (QTreeWidgetItem* renamed = tvPads->topLevelItem(index); renamed && renamed->text(0) != name) {
         FlagGuard guard(m_updatingTree);
-        renamed->setText(0, newName);
+        renamed->setText(0, name);
     }
 }
 
