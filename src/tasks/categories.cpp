@@ -24,24 +24,47 @@ bool isStorable(const TCategoryRecord& record)
     return !record.isDeleted() && !record.Category.trimmed().startsWith(u'[');
 }
 
-// The lines of every section by its header line, read in one pass: for each header, the lines of its
-// first occurrence that has any (as ReadSection picks them), blank lines skipped.
+// The lines of every category's section by its header line, read in one pass: for each header, the
+// lines of its first occurrence that has any (as ReadSection picks them), blank lines skipped. The
+// file's own count and list sections are left out, so a category named like one of them (written by
+// an earlier version) still finds its own section further down.
 QHash<QString, QStringList> sectionsByHeader(const QStringList& lines)
 {
+    const QString countHeader = u'[' + kCountSection + u']';
+    const QString listHeader = u'[' + kListSection + u']';
     QHash<QString, QStringList> sections;
-    QString current;
-    bool collecting = false;
+    QStringList current;
+    QString header;
+    bool seenCount = false;
+    bool seenList = false;
+    const auto close = [&] {
+        if (header.isEmpty() || current.isEmpty()) {
+            return;
+        }
+        if (header == countHeader && !seenCount) {
+            seenCount = true;
+        } else if (header == listHeader && !seenList) {
+            seenList = true;
+        } else if (!sections.contains(header)) {
+            sections.insert(header, current);
+        }
+    };
     for (const QString& line : lines) {
         if (line.startsWith(u'[')) {
-            const auto found = sections.constFind(line);
-            collecting = found == sections.constEnd() || found->isEmpty();
-            current = line;
+            // A repeated header before any line keeps collecting, as ReadSection does.
+            if (line == header && current.isEmpty()) {
+                continue;
+            }
+            close();
+            header = line;
+            current.clear();
             continue;
         }
-        if (collecting && !line.trimmed().isEmpty()) {
-            sections[current].append(line);
+        if (!header.isEmpty() && !line.trimmed().isEmpty()) {
+            current.append(line);
         }
     }
+    close();
     return sections;
 }
 
@@ -57,6 +80,13 @@ bool lessIgnoringCase(const QString& a, const QString& b)
 }
 
 } // namespace
+
+bool IsReservedCategoryName(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    return trimmed.compare(kCountSection, Qt::CaseInsensitive) == 0 ||
+           trimmed.compare(kListSection, Qt::CaseInsensitive) == 0;
+}
 
 QString CleanCategoryName(const QString& name)
 {

@@ -40,6 +40,9 @@ inline const QString kLegacySettingsFileName = QStringLiteral("Rizoz.ini");
 // A name typed by the user, made fit for the list: trimmed, every "[" removed (a name starting with "["
 // would end the list section of the categories file).
 QString CleanCategoryName(const QString& name);
+// The names of the categories file's own sections ("categories list", "categories Count", any case):
+// a category of that name would share its section header with them.
+bool IsReservedCategoryName(const QString& name);
 
 // The categories of the program in the order they were added, with their colours, kept in the file
 // "DoderAzudezidar.ini" of the data folder. Records are never removed while the program runs: deleting a

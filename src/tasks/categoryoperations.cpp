@@ -63,6 +63,10 @@ TCategoryRecord* CategoryOperations::addCategory()
             ShowInfo(CategoryMessages::NameTaken);
             continue;
         }
+        if (IsReservedCategoryName(name)) {
+            ShowInfo(CategoryMessages::ReservedName(name));
+            continue;
+        }
         m_categories.registerCategory(name);
         return m_categories.find(name);
     }
@@ -89,7 +93,14 @@ CategoryRename CategoryOperations::renameCategory(TCategoryRecord& record)
         }
         // Names reach the table as bound values, so quotes are kept: "Bob's" is a fine name.
         const QString name = CleanCategoryName(answer);
+        if (name == result.oldName.trimmed()) {
+            return result; // the name as it is: nothing to rename
+        }
         if (name.isEmpty() || m_categories.find(name)) {
+            continue;
+        }
+        if (IsReservedCategoryName(name)) {
+            ShowInfo(CategoryMessages::ReservedName(name));
             continue;
         }
         result.newName = name;

@@ -14,6 +14,12 @@ inline const QString NameTaken = QStringLiteral("There is another category with 
 inline const QString CannotDelete =
     QStringLiteral("Cannot delete this category, because some entries refer to it.\rPlease delete these entries or "
                    "move them into another category and try again");
+inline QString ReservedName(const QString& name)
+{
+    return QStringLiteral("\"") + name +
+           QStringLiteral("\" is the name of a section of the categories file, so a category cannot be called so. "
+                          "Please choose another name");
+}
 inline const QString ConfirmResetColors =
     QStringLiteral("Are you sure you want to reset the colors for the selected category?");
 } // namespace CategoryMessages

@@ -176,6 +176,30 @@ private slots:
         QCOMPARE(list.find("A")->RowBackColor, row);
     }
 
+    // Categories named like the file's own sections (accepted by earlier versions, or coming from the
+    // task table) keep their colours and every other category.
+    void sectionNamedCategoriesKeepTheirColours()
+    {
+        CategoryList list(m_folder);
+        const QStringList names{"categories list", "categories Count", "Work"};
+        for (int i = 0; i < names.size(); ++i) {
+            TCategoryRecord& record = list.findOrAdd(names.at(i));
+            record.RowBackColor = TColor(0x10 + i);
+            record.FontColor = TColor(0x20 + i);
+        }
+        list.save();
+        CategoryList reread(m_folder);
+        reread.load();
+        QCOMPARE(reread.sortedNames().size(), 3);
+        for (int i = 0; i < names.size(); ++i) {
+            const TCategoryRecord* record = reread.find(names.at(i));
+            QVERIFY2(record, qPrintable(names.at(i)));
+            QCOMPARE(record->RowBackColor, TColor(0x10 + i));
+            QCOMPARE(record->FontColor, TColor(0x20 + i));
+        }
+        QCOMPARE(reread.toLines(), list.toLines());
+    }
+
     // Tens of thousands of categories (the load reads each section through an index, not by scanning the
     // file once per category) keep every name and colour.
     void manyCategoriesRoundTrip()

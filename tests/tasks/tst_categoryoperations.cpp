@@ -188,6 +188,36 @@ private slots:
         QCOMPARE(world.field(1, "category").toString(), QString("work"));
     }
 
+    // The names of the categories file's own sections are refused at add and rename, in any case;
+    // OK on the unchanged name closes the rename dialog.
+    void sectionNamesAndUnchangedNames()
+    {
+        TaskWorld world(*m_env);
+        world.start();
+        m_dialogs->queueInput("categories list");
+        m_dialogs->queueInput(" Categories COUNT ");
+        QVERIFY(!world.categoryOps.addCategory());
+        const QStringList texts = m_dialogs->texts();
+        QCOMPARE(texts.size(), 5);
+        QVERIFY2(texts.at(1).contains("\"categories list\" is the name of a section"), qPrintable(texts.at(1)));
+        QVERIFY2(texts.at(3).contains("\"Categories COUNT\""), qPrintable(texts.at(3)));
+        QVERIFY(!world.categories.find("categories list"));
+
+        TCategoryRecord& record = world.categories.findOrAdd("idle");
+        m_dialogs->clear();
+        m_dialogs->queueInput("CATEGORIES LIST");
+        QVERIFY(!world.categoryOps.renameCategory(record).renamed);
+        QCOMPARE(m_dialogs->texts().size(), 3);
+        QCOMPARE(record.Category, QString("idle"));
+
+        m_dialogs->clear();
+        m_dialogs->queueInput(" idle ");
+        m_dialogs->queueInput("never asked for");
+        QVERIFY(!world.categoryOps.renameCategory(record).renamed);
+        QCOMPARE(m_dialogs->texts(), QStringList{"Rename category: New category name"});
+        QCOMPARE(record.Category, QString("idle"));
+    }
+
     void renameWithoutTasksChangesOnlyTheList()
     {
         TaskWorld world(*m_env);
