@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 QString ExeDerivedFileName(const QString& exeFileName, const QString& ending)
 {
     static const QString exe = QStringLiteral(".exe");
@@ -40,14 +42,10 @@ bool EnsureExactFileNameCase(const QString& path)
         if (name.compare(target.fileName(), Qt::CaseInsensitive) != 0) {
             continue;
         }
-        const QString current = folder.filePath(name);
-        const QString temp = current + QStringLiteral(".temp");
-        QFile::remove(temp);
-        if (!QFile::rename(current, temp)) {
-            return false;
-        }
-        if (!QFile::rename(temp, target.absoluteFilePath())) {
-            QFile::rename(temp, current);
+        // One rename, so a kill never leaves the file under another name; the system's rename also
+        // changes only the letter case where the file system ignores case.
+        const QByteArray current = QFile::encodeName(folder.filePath(name));
+        if (std::rename(current.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {
             return false;
         }
         return true;

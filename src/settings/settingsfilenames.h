@@ -14,6 +14,6 @@ QString SessionFileName(const QString& exeFileName);
 QString OldPositionsFileName(const QString& exeFileName);
 
 // When path does not exist but its folder holds a file whose name differs only in letter case,
-// that file is renamed to the exact name (through a temporary ".temp" name, so the step also works
-// where the file system ignores case). Returns whether path exists afterwards.
+// that file is renamed to the exact name (in one step, which also works where the file system ignores
+// case). Returns whether path exists afterwards.
 bool EnsureExactFileNameCase(const QString& path);

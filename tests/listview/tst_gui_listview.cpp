@@ -6,6 +6,7 @@
 #include "listview/ui/tdblistdelegate.h"
 #include "listview/ui/tdblistview.h"
 #include "listview/ui/tformcolumns.h"
+#include "support/fulldisk.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -261,6 +262,30 @@ private slots:
         m_view->columnsFileName = ResolveDataPath("blocker/columns_x.ini");
         m_view.reset();
         QVERIFY(QFile::exists(ResolveDataPath("blocker")));
+    }
+
+    // The close writes the layout while it can still say so: on a full disk the failure names the file
+    // and the reason, the old file stays whole, and the end of the list does not try again.
+    void fullDiskColumnsFileIsReported()
+    {
+        FullDisk disk;
+        RIZOZ_REQUIRE_FULL_DISK(disk);
+        const QString fn = disk.path() + "columns_lvSaved.ini";
+        SaveLines({"priority,40,Right"}, fn);
+        const QByteArray before = ReadBytes(fn);
+        m_view->columnsFileName = fn;
+        m_view->header()->resizeSection(0, 99);
+        TDBListView unnamed; // keeps no file: nothing to report
+        disk.fill();
+        const QStringList problems = TDBListView::SaveAllColumnsLayouts();
+        QCOMPARE(problems.size(), 1);
+        QVERIFY2(problems.first().startsWith("Saving to " + fn + " FAILED") &&
+                     problems.first().contains("No space left on device"),
+                 qPrintable(problems.first()));
+        QCOMPARE(ReadBytes(fn), before);
+        m_view.reset();
+        QCOMPARE(ReadBytes(fn), before);
+        disk.release();
     }
 
     void unnamedListKeepsNoFile()

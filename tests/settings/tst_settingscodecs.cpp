@@ -1,3 +1,4 @@
+#include "common/textfiles.h"
 #include "settings/listviewitems.h"
 #include "settings/settingsescape.h"
 #include "settings/settingsfilenames.h"
@@ -269,10 +270,11 @@ private slots:
             f.write(bytes);
         };
         write("TASKS.ini", "old");
+        write("TASKS.ini.temp", "the user's own"); // never taken for a temporary file
         QVERIFY(EnsureExactFileNameCase(folder + "tasks.ini"));
         QVERIFY(QFile::exists(folder + "tasks.ini"));
         QVERIFY(!QFile::exists(folder + "TASKS.ini"));
-        QVERIFY(!QFile::exists(folder + "TASKS.ini.temp"));
+        QCOMPARE(ReadBytes(folder + "TASKS.ini.temp"), QByteArray("the user's own"));
 
         // An exact name present is left alone, even beside a case variant.
         write("Tasks.INI", "other");

@@ -9,6 +9,7 @@
 #include "common/shell.h"
 #include "common/ui/widgethelpers.h"
 #include "listview/listcolumn.h"
+#include "listview/ui/tdblistview.h"
 #include "maintenancepage.h"
 #include "notes/ui/codeeditor.h"
 #include "notes/ui/draftpadpage.h"
@@ -562,6 +563,9 @@ void TFormTasks::closeWork()
     // Every snapshot asked for is on disk (or reported) before the process ends.
     m_taskSnapshots->finish();
     notesCloseWork();
+    for (const QString& problem : TDBListView::SaveAllColumnsLayouts()) {
+        ShowError(problem);
+    }
 }
 
 void TFormTasks::commitSessionData()

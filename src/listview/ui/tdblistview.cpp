@@ -8,6 +8,7 @@
 #include "tdblistheader.h"
 #include "tformcolumns.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QFile>
 #include <QMenu>
@@ -81,7 +82,7 @@ TDBListView::TDBListView(QWidget* parent)
 
 TDBListView::~TDBListView()
 {
-    if (columnsFileName.isEmpty()) {
+    if (columnsFileName.isEmpty() || m_columnsSavedAtClose) {
         return;
     }
     try {
@@ -89,6 +90,35 @@ TDBListView::~TDBListView()
     } catch (...) {
         // The layout is a convenience; a read-only data folder must not stop the program closing.
     }
+}
+
+QString TDBListView::SaveColumnsLayout()
+{
+    if (columnsFileName.isEmpty()) {
+        return {};
+    }
+    m_columnsSavedAtClose = true;
+    try {
+        m_model->SaveColumns(columnsFileName);
+    } catch (const AppError& e) {
+        return QStringLiteral("Saving to ") + columnsFileName + QStringLiteral(" FAILED\r\n") + e.message() +
+               QStringLiteral("\r\nThe list keeps its earlier column layout at the next start.");
+    }
+    return {};
+}
+
+QStringList TDBListView::SaveAllColumnsLayouts()
+{
+    QStringList problems;
+    const QWidgetList widgets = QApplication::allWidgets();
+    for (QWidget* widget : widgets) {
+        if (auto* view = qobject_cast<TDBListView*>(widget)) {
+            if (const QString problem = view->SaveColumnsLayout(); !problem.isEmpty()) {
+                problems.append(problem);
+            }
+        }
+    }
+    return problems;
 }
 
 // --- Visible lines ---

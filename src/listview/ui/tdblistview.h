@@ -47,8 +47,15 @@ public:
     using PaintCallbackFunction = std::function<void(const PaintCell& cell, QPainter& canvas)>;
 
     explicit TDBListView(QWidget* parent = nullptr);
-    // Writes the columns file (when the list was shown); a failure is ignored.
+    // Writes the columns file (when the list was shown and the close did not write it already); a
+    // failure is ignored here, as a message can no longer be shown.
     ~TDBListView() override;
+    // Writes the columns file now; the message for a failure (naming the file and the reason), or
+    // empty when it was written or the list keeps no file.
+    QString SaveColumnsLayout();
+    // SaveColumnsLayout for every list of the application: the close calls it while messages can
+    // still be shown. The messages of the failures.
+    static QStringList SaveAllColumnsLayouts();
 
     TDBListModel* listModel() const { return m_model; }
 
@@ -163,6 +170,7 @@ private:
     int m_hoveredColumn = -1;
     QString m_filterColumn;
     bool m_columnsRestored = false;
+    bool m_columnsSavedAtClose = false;
     bool m_applyingWidths = false;
     QString m_stretchColumn;
     QString m_emptyText;
