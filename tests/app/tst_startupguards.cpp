@@ -117,9 +117,11 @@ private slots:
     void staleTemporaryFilesRemovedFromOwnFolders()
     {
         const QString folder = m_env->resetDataFolder();
-        const QStringList leftovers{
-            folder + ".draftpad.txt.rizoz-tmp-aB3xY9", folder + "ReradAzev/.notepad_a.txt.rizoz-tmp-Zz9Zz9",
-            folder + "RecycledTasks/.RecycledTasks_20240101_120000_000.tar.gz.rizoz-tmp-k3k3k3"};
+        const QStringList leftovers{folder + ".draftpad.txt.rizoz-tmp-aB3xY9",
+                                    folder + "ReradAzev/.notepad_a.txt.rizoz-tmp-Zz9Zz9",
+                                    folder + "RecycledTasks/.RecycledTasks_20240101_120000_000.tar.gz.rizoz-tmp-k3k3k3",
+                                    // an archive an earlier build was killed writing
+                                    folder + "RecycledTasks/RecycledTasks_20240101_120000_000.tar.gz.part"};
         const QStringList kept{folder + "draftpad.txt",
                                folder + "ReradAzev/notepad_a.txt",
                                folder + "elsewhere/.x.txt.rizoz-tmp-aB3xY9",
@@ -127,7 +129,8 @@ private slots:
                                folder + "tasks.ini.backup",
                                folder + "draftpad.txt.202401",
                                folder + "ReradAzev/notepad_alpha.txt.backup",
-                               folder + "RecycledTasks/RecycledTasks_20240101_120000_000.tar.gz.part"};
+                               folder + "RecycledTasks_20240101_120000_000.tar.gz.part",
+                               folder + "RecycledTasks/my RecycledTasks_2024.tar.gz.part"};
         for (const QString& path : leftovers + kept) {
             SaveLines({"x"}, path);
         }
