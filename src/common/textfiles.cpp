@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -114,32 +115,106 @@ QStringList SplitTextLines(const QString& text)
     return lines;
 }
 
+FileError MakeFileError(const QString& what, const QString& path, int systemError, const QString& otherReason)
+{
+    QString reason = systemError != 0 ? QString::fromLocal8Bit(strerror(systemError)) : otherReason;
+    if (reason.isEmpty()) {
+        reason = QStringLiteral("the system gave no reason");
+    }
+    QString message = what + path + QStringLiteral(" (") + reason + u')';
+    const QString advice = FileErrorAdvice(systemError);
+    if (!advice.isEmpty()) {
+        message += u'\n' + advice;
+    }
+    return FileError(message, systemError, !IsPassingFileError(systemError));
+}
+
+QString FileErrorAdvice(int systemError)
+{
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("The disk is full. Free some space on it, then try again.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Check that you may use the file and its folder, then try again.");
+    case EROFS:
+        return QStringLiteral("The disk can only be read. Make it writable, then try again.");
+    case EISDIR:
+    case ENOTDIR:
+        return QStringLiteral("A folder stands where a file is expected, or a file where a folder is expected. "
+                              "Move it away, then try again.");
+    case ENAMETOOLONG:
+        return QStringLiteral("The path is too long for the disk. Use a shorter folder, then try again.");
+    case EIO:
+        return QStringLiteral("The disk reported an error. Check the disk, then try again.");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("Too many files are open. Close some programs, then try again.");
+    default:
+        return QStringLiteral("Check the disk and the file, then try again.");
+    }
+}
+
+bool IsPassingFileError(int systemError)
+{
+    switch (systemError) {
+    case EAGAIN:
+    case EBUSY:
+    case ETXTBSY:
+    case EINTR:
+    case EMFILE:
+    case ENFILE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void WriteBytesToNewFile(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo info(path);
+    errno = 0;
     if (!QDir().mkpath(info.absolutePath())) {
-        throw AppError(QStringLiteral("Could not create folder: ") + info.absolutePath());
+        // A file where a folder of the path should be makes mkdir say "File exists".
+        const int error = errno == EEXIST || errno == 0 ? ENOTDIR : errno;
+        throw MakeFileError(QStringLiteral("Could not create folder: "), info.absolutePath(), error);
     }
-    // Unbuffered: QSaveFile only notices a failed write that goes through it; a buffered write failing at the
-    // final flush would otherwise still replace the old file with a short or empty one.
+    // QSaveFile gives the new file its place only at commit(), and only when nothing failed before.
     QSaveFile file(path);
-    const auto fail = [&](const QString& reason) {
+    const auto fail = [&](int error) {
         file.cancelWriting();
-        throw AppError(QStringLiteral("Could not write file: ") + path + QStringLiteral(" (") + reason +
-                       QStringLiteral(")"));
+        throw MakeFileError(QStringLiteral("Could not write file: "), path, error);
     };
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        fail(file.errorString());
+        const int error = errno;
+        file.cancelWriting();
+        throw MakeFileError(QStringLiteral("Could not write file: "), path, error, file.errorString());
     }
-    if (file.write(bytes) != bytes.size()) {
-        fail(file.errorString());
+    // Written here rather than through QSaveFile: a write that stops part way (a disk filling up) is
+    // reported by Qt without a reason, while the call after it says why ("No space left on device").
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(file.handle(), data, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            fail(n < 0 ? errno : ENOSPC);
+        }
+        data += n;
+        left -= n;
     }
     // The data must be on disk before the new file takes the old one's place.
     if (::fsync(file.handle()) != 0) {
-        fail(QString::fromLocal8Bit(strerror(errno)));
+        fail(errno);
     }
+    errno = 0;
     if (!file.commit()) {
-        fail(file.errorString());
+        const int error = errno;
+        throw MakeFileError(QStringLiteral("Could not write file: "), path, error, file.errorString());
     }
 }
 
@@ -149,11 +224,20 @@ QByteArray ReadBytes(const QString& path)
     if (!file.exists()) {
         return {};
     }
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        throw AppError(QStringLiteral("Could not read file: ") + path + QStringLiteral(" (") + file.errorString() +
-                       QStringLiteral(")"));
+        // Qt refuses a folder itself, without an errno.
+        const int error = QFileInfo(path).isDir() ? EISDIR : errno;
+        throw MakeFileError(QStringLiteral("Could not read file: "), path, error, file.errorString());
     }
-    return file.readAll();
+    errno = 0;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        // A folder opens, but reading it fails.
+        const int error = errno != 0 ? errno : EIO;
+        throw MakeFileError(QStringLiteral("Could not read file: "), path, error);
+    }
+    return bytes;
 }
 
 void SaveLines(const QStringList& lines, const QString& path)
@@ -183,9 +267,9 @@ void pauseFor(int ms)
     }
 }
 
-// Runs attempt until it returns without raising; false when every try raised. reason (when
-// given) receives the last failure's message.
-template <typename F> bool retried(int pauseMs, F&& attempt, QString* reason = nullptr)
+// Runs attempt until it returns without raising; false when every try raised or a failure is lasting
+// (a full disk does not empty itself in a few seconds). last (when given) receives the last failure.
+template <typename F> bool retried(int pauseMs, F&& attempt, std::optional<AppError>* last = nullptr)
 {
     const int attempts = std::max(1, g_retryPolicy.attempts);
     for (int i = 0; i < attempts; ++i) {
@@ -195,43 +279,65 @@ template <typename F> bool retried(int pauseMs, F&& attempt, QString* reason = n
         try {
             attempt();
             return true;
+        } catch (const FileError& error) {
+            if (last) {
+                last->emplace(error);
+            }
+            if (error.lasting()) {
+                return false;
+            }
         } catch (const AppError& error) {
-            if (reason) {
-                *reason = error.message();
+            if (last) {
+                last->emplace(error);
             }
         }
     }
     return false;
 }
 
-// The error after the last attempt: the fixed text and path, then why the last attempt failed.
-AppError retryFailure(const QString& what, const QString& path, const QString& reason)
-{
-    return AppError(what + path + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
-}
-
 void appendToFile(const QString& path, const QByteArray& bytes, const QByteArray& newFileStart)
 {
     const QFileInfo info(path);
+    errno = 0;
     if (!QDir().mkpath(info.absolutePath())) {
-        throw AppError(QStringLiteral("Could not create folder: ") + info.absolutePath());
+        // A file where a folder of the path should be makes mkdir say "File exists".
+        const int error = errno == EEXIST || errno == 0 ? ENOTDIR : errno;
+        throw MakeFileError(QStringLiteral("Could not create folder: "), info.absolutePath(), error);
     }
     QFile file(path);
     const bool isNew = !file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        throw AppError(QStringLiteral("Could not open file: ") + path + QStringLiteral(" (") + file.errorString() +
-                       QStringLiteral(")"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        const int error = errno;
+        throw MakeFileError(QStringLiteral("Could not open file: "), path, error, file.errorString());
     }
     // Other writers of ours are kept out while we append; a held lock is a failed attempt.
     if (flock(file.handle(), LOCK_EX | LOCK_NB) != 0) {
-        throw AppError(QStringLiteral("File is in use: ") + path);
+        throw FileError(QStringLiteral("The file is in use by another program: ") + path +
+                            QStringLiteral("\nClose that program, then try again."),
+                        EWOULDBLOCK, false);
     }
     const QByteArray data = (isNew || file.size() == 0) ? newFileStart + bytes : bytes;
-    const bool ok = file.write(data) == data.size() && file.flush() && ::fsync(file.handle()) == 0;
+    int error = 0;
+    const char* next = data.constData();
+    qsizetype left = data.size();
+    while (left > 0 && error == 0) {
+        const ssize_t n = ::write(file.handle(), next, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        next += n;
+        left -= n;
+    }
+    if (error == 0 && ::fsync(file.handle()) != 0) {
+        error = errno;
+    }
     flock(file.handle(), LOCK_UN);
-    if (!ok) {
-        throw AppError(QStringLiteral("Could not write file: ") + path + QStringLiteral(" (") + file.errorString() +
-                       QStringLiteral(")"));
+    if (error != 0) {
+        throw MakeFileError(QStringLiteral("Could not write file: "), path, error);
     }
 }
 } // namespace
@@ -264,10 +370,10 @@ bool LoadLinesRetry(QStringList& lines, const QString& path)
 QStringList ReadFromFile_s_5x(const QString& path)
 {
     QStringList lines;
-    QString reason;
+    std::optional<AppError> last;
     if (!retried(
-            g_retryPolicy.linesPauseMs, [&] { lines = LoadLines(path); }, &reason)) {
-        throw retryFailure(QStringLiteral("ReadFromFile_s_5x failed: "), path, reason);
+            g_retryPolicy.linesPauseMs, [&] { lines = LoadLines(path); }, &last)) {
+        throw *last;
     }
     return lines;
 }
@@ -275,10 +381,10 @@ QStringList ReadFromFile_s_5x(const QString& path)
 QString ReadFromFile_5x(const QString& path)
 {
     QString text;
-    QString reason;
+    std::optional<AppError> last;
     if (!retried(
-            g_retryPolicy.textPauseMs, [&] { text = ReadText(path); }, &reason)) {
-        throw retryFailure(QStringLiteral("ReadFromFile_s_5x failed: "), path, reason);
+            g_retryPolicy.textPauseMs, [&] { text = ReadText(path); }, &last)) {
+        throw *last;
     }
     return text;
 }
@@ -295,10 +401,10 @@ void WriteToNewFile_5x(const QString& path, const QString& text)
 
 void WriteToNewFile_5x(const QString& path, const QStringList& lines)
 {
-    QString reason;
+    std::optional<AppError> last;
     if (!retried(
-            g_retryPolicy.textPauseMs, [&] { SaveLines(lines, path); }, &reason)) {
-        throw retryFailure(QStringLiteral("WriteToNewFile_5x failed: "), path, reason);
+            g_retryPolicy.textPauseMs, [&] { SaveLines(lines, path); }, &last)) {
+        throw *last;
     }
 }
 
@@ -309,8 +415,10 @@ void AppendToFile(const QString& path, const QString& text)
 
 void AppendToFile_5x(const QString& path, const QString& text)
 {
-    if (!retried(g_retryPolicy.textPauseMs, [&] { AppendToFile(path, text); })) {
-        throw AppError(QStringLiteral("AppendToFile_5x failed: ") + path);
+    std::optional<AppError> last;
+    if (!retried(
+            g_retryPolicy.textPauseMs, [&] { AppendToFile(path, text); }, &last)) {
+        throw *last;
     }
 }
 
