@@ -158,6 +158,27 @@ private slots:
         m_window->requestExit();
     }
 
+    // An unreadable categories file is reported as what it is: the file, the reason, what to do, and not
+    // as a task database to be moved away.
+    void unreadableCategoriesFileIsNamed()
+    {
+        m_window.reset();
+        const QString folder = m_env->resetDataFolder();
+        QVERIFY(QDir().mkpath(folder + "DoderAzudezidar.ini"));
+        m_dialogs.clear();
+        SetExitRequested(false);
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+        QVERIFY(!m_window->taskDatabaseReady());
+        QCOMPARE(m_dialogs.shown().size(), 1);
+        const QString message = m_dialogs.lastText();
+        QVERIFY2(message.contains(folder + "DoderAzudezidar.ini (Is a directory)") && message.contains("Move it away") &&
+                     !message.contains("tasks.mdb") && !message.contains("_5x"),
+                 qPrintable(message));
+        m_window.reset();
+        m_env->resetDataFolder();
+    }
+
     // A task database that cannot be opened costs neither the draft pad nor the notes: both load and
     // stay usable, nothing is written over their files, the task page says what is wrong (which file,
     // what to do) with its controls off, and the start-up finishes (splash closed, later copies

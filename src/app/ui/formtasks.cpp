@@ -581,6 +581,8 @@ void TFormTasks::closeWithoutDisplay()
     m_closed = true;
     SetExitRequested();
     setDialogService(nullptr);
+    // No close event comes, which would store the window position.
+    ApplicationSettings->FormSize_Save();
     const QString report = runCloseWork();
     if (!report.isEmpty()) {
         ShowError(report);
