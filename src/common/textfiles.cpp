@@ -188,7 +188,8 @@ void WriteBytesToNewFile(const QString& path, const QByteArray& bytes)
     };
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        const int error = errno;
+        // Qt refuses a folder in the file's place without an errno.
+        const int error = info.isDir() ? EISDIR : errno;
         file.cancelWriting();
         throw MakeFileError(QStringLiteral("Could not write file: "), path, error, file.errorString());
     }

@@ -149,12 +149,18 @@ void writeCrashFile(const Prepared& p, int signal, std::uintptr_t faultAddress)
     ::rename(p.crashTempPath.c_str(), p.crashPath.c_str());
 }
 
-void writeRecoveryFiles()
+void writeRecoveryFiles(const Prepared& p)
 {
+    // The folder is made only when there is something to put in it (mkdir is async-signal-safe).
+    bool folderMade = false;
     for (auto& slot : g_slots) {
         const RecoveryBuffer* buffer = slot.load();
         if (buffer == nullptr) {
             continue;
+        }
+        if (!folderMade) {
+            ::mkdir(p.recoveryFolder.c_str(), 0700);
+            folderMade = true;
         }
         const int fd = ::open(buffer->tempPath, O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (fd < 0) {
@@ -175,7 +181,7 @@ void onCrashSignal(int signal, siginfo_t* info, void*)
     if (!g_crashing.test_and_set()) {
         const Prepared* p = g_prepared.load();
         if (p != nullptr) {
-            writeRecoveryFiles();
+            writeRecoveryFiles(*p);
             writeCrashFile(*p, signal, faultAddress);
         }
     } else {
@@ -464,7 +470,6 @@ void RecoverySlot::setText(const QString& text)
     RecoveryBuffer* fresh = nullptr;
     const QString path = recoveryPath();
     if (!text.isEmpty() && !path.isEmpty()) {
-        ForceFolders(QFileInfo(path).path());
         const QByteArray bytes = EncodeLines(SplitTextLines(text));
         const QByteArray local = QFile::encodeName(path);
         const QByteArray temp = QFile::encodeName(path + QStringLiteral(".part"));
@@ -653,7 +658,7 @@ void WriteCrashFilesForTest(int signal)
 {
     const Prepared* p = g_prepared.load();
     if (p != nullptr) {
-        writeRecoveryFiles();
+        writeRecoveryFiles(*p);
         writeCrashFile(*p, signal, 0);
     }
 }

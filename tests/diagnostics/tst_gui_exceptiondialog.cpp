@@ -173,6 +173,8 @@ private slots:
         unsaved.document()->setModified(true);
         draft.setPlainText("draft text");
         draft.document()->setModified(true);
+        // Nothing on disk until there is a crash: no empty recovery folder.
+        QVERIFY(!QFileInfo::exists(RecoveryFolder(folder)));
 
         WriteCrashFilesForTest(SIGSEGV);
         QList<RecoveredText> pending = PendingRecoveredTexts(folder);

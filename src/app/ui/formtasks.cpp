@@ -129,7 +129,11 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     resize(1000, 700);
 }
 
-TFormTasks::~TFormTasks() = default;
+TFormTasks::~TFormTasks()
+{
+    // The application's events stop coming here before the members go.
+    QCoreApplication::instance()->removeEventFilter(this);
+}
 
 void TFormTasks::createPages()
 {
