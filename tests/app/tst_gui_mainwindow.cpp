@@ -172,8 +172,8 @@ private slots:
         QVERIFY(!m_window->taskDatabaseReady());
         QCOMPARE(m_dialogs.shown().size(), 1);
         const QString message = m_dialogs.lastText();
-        QVERIFY2(message.contains(folder + "DoderAzudezidar.ini (Is a directory)") && message.contains("Move it away") &&
-                     !message.contains("tasks.mdb") && !message.contains("_5x"),
+        QVERIFY2(message.contains(folder + "DoderAzudezidar.ini (Is a directory)") &&
+                     message.contains("Move it away") && !message.contains("tasks.mdb") && !message.contains("_5x"),
                  qPrintable(message));
         m_window.reset();
         m_env->resetDataFolder();
