@@ -1,7 +1,10 @@
 #include "singleinstance.h"
 
+#include "common/apperror.h"
 #include "common/paths.h"
+#include "common/textfiles.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -17,10 +20,11 @@ namespace {
 constexpr int kConnectTimeoutMs = 1000;
 // A request is one short line; anything longer is not from a copy of this program.
 constexpr qsizetype kMaxRequestBytes = 64;
+constexpr qint64 kMaxSocketNoteBytes = 4096;
 } // namespace
 
-SingleInstance::SingleInstance(const QString& key, const QString& folder, QObject* parent)
-    : QObject(parent), m_key(key), m_folder(folder)
+SingleInstance::SingleInstance(const QString& key, const QString& dataFolder, const QString& folder, QObject* parent)
+    : QObject(parent), m_key(key), m_dataFolder(ExcludeTrailingSlash(dataFolder)), m_folder(folder)
 {
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
@@ -51,7 +55,10 @@ SingleInstance::SingleInstance(const QString& key, const QString& folder, QObjec
     });
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    release();
+}
 
 QString SingleInstance::defaultFolder(QString* problem)
 {
@@ -120,12 +127,23 @@ bool SingleInstance::ensurePrivateFolder(const QString& folder, QString* why)
 
 QString SingleInstance::lockPath() const
 {
-    return m_folder + u'/' + m_key + QStringLiteral(".lock");
+    return m_dataFolder + u'/' + m_key + QStringLiteral(".lock");
+}
+
+QString SingleInstance::socketNotePath() const
+{
+    return m_dataFolder + u'/' + m_key + QStringLiteral(".instance");
 }
 
 QString SingleInstance::socketPath() const
 {
-    return m_folder + u'/' + m_key + QStringLiteral(".socket");
+    // One socket per data folder: the same folder reached by another path (a link) gives the same name.
+    const QString canonical = QFileInfo(m_dataFolder).canonicalFilePath();
+    const QByteArray hash =
+        QCryptographicHash::hash((canonical.isEmpty() ? m_dataFolder : canonical).toUtf8(), QCryptographicHash::Sha256)
+            .toHex()
+            .left(16);
+    return m_folder + u'/' + m_key + u'-' + QString::fromLatin1(hash) + QStringLiteral(".socket");
 }
 
 bool SingleInstance::handOver(CaptureRequest request)
@@ -133,7 +151,20 @@ bool SingleInstance::handOver(CaptureRequest request)
     QLocalSocket socket;
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(kConnectTimeoutMs)) {
-        return false;
+        // The first copy may have been started with another per-user folder (XDG_RUNTIME_DIR set in one
+        // environment and not in the other): its socket is named beside the lock.
+        QFile note(socketNotePath());
+        if (!note.open(QIODevice::ReadOnly)) {
+            return false;
+        }
+        const QString noted = QString::fromUtf8(note.read(kMaxSocketNoteBytes)).trimmed();
+        if (noted.isEmpty() || noted == socketPath() || !QFileInfo(noted).isAbsolute()) {
+            return false;
+        }
+        socket.connectToServer(noted);
+        if (!socket.waitForConnected(kConnectTimeoutMs)) {
+            return false;
+        }
     }
     socket.write(CaptureRequestWord(request) + '\n');
     socket.flush();
@@ -150,11 +181,22 @@ SingleInstance::Outcome SingleInstance::acquire(CaptureRequest request)
     m_lock = std::make_unique<QLockFile>(lockPath());
     // A lock left by a crashed copy is stale once its process is gone; QLockFile removes it.
     m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
-        m_lock.reset();
-        return Outcome::OtherStillLoading;
+    if (m_lock->tryLock(0)) {
+        return Outcome::Primary;
     }
-    return Outcome::Primary;
+    if (m_lock->error() != QLockFile::LockFailedError) {
+        // A data folder that cannot take the lock (read-only): the per-user folder holds it instead,
+        // named after the data folder, so copies on this folder still meet within this environment.
+        QString name = QFileInfo(socketPath()).fileName();
+        name.replace(QStringLiteral(".socket"), QStringLiteral(".lock"));
+        m_lock = std::make_unique<QLockFile>(m_folder + u'/' + name);
+        m_lock->setStaleLockTime(0);
+        if (m_lock->tryLock(0)) {
+            return Outcome::Primary;
+        }
+    }
+    m_lock.reset();
+    return Outcome::OtherStillLoading;
 }
 
 bool SingleInstance::listen()
@@ -164,5 +206,23 @@ bool SingleInstance::listen()
     }
     // Only the holder of the lock gets here, so a leftover socket file is from a dead copy.
     QLocalServer::removeServer(socketPath());
-    return m_server.listen(socketPath());
+    if (!m_server.listen(socketPath())) {
+        return false;
+    }
+    // Not essential: without the note, copies started with the same per-user folder still find it.
+    try {
+        WriteBytesToNewFile(socketNotePath(), socketPath().toUtf8());
+    } catch (const AppError&) {
+    }
+    return true;
+}
+
+void SingleInstance::release()
+{
+    m_server.close();
+    if (m_lock) {
+        QFile::remove(socketNotePath());
+        m_lock->unlock();
+        m_lock.reset();
+    }
 }

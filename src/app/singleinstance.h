@@ -8,11 +8,13 @@
 
 #include <memory>
 
-// Keeps one copy of the program per user. The first copy holds a lock file named after the
-// executable and, once its main window is showing, listens on a local socket of the same name.
-// A later copy first tries that socket: when it answers, it hands its request over (show the
-// window, or open a quick capture window) and ends; when nobody answers but the lock is held, the first copy is still
-// loading and the later copy ends silently.
+// Keeps one copy of the program per data folder. The first copy holds a lock file in the data folder
+// itself, so any two processes on one data folder meet, whatever their environment; copies on
+// different data folders run side by side. Once its main window is showing, the first copy listens on
+// a local socket in the per-user folder, named after the executable and the data folder, and notes
+// that socket's path beside the lock. A later copy first tries that socket: when it answers, it hands
+// its request over (show the window, or open a quick capture window) and ends; when nobody answers but
+// the lock is held, the first copy is still loading and the later copy ends silently.
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -25,8 +27,9 @@ public:
         OtherStillLoading
     };
 
-    // key: the upper-case executable name ("TASKS"); folder: where lock and socket live.
-    SingleInstance(const QString& key, const QString& folder, QObject* parent = nullptr);
+    // key: the upper-case executable name ("TASKS"); dataFolder: the folder the copy works on (holds
+    // the lock); folder: the per-user folder of the socket.
+    SingleInstance(const QString& key, const QString& dataFolder, const QString& folder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // The per-user folder for the lock and the socket: $XDG_RUNTIME_DIR, else a private folder
@@ -46,9 +49,13 @@ public:
     Outcome acquire(CaptureRequest request = CaptureRequest::Show);
     // Start answering later copies (call when the main window shows).
     bool listen();
+    // Lets go of the lock now (the process is ending without unwinding, as when the display is lost).
+    void release();
 
     QString lockPath() const;
     QString socketPath() const;
+    // The file beside the lock that names the socket of the copy holding it.
+    QString socketNotePath() const;
 
 signals:
     // A later copy asked this one to show its window.
@@ -60,6 +67,7 @@ private:
     bool handOver(CaptureRequest request);
 
     QString m_key;
+    QString m_dataFolder;
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer m_server;

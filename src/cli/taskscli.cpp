@@ -388,11 +388,7 @@ int Session::add()
     }
     const QString category = TaskOperations::NewTaskCategory(categoryText);
     TaskDatabase& db = database();
-    if (db.nextId() > 32767) {
-        throw AppError(QStringLiteral("The task was not added: the task table holds ids up to 32767, and the next id "
-                                      "would be %1.")
-                           .arg(db.nextId()));
-    }
+    // The id is taken inside the write: another tasks-cli or the window adding at the same moment waits.
     const int id = db.addTask(category, description, appClock().now());
     m_console.out << "Added task " << id << " to " << category << Qt::endl;
     try {
@@ -790,8 +786,10 @@ int Session::run()
     try {
         return (this->*handler.value())();
     } catch (const SqlError& e) {
-        // SQLite's own words ("database or disk is full") do not say which file.
-        throw AppError(m_db ? e.message() + QStringLiteral(" (") + m_db->path() + u')' : e.message());
+        // The engine names the file for the failures a user can act on; others get it here.
+        throw AppError(m_db && !e.message().contains(m_db->path())
+                           ? e.message() + QStringLiteral(" (") + m_db->path() + u')'
+                           : e.message());
     }
 }
 } // namespace

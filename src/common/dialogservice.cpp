@@ -74,3 +74,32 @@ bool IsCtrlDown()
 {
     return dialogs().keyboardModifiers().testFlag(Qt::ControlModifier);
 }
+
+CollectedMessages::CollectedMessages() : m_outer(dialogs())
+{
+    setDialogService(this);
+}
+
+CollectedMessages::~CollectedMessages()
+{
+    setDialogService(&m_outer);
+}
+
+void CollectedMessages::showInfo(const QString& text)
+{
+    if (!m_notes.contains(text)) {
+        m_notes.append(text);
+    }
+}
+
+void CollectedMessages::showError(const QString& text)
+{
+    if (!m_problems.contains(text)) {
+        m_problems.append(text);
+    }
+}
+
+void CollectedMessages::showWarning(const QString& text)
+{
+    showError(text);
+}

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,27 +118,87 @@ QStringList SplitTextLines(const QString& text)
     return lines;
 }
 
+FileError MakeFileError(const QString& what, const QString& path, int systemError, const QString& otherReason)
+{
+    QString reason = systemError != 0 ? QString::fromLocal8Bit(strerror(systemError)) : otherReason;
+    if (reason.isEmpty()) {
+        reason = QStringLiteral("the system gave no reason");
+    }
+    QString message = what + path + QStringLiteral(" (") + reason + u')';
+    const QString advice = FileErrorAdvice(systemError);
+    if (!advice.isEmpty()) {
+        message += u'\n' + advice;
+    }
+    return FileError(message, systemError, !IsPassingFileError(systemError));
+}
+
+QString FileErrorAdvice(int systemError)
+{
+    switch (systemError) {
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("The disk is full. Free some space on it, then try again.");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("Check that you may use the file and its folder, then try again.");
+    case EROFS:
+        return QStringLiteral("The disk can only be read. Make it writable, then try again.");
+    case EISDIR:
+    case ENOTDIR:
+        return QStringLiteral("A folder stands where a file is expected, or a file where a folder is expected. "
+                              "Move it away, then try again.");
+    case ENAMETOOLONG:
+        return QStringLiteral("The path is too long for the disk. Use a shorter folder, then try again.");
+    case EIO:
+        return QStringLiteral("The disk reported an error. Check the disk, then try again.");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("Too many files are open. Close some programs, then try again.");
+    default:
+        return QStringLiteral("Check the disk and the file, then try again.");
+    }
+}
+
+bool IsPassingFileError(int systemError)
+{
+    switch (systemError) {
+    case EAGAIN:
+    case EBUSY:
+    case ETXTBSY:
+    case EINTR:
+    case EMFILE:
+    case ENFILE:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void WriteBytesToNewFile(const QString& path, const QByteArray& bytes)
 {
     QFileInfo info(path);
     // A link is followed: the file it points to gets the new text, the link stays a link.
     QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
     info = QFileInfo(target);
+    errno = 0;
     if (!QDir().mkpath(info.absolutePath())) {
-        throw AppError(QStringLiteral("Could not create folder: ") + info.absolutePath());
+        // A file where a folder of the path should be makes mkdir say "File exists".
+        const int error = errno == EEXIST || errno == 0 ? ENOTDIR : errno;
+        throw MakeFileError(QStringLiteral("Could not create folder: "), info.absolutePath(), error);
     }
-    const auto fail = [&path](const QString& reason) {
-        throw AppError(QStringLiteral("Could not write file: ") + path + QStringLiteral(" (") + reason +
-                       QStringLiteral(")"));
+    const auto fail = [&path](int error) {
+        throw MakeFileError(QStringLiteral("Could not write file: "), path, error);
     };
-    const auto systemReason = [] { return QString::fromLocal8Bit(strerror(errno)); };
     struct stat existing
     {
     };
     const QByteArray targetName = QFile::encodeName(target);
     const bool exists = ::stat(targetName.constData(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        fail(EISDIR);
+    }
     if (exists && ::access(targetName.constData(), W_OK) != 0) {
-        fail(systemReason());
+        fail(errno);
     }
     // The new text is written beside the file under a name only this program's temporary files carry
     // (so a leftover of a kill can be cleaned up safely), then takes the old file's place in one rename.
@@ -153,47 +214,48 @@ void WriteBytesToNewFile(const QString& path, const QByteArray& bytes)
         temporary = QFile::encodeName(name);
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
-            fail(systemReason());
+            fail(errno);
         }
     }
     if (fd < 0) {
-        fail(systemReason());
+        fail(EEXIST);
     }
-    const auto failRemoving = [&](const QString& reason) {
+    const auto failRemoving = [&](int error) {
         ::close(fd);
         ::unlink(temporary.constData());
-        fail(reason);
+        fail(error);
     };
+    // Written in a loop: a write that stops part way (a disk filling up) is followed by one that says
+    // why ("No space left on device").
     const char* data = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
         const ssize_t written = ::write(fd, data, size_t(left));
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            failRemoving(systemReason());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            failRemoving(written < 0 ? errno : ENOSPC);
         }
         data += written;
         left -= written;
     }
     if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0) {
-        failRemoving(systemReason());
+        failRemoving(errno);
     }
     // The data must be on disk before the new file takes the old one's place.
     if (::fsync(fd) != 0) {
-        failRemoving(systemReason());
+        failRemoving(errno);
     }
     if (::close(fd) != 0) {
-        fd = -1;
-        const QString reason = systemReason();
+        const int error = errno;
         ::unlink(temporary.constData());
-        fail(reason);
+        fail(error);
     }
     if (::rename(temporary.constData(), targetName.constData()) != 0) {
-        const QString reason = systemReason();
+        const int error = errno;
         ::unlink(temporary.constData());
-        fail(reason);
+        fail(error);
     }
 }
 
@@ -203,11 +265,20 @@ QByteArray ReadBytes(const QString& path)
     if (!file.exists()) {
         return {};
     }
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        throw AppError(QStringLiteral("Could not read file: ") + path + QStringLiteral(" (") + file.errorString() +
-                       QStringLiteral(")"));
+        // Qt refuses a folder itself, without an errno.
+        const int error = QFileInfo(path).isDir() ? EISDIR : errno;
+        throw MakeFileError(QStringLiteral("Could not read file: "), path, error, file.errorString());
     }
-    return file.readAll();
+    errno = 0;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        // A folder opens, but reading it fails.
+        const int error = errno != 0 ? errno : EIO;
+        throw MakeFileError(QStringLiteral("Could not read file: "), path, error);
+    }
+    return bytes;
 }
 
 void SaveLines(const QStringList& lines, const QString& path)
@@ -237,9 +308,9 @@ void pauseFor(int ms)
     }
 }
 
-// Runs attempt until it returns without raising; false when every try raised. reason (when
-// given) receives the last failure's message.
-template <typename F> bool retried(int pauseMs, F&& attempt, QString* reason = nullptr)
+// Runs attempt until it returns without raising; false when every try raised or a failure is lasting
+// (a full disk does not empty itself in a few seconds). last (when given) receives the last failure.
+template <typename F> bool retried(int pauseMs, F&& attempt, std::optional<AppError>* last = nullptr)
 {
     const int attempts = std::max(1, g_retryPolicy.attempts);
     for (int i = 0; i < attempts; ++i) {
@@ -249,43 +320,65 @@ template <typename F> bool retried(int pauseMs, F&& attempt, QString* reason = n
         try {
             attempt();
             return true;
+        } catch (const FileError& error) {
+            if (last) {
+                last->emplace(error);
+            }
+            if (error.lasting()) {
+                return false;
+            }
         } catch (const AppError& error) {
-            if (reason) {
-                *reason = error.message();
+            if (last) {
+                last->emplace(error);
             }
         }
     }
     return false;
 }
 
-// The error after the last attempt: the fixed text and path, then why the last attempt failed.
-AppError retryFailure(const QString& what, const QString& path, const QString& reason)
-{
-    return AppError(what + path + (reason.isEmpty() ? QString() : QStringLiteral("\n") + reason));
-}
-
 void appendToFile(const QString& path, const QByteArray& bytes, const QByteArray& newFileStart)
 {
     const QFileInfo info(path);
+    errno = 0;
     if (!QDir().mkpath(info.absolutePath())) {
-        throw AppError(QStringLiteral("Could not create folder: ") + info.absolutePath());
+        // A file where a folder of the path should be makes mkdir say "File exists".
+        const int error = errno == EEXIST || errno == 0 ? ENOTDIR : errno;
+        throw MakeFileError(QStringLiteral("Could not create folder: "), info.absolutePath(), error);
     }
     QFile file(path);
     const bool isNew = !file.exists();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        throw AppError(QStringLiteral("Could not open file: ") + path + QStringLiteral(" (") + file.errorString() +
-                       QStringLiteral(")"));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+        const int error = errno;
+        throw MakeFileError(QStringLiteral("Could not open file: "), path, error, file.errorString());
     }
     // Other writers of ours are kept out while we append; a held lock is a failed attempt.
     if (flock(file.handle(), LOCK_EX | LOCK_NB) != 0) {
-        throw AppError(QStringLiteral("File is in use: ") + path);
+        throw FileError(QStringLiteral("The file is in use by another program: ") + path +
+                            QStringLiteral("\nClose that program, then try again."),
+                        EWOULDBLOCK, false);
     }
     const QByteArray data = (isNew || file.size() == 0) ? newFileStart + bytes : bytes;
-    const bool ok = file.write(data) == data.size() && file.flush() && ::fsync(file.handle()) == 0;
+    int error = 0;
+    const char* next = data.constData();
+    qsizetype left = data.size();
+    while (left > 0 && error == 0) {
+        const ssize_t n = ::write(file.handle(), next, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            error = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        next += n;
+        left -= n;
+    }
+    if (error == 0 && ::fsync(file.handle()) != 0) {
+        error = errno;
+    }
     flock(file.handle(), LOCK_UN);
-    if (!ok) {
-        throw AppError(QStringLiteral("Could not write file: ") + path + QStringLiteral(" (") + file.errorString() +
-                       QStringLiteral(")"));
+    if (error != 0) {
+        throw MakeFileError(QStringLiteral("Could not write file: "), path, error);
     }
 }
 } // namespace
@@ -318,10 +411,10 @@ bool LoadLinesRetry(QStringList& lines, const QString& path)
 QStringList ReadFromFile_s_5x(const QString& path)
 {
     QStringList lines;
-    QString reason;
+    std::optional<AppError> last;
     if (!retried(
-            g_retryPolicy.linesPauseMs, [&] { lines = LoadLines(path); }, &reason)) {
-        throw retryFailure(QStringLiteral("ReadFromFile_s_5x failed: "), path, reason);
+            g_retryPolicy.linesPauseMs, [&] { lines = LoadLines(path); }, &last)) {
+        throw *last;
     }
     return lines;
 }
@@ -329,10 +422,10 @@ QStringList ReadFromFile_s_5x(const QString& path)
 QString ReadFromFile_5x(const QString& path)
 {
     QString text;
-    QString reason;
+    std::optional<AppError> last;
     if (!retried(
-            g_retryPolicy.textPauseMs, [&] { text = ReadText(path); }, &reason)) {
-        throw retryFailure(QStringLiteral("ReadFromFile_s_5x failed: "), path, reason);
+            g_retryPolicy.textPauseMs, [&] { text = ReadText(path); }, &last)) {
+        throw *last;
     }
     return text;
 }
@@ -349,10 +442,10 @@ void WriteToNewFile_5x(const QString& path, const QString& text)
 
 void WriteToNewFile_5x(const QString& path, const QStringList& lines)
 {
-    QString reason;
+    std::optional<AppError> last;
     if (!retried(
-            g_retryPolicy.textPauseMs, [&] { SaveLines(lines, path); }, &reason)) {
-        throw retryFailure(QStringLiteral("WriteToNewFile_5x failed: "), path, reason);
+            g_retryPolicy.textPauseMs, [&] { SaveLines(lines, path); }, &last)) {
+        throw *last;
     }
 }
 
@@ -363,8 +456,10 @@ void AppendToFile(const QString& path, const QString& text)
 
 void AppendToFile_5x(const QString& path, const QString& text)
 {
-    if (!retried(g_retryPolicy.textPauseMs, [&] { AppendToFile(path, text); })) {
-        throw AppError(QStringLiteral("AppendToFile_5x failed: ") + path);
+    std::optional<AppError> last;
+    if (!retried(
+            g_retryPolicy.textPauseMs, [&] { AppendToFile(path, text); }, &last)) {
+        throw *last;
     }
 }
 

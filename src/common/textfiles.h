@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apperror.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -7,6 +9,32 @@
 // Text files of the program: UTF-8 with a byte order mark, every line followed by CR LF, and a
 // last empty line left out. Writes replace the file atomically, so a crash or a full disk never
 // leaves a truncated file behind. Failures raise AppError.
+
+// A file that could not be read or written. The message names the file, the system's reason in plain
+// words and what the user can do. A lasting failure (a full disk, no permission, a read-only disk) is
+// not retried: only a file held by another writer may come free again.
+class FileError : public AppError
+{
+public:
+    FileError(const QString& message, int systemError, bool lasting)
+        : AppError(message), m_systemError(systemError), m_lasting(lasting)
+    {}
+    // The errno of the failing call (0 when unknown).
+    int systemError() const { return m_systemError; }
+    bool lasting() const { return m_lasting; }
+
+private:
+    int m_systemError;
+    bool m_lasting;
+};
+// "Could not write file: <path> (<reason>)" and, on the next line, what to do about that reason.
+// otherReason stands in when the errno is not known (0).
+FileError MakeFileError(const QString& what, const QString& path, int systemError,
+                        const QString& otherReason = QString());
+// What the user can do about a system error on a file ("Free some space on that disk, then try again.").
+QString FileErrorAdvice(int systemError);
+// Whether a failure with this errno can go away by itself (a busy file, an interrupted call).
+bool IsPassingFileError(int systemError);
 
 // The exact bytes SaveLines writes for these lines.
 QByteArray EncodeLines(const QStringList& lines);
@@ -31,7 +59,8 @@ QByteArray ReadBytes(const QString& path);
 QStringList SplitTextLines(const QString& text);
 
 // How often and how long the retrying routines try: file access that can collide with another
-// process is retried. pause is how the wait is done (a test can make it record instead of sleep).
+// process is retried; a lasting failure (FileError::lasting) ends the tries at once. pause is how the wait is done (a
+// test can make it record instead of sleep).
 struct RetryPolicy
 {
     int attempts = 11;
@@ -47,21 +76,22 @@ bool SaveLinesRetry(const QStringList& lines, const QString& path);
 // Fill lines from the file, retried; an empty list when the file does not exist. When every
 // attempt failed the list is left as it was and the result is false.
 bool LoadLinesRetry(QStringList& lines, const QString& path);
-// LoadLines, retried; then AppError "ReadFromFile_s_5x failed: " + path. Empty for a missing file.
+// LoadLines, retried; then the last attempt's error (naming the file and the reason). Empty for a
+// missing file.
 QStringList ReadFromFile_s_5x(const QString& path);
-// ReadText, retried; then AppError "ReadFromFile_s_5x failed: " + path.
+// ReadText, retried; then the last attempt's error.
 QString ReadFromFile_5x(const QString& path);
 // Replace the file (atomically) with the text's lines, written as SaveLines writes them.
 void WriteToNewFile(const QString& path, const QString& text);
-// WriteToNewFile, retried; then AppError "WriteToNewFile_5x failed: " + path (and, on the next
-// line, why the last attempt failed). The retried read routines report the same way.
+// WriteToNewFile, retried; then the last attempt's error (the file, the reason, what to do). The
+// retried read routines report the same way.
 void WriteToNewFile_5x(const QString& path, const QString& text);
 // The same for a list of lines, written as SaveLines writes them.
 void WriteToNewFile_5x(const QString& path, const QStringList& lines);
 // Append the text in UTF-8; a missing file is first created holding only a UTF-8 byte order mark.
 // Another writer of ours holding the file makes it fail (an exclusive lock while appending).
 void AppendToFile(const QString& path, const QString& text);
-// AppendToFile, retried; then AppError "AppendToFile_5x failed: " + path.
+// AppendToFile, retried; then the last attempt's error.
 void AppendToFile_5x(const QString& path, const QString& text);
 // AppendToFile with CR LF after the text; errors are ignored.
 void AppendLine(const QString& path, const QString& text);

@@ -2,6 +2,8 @@
 
 #include "exceptionreport.h"
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -35,7 +37,7 @@ QString SignalMessage(int signal);
 class RecoverySlot
 {
 public:
-    // name: a short, file-name safe label of the editor (its note's name).
+    // name: the label of the editor's recovery files (RecoveryLabel: whose text it is).
     explicit RecoverySlot(const QString& name);
     ~RecoverySlot();
     RecoverySlot(const RecoverySlot&) = delete;
@@ -43,6 +45,9 @@ public:
 
     // The unsaved text (empty clears the slot: nothing to recover).
     void setText(const QString& text);
+    // A new label (the note was renamed); takes effect with the next setText.
+    void setName(const QString& name) { m_name = name; }
+    const QString& name() const { return m_name; }
     void clear() { setText(QString()); }
     // Where a crash would write it.
     QString recoveryPath() const;
@@ -54,9 +59,48 @@ private:
 
 // The folder of recovery files ("Recovered/" in the data folder).
 QString RecoveryFolder(const QString& dataFolder);
-// Recovery files written by a crash and not offered yet ("*.pending.txt").
+
+// Text kept in the recovery folder because it could not be saved (a crash, or a save that failed at
+// the close), and whose it is. Its file is "<label>_<pid>[_<n>].pending.txt" until it has been
+// offered and answered; then "….txt", which stays in the folder.
+struct RecoveredText
+{
+    enum class Kind
+    {
+        DraftPad,
+        Note,
+        Other // an editor of unknown kind (also files of older versions)
+    };
+    Kind kind = Kind::Other;
+    // The note's name (Note), the editor's name (Other).
+    QString name;
+    QString path;
+    QDateTime written;
+    // The first line that is not blank (cut to a sensible length).
+    QString firstLine;
+    // Whether the name was cut to fit a file name.
+    bool nameCut = false;
+
+    // "Draft pad", "Note \"memo\"", "Editor PadEditor".
+    QString whose() const;
+};
+// The label of the recovery files of an editor: "draftpad", "note_<name>" (the name percent-encoded,
+// so any note name makes a safe file name; a very long one is cut), "editor_<name>".
+QString RecoveryLabel(RecoveredText::Kind kind, const QString& name);
+// What a recovery file's name and contents say (the file's time is when it was written).
+RecoveredText ReadRecoveredTextInfo(const QString& path);
+// The text of a recovery file (as the editors read their files); raises AppError when it cannot be read.
+QString LoadRecoveredText(const QString& path);
+// Writes text that could not be saved where it belongs to a new pending recovery file and returns its
+// path; raises AppError (naming the file and the reason) when even that fails.
+QString WriteRecoveryFile(const QString& dataFolder, RecoveredText::Kind kind, const QString& name,
+                          const QString& text);
+
+// Recovery files not answered yet ("*.pending.txt").
 QStringList PendingRecoveryFiles(const QString& dataFolder);
-// Marks them offered (renames them to "*.txt"); the text stays in the folder. Returns the new paths.
+// The same, described, oldest first.
+QList<RecoveredText> PendingRecoveredTexts(const QString& dataFolder);
+// Marks them answered (renames them to "*.txt"); the text stays in the folder. Returns the new paths.
 QStringList MarkRecoveryFilesOffered(const QStringList& paths);
 
 // Writes the crash file and the recovery buffers the way the signal handler does, without ending the

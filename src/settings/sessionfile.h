@@ -21,7 +21,7 @@ public:
 
     // Folds the positions file of older versions into this file: its text becomes the first
     // section, so it wins at this very start, and the old file is deleted once that is written.
-    // Raises AppError "ReadFromFile_s_5x failed: <path>" when a file exists but cannot be read.
+    // Raises AppError naming the file and the reason when a file exists but cannot be read.
     void migrateOldPositionsFile(const QString& oldPath) const;
 
 private:

@@ -111,7 +111,14 @@ CategoryRename CategoryOperations::renameCategory(TCategoryRecord& record)
     if (moveTasks && !AskOkCancel(RenameQuestion(record.EntriesCount, result.oldName, result.newName))) {
         return result;
     }
-    renameWhole(record, result);
+    try {
+        renameWhole(record, result);
+    } catch (const AppError& error) {
+        // Table, record and file are as they were.
+        throw AppError(
+            QStringLiteral("The category \"%1\" was not renamed; nothing was changed.\n").arg(result.oldName) +
+            error.message());
+    }
     result.renamed = true;
 
     if (moveTasks) {

@@ -5,16 +5,76 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <cstdint>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
-QString sqliteMessage(sqlite3* db, int rc)
+QString rawSqliteMessage(sqlite3* db, int rc)
 {
     if (db != nullptr) {
         return QString::fromUtf8(sqlite3_errmsg(db));
     }
     return QString::fromUtf8(sqlite3_errstr(rc));
+}
+
+// SQLite's words for the failures a user can do something about ("database is locked", "database or
+// disk is full") name no file and give no advice: the message says which file, why and what to do,
+// and keeps SQLite's words in brackets.
+QString explained(const QString& raw, int code, const QString& path)
+{
+    const QString file = path.isEmpty() ? QStringLiteral("The task database") : path;
+    switch (code & 0xff) {
+    case SQLITE_FULL:
+        return QStringLiteral("The disk holding %1 is full (%2).\nFree some space on it, then try again.")
+            .arg(file, raw);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return QStringLiteral("%1 is in use by another program (%2).\nWait a moment, or end the other program (such "
+                              "as tasks-cli or a second copy of this one), then try again.")
+            .arg(file, raw);
+    case SQLITE_READONLY:
+        return QStringLiteral("%1 cannot be written (%2).\nCheck that you may write to the file and its folder, then "
+                              "try again.")
+            .arg(file, raw);
+    case SQLITE_IOERR:
+        return QStringLiteral("The disk reported an error with %1 (%2).\nCheck the disk, then try again.")
+            .arg(file, raw);
+    default:
+        return raw;
+    }
+}
+
+QString databasePath(sqlite3* db)
+{
+    const char* name = db != nullptr ? sqlite3_db_filename(db, "main") : nullptr;
+    return name != nullptr ? QString::fromUtf8(name) : QString();
+}
+
+QString sqliteMessage(sqlite3* db, int rc)
+{
+    const int code = db != nullptr ? sqlite3_extended_errcode(db) : rc;
+    return explained(rawSqliteMessage(db, rc), code, databasePath(db));
+}
+
+// Waits for another connection's lock: up to timeoutMs in sleeps of 1 ms. SQLite's own wait sleeps
+// longer and longer (100 ms a try after the first few), so a writer committing in a loop (tasks-cli in a
+// script, an import) would keep the lock past any timeout; short, even sleeps find the moment between
+// two of its transactions.
+int waitForLock(void* timeoutMs, int tries)
+{
+    if (tries >= static_cast<int>(reinterpret_cast<std::intptr_t>(timeoutMs))) {
+        return 0;
+    }
+    ::usleep(1000);
+    return 1;
+}
+
+void setLockWait(sqlite3* db, int ms)
+{
+    sqlite3_busy_handler(db, waitForLock, reinterpret_cast<void*>(static_cast<std::intptr_t>(std::max(ms, 0))));
 }
 
 bool isDateDeclType(const char* declType)
@@ -349,13 +409,15 @@ void SqlDatabase::open(const QString& path, const SqlOpenOptions& options)
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
-        const QString message = sqliteMessage(db, rc) + QStringLiteral(": ") + path;
         const int code = db != nullptr ? sqlite3_extended_errcode(db) : rc;
+        const QString raw = rawSqliteMessage(db, rc);
+        const QString explanation = explained(raw, code, path);
+        const QString message = explanation == raw ? raw + QStringLiteral(": ") + path : explanation;
         sqlite3_close_v2(db);
         throw SqlError(message, code);
     }
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, options.busyTimeoutMs);
+    setLockWait(db, options.busyTimeoutMs);
     RegisterSqlDateFunctions(db);
     m_db = db;
     m_path = path;
@@ -387,7 +449,7 @@ void SqlDatabase::requireOpen() const
 void SqlDatabase::setBusyTimeout(int ms)
 {
     requireOpen();
-    sqlite3_busy_timeout(m_db, ms);
+    setLockWait(m_db, ms);
 }
 
 SqlStatement SqlDatabase::prepare(const QString& sql)
@@ -409,9 +471,11 @@ void SqlDatabase::executeScript(const QString& sql)
     char* error = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &error);
     if (rc != SQLITE_OK) {
-        const QString message = error != nullptr ? QString::fromUtf8(error) : sqliteMessage(m_db, rc);
+        const int code = sqlite3_extended_errcode(m_db);
+        const QString message =
+            error != nullptr ? explained(QString::fromUtf8(error), code, databasePath(m_db)) : sqliteMessage(m_db, rc);
         sqlite3_free(error);
-        throw SqlError(message, sqlite3_extended_errcode(m_db), sql);
+        throw SqlError(message, code, sql);
     }
 }
 
@@ -437,7 +501,9 @@ bool SqlDatabase::inTransaction() const
 
 SqlTransaction::SqlTransaction(SqlDatabase& db) : m_db(db)
 {
-    m_db.execute(QStringLiteral("begin"));
+    // Every transaction of ours writes: taking the write lock at the start makes a second writer (another
+    // process) wait here, within the busy timeout, instead of failing half way when both try to write.
+    m_db.execute(QStringLiteral("begin immediate"));
 }
 
 SqlTransaction::~SqlTransaction()

@@ -145,6 +145,7 @@ private:
 };
 
 // Begins a transaction; rolls it back when left without commit().
+// A write transaction ("begin immediate"): rolled back unless committed.
 class SqlTransaction
 {
 public:

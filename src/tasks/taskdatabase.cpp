@@ -156,8 +156,20 @@ int TaskDatabase::readHighestId()
 
 int TaskDatabase::addTask(const QString& category, const QString& description, const QDateTime& inputDate)
 {
-    const int id = nextId();
-    auto advance = qScopeGuard([this] { ++m_highestId; });
+    // The id is taken inside the write transaction: another writer (tasks-cli, a second window) waits
+    // for it, so two adds never take the same id.
+    SqlTransaction transaction(db());
+    // Never below an id this session already handed out: an undone add keeps its id for its redo.
+    const int handedOut = m_highestId;
+    const int id = std::max(readHighestId(), handedOut) + 1;
+    m_highestId = handedOut;
+    auto advance = qScopeGuard([this, id] { m_highestId = std::max(m_highestId, id); });
+    if (id > kMaxTaskId) {
+        throw AppError(QStringLiteral("The task was not added: the task table holds ids up to %1, and the next id "
+                                      "would be %2.")
+                           .arg(kMaxTaskId)
+                           .arg(id));
+    }
     TaskRecord task;
     task.id = id;
     task.category = category;
@@ -165,6 +177,7 @@ int TaskDatabase::addTask(const QString& category, const QString& description, c
     task.inputDate = inputDate;
     task.priority = id;
     insertTask(task);
+    transaction.commit();
     return id;
 }
 

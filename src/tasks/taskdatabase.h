@@ -57,6 +57,8 @@ class TaskDatabase : public QObject
 public:
     static constexpr const char* kFileName = "tasks.mdb";
     static constexpr const char* kBackupFolder = "RecycledTasks";
+    // Ids are stored in a 16-bit column by older versions.
+    static constexpr int kMaxTaskId = 32767;
 
     // dataFolder holds "tasks.mdb", the backup folder and the exports.
     explicit TaskDatabase(const QString& dataFolder, QObject* parent = nullptr);
@@ -86,8 +88,9 @@ public:
     int nextId() const { return m_highestId + 1; }
 
     // ---- writes through the work query (no after-post notification)
-    // Inserts a new task with id = priority = nextId() and the given entry time; returns the id.
-    // The counter advances whether or not the insert succeeds, so a failed id is never reused.
+    // Inserts a new task with id = priority = the table's highest id + 1 (never below a failed id of this
+    // session), read inside the write transaction, so concurrent writers never collide; returns the id.
+    // Raises AppError past kMaxTaskId, SqlError when the database refuses.
     int addTask(const QString& category, const QString& description, const QDateTime& inputDate);
     // Inserts a complete row as given.
     void insertTask(const TaskRecord& task);

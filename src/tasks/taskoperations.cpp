@@ -9,7 +9,6 @@
 #include "taskundo.h"
 
 namespace {
-constexpr int kHighestStorableId = 32767;
 
 // Reads the rows before a write and records the step once the write went through; without a history
 // it does nothing.
@@ -73,20 +72,16 @@ QString TaskOperations::NewTaskCategory(const QString& categoryText)
 TaskChange TaskOperations::add(const QString& categoryText, const QString& description)
 {
     const QString category = NewTaskCategory(categoryText);
-    const int id = m_db.nextId();
-    UndoRecord record(m_undo, TaskUndo::kAdd, {id});
+    int id = 0;
     try {
-        m_db.addTask(category, description, appClock().now());
-        record.commit();
+        // The id is known only once the row is in (another program may have added tasks meanwhile).
+        id = m_db.addTask(category, description, appClock().now());
     } catch (const SqlError& error) {
-        if (id > kHighestStorableId) {
-            throw AppError(QStringLiteral("The task was not added: the task table holds ids up to %1, and the next id "
-                                          "would be %2.\n(%3)")
-                               .arg(kHighestStorableId)
-                               .arg(id)
-                               .arg(error.message()));
-        }
-        throw AppError(QStringLiteral("The task was not added: ") + error.message());
+        throw AppError(QStringLiteral("The task was not added.\n") + error.message());
+    }
+    if (m_undo) {
+        // An add's step: no row before, the new row after.
+        m_undo->commit(TaskUndo::Step{TaskUndo::kAdd, {id}, {TaskUndo::Row()}, {}});
     }
 
     // The task is stored: whatever fails from here on is reported with the change, which stands (the

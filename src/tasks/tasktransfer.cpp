@@ -631,29 +631,32 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
     if (plan.tasks.isEmpty()) {
         return result;
     }
-    db.readHighestId();
-    if (plan.keepIds) {
-        SqlStatement taken = db.db().prepare(QStringLiteral("select 1 from tasks where id = ?"));
-        for (const TaskRecord& t : plan.tasks) {
-            taken.reset();
-            taken.bind(1, t.id);
-            if (taken.step()) {
-                throw AppError(QStringLiteral("Nothing was imported: the task table already holds a task with id %1. "
-                                              "Import the export into an empty task table, or use CSV to add the tasks "
-                                              "with new ids.")
-                                   .arg(t.id));
-            }
-        }
-    } else if (qint64(db.highestId()) + plan.tasks.size() > kMaxId) {
-        throw AppError(QStringLiteral("Nothing was imported: the task table holds ids up to %1; the table's highest id "
-                                      "is %2 and the %3 tasks would need ids up to %4.")
-                           .arg(kMaxId)
-                           .arg(db.highestId())
-                           .arg(plan.tasks.size())
-                           .arg(qint64(db.highestId()) + plan.tasks.size()));
-    }
     try {
+        // The ids are taken inside the write transaction: another writer (tasks-cli, the window) waits.
         SqlTransaction transaction(db.db());
+        db.readHighestId();
+        if (plan.keepIds) {
+            SqlStatement taken = db.db().prepare(QStringLiteral("select 1 from tasks where id = ?"));
+            for (const TaskRecord& t : plan.tasks) {
+                taken.reset();
+                taken.bind(1, t.id);
+                if (taken.step()) {
+                    throw AppError(
+                        QStringLiteral("Nothing was imported: the task table already holds a task with id %1. "
+                                       "Import the export into an empty task table, or use CSV to add the tasks "
+                                       "with new ids.")
+                            .arg(t.id));
+                }
+            }
+        } else if (qint64(db.highestId()) + plan.tasks.size() > kMaxId) {
+            throw AppError(
+                QStringLiteral("Nothing was imported: the task table holds ids up to %1; the table's highest id "
+                               "is %2 and the %3 tasks would need ids up to %4.")
+                    .arg(kMaxId)
+                    .arg(db.highestId())
+                    .arg(plan.tasks.size())
+                    .arg(qint64(db.highestId()) + plan.tasks.size()));
+        }
         SqlStatement insert = db.db().prepare(QStringLiteral(
             "insert into tasks (id, category, description, input_date, completion_date, deletion_date, priority) "
             "values (?, ?, ?, ?, ?, ?, ?)"));
@@ -674,7 +677,9 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
         transaction.commit();
     } catch (const SqlError& e) {
         // The transaction was rolled back: the table is as it was.
-        throw AppError(QStringLiteral("Nothing was imported: %1 (%2)").arg(e.message(), db.path()));
+        throw AppError(e.message().contains(db.path())
+                           ? QStringLiteral("Nothing was imported.\n") + e.message()
+                           : QStringLiteral("Nothing was imported: %1 (%2)").arg(e.message(), db.path()));
     }
     db.readHighestId();
     result.added = int(plan.tasks.size());

@@ -101,8 +101,12 @@ TaskChange TaskUndo::undo()
     } catch (const StepConflict&) {
         clear();
         throw;
-    } catch (const AppError&) {
+    } catch (const SqlError& error) {
         // Nothing was written (the transaction rolled back): the step can be tried again.
+        const QString operation = step.operation;
+        m_undo.push_back(std::move(step));
+        throw AppError(QStringLiteral("Undo %1 was not done; nothing was changed.\n").arg(operation) + error.message());
+    } catch (const AppError&) {
         m_undo.push_back(std::move(step));
         throw;
     }
@@ -123,6 +127,10 @@ TaskChange TaskUndo::redo()
     } catch (const StepConflict&) {
         clear();
         throw;
+    } catch (const SqlError& error) {
+        const QString operation = step.operation;
+        m_redo.push_back(std::move(step));
+        throw AppError(QStringLiteral("Redo %1 was not done; nothing was changed.\n").arg(operation) + error.message());
     } catch (const AppError&) {
         m_redo.push_back(std::move(step));
         throw;

@@ -2,18 +2,25 @@
 #include "common/appstate.h"
 #include "common/paths.h"
 #include "common/textfiles.h"
+#include "diagnostics/crashreport.h"
+#include "diagnostics/ui/exceptionreportui.h"
+#include "notes/padstore.h"
+#include "notes/ui/padspage.h"
 #include "settings/settingsfilenames.h"
+#include "support/fulldisk.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -149,6 +156,27 @@ private slots:
         m_window->cbMinimizeToTray()->setChecked(false);
         m_window->cbCloseToTray()->setChecked(true);
         m_window->requestExit();
+    }
+
+    // An unreadable categories file is reported as what it is: the file, the reason, what to do, and not
+    // as a task database to be moved away.
+    void unreadableCategoriesFileIsNamed()
+    {
+        m_window.reset();
+        const QString folder = m_env->resetDataFolder();
+        QVERIFY(QDir().mkpath(folder + "DoderAzudezidar.ini"));
+        m_dialogs.clear();
+        SetExitRequested(false);
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+        QVERIFY(!m_window->taskDatabaseReady());
+        QCOMPARE(m_dialogs.shown().size(), 1);
+        const QString message = m_dialogs.lastText();
+        QVERIFY2(message.contains(folder + "DoderAzudezidar.ini (Is a directory)") &&
+                     message.contains("Move it away") && !message.contains("tasks.mdb") && !message.contains("_5x"),
+                 qPrintable(message));
+        m_window.reset();
+        m_env->resetDataFolder();
     }
 
     // A task database that cannot be opened costs neither the draft pad nor the notes: both load and
@@ -356,6 +384,116 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(note->text(), QString(), 10000);
     }
 
+    // Quitting on a full disk: the text that could not be saved goes to the recovery folder (or the
+    // message says that even that failed), the close shows one message naming every failed file and
+    // where the text went, and the next start puts the text back where it was typed, unsaved.
+    void fullDiskCloseKeepsTextAndOffersIt_data()
+    {
+        QTest::addColumn<bool>("recoveryRoom");
+        QTest::newRow("recovery folder has room") << true;
+        QTest::newRow("no room even for that") << false;
+    }
+    void fullDiskCloseKeepsTextAndOffersIt()
+    {
+        QFETCH(bool, recoveryRoom);
+        FullDisk disk(512);
+        RIZOZ_REQUIRE_FULL_DISK(disk);
+        // The recovery folder on a disk of its own, so the data disk can be full while it has room.
+        FullDisk recoveryDisk(256);
+        RIZOZ_REQUIRE_FULL_DISK(recoveryDisk);
+        m_window.reset();
+        const QString data = disk.path() + "data/";
+        SetAppSettingsFolder(data);
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(QFile::link(ExcludeTrailingSlash(recoveryDisk.path()), data + "Recovered"));
+        SetExitRequested(false);
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+        auto* pads = m_window->findChild<PadsPage*>();
+        pads->bAddPadClick();
+        TPadEntry* note = pads->store().FindPadByName("note_1");
+        QVERIFY(note);
+        pads->store().waitForWrites();
+        QPlainTextEdit* noteEditor = pads->editorOf(note);
+        auto* draft = m_window->findChild<QPlainTextEdit*>("DraftPadEditor");
+        m_dialogs.clear();
+
+        disk.fill();
+        if (!recoveryRoom) {
+            recoveryDisk.fill();
+        }
+        QTest::keyClicks(draft, "typed into the draft");
+        QTest::keyClicks(noteEditor, "typed into the note");
+        m_window->requestExit();
+        QVERIFY(m_window->hasClosed());
+
+        // One message, naming the files, the reason, and where the text went.
+        QVERIFY2(m_dialogs.shown().size() == 1, qPrintable(m_dialogs.texts().join("\n---\n")));
+        const QString message = m_dialogs.lastText();
+        for (const QString& part :
+             QStringList{data + "draftpad.txt", note->fn, QStringLiteral("No space left on device"),
+                         QStringLiteral("The draft pad: "), QStringLiteral("The note \"note_1\": ")}) {
+            QVERIFY2(message.contains(part), qPrintable(part + "\n---\n" + message));
+        }
+        QCOMPARE(message.count(data + "draftpad.txt ("), 1);
+        if (!recoveryRoom) {
+            QCOMPARE(message.count("could not be kept either"), 2);
+            QVERIFY(PendingRecoveryFiles(data).isEmpty());
+            m_window.reset();
+            m_env->resetDataFolder();
+            return;
+        }
+        QCOMPARE(message.count("kept in " + RecoveryFolder(data)), 2);
+        QCOMPARE(PendingRecoveryFiles(data).size(), 2);
+        m_window.reset();
+
+        // The next start offers both and puts them back, as unsaved text.
+        disk.release();
+        m_dialogs.clear();
+        SetExitRequested(false);
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+        RecoveredTextDialog* offer = nullptr;
+        QTRY_VERIFY((offer = recoveredTextDialog()) != nullptr);
+        QCOMPARE(offer->list()->topLevelItemCount(), 2);
+        QTest::mouseClick(offer->findChild<QPushButton*>("bRestoreRecovered"), Qt::LeftButton);
+        QVERIFY2(m_dialogs.shown().isEmpty(), qPrintable(m_dialogs.texts().join('\n')));
+        draft = m_window->findChild<QPlainTextEdit*>("DraftPadEditor");
+        QCOMPARE(draft->toPlainText(), QStringLiteral("typed into the draft"));
+        QVERIFY(draft->document()->isModified());
+        pads = m_window->findChild<PadsPage*>();
+        note = pads->store().FindPadByName("note_1");
+        QCOMPARE(pads->editorOf(note)->toPlainText(), QStringLiteral("typed into the note"));
+        QVERIFY(pads->editorOf(note)->document()->isModified());
+        // Not written over the files until saved.
+        QCOMPARE(LoadLines(data + "draftpad.txt"), QStringList{});
+        QVERIFY(PendingRecoveryFiles(data).isEmpty());
+        m_window->requestExit();
+        QCOMPARE(LoadLines(data + "draftpad.txt"), QStringList{"typed into the draft"});
+        m_window.reset();
+        m_env->resetDataFolder();
+    }
+
+    // The session manager's "die" (a quit of the application) ends the program with the full close
+    // work, even when closing the window only hides it to the tray.
+    void sessionQuitClosesDespiteCloseToTray()
+    {
+        m_window->trayAvailable = [] { return true; };
+        QVERIFY(m_window->cbCloseToTray()->isChecked());
+        QVERIFY(!m_window->close());
+        QVERIFY(m_window->isHidden());
+        auto* editor = m_window->findChild<QPlainTextEdit*>("DraftPadEditor");
+        editor->insertPlainText("typed before logout");
+        QFile::remove(settingsFile());
+        QEvent quit(QEvent::Quit);
+        QCoreApplication::sendEvent(QCoreApplication::instance(), &quit);
+        QVERIFY(m_window->hasClosed());
+        QCOMPARE(LoadLines(m_env->dataFolder() + "draftpad.txt"), QStringList{"typed before logout"});
+        QVERIFY(QFile::exists(settingsFile()));
+        m_window.reset();
+        m_env->resetDataFolder();
+    }
+
 private:
     static void writeBytes(const QString& path, const QByteArray& bytes)
     {
@@ -366,6 +504,15 @@ private:
     // The settings files are named after the running executable (this test program).
     static QString exeName() { return QFileInfo(ExePath()).fileName(); }
     QString settingsFile() const { return m_env->dataFolder() + SettingsFileName(exeName()); }
+    static RecoveredTextDialog* recoveredTextDialog()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* dialog = dynamic_cast<RecoveredTextDialog*>(widget); dialog && dialog->isVisible()) {
+                return dialog;
+            }
+        }
+        return nullptr;
+    }
     QString page() const { return m_window->findChild<QStackedWidget*>("pcMain")->currentWidget()->objectName(); }
 
     std::unique_ptr<TestEnv> m_env;

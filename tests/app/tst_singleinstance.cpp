@@ -2,9 +2,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTest>
+
+#include <csignal>
 
 // Runs real copies of the program (copied into a temporary folder, so their data stays there).
 class TestSingleInstance : public QObject
@@ -37,7 +41,13 @@ private slots:
     {
         QProcess* first = start({});
         QTRY_VERIFY_WITH_TIMEOUT(m_output[first].contains("main window ready"), 20000);
-        QVERIFY(QFile::exists(m_runtime + "/TASKS.socket"));
+        // The lock is in the data folder; beside it, the path of the socket in the per-user folder.
+        const QString data = m_env->root() + "/portable/";
+        QVERIFY(QFile::exists(data + "TASKS.lock"));
+        QFile note(data + "TASKS.instance");
+        QVERIFY(note.open(QIODevice::ReadOnly));
+        const QString socket = QString::fromUtf8(note.readAll());
+        QVERIFY2(socket.startsWith(m_runtime + "/TASKS-") && QFileInfo::exists(socket), qPrintable(socket));
 
         QProcess* second = start({});
         QVERIFY(second->waitForFinished(20000));
@@ -54,7 +64,6 @@ private slots:
         QCOMPARE(third->state(), QProcess::Running);
 
         // SIGTERM takes the real exit path: the close work stores the options and the position.
-        const QString data = m_env->root() + "/portable/";
         QFile::remove(data + "tasks.ini");
         QFile::remove(data + "tasks.Session.ini");
         first->terminate();
@@ -117,7 +126,7 @@ private slots:
     void copyStartedWhileFirstLoadsEndsSilently()
     {
         // A held lock without a listening socket is a first copy that is still loading.
-        QLockFile lock(m_runtime + "/TASKS.lock");
+        QLockFile lock(m_env->root() + "/portable/TASKS.lock");
         QVERIFY(lock.tryLock(0));
         QProcess* copy = start({});
         QVERIFY(copy->waitForFinished(20000));
@@ -125,17 +134,105 @@ private slots:
         QVERIFY(!m_output[copy].contains("main window ready"));
     }
 
-private:
-    QProcess* start(const QStringList& args)
+    // The lock lives in the data folder: two copies on one data folder meet whatever their environment
+    // (one with XDG_RUNTIME_DIR, one without), and the later one still brings the first to the front;
+    // a copy on another data folder runs beside them.
+    void copiesMeetByDataFolder()
     {
-        auto* p = new QProcess;
+        QProcess* first = start({});
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[first].contains("main window ready"), 20000);
+        QProcessEnvironment noRuntime = environment();
+        noRuntime.remove("XDG_RUNTIME_DIR");
+        QProcess* second = start({}, noRuntime);
+        QVERIFY(second->waitForFinished(20000));
+        QCOMPARE(second->exitCode(), 0);
+        QVERIFY2(!m_output[second].contains("main window ready"), m_output[second].constData());
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[first].contains("brought to the front on request of another copy"), 20000);
+
+        const QString otherExe = m_env->root() + "/other/tasks";
+        QDir().mkpath(m_env->root() + "/other");
+        QVERIFY(QFile::exists(otherExe) || QFile::copy(QStringLiteral(TASKS_EXE), otherExe));
+        QProcess* other = start({}, environment(), otherExe);
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[other].contains("main window ready"), 20000);
+        QCOMPARE(first->state(), QProcess::Running);
+    }
+
+    // SIGHUP and SIGINT (the terminal or the session went away) run the close work as SIGTERM does, and
+    // the lock goes with the process.
+    void hangUpAndInterruptRunTheCloseWork_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGHUP") << int(SIGHUP);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void hangUpAndInterruptRunTheCloseWork()
+    {
+        QFETCH(int, signal);
+        const QString data = m_env->root() + "/portable/";
+        QProcess* first = start({});
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[first].contains("main window ready"), 20000);
+        QFile::remove(data + "tasks.ini");
+        QFile::remove(data + "tasks.Session.ini");
+        QCOMPARE(::kill(pid_t(first->processId()), signal), 0);
+        QVERIFY(first->waitForFinished(20000));
+        QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first->exitCode(), 0);
+        QVERIFY(QFile::exists(data + "tasks.ini"));
+        QVERIFY(QFile::exists(data + "tasks.Session.ini"));
+        QProcess* next = start({});
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[next].contains("main window ready"), 20000);
+    }
+
+    // The X server going away ends the process from inside Qt; the close work runs before that.
+    void lostDisplayRunsTheCloseWork()
+    {
+        if (QStandardPaths::findExecutable("Xvfb").isEmpty()) {
+            QSKIP("Xvfb is not installed");
+        }
+        QProcess xserver;
+        xserver.setProcessChannelMode(QProcess::MergedChannels);
+        // -displayfd 1: the server picks a free display and prints its number.
+        xserver.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp"});
+        QVERIFY(xserver.waitForStarted(10000));
+        QByteArray number;
+        QTRY_VERIFY_WITH_TIMEOUT((number += xserver.readAll()).contains('\n'), 20000);
+        const QString display = ":" + QString::fromLatin1(number.left(number.indexOf('\n')).trimmed());
+
+        const QString data = m_env->root() + "/portable/";
+        QProcessEnvironment env = environment();
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", display);
+        QProcess* first = start({}, env);
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[first].contains("main window ready"), 20000);
+        QFile::remove(data + "tasks.ini");
+        QFile::remove(data + "tasks.Session.ini");
+        xserver.terminate();
+        QVERIFY(xserver.waitForFinished(20000));
+        QVERIFY(first->waitForFinished(20000));
+        QVERIFY2(m_output[first].contains("the display connection is lost"), m_output[first].constData());
+        QVERIFY(QFile::exists(data + "tasks.ini"));
+        QVERIFY(QFile::exists(data + "tasks.Session.ini"));
+        QProcess* next = start({});
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[next].contains("main window ready"), 20000);
+    }
+
+private:
+    static QProcessEnvironment environment()
+    {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("QT_LOGGING_RULES", "rizoz.app.info=true");
+        return env;
+    }
+
+    QProcess* start(const QStringList& args, const QProcessEnvironment& env = environment(),
+                    const QString& exe = QString())
+    {
+        auto* p = new QProcess;
         p->setProcessEnvironment(env);
         p->setProcessChannelMode(QProcess::MergedChannels);
         connect(p, &QProcess::readyRead, this, [this, p] { m_output[p] += p->readAll(); });
-        p->start(m_exe, args);
+        p->start(exe.isEmpty() ? m_exe : exe, args);
         m_processes.append(p);
         return p;
     }

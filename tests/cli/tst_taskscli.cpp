@@ -291,7 +291,8 @@ private slots:
         WriteBytesToNewFile(m_data + "in.csv", csv.toUtf8());
         const Run run = cli({"import", m_data + "in.csv"}, data);
         QVERIFY2(run.status == 2, qPrintable(run.err));
-        QVERIFY2(run.err.contains("Nothing was imported: database or disk is full (" + data + "tasks.mdb)"),
+        QVERIFY2(run.err.contains("Nothing was imported") && run.err.contains(data + "tasks.mdb") &&
+                     run.err.contains("(database or disk is full)") && run.err.contains("Free some space"),
                  qPrintable(run.err));
         QCOMPARE(listedIds(data), QStringList{"1"});
 
@@ -299,7 +300,9 @@ private slots:
         disk.fill();
         const Run add = cli({"add", "second"}, data);
         QCOMPARE(add.status, 2);
-        QVERIFY2(add.err.contains("database or disk is full (" + data + "tasks.mdb)"), qPrintable(add.err));
+        QVERIFY2(add.err.contains(data + "tasks.mdb") && add.err.contains("(database or disk is full)") &&
+                     add.err.contains("Free some space"),
+                 qPrintable(add.err));
         disk.release();
         QCOMPARE(listedIds(data), QStringList{"1"});
     }

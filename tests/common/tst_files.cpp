@@ -209,23 +209,25 @@ private slots:
         QVERIFY(g_pauses.isEmpty());
     }
 
-    void unreadableFileRetriesThenFails()
+    void unreadableFileFailsAtOnce()
     {
-        // A folder where a file is expected cannot be read by anyone, root included.
+        // A folder where a file is expected cannot be read by anyone, root included; waiting does not
+        // change that, so it is reported at once, with the file, the reason and what to do.
         const QString path = m_dir + "folder.txt";
         QVERIFY(ForceFolders(path));
         QVERIFY_THROWS_EXCEPTION(AppError, ReadFromFile_s_5x(path));
-        QCOMPARE(g_pauses, QList<int>(10, 200)); // 11 attempts, 200 ms apart: about 2.2 s
         try {
             ReadFromFile_5x(path);
             QFAIL("no error");
         } catch (const AppError& e) {
-            QVERIFY2(e.message().startsWith("ReadFromFile_s_5x failed: " + path + "\n"), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith("Could not read file: " + path + " (Is a directory)\n") &&
+                         e.message().contains("Move it away"),
+                     qPrintable(e.message()));
         }
-        QCOMPARE(g_pauses.mid(10), QList<int>(10, 1000));
         QStringList lines{"kept"};
         QVERIFY(!LoadLinesRetry(lines, path));
         QCOMPARE(lines, QStringList{"kept"});
+        QVERIFY(g_pauses.isEmpty());
     }
 
     void writeToNewFile()
@@ -236,16 +238,18 @@ private slots:
         WriteToNewFile_5x(path, "replaced");
         QCOMPARE(ReadFromFile_5x(path), QString("replaced"));
 
-        // The parent is a file: every attempt fails, the message names the routine.
+        // The parent is a file: the message names what failed and why, not a routine of ours.
         writeRaw(m_dir + "plain", "x");
         try {
             WriteToNewFile_5x(m_dir + "plain/f.txt", "x");
             QFAIL("no error");
         } catch (const AppError& e) {
-            QVERIFY2(e.message().startsWith("WriteToNewFile_5x failed: " + m_dir + "plain/f.txt\n"),
+            QVERIFY2(e.message().startsWith("Could not create folder: " + m_dir + "plain (") &&
+                         !e.message().contains("_5x"),
                      qPrintable(e.message()));
         }
         QVERIFY(!SaveLinesRetry({"x"}, m_dir + "plain/f.txt"));
+        QVERIFY(g_pauses.isEmpty());
     }
 
     void appendRoutines()
@@ -271,7 +275,8 @@ private slots:
             AppendToFile_5x(path, "y");
             QFAIL("no error");
         } catch (const AppError& e) {
-            QCOMPARE(e.message(), "AppendToFile_5x failed: " + path);
+            QCOMPARE(e.message(),
+                     "The file is in use by another program: " + path + "\nClose that program, then try again.");
         }
         QCOMPARE(g_pauses.size(), 10);
         AppendLine(path, "ignored"); // errors are swallowed

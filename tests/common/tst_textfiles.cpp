@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
 class TestTextFiles : public QObject
@@ -123,6 +124,44 @@ private slots:
         disk.release();
         WriteBytesToNewFile(path, "after");
         QCOMPARE(ReadBytes(path), QByteArray("after"));
+    }
+
+    // A disk that fills in the middle of a write: the first write call takes what is left, the next
+    // one fails. The message keeps the system's reason and says what to do; a lasting failure is not
+    // tried again and again.
+    void diskFillingMidWriteSaysWhy()
+    {
+        FullDisk disk;
+        RIZOZ_REQUIRE_FULL_DISK(disk);
+        const QString path = disk.path() + "draftpad.txt";
+        disk.fill();
+        QFile filler(disk.path() + "filler");
+        QVERIFY(filler.resize(filler.size() - 8 * 1024));
+        int pauses = 0;
+        const RetryPolicy saved = retryPolicy();
+        RetryPolicy counting = saved;
+        static int* s_pauses = nullptr;
+        s_pauses = &pauses;
+        counting.pause = [](int) { ++*s_pauses; };
+        setRetryPolicy(counting);
+        auto restore = qScopeGuard([&] { setRetryPolicy(saved); });
+        for (const bool retrying : {false, true}) {
+            try {
+                if (retrying) {
+                    WriteToNewFile_5x(path, QString(40 * 1024, u'n'));
+                } else {
+                    WriteBytesToNewFile(path, QByteArray(40 * 1024, 'n'));
+                }
+                QFAIL("a write on a full disk reported success");
+            } catch (const AppError& e) {
+                QVERIFY2(e.message().contains(path) && e.message().contains("No space left on device") &&
+                             e.message().contains("Free some space") && !e.message().contains("Unknown error") &&
+                             !e.message().contains("_5x"),
+                         qPrintable(e.message()));
+            }
+        }
+        QCOMPARE(pauses, 0);
+        QVERIFY(!QFileInfo::exists(path));
     }
 
     void readSection_data()

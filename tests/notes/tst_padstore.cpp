@@ -978,7 +978,7 @@ private slots:
             store->SavePads();
             QFAIL("no error raised");
         } catch (const AppError& e) {
-            QVERIFY(e.message().startsWith("WriteToNewFile_5x failed: " + store->paths().padsFile));
+            QVERIFY(e.message().startsWith("Could not write file: " + store->paths().padsFile));
         }
     }
 };

@@ -167,7 +167,7 @@ private slots:
         try {
             session.migrateOldPositionsFile(old);
         } catch (const AppError& e) {
-            QVERIFY2(e.message().startsWith("ReadFromFile_s_5x failed: " + path + "\n"), qPrintable(e.message()));
+            QVERIFY2(e.message().startsWith("Could not read file: " + path + " ("), qPrintable(e.message()));
         }
     }
 

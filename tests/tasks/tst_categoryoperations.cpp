@@ -159,7 +159,15 @@ private slots:
         m_dialogs->queueInput("Job");
         m_dialogs->queueAnswer(true);
 
-        QVERIFY_THROWS_EXCEPTION(AppError, world.categoryOps.renameCategory(*record));
+        try {
+            world.categoryOps.renameCategory(*record);
+            QFAIL("renamed without its file");
+        } catch (const AppError& e) {
+            // What was not done, which file and why.
+            QVERIFY2(e.message().startsWith("The category \"Work\" was not renamed; nothing was changed.\n") &&
+                         e.message().contains(file + " (Is a directory)"),
+                     qPrintable(e.message()));
+        }
 
         QCOMPARE(world.field(1, "category").toString(), QString("Work"));
         QCOMPARE(record->Category, QString("Work"));

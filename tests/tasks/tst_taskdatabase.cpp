@@ -3,9 +3,33 @@
 #include "support/testenv.h"
 #include "tasks/taskdatabase.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+// Run as a child: adds count tasks to the database in folder, as tasks-cli or a window does, and returns
+// how many adds failed.
+int addChild(const char* folder, int count)
+{
+    int failures = 0;
+    TaskDatabase db(QString::fromLocal8Bit(folder));
+    for (int i = 0; i < count; ++i) {
+        try {
+            db.addTask(QStringLiteral("General"), QStringLiteral("task %1 of %2").arg(i).arg(getpid()),
+                       QDateTime::currentDateTime());
+        } catch (const AppError& e) {
+            ++failures;
+            fprintf(stderr, "add failed: %s\n", qPrintable(e.message()));
+        }
+    }
+    return std::min(failures, 255);
+}
 
 class TestTaskDatabase : public QObject
 {
@@ -41,6 +65,31 @@ private:
 
 private slots:
     void initTestCase() { m_env = std::make_unique<TestEnv>(); }
+
+    // Two processes adding at once take their ids inside the write, so neither collides with the other:
+    // writes wait rather than fail.
+    void concurrentAddsNeverCollide()
+    {
+        const QString folder = m_env->resetDataFolder();
+        TaskDatabase db(folder);
+        db.createIfMissing();
+        QList<QProcess*> children;
+        for (int i = 0; i < 2; ++i) {
+            auto* child = new QProcess(this);
+            child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            child->start(QCoreApplication::applicationFilePath(), {"--add-child", folder, "1000"});
+            children.append(child);
+        }
+        for (QProcess* child : children) {
+            QVERIFY(child->waitForFinished(300000));
+            QCOMPARE(child->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(child->exitCode(), 0);
+        }
+        QCOMPARE(db.db().scalar("select count(*) from tasks").toInt(), 2000);
+        QCOMPARE(db.db().scalar("select count(distinct id) from tasks").toInt(), 2000);
+        QCOMPARE(db.readHighestId(), 2000);
+        qDeleteAll(children);
+    }
 
     void createsTheTableWhenMissing()
     {
@@ -113,7 +162,10 @@ private slots:
             second.readHighestId();
             QFAIL("a locked database was opened");
         } catch (const SqlError& e) {
-            QCOMPARE(e.message(), QString("database is locked"));
+            // The file, SQLite's words and what to do.
+            QVERIFY2(e.message().contains(tasks->path()) && e.message().contains("(database is locked)") &&
+                         e.message().contains("then try again"),
+                     qPrintable(e.message()));
         }
         other.execute("rollback");
         QCOMPARE(second.readHighestId(), 1);
@@ -146,7 +198,7 @@ private slots:
         QCOMPARE(tasks.addTask("a", "b", at(2024, 1, 1)), 1);
     }
 
-    // Ids and priorities are 16-bit; a failed insert still uses up its id.
+    // Ids and priorities are 16-bit; a refused add still uses up its id.
     void counterAdvancesPastFailedInserts()
     {
         auto tasks = freshDatabase();
@@ -155,17 +207,20 @@ private slots:
         try {
             tasks->addTask("a", "too far", at(2024, 1, 2));
             QFAIL("id 32768 was stored");
-        } catch (const SqlError& e) {
-            QCOMPARE(e.message(), QString("CHECK constraint failed: id_16bit"));
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().contains("32767") && e.message().contains("32768"), qPrintable(e.message()));
         }
         QCOMPARE(tasks->nextId(), 32769);
         QVERIFY_THROWS_EXCEPTION(SqlError, tasks->setField(32767, "priority", 32768));
         tasks->setField(32767, "priority", -32768);
 
-        // Another instance took the next id: this insert fails, the one after it gets a new id.
+        // Another program took the next id since this one last looked: the add takes the one after it.
         auto shared = freshDatabase();
-        shared->insertTask(task(1, "from elsewhere", at(2024, 1, 1)));
-        QVERIFY_THROWS_EXCEPTION(SqlError, shared->addTask("a", "mine", at(2024, 1, 2)));
+        QCOMPARE(shared->readHighestId(), 0);
+        SqlDatabase other;
+        other.open(shared->path());
+        other.execute("insert into tasks (id, category, description) values (1, 'a', 'from elsewhere')");
+        other.close();
         QCOMPARE(shared->addTask("a", "mine", at(2024, 1, 2)), 2);
     }
 
@@ -284,5 +339,14 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestTaskDatabase)
+int main(int argc, char** argv)
+{
+    if (argc == 4 && qstrcmp(argv[1], "--add-child") == 0) {
+        return addChild(argv[2], QByteArray(argv[3]).toInt());
+    }
+    QCoreApplication app(argc, argv);
+    TestTaskDatabase test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_taskdatabase.moc"

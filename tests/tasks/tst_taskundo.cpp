@@ -2,6 +2,7 @@
 // operation had been made by hand, and redo brings back what the operation left.
 #include "support/fakeclock.h"
 #include "support/scripteddialogs.h"
+#include "tasks/sqlengine.h"
 #include "tasks/taskundo.h"
 #include "taskworld.h"
 
@@ -251,6 +252,22 @@ private slots:
         QCOMPARE(w.field(2, QStringLiteral("description")).toString(), QStringLiteral("other"));
         QCOMPARE(w.undo.undoCount(), 2);
         w.db.db().execute(QStringLiteral("drop trigger refuse"));
+
+        // Another program holding the database: the message names the operation, the file and what to do.
+        SqlDatabase other;
+        other.open(w.db.path());
+        other.execute(QStringLiteral("begin exclusive"));
+        w.db.db().setBusyTimeout(50);
+        try {
+            w.undo.undo();
+            QFAIL("undone while the database was locked");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().startsWith(QStringLiteral("Undo Edit was not done; nothing was changed.\n")) &&
+                         e.message().contains(w.db.path()) && e.message().contains(QStringLiteral("then try again")),
+                     qPrintable(e.message()));
+        }
+        other.execute(QStringLiteral("rollback"));
+        QCOMPARE(w.undo.undoCount(), 2);
         QVERIFY(w.undo.undo().done);
         QVERIFY(w.undo.undo().done);
         QCOMPARE(w.field(2, QStringLiteral("description")).toString(), QStringLiteral("task 2"));

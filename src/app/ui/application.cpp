@@ -25,9 +25,11 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 #include <QTemporaryFile>
+#include <QThread>
 #include <QTimer>
 
 #include <csignal>
+#include <functional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -59,7 +61,8 @@ void onTerminateSignal(int)
     [[maybe_unused]] const auto written = ::write(g_signalFds[0], &byte, 1);
 }
 
-// SIGTERM and SIGINT end the program through the same path as "Exit".
+// SIGTERM, SIGINT and SIGHUP (the terminal or the session went away) end the program through the same
+// path as "Exit".
 void installTerminateHandler(QObject* context, const std::function<void()>& handler)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFds) != 0) {
@@ -78,6 +81,27 @@ void installTerminateHandler(QObject* context, const std::function<void()>& hand
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+}
+
+// The display connection breaking (the X server ended) ends the process from inside Qt, right after
+// this warning, with no event loop left: the close work runs here, before that.
+std::function<void()> g_onDisplayLost;
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+void watchForLostDisplay(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (g_previousMessageHandler) {
+        g_previousMessageHandler(type, context, message);
+    }
+    // Only on the main thread, which owns the windows (the report comes from there when the event loop
+    // finds the connection broken).
+    if (g_onDisplayLost && message.startsWith(QLatin1String("The X11 connection broke")) &&
+        QCoreApplication::instance() != nullptr && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        const auto onLost = std::move(g_onDisplayLost);
+        g_onDisplayLost = nullptr;
+        onLost();
+    }
 }
 
 bool dataFolderWritable(const QString& folder)
@@ -123,7 +147,7 @@ int RunApplication(int argc, char* argv[])
 
     QApplication::setApplicationDisplayName(QStringLiteral("Rizoz Manager"));
     QString lockFolderProblem;
-    SingleInstance instance(QFileInfo(ExePath()).fileName().toUpper(),
+    SingleInstance instance(QFileInfo(ExePath()).fileName().toUpper(), dataFolder,
                             SingleInstance::defaultFolder(&lockFolderProblem));
     if (!lockFolderProblem.isEmpty()) {
         qCWarning(lcApp).noquote() << lockFolderProblem;
@@ -173,7 +197,8 @@ int RunApplication(int argc, char* argv[])
         qCInfo(lcApp) << "capture window opened on request of another copy:" << CaptureRequestWord(asked);
     });
     // The session manager's save checkpoint is not a quit: save and go on. The real end comes as a
-    // quit (or SIGTERM), which takes the exit path.
+    // quit (the session manager's "die", which the window takes as an exit whatever the tray options
+    // say), SIGTERM, or the display going away, each of which takes the exit path.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
                      [&window](QSessionManager&) { window.commitSessionData(); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, [&window] {
@@ -182,16 +207,24 @@ int RunApplication(int argc, char* argv[])
         }
     });
     installTerminateHandler(&window, [&window] { window.requestExit(); });
+    g_onDisplayLost = [&window, &instance] {
+        qCWarning(lcApp) << "the display connection is lost: saving and ending";
+        window.closeWithoutDisplay();
+        instance.release();
+    };
+    g_previousMessageHandler = qInstallMessageHandler(watchForLostDisplay);
 
     window.show();
     // The exit can come while the first show still runs (SIGTERM while a start-up message is open):
     // the event loop must not start then, or nothing would ever end it.
     if (window.hasClosed()) {
         qCInfo(lcApp) << "ended during start-up";
+        g_onDisplayLost = nullptr;
         setDialogService(nullptr);
         return 0;
     }
     const int code = QApplication::exec();
+    g_onDisplayLost = nullptr;
     setDialogService(nullptr);
     return code;
 }

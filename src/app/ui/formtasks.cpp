@@ -27,6 +27,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -60,6 +61,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     setWindowIcon(AppIcon());
     const QString title = kTitle.trimmed();
     setWindowTitle(HasSwitch(QStringLiteral("debug")) ? QStringLiteral("debug - ") + title : title);
+    QCoreApplication::instance()->installEventFilter(this);
 
     // The settings component watches this window's show and close events before the window's
     // own handlers: stored option values are in place when the first show's work runs.
@@ -128,7 +130,11 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     resize(1000, 700);
 }
 
-TFormTasks::~TFormTasks() = default;
+TFormTasks::~TFormTasks()
+{
+    // The application's events stop coming here before the members go.
+    QCoreApplication::instance()->removeEventFilter(this);
+}
 
 void TFormTasks::createPages()
 {
@@ -519,6 +525,7 @@ void TFormTasks::FormShow()
 void TFormTasks::closeEvent(QCloseEvent* event)
 {
     if (cbCloseToTray()->isChecked() && !ExitRequested()) {
+        m_closeMessages.reset();
         event->ignore();
         hideToTray();
         return;
@@ -529,8 +536,10 @@ void TFormTasks::closeEvent(QCloseEvent* event)
         return;
     }
     m_closed = true;
-    closeWork();
-    ApplicationSettings->SaveSettingsX();
+    const QString report = runCloseWork();
+    if (!report.isEmpty()) {
+        ShowError(report);
+    }
     event->accept();
     m_tray->hide();
     // A message box left open from before the exit (the start-up error, when SIGTERM or the session's
@@ -548,6 +557,72 @@ void TFormTasks::closeLeftoverDialogs()
             dialog->reject();
         }
     }
+}
+
+QString TFormTasks::runCloseWork()
+{
+    // Every step's failure is collected and reported once, in one message, with where the text that
+    // could not be saved went; a box per failed file (with the window frozen between them) helps no one.
+    // The collection may have started already, with the close event (the window position is stored
+    // before this window sees the event).
+    if (!m_closeMessages) {
+        m_closeMessages = std::make_unique<CollectedMessages>();
+    }
+    closeWork();
+    ApplicationSettings->SaveSettingsX();
+    const QStringList kept = notesKeepUnsavedText();
+    const QStringList problems = m_closeMessages->problems();
+    m_closeMessages.reset();
+    return CloseReport(problems, kept);
+}
+
+void TFormTasks::closeWithoutDisplay()
+{
+    // The display is gone (the X server ended, the session vanished): nothing can be shown, so every
+    // message goes to the log, and the close work runs as on any other exit.
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    SetExitRequested();
+    setDialogService(nullptr);
+    // No close event comes, which would store the window position.
+    ApplicationSettings->FormSize_Save();
+    const QString report = runCloseWork();
+    if (!report.isEmpty()) {
+        ShowError(report);
+    }
+}
+
+bool TFormTasks::eventFilter(QObject* watched, QEvent* event)
+{
+    // A quit of the application (the session manager's "die" at logout, or any other quit request) ends
+    // the program whatever the tray options say: the close work must run before the session goes.
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && !m_closed) {
+        requestExit();
+    }
+    // A close that ends the program: from here on its messages are collected for the one report (the
+    // settings component stores the window position before closeEvent runs).
+    if (event->type() == QEvent::Close && watched == this && !m_closed && !m_closeMessages &&
+        (ExitRequested() || !cbCloseToTray()->isChecked())) {
+        m_closeMessages = std::make_unique<CollectedMessages>();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QString CloseReport(const QStringList& problems, const QStringList& kept)
+{
+    if (problems.isEmpty() && kept.isEmpty()) {
+        return {};
+    }
+    QString text = QStringLiteral("Not everything could be saved when the program ended.");
+    if (!problems.isEmpty()) {
+        text += QStringLiteral("\n\n") + problems.join(QStringLiteral("\n\n"));
+    }
+    if (!kept.isEmpty()) {
+        text += QStringLiteral("\n\nUnsaved text:\n") + kept.join(u'\n');
+    }
+    return text;
 }
 
 void TFormTasks::closeWork()

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CaptureWindow;
+class CollectedMessages;
 class ImportTasksDialog;
 class QAbstractButton;
 class QAction;
@@ -35,6 +36,11 @@ class SearchPanel;
 class StatisticsPage;
 class TTovanaProject;
 class TTovanaUpgrade;
+struct RecoveredText;
+
+// The one message of a close that could not save everything: the failures, then where the unsaved text
+// went. Empty when there is nothing to say.
+QString CloseReport(const QStringList& problems, const QStringList& kept);
 
 // The main window: the page buttons and pages, the floating panels, the status bar, the main
 // and tray menus and the command table. The pages' own work lives in their page classes; this
@@ -95,6 +101,8 @@ public:
     // The session manager's checkpoint (not a quit): store the options, the window position and every
     // modified editor, and keep running.
     void commitSessionData();
+    // The display connection is lost: the close work runs with every message going to the log.
+    void closeWithoutDisplay();
     // The window closed for good (the close work ran); the program is ending.
     bool hasClosed() const { return m_closed; }
     // The task database is open and the task page usable.
@@ -129,6 +137,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void setUpTaskTransfer();
@@ -142,6 +151,8 @@ private:
 
     void FormShow();
     void closeWork();
+    // The close work, the settings and keeping unsaved text; the one message to show (empty: all saved).
+    QString runCloseWork();
     void closeLeftoverDialogs();
     // The first show's steps that need the task database; false (with the problem shown on the task
     // page, and its text in problem) when it cannot be opened. A later show, or "Try again", runs
@@ -172,11 +183,16 @@ private:
     void notesFirstShowAfterLoad();  // archiving old backups
     void notesCloseWork();           // draft pad snapshot, saving modified editors
     void notesSaveModifiedEditors(); // the loaded editors only
-    void setUpDiagnostics();         // crash offers, editor recovery
-    void setUpSearchPanel();         // search box in panelSearch, editor find/replace commands
-    void setUpStatisticsPage();      // the page, cbCategories2 following the task page's categories
-    void statisticsFirstShow();      // the period
-    void statisticsPageShown();      // recompute
+    // Text still unsaved after the close work goes to the recovery folder, to be offered at the next
+    // start; one line per editor saying where it went (or that even that failed).
+    QStringList notesKeepUnsavedText();
+    // Puts recovered text back into its note or the draft pad, as unsaved text.
+    bool restoreRecoveredText(const RecoveredText& item, const QString& text);
+    void setUpDiagnostics();    // crash offers, editor recovery
+    void setUpSearchPanel();    // search box in panelSearch, editor find/replace commands
+    void setUpStatisticsPage(); // the page, cbCategories2 following the task page's categories
+    void statisticsFirstShow(); // the period
+    void statisticsPageShown(); // recompute
     // The task list filtered from a report (category, and a month of a date column); Esc or
     // "Clear filter" restores the filters and goes back (true when there was such a filter).
     void showTasksFromStatistics(const QString& category, const QDate& month, const QString& dateColumn);
@@ -229,6 +245,9 @@ private:
     QElapsedTimer m_stateMessageAge;
     QWidget* m_panelDatabaseProblem = nullptr;
     QLabel* m_lblDatabaseProblem = nullptr;
+
+    // The messages of the close under way, shown as one report at its end.
+    std::unique_ptr<CollectedMessages> m_closeMessages;
 
     bool m_notesLoadStarted = false;
     bool m_draftPadLoaded = false; // nothing is written over a file that was not loaded

@@ -36,6 +36,15 @@ QString databaseProblemText(const QString& path, const QString& reason)
                           "\"Try again\". To start over with an empty task list, move the file out of ") +
            folder + QStringLiteral(" and click \"Try again\".");
 }
+
+// Another file the task page needs (the categories file) could not be read: the database is fine, and
+// moving it away would not help.
+QString taskPageFileProblemText(const QString& reason)
+{
+    return QStringLiteral("The task page cannot be loaded:\r\n") + reason +
+           QStringLiteral("\r\n\r\nThe task database is not affected, nor are your notes and the draft pad. Fix or "
+                          "move away the file named above, then click \"Try again\".");
+}
 } // namespace
 
 void TFormTasks::createDatabaseProblemPanel()
@@ -63,15 +72,26 @@ void TFormTasks::createDatabaseProblemPanel()
 
 bool TFormTasks::loadTaskDatabase(QString* problem)
 {
+    QString text;
     try {
         // A file moved away since the last try is created anew (an empty task list).
         m_db->createIfMissing();
         m_db->readHighestId();
-        tasksFirstShowLoad();
     } catch (const AppError& error) {
+        text = databaseProblemText(m_db->path(), error.message());
+    }
+    if (text.isEmpty()) {
+        try {
+            tasksFirstShowLoad();
+        } catch (const SqlError& error) {
+            text = databaseProblemText(m_db->path(), error.message());
+        } catch (const AppError& error) {
+            text = taskPageFileProblemText(error.message());
+        }
+    }
+    if (!text.isEmpty()) {
         // A connection left half-open would answer the next try from its cache.
         m_db->close();
-        const QString text = databaseProblemText(m_db->path(), error.message());
         qCWarning(lcDatabase).noquote() << text;
         setTaskPageUsable(false, text);
         if (problem) {

@@ -2,17 +2,24 @@
 #include "common/alerts.h"
 #include "common/apperror.h"
 #include "common/dialogservice.h"
+#include "common/paths.h"
+#include "diagnostics/crashreport.h"
 #include "formtasks.h"
 #include "maintenancepage.h"
+#include "notes/padeditorport.h"
+#include "notes/padstore.h"
 #include "notes/ui/codeeditor.h"
 #include "notes/ui/draftpadpage.h"
 #include "notes/ui/padspage.h"
 #include "settings/ui/ttovanaproject.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 
 void TFormTasks::setUpNotesPages()
 {
@@ -113,4 +120,81 @@ void TFormTasks::notesSaveModifiedEditors()
     if (m_draftPadLoaded && m_draftPadPage->DraftPadEditor->document()->isModified()) {
         m_draftPadPage->timerKickSaveDraftPadTimer();
     }
+}
+
+QStringList TFormTasks::notesKeepUnsavedText()
+{
+    QStringList lines;
+    const QString folder = AppSettingsFolder();
+    const auto keep = [&](RecoveredText::Kind kind, const QString& name, const QString& text, const QString& whose) {
+        try {
+            const QString path = WriteRecoveryFile(folder, kind, name, text);
+            lines.append(whose + QStringLiteral(": kept in ") + QDir::toNativeSeparators(path) +
+                         QStringLiteral(", offered to put back at the next start."));
+        } catch (const AppError& error) {
+            lines.append(whose + QStringLiteral(": could not be kept either, and is lost when the program ends.\n") +
+                         error.message());
+        }
+    };
+    if (m_draftPadLoaded && m_draftPadPage->DraftPadEditor->document()->isModified()) {
+        keep(RecoveredText::Kind::DraftPad, QString(), m_draftPadPage->DraftPadEditor->toPlainText(),
+             QStringLiteral("The draft pad"));
+    }
+    if (m_padsLoaded) {
+        for (const auto& pad : m_padsPage->store().entries()) {
+            if (pad->editor && pad->loaded && pad->isModified()) {
+                keep(RecoveredText::Kind::Note, pad->Name, pad->editor->text(),
+                     QStringLiteral("The note \"") + pad->Name + u'"');
+            }
+        }
+    }
+    return lines;
+}
+
+bool TFormTasks::restoreRecoveredText(const RecoveredText& item, const QString& text)
+{
+    // Put in as one edit (Ctrl+Z takes it back) and left unsaved: the user sees it before it is kept.
+    const auto replaceText = [&text](QPlainTextEdit* editor) {
+        QTextCursor cursor(editor->document());
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(text);
+        cursor.endEditBlock();
+        editor->document()->setModified(true);
+    };
+    TPadEntry* pad = item.kind == RecoveredText::Kind::Note && m_padsLoaded && !item.nameCut
+                         ? m_padsPage->store().FindPadByName(item.name)
+                         : nullptr;
+    if (pad) {
+        showPage(Page::Pads);
+        m_padsPage->ActivatePad(pad, true);
+        QPlainTextEdit* editor = m_padsPage->editorOf(pad);
+        if (!pad->loaded || editor == nullptr) {
+            // The note's file could not be read (already reported).
+            return false;
+        }
+        replaceText(editor);
+        return true;
+    }
+    if (!m_draftPadLoaded) {
+        ShowError(QStringLiteral("The recovered text of ") + item.whose() +
+                  QStringLiteral(" cannot be put back: the draft pad could not be loaded. It stays in ") +
+                  QDir::toNativeSeparators(item.path));
+        return false;
+    }
+    showPage(Page::DraftPad);
+    QPlainTextEdit* draft = m_draftPadPage->DraftPadEditor;
+    if (item.kind == RecoveredText::Kind::DraftPad) {
+        replaceText(draft);
+        return true;
+    }
+    // A note that no longer exists (or another editor's text): added at the end of the draft pad under a
+    // line saying whose it was.
+    QTextCursor end(draft->document());
+    end.movePosition(QTextCursor::End);
+    end.beginEditBlock();
+    const QString heading = QStringLiteral("Recovered text of ") + item.whose() + u':';
+    end.insertText((draft->document()->isEmpty() ? QString() : QStringLiteral("\n\n")) + heading + u'\n' + text);
+    end.endEditBlock();
+    return true;
 }

@@ -10,11 +10,18 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QThread>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -88,21 +95,133 @@ int OfferCrashReports(const QString& dataFolder)
     return shown;
 }
 
-int OfferRecoveredText(const QString& dataFolder)
+RecoveredTextDialog* OfferRecoveredText(const QString& dataFolder, RestoreRecoveredText restore)
 {
-    const QStringList pending = PendingRecoveryFiles(dataFolder);
-    if (pending.isEmpty()) {
-        return 0;
+    const QList<RecoveredText> items = PendingRecoveredTexts(dataFolder);
+    if (items.isEmpty()) {
+        return nullptr;
     }
-    const QStringList kept = MarkRecoveryFilesOffered(pending);
-    const QString question = QStringLiteral("The program ended unexpectedly while %1 editor(s) held unsaved text.\r\n"
-                                            "The text was kept in the folder\r\n%2\r\nOpen that folder now?")
-                                 .arg(kept.size())
-                                 .arg(RecoveryFolder(dataFolder));
-    if (AskYesNoCancel(question)) {
-        ShowInExplorer(RecoveryFolder(dataFolder));
+    auto* dialog = new RecoveredTextDialog(dataFolder, items, std::move(restore), QApplication::activeWindow());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
+    return dialog;
+}
+
+RecoveredTextDialog::RecoveredTextDialog(const QString& dataFolder, const QList<RecoveredText>& items,
+                                         RestoreRecoveredText restore, QWidget* parent)
+    : QDialog(parent), m_dataFolder(dataFolder), m_items(items), m_restore(std::move(restore))
+{
+    setObjectName(QStringLiteral("RecoveredTextDialog"));
+    setWindowTitle(QStringLiteral("Recovered text"));
+    auto* layout = new QVBoxLayout(this);
+    auto* intro = new QLabel(QStringLiteral("This text could not be saved when the program last ended. \"Put back\" "
+                                            "returns it to its note or the draft pad as unsaved text, which you can "
+                                            "look over and save; nothing is written over your files until then. "
+                                            "Texts you do not answer are offered again at the next start."),
+                             this);
+    intro->setObjectName(QStringLiteral("lblRecoveredIntro"));
+    intro->setWordWrap(true);
+    intro->setTextFormat(Qt::PlainText);
+    layout->addWidget(intro);
+
+    m_list = new QTreeWidget(this);
+    m_list->setObjectName(QStringLiteral("tvRecoveredText"));
+    m_list->setRootIsDecorated(false);
+    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_list->setHeaderLabels({QStringLiteral("Text of"), QStringLiteral("Kept at"), QStringLiteral("First line")});
+    const QLocale locale;
+    for (const RecoveredText& item : m_items) {
+        auto* row = new QTreeWidgetItem(m_list);
+        row->setText(0, item.whose());
+        row->setText(1, locale.toString(item.written, QLocale::ShortFormat));
+        row->setText(2, item.firstLine);
+        row->setToolTip(2, item.path);
     }
-    return static_cast<int>(kept.size());
+    m_list->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    m_list->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    layout->addWidget(m_list, 1);
+
+    auto* buttons = new QHBoxLayout;
+    auto* restoreButton = new QPushButton(QStringLiteral("&Put back"), this);
+    restoreButton->setObjectName(QStringLiteral("bRestoreRecovered"));
+    restoreButton->setDefault(true);
+    auto* keepButton = new QPushButton(QStringLiteral("&Keep in folder only"), this);
+    keepButton->setObjectName(QStringLiteral("bKeepRecovered"));
+    auto* folderButton = new QPushButton(QStringLiteral("&Open folder"), this);
+    folderButton->setObjectName(QStringLiteral("bOpenRecoveredFolder"));
+    auto* laterButton = new QPushButton(QStringLiteral("&Later"), this);
+    laterButton->setObjectName(QStringLiteral("bRecoveredLater"));
+    buttons->addWidget(restoreButton);
+    buttons->addWidget(keepButton);
+    buttons->addStretch();
+    buttons->addWidget(folderButton);
+    buttons->addWidget(laterButton);
+    layout->addLayout(buttons);
+    connect(restoreButton, &QPushButton::clicked, this, &RecoveredTextDialog::restoreSelected);
+    connect(keepButton, &QPushButton::clicked, this, &RecoveredTextDialog::keepSelected);
+    connect(folderButton, &QPushButton::clicked, this, [this] { ShowInExplorer(RecoveryFolder(m_dataFolder)); });
+    connect(laterButton, &QPushButton::clicked, this, &QDialog::reject);
+    resize(720, 320);
+}
+
+QList<int> RecoveredTextDialog::chosenRows() const
+{
+    QList<int> rows;
+    for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+        if (m_list->topLevelItem(i)->isSelected()) {
+            rows.append(i);
+        }
+    }
+    if (rows.isEmpty()) {
+        for (int i = 0; i < m_list->topLevelItemCount(); ++i) {
+            rows.append(i);
+        }
+    }
+    return rows;
+}
+
+void RecoveredTextDialog::removeRows(const QList<int>& rows)
+{
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        delete m_list->takeTopLevelItem(*it);
+        m_items.removeAt(*it);
+    }
+    if (m_items.isEmpty()) {
+        accept();
+    }
+}
+
+void RecoveredTextDialog::restoreSelected()
+{
+    QList<int> done;
+    for (const int row : chosenRows()) {
+        const RecoveredText& item = m_items.at(row);
+        QString text;
+        try {
+            text = LoadRecoveredText(item.path);
+        } catch (const AppError& error) {
+            ShowError(QStringLiteral("The recovered text of ") + item.whose() + QStringLiteral(" cannot be read.\n") +
+                      error.message());
+            continue;
+        }
+        if (m_restore && m_restore(item, text)) {
+            // Put back: the editor holds it now, unsaved; the file stays in the folder, answered.
+            MarkRecoveryFilesOffered({item.path});
+            done.append(row);
+        }
+    }
+    removeRows(done);
+}
+
+void RecoveredTextDialog::keepSelected()
+{
+    const QList<int> rows = chosenRows();
+    QStringList paths;
+    for (const int row : rows) {
+        paths.append(m_items.at(row).path);
+    }
+    MarkRecoveryFilesOffered(paths);
+    removeRows(rows);
 }
 
 EditorRecoveryTracker::EditorRecoveryTracker(QObject* parent) : QObject(parent)
@@ -118,16 +237,30 @@ void EditorRecoveryTracker::track(QPlainTextEdit* editor)
         return;
     }
     editor->setProperty("rizozRecoveryTracked", true);
-    const QString name = editor->objectName().isEmpty() ? QStringLiteral("editor") : editor->objectName();
-    auto slot = std::make_shared<RecoverySlot>(name + u'_' + QString::number(++m_counter));
+    const int counter = ++m_counter;
+    const auto label = [this, counter](QPlainTextEdit* edit) -> QString {
+        QString name = labelOf ? labelOf(edit) : QString();
+        if (name.isEmpty()) {
+            name = RecoveryLabel(RecoveredText::Kind::Other,
+                                 edit->objectName().isEmpty() ? QStringLiteral("editor") : edit->objectName());
+        }
+        return name + u'_' + QString::number(counter);
+    };
+    auto slot = std::make_shared<RecoverySlot>(label(editor));
     QPointer<QPlainTextEdit> guard(editor);
-    const auto refresh = [slot, guard] {
+    const auto refresh = [slot, guard, label] {
         if (!guard) {
             return;
         }
         if (guard->document()->isModified()) {
+            // Whose text it is can change (a note renamed); asked when the text becomes unsaved.
+            if (!guard->property("rizozRecoveryLabelled").toBool()) {
+                slot->setName(label(guard));
+                guard->setProperty("rizozRecoveryLabelled", true);
+            }
             slot->setText(guard->toPlainText());
         } else {
+            guard->setProperty("rizozRecoveryLabelled", false);
             slot->clear();
         }
     };
