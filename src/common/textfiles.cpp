@@ -1,6 +1,7 @@
 #include "textfiles.h"
 
 #include "apperror.h"
+#include "files.h"
 
 #include <QDir>
 #include <QFile>
@@ -117,7 +118,7 @@ QStringList SplitTextLines(const QString& text)
 void WriteBytesToNewFile(const QString& path, const QByteArray& bytes)
 {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
+    if (!ForceFolders(info.absolutePath())) {
         throw AppError(QStringLiteral("Could not create folder: ") + info.absolutePath());
     }
     // Unbuffered: QSaveFile only notices a failed write that goes through it; a buffered write failing at the
@@ -131,6 +132,7 @@ void WriteBytesToNewFile(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         fail(file.errorString());
     }
+    KeepPrivate(file.handle(), path);
     if (file.write(bytes) != bytes.size()) {
         fail(file.errorString());
     }
@@ -213,7 +215,7 @@ AppError retryFailure(const QString& what, const QString& path, const QString& r
 void appendToFile(const QString& path, const QByteArray& bytes, const QByteArray& newFileStart)
 {
     const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
+    if (!ForceFolders(info.absolutePath())) {
         throw AppError(QStringLiteral("Could not create folder: ") + info.absolutePath());
     }
     QFile file(path);
@@ -222,6 +224,7 @@ void appendToFile(const QString& path, const QByteArray& bytes, const QByteArray
         throw AppError(QStringLiteral("Could not open file: ") + path + QStringLiteral(" (") + file.errorString() +
                        QStringLiteral(")"));
     }
+    KeepPrivate(file.handle(), path);
     // Other writers of ours are kept out while we append; a held lock is a failed attempt.
     if (flock(file.handle(), LOCK_EX | LOCK_NB) != 0) {
         throw AppError(QStringLiteral("File is in use: ") + path);
