@@ -12,10 +12,47 @@
 #include <QTemporaryFile>
 #include <QVersionNumber>
 
+#include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr auto kOwnerWrite = QFileDevice::WriteOwner | QFileDevice::WriteUser;
+constexpr mode_t kGroupAndOthers = S_IRWXG | S_IRWXO;
+
+// Group's and others' bits off (and the set-id bits with them), when the entry is this user's.
+bool tighten(const QByteArray& path, const struct stat& st)
+{
+    if (st.st_uid != ::geteuid() || (st.st_mode & (kGroupAndOthers | S_ISUID | S_ISGID)) == 0) {
+        return false;
+    }
+    return ::chmod(path.constData(), st.st_mode & S_IRWXU) == 0;
+}
+
+int tightenBelow(const QString& folder, int depth)
+{
+    int changed = 0;
+    if (depth > 32) {
+        return changed;
+    }
+    const QStringList names =
+        QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& name : names) {
+        const QString path = folder + u'/' + name;
+        const QByteArray encoded = QFile::encodeName(path);
+        struct stat st = {};
+        if (::lstat(encoded.constData(), &st) != 0 || S_ISLNK(st.st_mode)) {
+            continue;
+        }
+        changed += tighten(encoded, st) ? 1 : 0;
+        // Only this user's folders are entered: another owner's folder is not ours to look into.
+        if (S_ISDIR(st.st_mode) && st.st_uid == ::geteuid()) {
+            changed += tightenBelow(path, depth + 1);
+        }
+    }
+    return changed;
+}
 
 bool isReadOnly(const QFileInfo& info)
 {
@@ -70,7 +107,56 @@ bool FolderExists(const QString& path)
 
 bool ForceFolders(const QString& path)
 {
-    return !path.isEmpty() && QDir().mkpath(path);
+    if (path.isEmpty()) {
+        return false;
+    }
+    // The missing folders, from the deepest up; then made top down.
+    QStringList missing;
+    QString folder = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    while (!QFileInfo(folder).isDir()) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (parent == folder) {
+            break;
+        }
+        folder = parent;
+    }
+    for (const QString& f : missing) {
+        const mode_t mode = IsInDataFolder(f) ? S_IRWXU : (S_IRWXU | S_IRWXG | S_IRWXO);
+        if (::mkdir(QFile::encodeName(f).constData(), mode) != 0 && !(errno == EEXIST && QFileInfo(f).isDir())) {
+            return false;
+        }
+    }
+    return QFileInfo(path).isDir();
+}
+
+bool IsInDataFolder(const QString& path)
+{
+    const QString data = DecidedAppSettingsFolder();
+    if (data.isEmpty() || path.isEmpty()) {
+        return false;
+    }
+    return IncludeTrailingSlash(QDir::cleanPath(QFileInfo(path).absoluteFilePath())).startsWith(data);
+}
+
+void KeepPrivate(int fd, const QString& path)
+{
+    struct stat st = {};
+    if (fd >= 0 && IsInDataFolder(path) && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() &&
+        (st.st_mode & (kGroupAndOthers | S_ISUID | S_ISGID)) != 0) {
+        ::fchmod(fd, st.st_mode & S_IRWXU);
+    }
+}
+
+int MakeFolderPrivate(const QString& folder)
+{
+    const QString path = ExcludeTrailingSlash(QDir::cleanPath(folder));
+    const QByteArray encoded = QFile::encodeName(path);
+    struct stat st = {};
+    if (path.isEmpty() || ::lstat(encoded.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        return 0;
+    }
+    return (tighten(encoded, st) ? 1 : 0) + tightenBelow(path, 0);
 }
 
 bool CreateEmptyFile(const QString& path)
@@ -82,7 +168,11 @@ bool CreateEmptyFile(const QString& path)
         return false;
     }
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) || QFileInfo::exists(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        KeepPrivate(file.handle(), path);
+        return true;
+    }
+    return QFileInfo::exists(path);
 }
 
 QString TemporaryNameTemplate(const QString& targetPath)
@@ -129,6 +219,12 @@ bool CopyFileTo(const QString& src, const QString& dst)
     if (!QFile::copy(src, temporary)) {
         QFile::remove(temporary);
         return false;
+    }
+    if (IsInDataFolder(dst)) {
+        QFile::setPermissions(temporary,
+                              QFile::permissions(temporary) &
+                                  ~(QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                    QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
     }
     if (std::rename(QFile::encodeName(temporary).constData(),
                     QFile::encodeName(target.absoluteFilePath()).constData()) != 0) {

@@ -8,11 +8,24 @@
 
 bool FileExists(const QString& path);
 bool FolderExists(const QString& path);
-// Create the folder and every missing parent; true when it exists afterwards.
+// Create the folder and every missing parent; true when it exists afterwards. Folders made in the
+// data folder are private to the user (0700).
 bool ForceFolders(const QString& path);
 
-// When the file does not exist: create its folder if needed and an empty file. True when the file
-// exists afterwards.
+// The data folder holds the user's notes, tasks and settings: what the program creates there is
+// private to the user (folders 0700, files 0600), as password and notes programs keep theirs.
+// True for the data folder itself and every path below it, once the data folder is decided.
+bool IsInDataFolder(const QString& path);
+// Takes group's and others' access away from the open file fd (at path) when it lies in the data
+// folder and belongs to this user; the owner's own bits stay.
+void KeepPrivate(int fd, const QString& path);
+// Takes group's and others' access away from the folder and everything below it that belongs to
+// this user (a file or folder of another owner is left alone; symbolic links are neither changed
+// nor followed). Returns how many entries were changed.
+int MakeFolderPrivate(const QString& folder);
+
+// When the file does not exist: create its folder if needed and an empty file (private in the data
+// folder). True when the file exists afterwards.
 bool CreateEmptyFile(const QString& path);
 // Every temporary file of this program is named ".<target file name>.rizoz-tmp-XXXXXX" (six letters or
 // digits), beside its target: no user file looks like that, so a leftover of a killed write can be
@@ -26,7 +39,8 @@ bool IsTemporaryFileName(const QString& fileName);
 QString CreateTemporaryFileFor(const QString& targetPath, QString* error = nullptr);
 
 // Copy src over dst (created folder included). An existing dst is replaced atomically, so it is
-// either the old or the new file, never a half-copied one. Permissions are copied too.
+// either the old or the new file, never a half-copied one. Permissions are copied too (without
+// group's and others' access in the data folder).
 bool CopyFileTo(const QString& src, const QString& dst);
 // Create dst's folder and rename src to dst (fails when dst exists).
 bool MoveFileTo(const QString& src, const QString& dst);

@@ -2,11 +2,19 @@
 
 #include "cmdline.h"
 #include "dialogservice.h"
+#include "files.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString g_dataFolder;
@@ -23,6 +31,41 @@ QString envFolder(const char* variable, const QString& fallbackBelowHome)
 QString lastComponent(const QString& folder)
 {
     return QFileInfo(ExcludeTrailingSlash(folder)).fileName().left(100);
+}
+
+// The name earlier versions gave the data folder of the package's copy: the program's own.
+const char kEarlierOwnFolderName[] = "Rizoz Manager";
+
+// Another copy of the program (window or command line) is running: it may be working in the
+// earlier folder right now, so that is not moved under it.
+bool anotherCopyRuns()
+{
+    const QStringList names{QFileInfo(ExePath()).fileName(), QStringLiteral("tasks"), QStringLiteral("tasks-cli"),
+                            QStringLiteral("rizoz-tasks")};
+    const QString self = QString::number(QCoreApplication::applicationPid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (pid == self || pid.toLongLong() <= 0) {
+            continue;
+        }
+        QString file =
+            QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/") + pid + QStringLiteral("/exe"))).fileName();
+        if (file.endsWith(QStringLiteral(" (deleted)"))) {
+            file.chop(10);
+        }
+        if (!file.isEmpty() && names.contains(file)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
 }
 } // namespace
 
@@ -166,24 +209,76 @@ DataFolderDecision DecideDataFolder(const DataFolderInputs& inputs)
     }
     const bool roaming = QFileInfo::exists(inputs.exePath + QStringLiteral(".roaming"));
     const QString base = roaming ? RoamingAppDataFolder() : LocalAppDataFolder();
-    const QString ownName = base + lastComponent(inputs.exeFolder) + u'/';
-    if (!IsSharedProgramFolder(inputs.exeFolder)) {
-        return {ownName, false};
+    const QString own = base + SharedInstallDataFolderName() + u'/';
+    if (QFileInfo::exists(own)) {
+        return {own, false, {}, true};
     }
-    // Earlier versions named the data folder after the shared folder too ("~/.local/share/bin"). Where
-    // the user's tasks still live there, and not yet in the new place, they stay in use: nothing
-    // is moved, and nothing seems lost.
-    const QString sharedName = base + SharedInstallDataFolderName() + u'/';
-    if (!QFileInfo::exists(sharedName) && QFileInfo::exists(ownName + QStringLiteral("tasks.mdb"))) {
-        return {ownName, false};
+    const QString earlierName = lastComponent(inputs.exeFolder);
+    const QString earlier = base + earlierName + u'/';
+    if (earlierName == QLatin1String(kEarlierOwnFolderName) && QFileInfo(earlier).isDir()) {
+        return {own, false, earlier, true};
     }
-    return {sharedName, false};
+    // Any other earlier name ("~/.local/share/bin" for a copy in /usr/bin) may be another program's
+    // folder too: where the user's tasks still live there, they stay in use, and nothing is moved.
+    if (!earlierName.isEmpty() && QFileInfo::exists(earlier + QStringLiteral("tasks.mdb"))) {
+        return {earlier, false};
+    }
+    return {own, false, {}, true};
+}
+
+QString MoveEarlierDataFolder(const QString& from, const QString& to, QString* problem)
+{
+    const QString source = ExcludeTrailingSlash(QDir::cleanPath(from));
+    const QString target = ExcludeTrailingSlash(QDir::cleanPath(to));
+    const QByteArray sourceName = QFile::encodeName(source);
+    const QByteArray targetName = QFile::encodeName(target);
+    const auto keep = [&](const QString& why) {
+        if (problem) {
+            *problem = why;
+        }
+        return IncludeTrailingSlash(source);
+    };
+    struct stat st = {};
+    if (::lstat(targetName.constData(), &st) == 0) {
+        return IncludeTrailingSlash(target);
+    }
+    if (::lstat(sourceName.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
+        return keep(QStringLiteral("The folder ") + source +
+                    QStringLiteral(" is not a folder of this user's; it stays where it is."));
+    }
+    const QString parent = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(parent)) {
+        return keep(QStringLiteral("Could not create the folder ") + parent);
+    }
+    // One rename: the folder is wholly in its old place or wholly in the new one, whatever happens.
+    // RENAME_NOREPLACE refuses a target that appeared meanwhile; a plain rename (where the file
+    // system lacks it) can only replace an empty folder, never one holding anything.
+    int rc = ::renameat2(AT_FDCWD, sourceName.constData(), AT_FDCWD, targetName.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        rc = ::rename(sourceName.constData(), targetName.constData());
+    }
+    if (rc != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
+        if (errno == EEXIST || errno == ENOTEMPTY) {
+            return IncludeTrailingSlash(target);
+        }
+        return keep(QStringLiteral("Could not move the data folder ") + source + QStringLiteral(" to ") + target +
+                    QStringLiteral(" (") + reason + QStringLiteral("); it stays in use where it is."));
+    }
+    syncFolder(parent);
+    syncFolder(QFileInfo(source).absolutePath());
+    return IncludeTrailingSlash(target);
+}
+
+QString DecidedAppSettingsFolder()
+{
+    return g_dataFolder;
 }
 
 void SetAppSettingsFolder(const QString& folder)
 {
     g_dataFolder = IncludeTrailingSlash(QDir::cleanPath(folder));
-    QDir().mkpath(g_dataFolder);
+    ForceFolders(g_dataFolder);
 }
 
 QString AppSettingsFolder()
@@ -195,7 +290,23 @@ QString AppSettingsFolder()
             ShowInfo(QStringLiteral("You have specified \"noinstall\" while in \"") + ExeFolder() +
                      QStringLiteral("\".\r\nSome settings will be created in ") + ExeFolder());
         }
-        SetAppSettingsFolder(decision.folder);
+        QString folder = decision.folder;
+        if (!decision.moveFrom.isEmpty()) {
+            if (anotherCopyRuns()) {
+                // Moved at a later start, when no copy works in it.
+                folder = decision.moveFrom;
+            } else {
+                QString problem;
+                folder = MoveEarlierDataFolder(decision.moveFrom, decision.folder, &problem);
+                if (!problem.isEmpty()) {
+                    std::fprintf(stderr, "%s\n", qPrintable(problem));
+                }
+            }
+        }
+        SetAppSettingsFolder(folder);
+        if (decision.ownFolder) {
+            MakeFolderPrivate(folder);
+        }
     }
     return g_dataFolder;
 }

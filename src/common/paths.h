@@ -5,11 +5,14 @@
 // Where the program and its data live.
 //
 // The data folder ("app_settings" to the user) holds every per-user file. An executable below
-// /opt or /usr counts as installed and keeps its data in $XDG_DATA_HOME/<its folder name> (or
-// $XDG_CONFIG_HOME/<its folder name> when a "<executable>.roaming" marker sits beside it); a
-// folder shared with other programs (/usr/bin, /usr/local/bin ...) never names the data folder:
-// it is "Tovana Software/Rizoz Manager" there (unless an earlier version's folder named after the
-// shared folder already holds the task database and the new one does not exist yet). Any other executable keeps its
+// /opt or /usr counts as installed, and every installed copy (the package's below /opt, a copy in
+// /usr/bin, one installed by the wizard) keeps its data in the one folder
+// $XDG_DATA_HOME/Tovana Software/Rizoz Manager (or below $XDG_CONFIG_HOME when a
+// "<executable>.roaming" marker sits beside it), so switching between them loses nothing. Earlier
+// versions named the data folder after the executable's folder: "Rizoz Manager", the program's own
+// name, is moved to the new place at the first start that finds only it; a folder under any other
+// name may be shared with other programs and is never moved: while it holds the task database and
+// the new folder does not exist yet, it stays in use where it is. Any other executable keeps its
 // data beside itself (portable use); "noinstall" forces that too.
 
 // Folder of the running executable, with a trailing "/".
@@ -51,13 +54,25 @@ struct DataFolderDecision
 {
     QString folder;     // with trailing "/"
     bool warnNoInstall; // "noinstall" given while installed: the caller shows the notice
+    // An earlier version's data folder to move to folder before use (empty: none).
+    QString moveFrom = {};
+    // folder is the program's own per-user folder (not one beside the executable): private as a whole.
+    bool ownFolder = false;
 };
 
 // The data folder rules as a pure function of their inputs (plus the presence of the marker file).
 DataFolderDecision DecideDataFolder(const DataFolderInputs& inputs);
 
-// The data folder, decided once and cached. Creates it when missing.
+// The data folder, decided once and cached. Creates it when missing; moves an earlier version's
+// folder into its place; makes the program's own folder private to the user.
 QString AppSettingsFolder();
+// The data folder when it has been decided (or set), else empty; decides nothing.
+QString DecidedAppSettingsFolder();
+// Moves an earlier version's data folder from to to in one rename, only when from is a folder of
+// this user's (not a link), to does not exist, and both lie on one file system: nothing is copied,
+// merged or overwritten. Returns the folder to use: to when moved, else from (problem then says
+// why, when it is not simply that to exists already).
+QString MoveEarlierDataFolder(const QString& from, const QString& to, QString* problem = nullptr);
 // Tests and the start-up code may fix the data folder instead of deciding it.
 void SetAppSettingsFolder(const QString& folder);
 

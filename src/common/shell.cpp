@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 #include <unistd.h>
 
@@ -136,10 +137,9 @@ qint64 StartProcess(const QString& commandLine)
     return pid;
 }
 
-ElevatedCommand BuildElevatedCommand(const QString& exe, const QString& params, const QString& folder,
+ElevatedCommand BuildElevatedCommand(const QString& exe, const QStringList& arguments, const QString& folder,
                                      bool alreadyElevated)
 {
-    const QStringList arguments = QProcess::splitCommand(params);
     if (alreadyElevated) {
         return {exe, arguments, folder};
     }
@@ -151,10 +151,15 @@ ElevatedCommand BuildElevatedCommand(const QString& exe, const QString& params, 
     return command;
 }
 
-bool RunElevated(const QString& exe, const QString& params, const QString& folder, bool wait, int* exitCode)
+QString ElevationToolPath()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("pkexec"));
+}
+
+bool RunElevated(const QString& exe, const QStringList& arguments, const QString& folder, bool wait, int* exitCode)
 {
     const bool alreadyElevated = IsElevated() || HasSwitch(QStringLiteral("is_admin"));
-    const ElevatedCommand command = BuildElevatedCommand(exe, params, folder, alreadyElevated);
+    const ElevatedCommand command = BuildElevatedCommand(exe, arguments, folder, alreadyElevated);
     if (!wait) {
         return shellLauncher().startDetached(command.program, command.arguments, command.workingFolder, nullptr);
     }

@@ -39,17 +39,21 @@ bool ShowInExplorer(const QString& path);
 // Start the command line detached; raises AppError when it cannot start. Returns the process id.
 qint64 StartProcess(const QString& commandLine);
 
-// The command that runs exe with params elevated: through pkexec, unless the process already runs
-// as root (then exe itself). pkexec starts in a fixed folder, so a folder is reached through
-// "env --chdir".
+// The command that runs exe with its arguments elevated: through pkexec, unless the process already
+// runs as root (then exe itself). pkexec starts in a fixed folder, so a folder is reached through
+// "env --chdir". The arguments stay a list from end to end: nothing is joined into one command line
+// and split again, so no quote inside an argument (a folder name) can add a switch of its own.
 struct ElevatedCommand
 {
     QString program;
     QStringList arguments;
     QString workingFolder; // for the process itself; empty for pkexec
 };
-ElevatedCommand BuildElevatedCommand(const QString& exe, const QString& params, const QString& folder,
+ElevatedCommand BuildElevatedCommand(const QString& exe, const QStringList& arguments, const QString& folder,
                                      bool alreadyElevated);
+// The program that asks for the administrator's password (pkexec), found on the PATH; empty when it
+// is not installed.
+QString ElevationToolPath();
 
 // pkexec exit codes: the user dismissed the password dialog / is not authorised.
 constexpr int kElevationDismissed = 126;
@@ -57,6 +61,7 @@ constexpr int kElevationNotAuthorised = 127;
 
 // Run exe elevated (directly when already root or with the switch "is_admin"). Without wait: true when it started. With
 // wait: waits for it; true when it ran (pkexec's 126 and 127 count as not started) and exitCode receives its exit code.
-bool RunElevated(const QString& exe, const QString& params, const QString& folder, bool wait, int* exitCode = nullptr);
+bool RunElevated(const QString& exe, const QStringList& arguments, const QString& folder, bool wait,
+                 int* exitCode = nullptr);
 // The process runs as root (effective user id 0).
 bool IsElevated();

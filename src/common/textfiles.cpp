@@ -181,7 +181,7 @@ void WriteBytesToNewFile(const QString& path, const QByteArray& bytes)
     QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
     info = QFileInfo(target);
     errno = 0;
-    if (!QDir().mkpath(info.absolutePath())) {
+    if (!ForceFolders(info.absolutePath())) {
         // A file where a folder of the path should be makes mkdir say "File exists".
         const int error = errno == EEXIST || errno == 0 ? ENOTDIR : errno;
         throw MakeFileError(QStringLiteral("Could not create folder: "), info.absolutePath(), error);
@@ -243,6 +243,7 @@ void WriteBytesToNewFile(const QString& path, const QByteArray& bytes)
     if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0) {
         failRemoving(errno);
     }
+    KeepPrivate(fd, target);
     // The data must be on disk before the new file takes the old one's place.
     if (::fsync(fd) != 0) {
         failRemoving(errno);
@@ -340,7 +341,7 @@ void appendToFile(const QString& path, const QByteArray& bytes, const QByteArray
 {
     const QFileInfo info(path);
     errno = 0;
-    if (!QDir().mkpath(info.absolutePath())) {
+    if (!ForceFolders(info.absolutePath())) {
         // A file where a folder of the path should be makes mkdir say "File exists".
         const int error = errno == EEXIST || errno == 0 ? ENOTDIR : errno;
         throw MakeFileError(QStringLiteral("Could not create folder: "), info.absolutePath(), error);
@@ -351,6 +352,7 @@ void appendToFile(const QString& path, const QByteArray& bytes, const QByteArray
         const int error = errno;
         throw MakeFileError(QStringLiteral("Could not open file: "), path, error, file.errorString());
     }
+    KeepPrivate(file.handle(), path);
     // Other writers of ours are kept out while we append; a held lock is a failed attempt.
     if (flock(file.handle(), LOCK_EX | LOCK_NB) != 0) {
         throw FileError(QStringLiteral("The file is in use by another program: ") + path +

@@ -169,18 +169,33 @@ RoamingDisplay DecideRoamingDisplay(const QString& path, bool roamingTicked)
     return d;
 }
 
-QString ElevatedInstallParams(const QString& folder, const ShortcutChoice& s, bool roaming)
+QStringList ElevatedInstallArguments(const QString& folder, const ShortcutChoice& s, bool roaming)
 {
     const auto bit = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
-    return QStringLiteral("/ForceInstall /AutoStart /AutoExit /InstallationPath=\"%1\" /DesktopIcon=%2 "
-                          "/QuickLaunchIcon=%3 /StartMenuEntry=%4 /LocalProfile=%5")
-        .arg(folder, bit(s.desktop), bit(s.quickLaunch), bit(s.startMenu), roaming ? u"0" : u"1");
+    return {QStringLiteral("/ForceInstall"),
+            QStringLiteral("/AutoStart"),
+            QStringLiteral("/AutoExit"),
+            QStringLiteral("/InstallationPath=") + folder,
+            QStringLiteral("/DesktopIcon=") + bit(s.desktop),
+            QStringLiteral("/QuickLaunchIcon=") + bit(s.quickLaunch),
+            QStringLiteral("/StartMenuEntry=") + bit(s.startMenu),
+            QStringLiteral("/LocalProfile=") + bit(!roaming)};
 }
 
-QString ElevatedUninstallParams(const QString& folder, bool removeSettings)
+QStringList ElevatedUninstallArguments(const QString& folder, bool removeSettings)
 {
-    return QStringLiteral("/ForceInstall /AutoStart /AutoExit /Uninstall /InstallationPath=\"%1\" /RemoveSettings=%2")
-        .arg(folder, removeSettings ? u"1" : u"0");
+    return {QStringLiteral("/ForceInstall"),
+            QStringLiteral("/AutoStart"),
+            QStringLiteral("/AutoExit"),
+            QStringLiteral("/Uninstall"),
+            QStringLiteral("/InstallationPath=") + folder,
+            QStringLiteral("/RemoveSettings=") + (removeSettings ? u"1" : u"0")};
+}
+
+QString ElevatedStepFolder()
+{
+    // The parent passes the folder as one argument of its own: no quotes to take off.
+    return SwitchValue(QStringLiteral("InstallationPath"));
 }
 
 void SetProcessNamesProvider(ProcessNamesProvider provider)

@@ -68,9 +68,13 @@ struct ShortcutChoice
     bool startMenu = true;
 };
 
-// The switches of the elevated child.
-QString ElevatedInstallParams(const QString& folder, const ShortcutChoice& shortcuts, bool roaming);
-QString ElevatedUninstallParams(const QString& folder, bool removeSettings);
+// The switches of the elevated child, one argument each: the folder travels inside its own
+// argument, whatever characters (quotes, spaces, slashes) its name holds.
+QStringList ElevatedInstallArguments(const QString& folder, const ShortcutChoice& shortcuts, bool roaming);
+QStringList ElevatedUninstallArguments(const QString& folder, bool removeSettings);
+// The folder the elevated child was asked to work on (its InstallationPath switch, taken as it
+// is); empty when none was given.
+QString ElevatedStepFolder();
 
 // Exit codes of the elevated child: work done.
 constexpr int kInstallDoneExitCode = 10;

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <unistd.h>
+
 class TestDataFolder : public QObject
 {
     Q_OBJECT
@@ -25,21 +27,22 @@ private slots:
         const QString data = LocalAppDataFolder();
         const QString roaming = RoamingAppDataFolder();
         QTest::newRow("portable") << "/home/u/tools/rizoz/" << false << false << "/home/u/tools/rizoz/" << false;
-        QTest::newRow("installed in /opt")
-            << "/opt/Tovana Software/" << false << false << data + "Tovana Software/" << false;
-        QTest::newRow("installed in /usr") << "/usr/lib/rizoz/" << false << false << data + "rizoz/" << false;
-        QTest::newRow("roaming marker") << "/opt/Tovana Software/" << false << true << roaming + "Tovana Software/"
-                                        << false;
+        // Every installed copy shares one data folder, whatever folder it was installed to.
+        const QString own = data + "Tovana Software/Rizoz Manager/";
+        QTest::newRow("the package's folder")
+            << "/opt/Tovana Software/Rizoz Manager/" << false << false << own << false;
+        QTest::newRow("installed in /opt") << "/opt/Tovana Software/" << false << false << own << false;
+        QTest::newRow("installed in /usr") << "/usr/lib/rizoz/" << false << false << own << false;
+        QTest::newRow("roaming marker") << "/opt/Tovana Software/" << false << true
+                                        << roaming + "Tovana Software/Rizoz Manager/" << false;
         QTest::newRow("noinstall while installed") << "/opt/rizoz/" << true << false << "/opt/rizoz/" << true;
         QTest::newRow("noinstall portable") << "/srv/rizoz/" << true << false << "/srv/rizoz/" << false;
-        // A folder shared with other programs never names the data folder.
-        const QString own = data + "Tovana Software/Rizoz Manager/";
         QTest::newRow("/usr/bin") << "/usr/bin/" << false << false << own << false;
         QTest::newRow("/usr/local/bin") << "/usr/local/bin/" << false << false << own << false;
         QTest::newRow("/opt/bin") << "/opt/bin/" << false << false << own << false;
         QTest::newRow("/usr/games") << "/usr/games/" << false << false << own << false;
         QTest::newRow("/opt itself") << "/opt/" << false << false << own << false;
-        QTest::newRow("own folder named like bin") << "/opt/binder/" << false << false << data + "binder/" << false;
+        QTest::newRow("own folder named like bin") << "/opt/binder/" << false << false << own << false;
     }
     // A data folder made by an earlier version under the shared folder's name stays in use while it
     // holds the tasks and the new place does not exist yet.
@@ -55,6 +58,92 @@ private slots:
         QCOMPARE(DecideDataFolder({"/usr/sbin/", "/usr/sbin/tasks", false}).folder,
                  LocalAppDataFolder() + "Tovana Software/Rizoz Manager/");
         QDir(LocalAppDataFolder() + "Tovana Software").removeRecursively();
+        QDir(earlier).removeRecursively();
+    }
+
+    // The package's copy kept its data in "~/.local/share/Rizoz Manager" before: the first start
+    // that finds only that folder moves it, whole, to the one data folder; nothing is merged,
+    // overwritten, or taken from a folder that is not this user's own.
+    void earlierPackageFolderIsMoved_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("only the earlier folder") << "earlier" << true;
+        QTest::newRow("both exist") << "both" << false;
+        QTest::newRow("earlier is a link elsewhere") << "link" << false;
+        QTest::newRow("new folder appears meanwhile") << "race" << false;
+        if (::geteuid() == 0) {
+            QTest::newRow("earlier belongs to another user") << "foreign" << false;
+        }
+    }
+    void earlierPackageFolderIsMoved()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, moved);
+        const QString exeFolder = "/opt/Tovana Software/Rizoz Manager/";
+        const QString earlier = LocalAppDataFolder() + "Rizoz Manager/";
+        const QString own = LocalAppDataFolder() + "Tovana Software/Rizoz Manager/";
+        const QString elsewhere = m_env->root() + "/elsewhere/";
+        const QString data = setup == "link" ? elsewhere : earlier;
+        SaveLines({"db"}, data + "tasks.mdb");
+        SaveLines({"note"}, data + "ReradAzev/notepad_a.txt");
+        if (setup == "link") {
+            QVERIFY(QFile::link(ExcludeTrailingSlash(elsewhere), ExcludeTrailingSlash(earlier)));
+        }
+        if (setup == "both") {
+            SaveLines({"newer"}, own + "tasks.mdb");
+        }
+        if (setup == "foreign") {
+            QVERIFY(::chown(QFile::encodeName(earlier).constData(), 54321, 54321) == 0);
+        }
+
+        const DataFolderDecision decision = DecideDataFolder({exeFolder, exeFolder + "tasks", false});
+        QCOMPARE(decision.folder, own);
+        QCOMPARE(decision.moveFrom, setup == "both" ? QString() : earlier);
+        QVERIFY(decision.ownFolder);
+        QString used = decision.folder;
+        QString problem;
+        if (!decision.moveFrom.isEmpty()) {
+            if (setup == "race") {
+                SaveLines({"newer"}, own + "tasks.mdb");
+            }
+            used = MoveEarlierDataFolder(decision.moveFrom, decision.folder, &problem);
+        }
+        if (moved) {
+            QCOMPARE(used, own);
+            QVERIFY(!QFileInfo::exists(earlier));
+            QCOMPARE(LoadLines(own + "tasks.mdb"), QStringList{"db"});
+            QCOMPARE(LoadLines(own + "ReradAzev/notepad_a.txt"), QStringList{"note"});
+            QVERIFY(problem.isEmpty());
+        } else {
+            // The earlier data is where it was, whole.
+            QCOMPARE(LoadLines(data + "tasks.mdb"), QStringList{"db"});
+            QCOMPARE(LoadLines(data + "ReradAzev/notepad_a.txt"), QStringList{"note"});
+            if (setup == "link" || setup == "foreign") {
+                QCOMPARE(used, earlier); // still used in place, as before
+                QVERIFY(!problem.isEmpty());
+                QVERIFY(!QFileInfo::exists(own));
+            } else {
+                QCOMPARE(used, own);
+                QCOMPARE(LoadLines(own + "tasks.mdb"), QStringList{"newer"});
+            }
+        }
+        QFile::remove(ExcludeTrailingSlash(earlier));
+        QDir(earlier).removeRecursively();
+        QDir(elsewhere).removeRecursively();
+        QDir(LocalAppDataFolder() + "Tovana Software").removeRecursively();
+    }
+
+    // Under any other earlier name the folder may be another program's too: used in place while
+    // it holds the tasks, never moved.
+    void earlierFolderUnderAnotherNameStays()
+    {
+        const QString earlier = LocalAppDataFolder() + "rizoz/";
+        SaveLines({"db"}, earlier + "tasks.mdb");
+        const DataFolderDecision decision = DecideDataFolder({"/usr/lib/rizoz/", "/usr/lib/rizoz/tasks", false});
+        QCOMPARE(decision.folder, earlier);
+        QVERIFY(decision.moveFrom.isEmpty());
+        QVERIFY(!decision.ownFolder);
         QDir(earlier).removeRecursively();
     }
 

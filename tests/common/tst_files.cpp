@@ -11,6 +11,8 @@
 #include <QTest>
 
 #include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QList<int> g_pauses;
@@ -25,6 +27,18 @@ void writeRaw(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(bytes);
+}
+
+// The permission bits of path itself (a link is not followed).
+int modeOf(const QString& path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+}
+
+void setMode(const QString& path, int mode)
+{
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
 }
 
 QByteArray readRaw(const QString& path)
@@ -50,6 +64,96 @@ private slots:
     {
         m_dir = m_env->resetDataFolder();
         g_pauses.clear();
+    }
+
+    // Everything the shared writers create in the data folder is the user's alone; elsewhere (an
+    // export, a desktop entry) the usual permissions stay.
+    void dataFolderWritesArePrivate_data()
+    {
+        QTest::addColumn<QString>("writer");
+        for (const char* writer : {"SaveLines", "SaveLines over 0644", "WriteToNewFile_5x", "AppendToFile",
+                                   "AppendBytes", "CreateEmptyFile", "CopyFileTo", "WriteBytesToNewFile"}) {
+            QTest::newRow(writer) << writer;
+        }
+    }
+    void dataFolderWritesArePrivate()
+    {
+        QFETCH(QString, writer);
+        const mode_t mask = ::umask(022);
+        const QString outside = m_env->root() + "/exports/" + QString::number(qHash(writer)) + "/";
+        const QString source = m_env->root() + "/source.txt";
+        writeRaw(source, "x");
+        setMode(source, 0644);
+        for (const QString& folder : QStringList{m_dir + "sub/deeper/", outside}) {
+            const QString path = folder + "file.txt";
+            if (writer == "SaveLines over 0644") {
+                writeRaw(path, "old");
+                setMode(path, 0644);
+                SaveLines({"a"}, path);
+            } else if (writer == "SaveLines") {
+                SaveLines({"a"}, path);
+            } else if (writer == "WriteToNewFile_5x") {
+                WriteToNewFile_5x(path, QStringLiteral("a"));
+            } else if (writer == "AppendToFile") {
+                AppendToFile(path, "a");
+            } else if (writer == "AppendBytes") {
+                AppendBytes(path, "a");
+            } else if (writer == "CreateEmptyFile") {
+                QVERIFY(CreateEmptyFile(path));
+            } else if (writer == "CopyFileTo") {
+                QVERIFY(CopyFileTo(source, path));
+            } else {
+                WriteBytesToNewFile(path, "a");
+            }
+            const bool inData = folder == m_dir + "sub/deeper/";
+            QCOMPARE(modeOf(path), inData ? 0600 : 0644);
+            if (writer != "SaveLines over 0644") {
+                QCOMPARE(modeOf(folder), inData ? 0700 : 0755);
+                QCOMPARE(modeOf(QFileInfo(ExcludeTrailingSlash(folder)).absolutePath()), inData ? 0700 : 0755);
+            }
+        }
+        ::umask(mask);
+    }
+
+    // At start the existing data folder is tightened: only what belongs to this user, never through
+    // a link, and the owner's own bits (an executable script, a read-only file) stay.
+    void makeFolderPrivate()
+    {
+        const QString folder = m_env->root() + "/owned/";
+        const QString outside = m_env->root() + "/elsewhere.txt";
+        writeRaw(folder + "tasks.ini", "s");
+        writeRaw(folder + "ReradAzev/notepad_a.txt", "n");
+        writeRaw(folder + "tool.sh", "#!/bin/sh");
+        writeRaw(folder + "kept.txt", "r");
+        writeRaw(outside, "o");
+        QVERIFY(QFile::link(outside, folder + "link.txt"));
+        setMode(folder, 0755);
+        setMode(folder + "ReradAzev", 0775);
+        setMode(folder + "tasks.ini", 0644);
+        setMode(folder + "ReradAzev/notepad_a.txt", 0666);
+        setMode(folder + "tool.sh", 0755);
+        setMode(folder + "kept.txt", 0444);
+        setMode(outside, 0644);
+        const bool root = ::geteuid() == 0;
+        if (root) {
+            // Another user's file in the folder is not ours to change.
+            writeRaw(folder + "theirs.txt", "t");
+            setMode(folder + "theirs.txt", 0644);
+            QVERIFY(::chown(QFile::encodeName(folder + "theirs.txt").constData(), 54321, 54321) == 0);
+        }
+        QCOMPARE(MakeFolderPrivate(folder), 6);
+        QCOMPARE(modeOf(folder), 0700);
+        QCOMPARE(modeOf(folder + "ReradAzev"), 0700);
+        QCOMPARE(modeOf(folder + "tasks.ini"), 0600);
+        QCOMPARE(modeOf(folder + "ReradAzev/notepad_a.txt"), 0600);
+        QCOMPARE(modeOf(folder + "tool.sh"), 0700);
+        QCOMPARE(modeOf(folder + "kept.txt"), 0400);
+        QCOMPARE(modeOf(outside), 0644);
+        if (root) {
+            QCOMPARE(modeOf(folder + "theirs.txt"), 0644);
+        }
+        QCOMPARE(MakeFolderPrivate(folder), 0); // nothing left to do
+        QCOMPARE(MakeFolderPrivate(folder + "link.txt"), 0);
     }
 
     void sameFileTime_data()

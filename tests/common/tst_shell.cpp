@@ -52,17 +52,17 @@ private slots:
 
     void elevatedCommand()
     {
-        const QString params = "/ForceInstall /AutoStart /InstallationPath=\"/opt/my tasks\" /DesktopIcon=1";
-        const ElevatedCommand viaPkexec = BuildElevatedCommand("/tmp/x/tasks", params, "/tmp/x", false);
+        // A quote in an argument stays inside it: nothing is joined and split again.
+        const QStringList arguments{"/ForceInstall", "/InstallationPath=/opt/my \" tasks", "/DesktopIcon=1"};
+        const ElevatedCommand viaPkexec = BuildElevatedCommand("/tmp/x/tasks", arguments, "/tmp/x", false);
         QCOMPARE(viaPkexec.program, QString("pkexec"));
-        QCOMPARE(viaPkexec.arguments, (QStringList{"/usr/bin/env", "--chdir=/tmp/x", "/tmp/x/tasks", "/ForceInstall",
-                                                   "/AutoStart", "/InstallationPath=/opt/my tasks", "/DesktopIcon=1"}));
+        QCOMPARE(viaPkexec.arguments, QStringList({"/usr/bin/env", "--chdir=/tmp/x", "/tmp/x/tasks"}) + arguments);
         QVERIFY(viaPkexec.workingFolder.isEmpty());
 
-        const ElevatedCommand noFolder = BuildElevatedCommand("/tmp/x/tasks", "", "", false);
+        const ElevatedCommand noFolder = BuildElevatedCommand("/tmp/x/tasks", {}, "", false);
         QCOMPARE(noFolder.arguments, QStringList{"/tmp/x/tasks"});
 
-        const ElevatedCommand direct = BuildElevatedCommand("/tmp/x/tasks", "/AutoExit", "/tmp", true);
+        const ElevatedCommand direct = BuildElevatedCommand("/tmp/x/tasks", {"/AutoExit"}, "/tmp", true);
         QCOMPARE(direct.program, QString("/tmp/x/tasks"));
         QCOMPARE(direct.arguments, QStringList{"/AutoExit"});
         QCOMPARE(direct.workingFolder, QString("/tmp"));

@@ -1,5 +1,6 @@
 #include "common/cmdline.h"
 #include "common/files.h"
+#include "common/packagemanager.h"
 #include "common/paths.h"
 #include "common/shell.h"
 #include "common/textfiles.h"
@@ -66,19 +67,21 @@ private:
     QString m_setup; // the "setup file" the wizard copies
     QStringList m_running;
     QList<int> m_endCodes;
-    QStringList m_elevatedParams;
+    QList<QStringList> m_elevatedArguments;
     int m_elevatedExit = kInstallDoneExitCode;
+    QString m_elevationTool = "/usr/bin/pkexec";
 
     TFormInstall* wizard(TFormInstall::Mode mode, const QString& running = QString())
     {
         auto* w = new TFormInstall(mode, running.isEmpty() ? m_setup : running);
         w->isElevated = [] { return false; };
         w->endProcess = [this](int code) { m_endCodes.append(code); };
-        w->runElevated = [this](const QString&, const QString& params, int* code) {
-            m_elevatedParams.append(params);
+        w->runElevated = [this](const QString&, const QStringList& arguments, int* code) {
+            m_elevatedArguments.append(arguments);
             *code = m_elevatedExit;
             return true;
         };
+        w->elevationTool = [this] { return m_elevationTool; };
         w->show();
         return w;
     }
@@ -102,8 +105,10 @@ private slots:
     {
         m_running.clear();
         m_endCodes.clear();
-        m_elevatedParams.clear();
+        m_elevatedArguments.clear();
         m_elevatedExit = kInstallDoneExitCode;
+        m_elevationTool = "/usr/bin/pkexec";
+        SetPackageDatabaseFolder(m_env->root() + "/dpkg-info");
         QDir(QDir::homePath() + "/.local/opt").removeRecursively();
         InitInstallation(DefaultInstallFolder(), "tasks", "Tovana Rizoz Manager", "Tovana Software");
     }
@@ -251,9 +256,11 @@ private slots:
         w->findChild<QLineEdit*>("edInstallationPath1")->setText("/opt/Tovana Software/Rizoz Manager/");
         QVERIFY(!w->findChild<QCheckBox*>("cbRoaming")->isHidden());
         w->findChild<QPushButton*>("bInstall")->click();
-        QCOMPARE(m_elevatedParams,
-                 QStringList{"/ForceInstall /AutoStart /AutoExit /InstallationPath=\"/opt/Tovana Software/Rizoz "
-                             "Manager/\" /DesktopIcon=1 /QuickLaunchIcon=0 /StartMenuEntry=1 /LocalProfile=0"});
+        const QStringList expected{"/ForceInstall",     "/AutoStart",
+                                   "/AutoExit",         "/InstallationPath=/opt/Tovana Software/Rizoz Manager/",
+                                   "/DesktopIcon=1",    "/QuickLaunchIcon=0",
+                                   "/StartMenuEntry=1", "/LocalProfile=0"};
+        QCOMPARE(m_elevatedArguments, QList<QStringList>{expected});
         if (completed) {
             // The entries belong to the user and are made by this (unelevated) process.
             QCOMPARE(page(w.get()), QStringLiteral("tsCompleted"));
@@ -265,6 +272,77 @@ private slots:
         }
         QFile::remove(menuEntry());
         QFile::remove(Installation().InstallIniPath);
+    }
+
+    void systemFolderWithoutPkexecSaysWhatIsMissing_data()
+    {
+        QTest::addColumn<bool>("uninstall");
+        QTest::newRow("install") << false;
+        QTest::newRow("uninstall") << true;
+    }
+    void systemFolderWithoutPkexecSaysWhatIsMissing()
+    {
+        QFETCH(bool, uninstall);
+        m_elevationTool.clear();
+        ScriptedDialogs dialogs;
+        dialogs.queueAnswer(true); // are you sure
+        const QString system = "/opt/Tovana Software/Rizoz Manager/";
+        std::unique_ptr<TFormInstall> w(
+            wizard(uninstall ? TFormInstall::Mode::Uninstall : TFormInstall::Mode::Install, system + "tasks"));
+        if (uninstall) {
+            w->findChild<QPushButton*>("bUninstall")->click();
+        } else {
+            w->findChild<QLineEdit*>("edInstallationPath1")->setText(system);
+            w->findChild<QPushButton*>("bInstall")->click();
+        }
+        QVERIFY(m_elevatedArguments.isEmpty());
+        QVERIFY2(dialogs.lastText().contains("pkexec is not installed"), qPrintable(dialogs.lastText()));
+        QVERIFY(dialogs.lastText().contains(system));
+        QCOMPARE(page(w.get()), uninstall ? QStringLiteral("tsUninstall") : QStringLiteral("tsWelcome"));
+        QVERIFY(m_endCodes.isEmpty());
+    }
+
+    // A copy the package manager installed: neither installed over nor removed, whichever way it is
+    // recognised (the package's marker beside it, or dpkg's list of the package's files).
+    void packageManagedCopyIsLeftToThePackageManager_data()
+    {
+        QTest::addColumn<bool>("marker");
+        QTest::addColumn<bool>("uninstall");
+        QTest::newRow("marker, install over") << true << false;
+        QTest::newRow("marker, uninstall") << true << true;
+        QTest::newRow("dpkg list, install over") << false << false;
+        QTest::newRow("dpkg list, uninstall") << false << true;
+    }
+    void packageManagedCopyIsLeftToThePackageManager()
+    {
+        QFETCH(bool, marker);
+        QFETCH(bool, uninstall);
+        RecordingLauncher launcher;
+        const QString exe = folder() + "tasks";
+        writeFile(exe, "packaged build");
+        QFile::setPermissions(exe, QFile::permissions(exe) | QFileDevice::ExeOwner);
+        QVERIFY(!IsInstalledByPackageManager(exe));
+        if (marker) {
+            writeFile(PackageMarkerPath(exe), "tovana-rizoz-manager\n");
+        } else {
+            writeFile(m_env->root() + "/dpkg-info/tovana-rizoz-manager.list",
+                      "/.\n/usr\n/usr/bin/rizoz-manager\n" + QFile::encodeName(exe) + "\n");
+        }
+        QVERIFY(IsInstalledByPackageManager(exe));
+        ScriptedDialogs dialogs;
+        dialogs.queueAnswer(true);
+        std::unique_ptr<TFormInstall> w(
+            wizard(uninstall ? TFormInstall::Mode::Uninstall : TFormInstall::Mode::Install, uninstall ? exe : ""));
+        w->findChild<QPushButton*>(uninstall ? "bUninstall" : "bInstall")->click();
+        QCOMPARE(dialogs.shown().size(), 1);
+        QVERIFY2(dialogs.lastText().contains("installed by your package manager"), qPrintable(dialogs.lastText()));
+        QVERIFY(dialogs.lastText().contains("tovana-rizoz-manager"));
+        QCOMPARE(readAll(exe), QByteArray("packaged build"));
+        QVERIFY(launcher.started.isEmpty()); // no removal scheduled
+        QVERIFY(m_elevatedArguments.isEmpty());
+        QCOMPARE(page(w.get()), uninstall ? QStringLiteral("tsUninstall") : QStringLiteral("tsWelcome"));
+        QFile::remove(PackageMarkerPath(exe));
+        QFile::remove(m_env->root() + "/dpkg-info/tovana-rizoz-manager.list");
     }
 
     void portableCopyIsStagedAndRemovedOnClose()

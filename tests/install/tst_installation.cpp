@@ -1,5 +1,7 @@
+#include "common/cmdline.h"
 #include "common/files.h"
 #include "common/paths.h"
+#include "common/shell.h"
 #include "common/textfiles.h"
 #include "install/installation.h"
 #include "support/testenv.h"
@@ -108,14 +110,68 @@ private slots:
         QCOMPARE(d.dataLocation, location);
     }
 
+    void elevatedChildSwitches_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("spaces") << "/opt/T R/";
+        QTest::newRow("quote injecting switches") << "/opt/x\" /Uninstall /InstallationPath=\"/opt/victim/";
+        QTest::newRow("separators") << "/opt/a=b:c 'd' \\e/";
+    }
+    // The elevated child is a real process: a stand-in for the program records the arguments it
+    // receives (through a stand-in pkexec when this test does not run as root), and the child's own
+    // switch reading must find exactly the folder and switches the wizard meant.
     void elevatedChildSwitches()
     {
-        QCOMPARE(ElevatedInstallParams("/opt/T R/", {true, false, false}, true),
-                 QStringLiteral("/ForceInstall /AutoStart /AutoExit /InstallationPath=\"/opt/T R/\" /DesktopIcon=1 "
-                                "/QuickLaunchIcon=0 /StartMenuEntry=0 /LocalProfile=0"));
-        QCOMPARE(ElevatedUninstallParams("/opt/T/", false),
-                 QStringLiteral("/ForceInstall /AutoStart /AutoExit /Uninstall /InstallationPath=\"/opt/T/\" "
-                                "/RemoveSettings=0"));
+        QFETCH(QString, folder);
+        const QString bin = m_env->root() + "/elevation/";
+        QDir().mkpath(bin);
+        const QString record = bin + "argv.txt";
+        const QString child = bin + "child";
+        const auto script = [](const QString& path, const QByteArray& body) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write("#!/bin/sh\n" + body);
+            f.close();
+            f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        };
+        script(child, "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"" + record.toUtf8() + "\"\nexit 10\n");
+        script(bin + "pkexec", "exec \"$@\"\n");
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin) + ":" + path);
+
+        const auto childSees = [&](const QStringList& arguments) {
+            QFile::remove(record);
+            int code = 0;
+            const bool ran = RunElevated(child, arguments, QString(), true, &code);
+            QStringList seen;
+            QFile f(record);
+            if (ran && code == kInstallDoneExitCode && f.open(QIODevice::ReadOnly)) {
+                for (const QByteArray& a : f.readAll().split('\0')) {
+                    seen.append(QString::fromUtf8(a));
+                }
+                seen.removeLast();
+            }
+            return seen;
+        };
+        const QStringList install = ElevatedInstallArguments(folder, {true, false, false}, true);
+        QCOMPARE(install,
+                 (QStringList{"/ForceInstall", "/AutoStart", "/AutoExit", "/InstallationPath=" + folder,
+                              "/DesktopIcon=1", "/QuickLaunchIcon=0", "/StartMenuEntry=0", "/LocalProfile=0"}));
+        const QStringList seenInstall = childSees(install);
+        const QStringList seenUninstall = childSees(ElevatedUninstallArguments(folder, false));
+        qputenv("PATH", path);
+
+        QCOMPARE(seenInstall, install);
+        SetCommandLineParameters(seenInstall);
+        QCOMPARE(ElevatedStepFolder(), folder);
+        QVERIFY(!HasSwitch("Uninstall"));
+        QCOMPARE(SwitchValue("StartMenuEntry"), QStringLiteral("0"));
+
+        SetCommandLineParameters(seenUninstall);
+        QCOMPARE(ElevatedStepFolder(), folder);
+        QVERIFY(HasSwitch("Uninstall"));
+        QCOMPARE(SwitchValue("RemoveSettings"), QStringLiteral("0"));
+        SetCommandLineParameters({});
     }
 
     void execQuoting_data()

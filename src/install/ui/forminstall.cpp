@@ -4,6 +4,7 @@
 #include "common/cmdline.h"
 #include "common/dialogservice.h"
 #include "common/files.h"
+#include "common/packagemanager.h"
 #include "common/paths.h"
 #include "common/shell.h"
 
@@ -76,9 +77,10 @@ TFormInstall::TFormInstall(Mode mode, const QString& running, QWidget* parent) :
     // Its own task-bar button: no main window exists while the wizard runs.
     setWindowFlag(Qt::Window);
     runningExe = running.isEmpty() ? ExePath() : running;
-    runElevated = [](const QString& exe, const QString& params, int* exitCode) {
-        return RunElevated(exe, params, QString(), true, exitCode);
+    runElevated = [](const QString& exe, const QStringList& arguments, int* exitCode) {
+        return RunElevated(exe, arguments, QString(), true, exitCode);
     };
+    elevationTool = [] { return ElevationToolPath(); };
     endProcess = [](int code) { std::exit(code); };
     isElevated = [] { return IsElevated(); };
     buildUi();
@@ -350,6 +352,29 @@ bool TFormInstall::elevatedChild() const
     return HasSwitch(QStringLiteral("ForceInstall")) && HasSwitch(QStringLiteral("AutoStart"));
 }
 
+bool TFormInstall::canElevate()
+{
+    if (!elevationTool().isEmpty()) {
+        return true;
+    }
+    ShowError(QStringLiteral("Installing into \"") + Installation().InstallFolder +
+              QStringLiteral("\" needs administrator rights, which this program asks for through \"pkexec\". "
+                             "pkexec is not installed.\r\nInstall the package \"pkexec\" (for example with \"sudo "
+                             "apt install pkexec\"), or choose a folder in your home folder."));
+    return false;
+}
+
+// A copy that the package manager installed is its to update and remove: nothing is copied over it
+// or deleted from it.
+bool TFormInstall::refusePackageManaged(const QString& exe)
+{
+    if (!IsInstalledByPackageManager(exe)) {
+        return false;
+    }
+    ShowInfo(PackageManagerAdvice(exe));
+    return true;
+}
+
 void TFormInstall::bInstallClick()
 {
     if (pcMain->currentWidget() != tsWelcome) {
@@ -366,16 +391,22 @@ void TFormInstall::bInstallClick()
         ShowInfo(QStringLiteral("Cannot install at this location"));
         return;
     }
+    if (refusePackageManaged(Installation().InstalledExePath)) {
+        return;
+    }
     if (place == InstallPlace::NeedsElevation) {
         if (elevatedChild()) {
             ShowError(QString::fromLatin1(kAdminMessage));
             return;
         }
+        if (!canElevate()) {
+            return;
+        }
         int code = 0;
-        const QString params = ElevatedInstallParams(edInstallationPath1->text().trimmed(), shortcutChoice(),
-                                                     !cbRoaming->isHidden() && cbRoaming->isChecked());
+        const QStringList arguments = ElevatedInstallArguments(edInstallationPath1->text().trimmed(), shortcutChoice(),
+                                                               !cbRoaming->isHidden() && cbRoaming->isChecked());
         showPage(tsInstalling);
-        if (!runElevated(runningExe, params, &code)) {
+        if (!runElevated(runningExe, arguments, &code)) {
             showPage(tsWelcome);
             return;
         }
@@ -464,6 +495,9 @@ void TFormInstall::bLaunchProgramClick()
 void TFormInstall::bUninstallClick()
 {
     const bool automatic = HasSwitch(QStringLiteral("AutoStart"));
+    if (refusePackageManaged(IncludeTrailingSlash(edInstallationPath2->text()) + Installation().ExeName)) {
+        return;
+    }
     if (!automatic) {
         if (IsAlreadyRunning()) {
             ShowInfo(QStringLiteral("The program is already running. Please close all instanses before uninstalling"));
@@ -503,9 +537,12 @@ void TFormInstall::bUninstallClick()
         ShowError(QString::fromLatin1(kAdminMessage));
         return;
     }
+    if (!canElevate()) {
+        return;
+    }
     int code = 0;
     if (!runElevated(runningExe,
-                     ElevatedUninstallParams(edInstallationPath2->text(), cbUninstallProgramSettings->isChecked()),
+                     ElevatedUninstallArguments(edInstallationPath2->text(), cbUninstallProgramSettings->isChecked()),
                      &code)) {
         showPage(tsUninstall);
         return;
@@ -609,12 +646,16 @@ int RunElevatedInstallStep(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     InitInstallation(DefaultInstallFolder(), QStringLiteral("tasks"), QStringLiteral("Tovana Rizoz Manager"),
                      QStringLiteral("Tovana Software"));
-    const QString path = Unquote(SwitchValue(QStringLiteral("InstallationPath")));
+    const QString path = ElevatedStepFolder();
     if (!path.isEmpty()) {
         SetInstallFolder(path);
     }
     const InstallationValues& v = Installation();
     try {
+        // Running as root: the package manager's files are never replaced or removed from here.
+        if (IsInstalledByPackageManager(v.InstalledExePath)) {
+            throw AppError(PackageManagerAdvice(v.InstalledExePath));
+        }
         if (HasSwitch(QStringLiteral("Uninstall"))) {
             QFile::remove(v.InstalledExePath + QStringLiteral(".roaming"));
             if (FileExists(v.InstalledExePath)) {

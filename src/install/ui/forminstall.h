@@ -33,7 +33,10 @@ public:
     ~TFormInstall() override;
 
     // How the elevated child runs (RunElevated unless a test records): false when it did not start.
-    std::function<bool(const QString& exe, const QString& params, int* exitCode)> runElevated;
+    std::function<bool(const QString& exe, const QStringList& arguments, int* exitCode)> runElevated;
+    // The program that asks for the administrator's password (ElevationToolPath unless a test
+    // decides); empty when it is missing.
+    std::function<QString()> elevationTool;
     // Ends the process with the code (the elevated-child protocol); exit() unless a test records.
     std::function<void(int code)> endProcess;
     // Whether this process runs as root (IsElevated unless a test decides).
@@ -70,6 +73,8 @@ private:
     void finishUninstall();
     ShortcutChoice shortcutChoice() const;
     bool elevatedChild() const;
+    bool canElevate();
+    bool refusePackageManaged(const QString& exe);
 
     Mode m_mode;
     bool m_autoStarted = false;
