@@ -8,6 +8,7 @@
 #include "common/textfiles.h"
 #include "notes/padstore.h"
 #include "tasks/categories.h"
+#include "tasks/categorysql.h"
 #include "tasks/sqldates.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskfilter.h"
@@ -280,21 +281,7 @@ QString Session::narrowedListQuery(const TaskFilter& filter, std::optional<int> 
     // Only the rows the filter can show are read (through the category index), so one category of
     // 30,000 tasks is not read whole. The filter still decides each row.
     QString sql = TaskDatabase::listQuerySql();
-    if (!filter.showsEveryCategory()) {
-        SqlStatement names = database().db().prepare(QStringLiteral("select distinct category from tasks"));
-        QStringList placeholders;
-        while (names.step()) {
-            const QString name = names.textValue(0);
-            if (name.compare(filter.category, Qt::CaseInsensitive) == 0) {
-                values.append(name);
-                placeholders.append(QStringLiteral("?"));
-            }
-        }
-        if (placeholders.isEmpty()) {
-            placeholders.append(QStringLiteral("null"));
-        }
-        sql += QStringLiteral(" and category in (") + placeholders.join(u',') + u')';
-    }
+    sql += CategoryCondition(database().db(), filter.category, values);
     if (id) {
         sql += QStringLiteral(" and id = ?");
         values.append(*id);
@@ -578,6 +565,10 @@ int Session::category()
     QString name = CleanCategoryName(m_args.words.mid(1).join(u' '));
     if (name.isEmpty()) {
         throw UserError{QStringLiteral("a category needs a name")};
+    }
+    if (CategoryKey(name).isEmpty()) {
+        throw UserError{
+            QStringLiteral("\"%1\" cannot be a category: the filters use it; choose another name").arg(name)};
     }
     if (name.size() > 100) {
         throw UserError{TaskMessages::CategoryTooLong};

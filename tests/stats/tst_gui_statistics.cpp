@@ -138,17 +138,24 @@ private slots:
         QVERIFY(categories->isEnabled());
     }
 
-    void barClickFiltersTaskList()
+    void clicksListWhatTheyCount()
     {
         m_window->showPage(TFormTasks::Page::Statistics);
+        StatisticsPage* page = m_window->statisticsPage();
+        auto* tasks = m_window->findChild<TasksPage*>();
+        auto* categories = child<QComboBox>("cbCategories2");
+        // The period starts inside April: its bar counts only the part within the period.
+        child<QDateTimeEdit>("taskstats_dt_from")->setDateTime(StatsWorld::at(2024, 4, 6, 15, 0));
+        QTest::mouseClick(child<QAbstractButton>("bTasksStats_Calc"), Qt::LeftButton);
+        QCOMPARE(reportLines().at(1), QString("  New tasks entered: 2")); // tasks 2 and 3
         auto* bars = child<QChartView>("DBChart2")->chart()->findChild<QStackedBarSeries*>("bars");
         QVERIFY(bars);
-        QCOMPARE(bars->count(), 2); // March and April 2024, oldest first
-        emit bars->clicked(1, bars->barSets().at(1));
+        QCOMPARE(bars->count(), 1);
+        QCOMPARE(bars->barSets().at(0)->at(0), 2.0);
+        emit bars->clicked(0, bars->barSets().at(0));
         QCOMPARE(currentPage(), QString("tsTasks"));
         QVERIFY(child<QWidget>("panelStatisticsFilter")->isVisible());
-        auto* tasks = m_window->findChild<TasksPage*>();
-        QCOMPARE(tasks->filteredIds(), (QList<int>{1, 2, 3})); // entered in April, open or not
+        QCOMPARE(tasks->filteredIds(), (QList<int>{2, 3}));
         QCOMPARE(tasks->cbTaskStatus->currentText(), QString("Both"));
 
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
@@ -157,22 +164,73 @@ private slots:
         QCOMPARE(tasks->cbTaskStatus->currentText(), QString("Open"));
         QCOMPARE(tasks->filteredIds(), (QList<int>{1, 2, 3, 4, 5, 9})); // the deleted task 7 is never listed
 
-        // A pie slice filters by category only. The pie is laid out when its page is shown.
-        QVERIFY(!child<QChartView>("DBChart3")->chart()->findChild<QPieSeries*>("pie"));
-        m_window->statisticsPage()->showReportPage(StatisticsPage::OpenByCategoryPage);
+        // A slice counts a category's open tasks: it lists them whatever status the task page had.
+        categories->setCurrentText("Work");
+        QCOMPARE(reportLines().at(1), QString("  New tasks entered: 1")); // task 2
+        page->showReportPage(StatisticsPage::OpenByCategoryPage);
+        QCOMPARE(categories->currentText(), QString("All"));
+        {
+            const QSignalBlocker blocker(tasks->cbTaskStatus);
+            tasks->cbTaskStatus->setCurrentText("Both");
+        }
         auto* pie = child<QChartView>("DBChart3")->chart()->findChild<QPieSeries*>("pie");
         QVERIFY(pie);
-        QPieSlice* home = nullptr;
+        QPieSlice* work = nullptr;
         for (QPieSlice* slice : pie->slices()) {
-            if (slice->property("category").toString() == "Home") {
-                home = slice;
+            if (slice->property("category").toString() == "Work") {
+                work = slice;
             }
         }
-        QVERIFY(home);
-        emit home->clicked();
-        QCOMPARE(tasks->filteredIds(), (QList<int>{3, 4, 5}));
+        QVERIFY(work);
+        QCOMPARE(work->value(), 2.0);
+        emit work->clicked();
+        QCOMPARE(tasks->filteredIds(), (QList<int>{1, 2}));
+        QCOMPARE(tasks->cbTaskStatus->currentText(), QString("Open"));
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+
+        // Back on a page that honours the category, the drop-down names the category its chart shows,
+        // and a bar lists that category's tasks.
+        page->showReportPage(StatisticsPage::NewTasksPage);
+        QCOMPARE(categories->currentText(), QString("Work"));
+        bars = child<QChartView>("DBChart2")->chart()->findChild<QStackedBarSeries*>("bars");
+        QCOMPARE(bars->barSets().at(0)->at(0), 1.0);
+        emit bars->clicked(0, bars->barSets().at(0));
+        QCOMPARE(tasks->filteredIds(), (QList<int>{2}));
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+
+        // A summary row lists the category's tasks of the period.
+        page->showReportPage(StatisticsPage::SummaryPage);
+        auto* summary = child<TDBListView>("DBListView5");
+        int row = 0;
+        while (summary->listModel()->valueAt(row, "project_name") != "Home") {
+            ++row;
+        }
+        QCOMPARE(summary->listModel()->valueAt(row, "total_entries"), QString("1"));
+        emit summary->activated(summary->model()->index(row, 0));
+        QCOMPARE(tasks->filteredIds(), (QList<int>{3}));
         QTest::mouseClick(child<QAbstractButton>("bClearStatisticsFilter"), Qt::LeftButton);
         QCOMPARE(tasks->cbCategories->currentText(), QString("All"));
+    }
+
+    void emptyPeriodEmptiesLists()
+    {
+        m_window->showPage(TFormTasks::Page::Statistics);
+        QCOMPARE(child<TDBListView>("DBListView2")->model()->rowCount(), 2);
+        child<QDateTimeEdit>("taskstats_dt_from")->setDateTime(StatsWorld::at(2020, 1, 1));
+        child<QDateTimeEdit>("taskstats_dt_to")->setDateTime(StatsWorld::at(2020, 1, 31));
+        QTest::mouseClick(child<QAbstractButton>("bTasksStats_Calc"), Qt::LeftButton);
+        QCOMPARE(reportLines().at(1), QString("  New tasks entered: 0"));
+        for (const char* list : {"DBListView2", "DBListView3"}) {
+            QCOMPARE(child<TDBListView>(list)->model()->rowCount(), 0);
+        }
+        QVERIFY(!child<QChartView>("DBChart2")->isVisibleTo(m_window.get()));
+        QVERIFY(child<QLabel>("DBChart2_empty")->isVisibleTo(m_window.get()));
+        const QString tsv = QDir(m_env->root()).filePath("months.tsv");
+        m_window->statisticsPage()->askSaveFileName = [&](const QString&, const QString&, const QString&) {
+            return tsv;
+        };
+        m_window->statisticsPage()->saveTableAsTsv(StatisticsPage::NewTasksPage);
+        QCOMPARE(LoadLines(tsv).size(), 1); // the header line alone
     }
 
     void saveTableAndChart()

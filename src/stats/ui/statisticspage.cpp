@@ -125,6 +125,12 @@ QWidget* StatisticsPage::createReportPage(const char* name, const QString& title
     if (chart) {
         chart->setParent(splitter);
         splitter->addWidget(chart);
+        auto* note = new QLabel("No tasks in this period.", splitter);
+        note->setObjectName(chart->objectName() + "_empty");
+        note->setAlignment(Qt::AlignCenter);
+        note->hide();
+        splitter->addWidget(note);
+        m_emptyNotes.insert(chart, note);
     }
     if (list) {
         list->setParent(splitter);
@@ -382,6 +388,7 @@ void StatisticsPage::cbCategories2Change()
 
 void StatisticsPage::TovanaNavBar1TabChange(int index)
 {
+    const bool honoured = cbCategories2->isEnabled();
     pagecontrol_reports->setCurrentIndex(index);
     showChart(index);
     if (index == OpenByAgePage) {
@@ -393,9 +400,16 @@ void StatisticsPage::TovanaNavBar1TabChange(int index)
     }
     const bool honoursCategory = index <= CumulativePage;
     cbCategories2->setEnabled(honoursCategory);
-    if (!honoursCategory) {
-        const QSignalBlocker blocker(cbCategories2);
+    const QSignalBlocker blocker(cbCategories2);
+    if (!honoursCategory && honoured) {
+        // These reports cover every category; the category of the others comes back with them, so the
+        // drop-down always names what their charts show.
+        m_categoryBeforeAll = cbCategories2->currentText();
         cbCategories2->setCurrentIndex(std::max(0, cbCategories2->findText("All")));
+    } else if (honoursCategory && !honoured && !m_categoryBeforeAll.isEmpty()) {
+        const int found = cbCategories2->findText(m_categoryBeforeAll);
+        cbCategories2->setCurrentIndex(std::max(0, found));
+        m_categoryBeforeAll.clear();
     }
 }
 
@@ -410,15 +424,20 @@ void StatisticsPage::bTasksStats_CalcClick()
 {
     const WaitPanel wait(Panel2);
     try {
-        const StatsPeriod p = period();
-        m_stats->BuildPeriodReports(p);
-        showPeriodReports();
-        if (m_stats->BuildCumulativeChart(p)) {
-            m_staleCharts.insert(CumulativePage);
+        StatsPeriod p = period();
+        if (!cbCategories2->isEnabled() && !m_categoryBeforeAll.isEmpty()) {
+            p.category = m_categoryBeforeAll; // the pages that honour the category keep theirs
         }
         QStringList items;
         for (int i = 0; i < cbCategories2->count(); ++i) {
             items << cbCategories2->itemText(i);
+        }
+        m_stats->setCategoryNames(items);
+        m_stats->BuildPeriodReports(p);
+        m_computed = p;
+        showPeriodReports();
+        if (m_stats->BuildCumulativeChart(p)) {
+            m_staleCharts.insert(CumulativePage);
         }
         if (m_stats->BuildCategoryStatistics(p, items)) {
             fillList(DBListView5, "project_name");
@@ -456,21 +475,22 @@ void StatisticsPage::showPeriodReports()
     lbReportStats->clear();
     lbReportStats->addItems(m_stats->lbReportStats);
 
-    DBChart2->setVisible(m_stats->newMonthsFound);
-    if (m_stats->newMonthsFound) {
-        fillList(DBListView2, "date_from");
-    }
-    DBChart1->setVisible(m_stats->completedMonthsFound);
-    if (m_stats->completedMonthsFound) {
-        fillList(DBListView3, "c_date_from");
-    }
-    DBChart3->setVisible(m_stats->openByCategoryFound);
-    if (m_stats->openByCategoryFound) {
-        fillList(DBListView4, "count1");
-    }
+    // A report without rows empties its list and shows a note instead of its chart.
+    showChartOrEmptyNote(DBChart2, m_stats->newMonthsFound);
+    fillList(DBListView2, "date_from");
+    showChartOrEmptyNote(DBChart1, m_stats->completedMonthsFound);
+    fillList(DBListView3, "c_date_from");
+    showChartOrEmptyNote(DBChart3, m_stats->openByCategoryFound);
+    fillList(DBListView4, "count1");
     m_staleCharts.insert(NewTasksPage);
     m_staleCharts.insert(CompletedTasksPage);
     m_staleCharts.insert(OpenByCategoryPage);
+}
+
+void StatisticsPage::showChartOrEmptyNote(QChartView* chart, bool found)
+{
+    chart->setVisible(found);
+    m_emptyNotes.value(chart)->setVisible(!found);
 }
 
 void StatisticsPage::showChart(int page)
@@ -495,12 +515,13 @@ void StatisticsPage::showChart(int page)
         }
         break;
     case CumulativePage:
-        FillCumulativeChart(Chart1, m_stats->plottedRecords(taskstats_dt_from->dateTime()));
+        FillCumulativeChart(Chart1, m_stats->plottedRecords());
         break;
     case OpenByCategoryPage:
         if (m_stats->openByCategoryFound) {
-            FillCategoryPieChart(DBChart3, m_stats->ClientDataSetK3, "category", "count1",
-                                 [this](const QString& category) { emit showTasksRequested(category, {}, {}); });
+            FillCategoryPieChart(
+                DBChart3, m_stats->ClientDataSetK3, "category", "count1",
+                [this](const QString& category) { emit showTasksRequested(OpenTasksFilter(category)); });
         }
         break;
     default:
@@ -513,8 +534,8 @@ void StatisticsPage::barClicked(int page, int index)
 {
     const QList<QDate>& months = page == NewTasksPage ? m_newBarMonths : m_completedBarMonths;
     if (index >= 0 && index < months.size()) {
-        emit showTasksRequested(cbCategories2->currentText(), months.at(index),
-                                page == NewTasksPage ? "input_date" : "completion_date");
+        emit showTasksRequested(
+            MonthTasksFilter(m_computed, months.at(index), page == NewTasksPage ? "input_date" : "completion_date"));
     }
 }
 
@@ -531,17 +552,17 @@ void StatisticsPage::listRowActivated(int page, int row)
         const QString text = valueAt(page == NewTasksPage ? "date_from" : "c_date_from");
         const QDateTime t = ParseDateTime(text.left(19));
         if (t.isValid()) {
-            emit showTasksRequested(cbCategories2->currentText(), QDate(t.date().year(), t.date().month(), 1),
-                                    page == NewTasksPage ? "input_date" : "completion_date");
+            emit showTasksRequested(
+                MonthTasksFilter(m_computed, t.date(), page == NewTasksPage ? "input_date" : "completion_date"));
         }
         break;
     }
     case OpenByCategoryPage:
     case OpenByAgePage:
-        emit showTasksRequested(valueAt("category"), {}, {});
+        emit showTasksRequested(OpenTasksFilter(valueAt("category")));
         break;
     case SummaryPage:
-        emit showTasksRequested(valueAt("project_name"), {}, {});
+        emit showTasksRequested(PeriodTasksFilter(m_computed, valueAt("project_name")));
         break;
     default:
         break;
