@@ -36,7 +36,7 @@ QString RangeText(const QDateTime& from, const QDateTime& now)
     if (days < 0) {
         return "<expired>";
     }
-    return days == 0 ? QString("0s") : QString::number(days) + "d";
+    return QString::number(days) + "d";
 }
 
 StatsPeriod DefaultStatsPeriod(const QDateTime& now)

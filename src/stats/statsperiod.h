@@ -18,7 +18,7 @@ int SliderPositionToDays(int position, int maximum = kSliderMaximum);
 QDateTime SliderPositionToDate(int position, int maximum, const QDateTime& now);
 // The first position whose date is not earlier than x (coarse steps of 10 from 90, then single steps).
 int DateToSliderPosition(const QDateTime& x, const QDateTime& now);
-// The span from the from-date's day (at the current time of day) to now: "220d", "0s", "<expired>".
+// The whole calendar days from the from-date's day to today: "220d", "0d", "<expired>".
 QString RangeText(const QDateTime& from, const QDateTime& now);
 
 struct StatsPeriod

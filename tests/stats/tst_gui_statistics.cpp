@@ -9,18 +9,22 @@
 #include "tasks/ui/taskspage.h"
 
 #include <QAbstractButton>
+#include <QBarCategoryAxis>
 #include <QBarSet>
 #include <QChartView>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QPieSeries>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QStackedBarSeries>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QValueAxis>
 
 class TestGuiStatistics : public QObject
 {
@@ -114,6 +118,27 @@ private slots:
         // A category change recomputes the page-honouring reports.
         child<QComboBox>("cbCategories2")->setCurrentText("Bob's");
         QCOMPARE(reportLines(), (QStringList{"Period statistics", "  New tasks entered: 1", "  Completed tasks: 1"}));
+    }
+
+    // Locales with their own digits or decimal signs: the page fills every table and opens no message.
+    void pageInEveryLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const char* name : {"C", "de_DE", "ar_EG", "fa_IR", "hi_IN", "tr_TR"}) {
+            QTest::newRow(name) << QString(name);
+        }
+    }
+    void pageInEveryLocale()
+    {
+        QFETCH(QString, locale);
+        QLocale::setDefault(QLocale(locale));
+        const auto restore = qScopeGuard([] { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); });
+        m_window->showPage(TFormTasks::Page::Statistics);
+        QCOMPARE(reportLines(), (QStringList{"Period statistics", "  New tasks entered: 7", "  Completed tasks: 2"}));
+        QCOMPARE(child<TDBListView>("DBListView2")->model()->rowCount(), 2);
+        QCOMPARE(child<TDBListView>("DBListView4")->model()->rowCount(), 3);
+        QCOMPARE(child<TDBListView>("DBListView5")->model()->rowCount(), 3);
+        QCOMPARE(m_window->statisticsPage()->statistics().DataSourceK4.DataSet()->recordCount(), 3);
     }
 
     void sliderAndNavigation()
@@ -231,6 +256,42 @@ private slots:
         };
         m_window->statisticsPage()->saveTableAsTsv(StatisticsPage::NewTasksPage);
         QCOMPARE(LoadLines(tsv).size(), 1); // the header line alone
+    }
+
+    void chartsAreReadable()
+    {
+        for (int i = 0; i < 30; ++i) {
+            m_world->add(100 + i, QString("Category %1").arg(i), StatsWorld::at(2024, 4, 8));
+        }
+        m_world->db.close();
+        m_window->showPage(TFormTasks::Page::Statistics);
+        StatisticsPage* page = m_window->statisticsPage();
+        auto* bars = child<QChartView>("DBChart2")->chart()->findChild<QStackedBarSeries*>("bars");
+        auto* months = qobject_cast<QBarCategoryAxis*>(bars->attachedAxes().value(0));
+        QVERIFY(months);
+        QCOMPARE(months->categories(), (QStringList{"Mar 24", "Apr 24"}));
+        auto* counts = qobject_cast<QValueAxis*>(bars->attachedAxes().value(1));
+        QVERIFY(counts);
+        QCOMPARE(counts->tickType(), QValueAxis::TicksDynamic);
+        QCOMPARE(counts->tickInterval(), std::round(counts->tickInterval())); // no label repeats a number
+        QVERIFY(counts->tickInterval() >= 1);
+
+        // 33 categories with open tasks: the largest slices and "Other".
+        page->showReportPage(StatisticsPage::OpenByCategoryPage);
+        auto* pie = child<QChartView>("DBChart3")->chart()->findChild<QPieSeries*>("pie");
+        QCOMPARE(pie->count(), 10);
+        QVERIFY(pie->slices().last()->label().startsWith("Other"));
+        QVERIFY(child<QChartView>("DBChart3")->chart()->legend()->isVisible());
+
+        // A one-day period plots its day, however late the from box's time of day.
+        page->showReportPage(StatisticsPage::CumulativePage);
+        child<QDateTimeEdit>("taskstats_dt_from")->setDateTime(StatsWorld::at(2024, 4, 10, 12, 0));
+        QCOMPARE(child<QLabel>("label_report_range_days")->text(), QString("0d"));
+        QTest::mouseClick(child<QAbstractButton>("bTasksStats_Calc"), Qt::LeftButton);
+        auto* added = child<QChartView>("Chart1")->chart()->findChild<QLineSeries*>("SeriesA1");
+        QVERIFY(added);
+        QCOMPARE(added->count(), 1);
+        QCOMPARE(added->name(), QString("New tasks (cumulative)"));
     }
 
     void saveTableAndChart()
