@@ -138,8 +138,10 @@ void TaskStatistics::BuildPeriodReports(const StatsPeriod& period)
                      " then 1 else 0 end) as new_count, sum(case when " + periodClause("completion_date", period) +
                      " then 1 else 0 end) as completed_count from tasks  where deletion_date is null " + c,
                  countValues);
-    lbReportStats << "  New tasks entered: " + QString::number(counts.value(0, 0).toLongLong());
-    lbReportStats << "  Completed tasks: " + QString::number(counts.value(0, 1).toLongLong());
+    newCount = counts.value(0, 0).toLongLong();
+    completedCount = counts.value(0, 1).toLongLong();
+    lbReportStats << "  New tasks entered: " + QString::number(newCount);
+    lbReportStats << "  Completed tasks: " + QString::number(completedCount);
 
     const SqlQuery newMonths =
         runQuery(db(),
@@ -268,7 +270,7 @@ bool TaskStatistics::BuildCategoryStatistics(const StatsPeriod& period, const QS
             continue; // the same category twice
         }
         TStatisticRecord record;
-        record.ProjectName = categoryItems.at(i);
+        record.ProjectName = categoryItems.at(i).trimmed();
         record.FirstDate = ZeroDate();
         records.append(record);
     }

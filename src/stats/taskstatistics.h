@@ -82,6 +82,9 @@ public:
 
     // ---- results
     QStringList lbReportStats;
+    // The two period counts of lbReportStats.
+    qint64 newCount = 0;
+    qint64 completedCount = 0;
     // The lists' datasets (New tasks, Completed tasks, Open tasks by category, Statistics, Open
     // tasks by age) and the charts' copies.
     TDataSourceK DataSourceK1, DataSourceK2, DataSourceK3, DataSourceK4, DataSourceK6;
