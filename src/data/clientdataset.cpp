@@ -341,7 +341,7 @@ void TClientDataSetK::loadLines(QStringList lines, const QString& separator, int
         }
         if (parts.size() > fieldCount && warnExtraFields) {
             ShowError((sourceName.isEmpty() ? QString() : sourceName + ": ") +
-                      QString("line %1 has %2 fields, the header %3; the fields after the %3th are not loaded\r\n")
+                      QString("line %1 has %2 fields, the header %3; only its first %3 fields are loaded\r\n")
                           .arg(thisLine)
                           .arg(parts.size())
                           .arg(fieldCount) +

@@ -345,8 +345,11 @@ QStringList TaskStatistics::StatisticLines(const QList<TStatisticRecord>& record
     QStringList lines{QString::fromLatin1(kStatisticsSchema).replace(',', '\t')};
     int number = 0;
     for (const TStatisticRecord& r : records) {
+        // A tab or line break in a name would split its line.
+        QString name = r.ProjectName;
+        name.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
         lines << QStringList{QString::number(++number),
-                             r.ProjectName,
+                             name,
                              QLocale::c().toString(r.FirstDate, QStringLiteral("yyyy-MM-dd hh:mm:ss")),
                              QString::number(r.TotalEntries),
                              QString::number(r.CompletedEntries),

@@ -196,6 +196,12 @@ private slots:
         names.sort();
         QCOMPARE(names, (QStringList{"(no category) 1/2", "Bob's 1/1", "Home 0/2", "Work 1/2"}));
         QCOMPARE(m_stats->DataSourceK4.DataSet()->recordCount(), 4);
+
+        // A tab inside a name (imported from CSV) does not split its line of the table.
+        m_world->add(24, "Tab\there", StatsWorld::at(2024, 3, 27));
+        QVERIFY(m_stats->BuildCategoryStatistics(period(), {"All", "Home", "Work"}));
+        QVERIFY(m_dialogs.shown().isEmpty());
+        QCOMPARE(m_stats->DataSourceK4.DataSet()->recordCount(), 5);
     }
 
     void openTasksByAge()

@@ -423,33 +423,46 @@ void StatisticsPage::showReportPage(int index)
 void StatisticsPage::bTasksStats_CalcClick()
 {
     const WaitPanel wait(Panel2);
-    try {
-        StatsPeriod p = period();
-        if (!cbCategories2->isEnabled() && !m_categoryBeforeAll.isEmpty()) {
-            p.category = m_categoryBeforeAll; // the pages that honour the category keep theirs
+    StatsPeriod p = period();
+    if (!cbCategories2->isEnabled() && !m_categoryBeforeAll.isEmpty()) {
+        p.category = m_categoryBeforeAll; // the pages that honour the category keep theirs
+    }
+    QStringList items;
+    for (int i = 0; i < cbCategories2->count(); ++i) {
+        items << cbCategories2->itemText(i);
+    }
+    m_stats->setCategoryNames(items);
+    lbReportStats->clear();
+    // A report that fails says so on the page, under the counts; the others are still built.
+    const auto step = [this](const QString& what, const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const AppError& error) {
+            lbReportStats->addItem(what + " could not be built:\n" + error.message());
         }
-        QStringList items;
-        for (int i = 0; i < cbCategories2->count(); ++i) {
-            items << cbCategories2->itemText(i);
-        }
-        m_stats->setCategoryNames(items);
+    };
+    step("The period reports", [&] {
         m_stats->BuildPeriodReports(p);
         m_computed = p;
         showPeriodReports();
+    });
+    step("The cumulative chart", [&] {
         if (m_stats->BuildCumulativeChart(p)) {
             m_staleCharts.insert(CumulativePage);
         }
+    });
+    step("The summary table", [&] {
         if (m_stats->BuildCategoryStatistics(p, items)) {
             fillList(DBListView5, "project_name");
         }
+    });
+    step("The open tasks by age", [&] {
         m_agesStale = true;
         if (pagecontrol_reports->currentIndex() == OpenByAgePage) {
             showOpenTasksByAge();
         }
-        showChart(pagecontrol_reports->currentIndex());
-    } catch (const AppError& error) {
-        ShowError(error.message());
-    }
+    });
+    step("The chart", [&] { showChart(pagecontrol_reports->currentIndex()); });
 }
 
 void StatisticsPage::showOpenTasksByAge()
@@ -472,7 +485,6 @@ void StatisticsPage::fillList(TDBListView* list, const QString& sortColumn)
 
 void StatisticsPage::showPeriodReports()
 {
-    lbReportStats->clear();
     lbReportStats->addItems(m_stats->lbReportStats);
 
     // A report without rows empties its list and shows a note instead of its chart.
