@@ -110,6 +110,10 @@ private slots:
                          qPrintable(list->model()->data(cell).toString()));
             }
         }
+        // Headers in words; the saved table keeps the field names.
+        auto* summary = child<TDBListView>("DBListView5");
+        QCOMPARE(summary->model()->headerData(0, Qt::Horizontal).toString(), QString("Category"));
+        QCOMPARE(summary->model()->headerData(5, Qt::Horizontal).toString(), QString("New per day"));
         QCOMPARE(child<TDBListView>("DBListView6")->model()->rowCount(), 0); // built when its page is shown
         m_window->statisticsPage()->showReportPage(StatisticsPage::OpenByAgePage);
         QCOMPARE(child<TDBListView>("DBListView6")->model()->rowCount(), 3);

@@ -35,6 +35,37 @@ namespace {
 const char* const kPageTitles[] = {"New tasks",  "Completed tasks",  "Cumulative progress", "Open tasks by category",
                                    "Statistics", "Open tasks by age"};
 
+// What the lists' headers show for their fields (the columns files and saved tables keep the names).
+const QHash<QString, QString>& columnTitles()
+{
+    static const QHash<QString, QString> titles{
+        {"date_from", "First entered"},
+        {"date_to", "Last entered"},
+        {"c_date_from", "First completed"},
+        {"c_date_to", "Last completed"},
+        {"completed_count", "Tasks"},
+        {"category", "Category"},
+        {"count1", "Open tasks"},
+        {"project_name", "Category"},
+        {"first_entry", "First entry"},
+        {"total_entries", "Entered"},
+        {"completed_entries", "Completed"},
+        {"open_entries", "Open"},
+        {"new_tasks_per_day", "New per day"},
+        {"completed_tasks_per_day", "Completed per day"},
+        {"average_open_days_for_open", "Age of open (days)"},
+        {"average_open_to_close_days", "Days to complete"},
+        {"under_7_days", "Under 7 days"},
+        {"days_7_to_30", "7-30 days"},
+        {"days_30_to_90", "30-90 days"},
+        {"days_90_to_365", "90-365 days"},
+        {"over_a_year", "Over a year"},
+        {"oldest_open", "Oldest open"},
+        {"oldest_task", "Oldest task"},
+    };
+    return titles;
+}
+
 QLabel* titleBlock(const QString& text, const QString& style, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -104,12 +135,15 @@ TDBListView* StatisticsPage::createList(const char* name, TClientDataSetK* table
         } else {
             c.width = 110;
         }
-        c.width = std::max(c.width, FullTextColumnWidth(list->header()->fontMetrics(), {column}) + arrow);
+        c.width = std::max(c.width,
+                           FullTextColumnWidth(list->header()->fontMetrics(), {columnTitles().value(column, column)}) +
+                               arrow);
         c.rightAligned = rightAligned.contains(column);
         c.marker = c.rightAligned ? ListColumn::NumericMarker : 0;
         design.append(c);
     }
     list->setColumns(design);
+    list->listModel()->setHeaderTitles(columnTitles());
     Q_UNUSED(table);
     return list;
 }
