@@ -7,7 +7,10 @@
 #include "common/sections.h"
 #include "common/textfiles.h"
 #include "notes/padstore.h"
+#include "stats/taskstatistics.h"
 #include "tasks/categories.h"
+#include "tasks/categoryoperations.h"
+#include "tasks/categorysql.h"
 #include "tasks/sqldates.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskfilter.h"
@@ -39,8 +42,10 @@ struct UserError
     QString text;
 };
 
-const QStringList kValueOptions{QStringLiteral("--data"), QStringLiteral("--category"), QStringLiteral("--status"),
-                                QStringLiteral("--keyword"), QStringLiteral("--format")};
+const QStringList kValueOptions{
+    QStringLiteral("--data"),    QStringLiteral("--category"),       QStringLiteral("--status"),
+    QStringLiteral("--keyword"), QStringLiteral("--format"),         QStringLiteral("--from"),
+    QStringLiteral("--to"),      QStringLiteral("--completed-from"), QStringLiteral("--completed-to")};
 const QStringList kFlags{QStringLiteral("--help"), QStringLiteral("-h"), QStringLiteral("--dry-run")};
 
 struct Arguments
@@ -113,9 +118,17 @@ const QList<Command>& commands()
          "Adds a task; without a category it is filed under \">>general\".",
          {"--category"}},
         {"list",
-         "list [--category C] [--status open|closed|both] [--keyword K] [--format table|tsv|json]",
-         "Lists tasks as the task page does: open tasks of every category by default, highest priority first.",
-         {"--category", "--status", "--keyword", "--format"}},
+         "list [--category C] [--status open|closed|both] [--keyword K] [--from DATE] [--to DATE]\n"
+         "       [--completed-from DATE] [--completed-to DATE] [--format table|tsv|json]",
+         "Lists tasks as the task page does: open tasks of every category by default, highest priority first.\n"
+         "--from/--to keep the tasks entered on those days (YYYY-MM-DD, both included), --completed-from/\n"
+         "--completed-to those completed on them; with --status both they are the tasks the report counts.",
+         {"--category", "--status", "--keyword", "--format", "--from", "--to", "--completed-from", "--completed-to"}},
+        {"report",
+         "report [--from DATE] [--to DATE] [--category C] [--format table|tsv|json]",
+         "Prints the statistics page's reports for a period (by default the year up to today): the new and\n"
+         "completed tasks, both per month, the open tasks per category and the summary per category.",
+         {"--from", "--to", "--category", "--format"}},
         {"done", "done ID...", "Marks tasks as completed.", {}},
         {"delete", "delete ID...", "Deletes tasks.", {}},
         {"edit", "edit ID TEXT...", "Replaces a task's description.", {}},
@@ -210,6 +223,11 @@ private:
     QList<ListRow> listRows(const TaskFilter& filter, std::optional<int> id = std::nullopt);
     QString narrowedListQuery(const TaskFilter& filter, std::optional<int> id, QVariantList& values);
     TaskFilter filterFromOptions() const;
+    QDate dayOption(const QString& option) const;
+    void setDayRange(TaskFilter& filter, const QString& column, const QString& fromOption,
+                     const QString& toOption) const;
+    // The category drop-down's items as the statistics page has them: "All", then the categories.
+    QStringList categoryItems();
     ListRow rowOf(int id);
     bool backupOptionOn() const;
     void afterChange();
@@ -228,6 +246,7 @@ private:
     int exportTasks();
     int search();
     int import();
+    int report();
 
     const Arguments& m_args;
     CliConsole& m_console;
@@ -272,7 +291,35 @@ TaskFilter Session::filterFromOptions() const
     filter.category = m_args.value(QStringLiteral("--category"), kAllCategories);
     filter.status = parseStatus(m_args.value(QStringLiteral("--status")));
     filter.keyword = m_args.value(QStringLiteral("--keyword"));
+    setDayRange(filter, QStringLiteral("input_date"), QStringLiteral("--from"), QStringLiteral("--to"));
     return filter;
+}
+
+QDate Session::dayOption(const QString& option) const
+{
+    const QString text = m_args.value(option).trimmed();
+    if (text.isEmpty()) {
+        return {};
+    }
+    const QDate day = QDate::fromString(text, Qt::ISODate);
+    if (!day.isValid() || text.size() != 10) {
+        throw UserError{QStringLiteral("%1 needs a date written YYYY-MM-DD, not \"%2\"").arg(option, text)};
+    }
+    return day;
+}
+
+void Session::setDayRange(TaskFilter& filter, const QString& column, const QString& fromOption,
+                          const QString& toOption) const
+{
+    const QDate from = dayOption(fromOption);
+    const QDate to = dayOption(toOption);
+    if (!from.isValid() && !to.isValid()) {
+        return;
+    }
+    // The task list's own date range: from the first day up to, not including, the day after the last.
+    filter.dateColumn = column;
+    filter.dateFrom = (from.isValid() ? from : QDate(1, 1, 1)).toString(Qt::ISODate);
+    filter.dateBefore = (to.isValid() ? to.addDays(1) : QDate(9999, 12, 31)).toString(Qt::ISODate);
 }
 
 QString Session::narrowedListQuery(const TaskFilter& filter, std::optional<int> id, QVariantList& values)
@@ -280,21 +327,7 @@ QString Session::narrowedListQuery(const TaskFilter& filter, std::optional<int> 
     // Only the rows the filter can show are read (through the category index), so one category of
     // 30,000 tasks is not read whole. The filter still decides each row.
     QString sql = TaskDatabase::listQuerySql();
-    if (!filter.showsEveryCategory()) {
-        SqlStatement names = database().db().prepare(QStringLiteral("select distinct category from tasks"));
-        QStringList placeholders;
-        while (names.step()) {
-            const QString name = names.textValue(0);
-            if (name.compare(filter.category, Qt::CaseInsensitive) == 0) {
-                values.append(name);
-                placeholders.append(QStringLiteral("?"));
-            }
-        }
-        if (placeholders.isEmpty()) {
-            placeholders.append(QStringLiteral("null"));
-        }
-        sql += QStringLiteral(" and category in (") + placeholders.join(u',') + u')';
-    }
+    sql += CategoryCondition(database().db(), filter.category, values);
     if (id) {
         sql += QStringLiteral(" and id = ?");
         values.append(*id);
@@ -312,6 +345,10 @@ QList<ListRow> Session::listRows(const TaskFilter& filter, std::optional<int> id
     QVariantList values;
     SqlStatement s = database().db().prepare(narrowedListQuery(filter, id, values));
     s.bindAll(values);
+    // --completed-from/--completed-to: a second range, on the completion date.
+    TaskFilter completedRange;
+    setDayRange(completedRange, QStringLiteral("completion_date"), QStringLiteral("--completed-from"),
+                QStringLiteral("--completed-to"));
     QList<ListRow> rows;
     while (s.step()) {
         ListRow r;
@@ -326,9 +363,22 @@ QList<ListRow> Session::listRows(const TaskFilter& filter, std::optional<int> id
             r.priority = int(s.int64Value(5));
         }
         const QString completion = r.completion ? QStringLiteral("x") : QString();
-        if (filter.matches(r.category, completion, r.description)) {
-            rows.append(r);
+        if (!filter.matches(r.category, completion, r.description)) {
+            continue;
         }
+        if (filter.hasDateRange()) {
+            const bool byInput = filter.dateColumn == u"input_date";
+            const std::optional<double> day =
+                byInput ? (s.isNull(3) ? std::nullopt : std::optional(r.input)) : r.completion;
+            if (!day || !filter.matchesDate(DayNumberText(*day))) {
+                continue;
+            }
+        }
+        if (completedRange.hasDateRange() &&
+            (!r.completion || !completedRange.matchesDate(DayNumberText(*r.completion)))) {
+            continue;
+        }
+        rows.append(r);
     }
     // Highest priority first; a task without one goes last; equal ones by id, newest first.
     std::stable_sort(rows.begin(), rows.end(), [](const ListRow& a, const ListRow& b) {
@@ -575,6 +625,10 @@ int Session::category()
     if (name.isEmpty()) {
         throw UserError{QStringLiteral("a category needs a name")};
     }
+    if (CategoryKey(name).isEmpty()) {
+        throw UserError{
+            QStringLiteral("\"%1\" cannot be a category: the filters use it; choose another name").arg(name)};
+    }
     if (name.size() > 100) {
         throw UserError{TaskMessages::CategoryTooLong};
     }
@@ -589,6 +643,170 @@ int Session::category()
         warn(TaskMessages::CategoryNotAdded + e.message());
     }
     afterChange();
+    return Success;
+}
+
+QStringList Session::categoryItems()
+{
+    categories().recount(CountTasksPerCategory(database()));
+    return categories().filterNames();
+}
+
+int Session::report()
+{
+    requireWords(0, 0);
+    const QString format = m_args.value(QStringLiteral("--format"), QStringLiteral("table")).toLower();
+    if (format != u"table" && format != u"tsv" && format != u"json") {
+        throw UserError{QStringLiteral("the report format must be table, tsv or json")};
+    }
+    StatsPeriod period = DefaultStatsPeriod(appClock().now());
+    if (const QDate from = dayOption(QStringLiteral("--from")); from.isValid()) {
+        period.from = QDateTime(from, QTime(0, 0));
+    }
+    if (const QDate to = dayOption(QStringLiteral("--to")); to.isValid()) {
+        period.to = QDateTime(to, QTime(0, 0));
+    }
+    if (period.dayAfterLast() <= period.firstDay()) {
+        throw UserError{QStringLiteral("the period ends before it starts")};
+    }
+    period.category = m_args.value(QStringLiteral("--category"), kAllCategories).trimmed();
+
+    // The statistics page's own computation.
+    TaskStatistics stats(database());
+    stats.Calculate(period, categoryItems());
+
+    struct Section
+    {
+        QString name;
+        QStringList header;
+        QList<QStringList> rows;
+    };
+    const auto day = [](const QVariant& v) { return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); };
+    const auto cell = [](TClientDataSetK& table, int row, const char* field) {
+        return table.value(row, table.fieldIndex(QLatin1String(field)));
+    };
+    const auto months = [&](const QString& name, TClientDataSetK& table, const char* first, const char* last) {
+        Section section{name, {"month", "first", "last", "tasks"}, {}};
+        // Oldest month first.
+        for (int row = table.recordCount() - 1; row >= 0; --row) {
+            const QVariant from = cell(table, row, first);
+            section.rows.append({from.toDateTime().toString(QStringLiteral("yyyy-MM")), day(from),
+                                 day(cell(table, row, last)),
+                                 QString::number(cell(table, row, "completed_count").toLongLong())});
+        }
+        return section;
+    };
+    QList<Section> sections;
+    sections << months(QStringLiteral("new_per_month"), *stats.DataSourceK1.DataSet(), "date_from", "date_to");
+    sections << months(QStringLiteral("completed_per_month"), *stats.DataSourceK2.DataSet(), "c_date_from",
+                       "c_date_to");
+    Section open{QStringLiteral("open_by_category"), {"category", "tasks"}, {}};
+    TClientDataSetK& openTable = *stats.DataSourceK3.DataSet();
+    for (int row = 0; row < openTable.recordCount(); ++row) {
+        open.rows.append({cell(openTable, row, "category").toString(),
+                          QString::number(cell(openTable, row, "count1").toLongLong())});
+    }
+    sections << open;
+    Section summary{QStringLiteral("summary"),
+                    {"category", "first_entry", "total", "completed", "open", "new_per_day", "completed_per_day",
+                     "average_open_days", "average_days_to_complete"},
+                    {}};
+    QList<TStatisticRecord> records = stats.statisticRecords;
+    std::stable_sort(records.begin(), records.end(), [](const TStatisticRecord& a, const TStatisticRecord& b) {
+        return a.ProjectName.compare(b.ProjectName, Qt::CaseInsensitive) < 0;
+    });
+    const auto number = [](float x) { return QString::number(double(x), 'f', 3); };
+    for (const TStatisticRecord& r : records) {
+        summary.rows.append({r.ProjectName, r.TotalEntries > 0 ? day(r.FirstDate) : QString(),
+                             QString::number(r.TotalEntries), QString::number(r.CompletedEntries),
+                             QString::number(r.OpenEntries), number(r.NewTasksPerDay), number(r.CompletedTasksPerDay),
+                             number(r.AverageOpenDaysForStilOpened), number(r.AverageOpenToCloseDays)});
+    }
+    sections << summary;
+
+    QTextStream& out = m_console.out;
+    const QString from = period.firstDay().toString(Qt::ISODate);
+    const QString to = period.dayAfterLast().addDays(-1).toString(Qt::ISODate);
+    if (format == u"json") {
+        QJsonObject o;
+        o.insert(QStringLiteral("from"), from);
+        o.insert(QStringLiteral("to"), to);
+        o.insert(QStringLiteral("category"), period.category);
+        o.insert(QStringLiteral("new_tasks"), stats.newCount);
+        o.insert(QStringLiteral("completed_tasks"), stats.completedCount);
+        for (const Section& section : sections) {
+            QJsonArray rows;
+            for (const QStringList& row : section.rows) {
+                QJsonObject item;
+                for (qsizetype i = 0; i < section.header.size(); ++i) {
+                    const QString& value = row.at(i);
+                    bool isNumber = false;
+                    const double n = value.toDouble(&isNumber);
+                    item.insert(section.header.at(i),
+                                isNumber && section.header.at(i) != u"category" && section.header.at(i) != u"month"
+                                    ? QJsonValue(n)
+                                    : QJsonValue(value));
+                }
+                rows.append(item);
+            }
+            o.insert(section.name, rows);
+        }
+        out << QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Indented));
+        return Success;
+    }
+    if (format == u"tsv") {
+        // One table: the section in the first column, a header line ("#" first) before each section.
+        out << "period\t" << from << '\t' << to << '\t' << EscapeTsvField(period.category) << '\n';
+        out << "new_tasks\t" << stats.newCount << '\n' << "completed_tasks\t" << stats.completedCount << '\n';
+        for (const Section& section : sections) {
+            out << '#' << section.name << '\t' << section.header.join(u'\t') << '\n';
+            for (const QStringList& row : section.rows) {
+                QStringList fields;
+                for (const QString& field : row) {
+                    fields << EscapeTsvField(field);
+                }
+                out << section.name << '\t' << fields.join(u'\t') << '\n';
+            }
+        }
+        return Success;
+    }
+    out << "Period " << from << " to " << to << ", category " << period.category << '\n';
+    out << "New tasks entered: " << stats.newCount << '\n' << "Completed tasks: " << stats.completedCount << '\n';
+    const QHash<QString, QString> titles{{"new_per_month", "New tasks per month"},
+                                         {"completed_per_month", "Completed tasks per month"},
+                                         {"open_by_category", "Open tasks by category (any period)"},
+                                         {"summary", "Summary per category"}};
+    for (const Section& section : sections) {
+        out << '\n' << titles.value(section.name) << '\n';
+        QList<qsizetype> widths;
+        for (qsizetype i = 0; i < section.header.size(); ++i) {
+            qsizetype w = section.header.at(i).size();
+            for (const QStringList& row : section.rows) {
+                w = std::max(w, row.at(i).size());
+            }
+            widths << w;
+        }
+        const auto line = [&](const QStringList& fields) {
+            QString text;
+            for (qsizetype i = 0; i < fields.size(); ++i) {
+                // Words left, numbers right.
+                const bool right = i > 0 && !fields.at(i).isEmpty() && fields.at(i).at(0).isDigit();
+                text += (right ? fields.at(i).rightJustified(widths.at(i)) : fields.at(i).leftJustified(widths.at(i))) +
+                        QStringLiteral("  ");
+            }
+            while (text.endsWith(u' ')) {
+                text.chop(1);
+            }
+            out << text << '\n';
+        };
+        line(section.header);
+        for (const QStringList& row : section.rows) {
+            line(row);
+        }
+        if (section.rows.isEmpty()) {
+            out << "(none)\n";
+        }
+    }
     return Success;
 }
 
@@ -746,7 +964,8 @@ int Session::run()
                                                              {"categories", &Session::listCategories},
                                                              {"export", &Session::exportTasks},
                                                              {"search", &Session::search},
-                                                             {"import", &Session::import}};
+                                                             {"import", &Session::import},
+                                                             {"report", &Session::report}};
     if (m_args.command.isEmpty()) {
         if (m_args.has(QStringLiteral("--help"))) {
             m_console.out << generalHelp();

@@ -8,6 +8,7 @@
 #include "common/textfiles.h"
 #include "data/streamlines.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 
@@ -340,7 +341,7 @@ void TClientDataSetK::loadLines(QStringList lines, const QString& separator, int
         }
         if (parts.size() > fieldCount && warnExtraFields) {
             ShowError((sourceName.isEmpty() ? QString() : sourceName + ": ") +
-                      QString("line %1 has %2 fields, the header %3; the fields after the %3th are not loaded\r\n")
+                      QString("line %1 has %2 fields, the header %3; only its first %3 fields are loaded\r\n")
                           .arg(thisLine)
                           .arg(parts.size())
                           .arg(fieldCount) +
@@ -413,6 +414,44 @@ QStringList TClientDataSetK::readFileLines(const QString& fn) const
     return DecodeLines(bytes);
 }
 
+QStringList TClientDataSetK::readFirstLines(const QString& fn, qsizetype needed) const
+{
+    QFile file(fn);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw AppError("Cannot read " + fn);
+    }
+    QByteArray bytes;
+    qsizetype breaks = 0;
+    while (breaks < needed) {
+        const QByteArray part = file.read(64 * 1024);
+        if (part.isEmpty()) {
+            break;
+        }
+        breaks += part.count('\n');
+        bytes += part;
+    }
+    if (DetectStreamBytesType(bytes.left(1000)) == StreamFileBinary) {
+        throw AppError(fn + " is not a text file");
+    }
+    if (!file.atEnd()) {
+        // Up to the last whole line, so no character is cut in two.
+        const bool utf16 = bytes.startsWith("\xFF\xFE");
+        qsizetype cut = bytes.lastIndexOf('\n');
+        while (utf16 && cut >= 0 && (cut % 2 != 0 || cut + 1 >= bytes.size() || bytes.at(cut + 1) != '\0')) {
+            cut = cut > 0 ? bytes.lastIndexOf('\n', cut - 1) : -1;
+        }
+        if (cut >= 0) {
+            bytes.truncate(cut + (utf16 ? 2 : 1));
+        }
+    }
+    // The same decoding as a whole file: the first lines of a file read as the whole file would.
+    QStringList lines = DecodeLines(bytes);
+    if (lines.size() > needed) {
+        lines.resize(needed);
+    }
+    return lines;
+}
+
 void TClientDataSetK::ImportFromTsvFile_ViaXml(const QString& fn)
 {
     sourceName = fn;
@@ -478,17 +517,7 @@ void TClientDataSetK::ImportFromTsvFile_ViaXml(const QString& fn, bool ignoreFir
         lines = readFileLines(fn);
     } else {
         // Only as many lines as are needed are read from a large file.
-        TStreamLinesX reader(fn, false);
-        if (reader.exitCode == 101) {
-            throw AppError(fn + " is not a text file");
-        }
-        if (reader.exitCode == 102) {
-            throw AppError("Cannot read " + fn);
-        }
-        const qsizetype needed = loadSchemaOnly ? 1 : qsizetype(maxRows) + 2;
-        while (!reader.atEnd() && lines.size() < needed) {
-            lines += reader.GetStreamLines();
-        }
+        lines = readFirstLines(fn, loadSchemaOnly ? 1 : qsizetype(maxRows) + 2);
     }
     sourceName = fn;
     if (loadSchemaOnly) {

@@ -110,6 +110,8 @@ private:
     void loadLines(QStringList lines, const QString& separator, int firstLineNumber);
     QString rowError(int lineNumber, const CdsFieldDef& field, const QString& why) const;
     QStringList readFileLines(const QString& fn) const;
+    // The first lines of a file (at most needed), decoded as readFileLines decodes the whole file.
+    QStringList readFirstLines(const QString& fn, qsizetype needed) const;
 
     CdsFieldDefs m_fields;
     QList<QVariantList> m_rows;

@@ -401,6 +401,17 @@ QVariant TDBListModel::data(const QModelIndex& index, int role) const
     }
 }
 
+void TDBListModel::setHeaderTitles(const QHash<QString, QString>& titles)
+{
+    m_headerTitles.clear();
+    for (auto it = titles.cbegin(); it != titles.cend(); ++it) {
+        m_headerTitles.insert(it.key().toLower(), it.value());
+    }
+    if (!m_columns.isEmpty()) {
+        emit headerDataChanged(Qt::Horizontal, 0, int(m_columns.size()) - 1);
+    }
+}
+
 QVariant TDBListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation != Qt::Horizontal || section < 0 || section >= m_columns.size()) {
@@ -409,7 +420,7 @@ QVariant TDBListModel::headerData(int section, Qt::Orientation orientation, int 
     const ListColumn& column = m_columns.at(section);
     switch (role) {
     case Qt::DisplayRole:
-        return column.caption;
+        return m_headerTitles.value(column.caption.toLower(), column.caption);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
             Qt::Alignment((column.drawnRight() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));

@@ -160,6 +160,9 @@ public:
 
     const ListColumns& columns() const { return m_columns; }
     void setColumns(const ListColumns& columns);
+    // Words the header shows instead of a column's caption (its field name, which the columns file
+    // keeps), by caption ignoring case.
+    void setHeaderTitles(const QHash<QString, QString>& titles);
     // Index of the list column captioned exactly s; -1 when none.
     int GetColumnId(const QString& s) const;
     // True when a list column has that caption, ignoring case.
@@ -204,6 +207,7 @@ signals:
     void sortChanged();
 
 private:
+    QHash<QString, QString> m_headerTitles;
     // How the visible lines are ordered: as loaded, or by the sort recorded in the _dataColumnToSort
     // fields, equal values in load order either way.
     enum class VisibleOrder

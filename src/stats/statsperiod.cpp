@@ -36,7 +36,7 @@ QString RangeText(const QDateTime& from, const QDateTime& now)
     if (days < 0) {
         return "<expired>";
     }
-    return days == 0 ? QString("0s") : QString::number(days) + "d";
+    return QString::number(days) + "d";
 }
 
 StatsPeriod DefaultStatsPeriod(const QDateTime& now)
@@ -45,4 +45,42 @@ StatsPeriod DefaultStatsPeriod(const QDateTime& now)
     period.to = now;
     period.from = AddMonths(now, 0, -1);
     return period;
+}
+
+namespace {
+QString dayText(const QDate& day)
+{
+    return day.toString(Qt::ISODate);
+}
+} // namespace
+
+TaskFilter MonthTasksFilter(const StatsPeriod& period, const QDate& month, const QString& dateColumn)
+{
+    const QDate first(month.year(), month.month(), 1);
+    TaskFilter filter;
+    filter.category = period.category;
+    filter.status = TaskStatus::Both;
+    filter.dateColumn = dateColumn;
+    filter.dateFrom = dayText(std::max(first, period.firstDay()));
+    filter.dateBefore = dayText(std::min(first.addMonths(1), period.dayAfterLast()));
+    return filter;
+}
+
+TaskFilter OpenTasksFilter(const QString& category)
+{
+    TaskFilter filter;
+    filter.category = category;
+    filter.status = TaskStatus::Open;
+    return filter;
+}
+
+TaskFilter PeriodTasksFilter(const StatsPeriod& period, const QString& category)
+{
+    TaskFilter filter;
+    filter.category = category;
+    filter.status = TaskStatus::Both;
+    filter.dateColumn = QStringLiteral("input_date");
+    filter.dateFrom = dayText(period.firstDay());
+    filter.dateBefore = dayText(period.dayAfterLast());
+    return filter;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tasks/taskfilter.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -16,7 +18,7 @@ int SliderPositionToDays(int position, int maximum = kSliderMaximum);
 QDateTime SliderPositionToDate(int position, int maximum, const QDateTime& now);
 // The first position whose date is not earlier than x (coarse steps of 10 from 90, then single steps).
 int DateToSliderPosition(const QDateTime& x, const QDateTime& now);
-// The span from the from-date's day (at the current time of day) to now: "220d", "0s", "<expired>".
+// The whole calendar days from the from-date's day to today: "220d", "0d", "<expired>".
 QString RangeText(const QDateTime& from, const QDateTime& now);
 
 struct StatsPeriod
@@ -27,11 +29,21 @@ struct StatsPeriod
     QString category = "All";
 
     bool allCategories() const { return category == "All"; }
-    // The first day, from its midnight.
+    // Days are calendar dates: the period runs from the start of the first day up to, not including,
+    // the start of the day after the last one. The time of day of the two boxes plays no part.
     QDate firstDay() const { return from.date(); }
-    // The day after the last one: the period runs up to and including its midnight.
     QDate dayAfterLast() const { return to.date().addDays(1); }
 };
+
+// The tasks behind a number of the reports, as a filter of the task list: each lists exactly the
+// tasks its number counts (deleted tasks are neither counted nor listed).
+// A month's row or bar: the tasks of the period's category entered (dateColumn "input_date") or
+// completed ("completion_date") in that month, as far as the month lies within the period.
+TaskFilter MonthTasksFilter(const StatsPeriod& period, const QDate& month, const QString& dateColumn);
+// A category's open tasks, whenever entered (the open-tasks reports have no period).
+TaskFilter OpenTasksFilter(const QString& category);
+// A summary row: the category's tasks entered in the period, open or not.
+TaskFilter PeriodTasksFilter(const StatsPeriod& period, const QString& category);
 
 // The period that the first show sets: up to now, from the same moment a year earlier.
 StatsPeriod DefaultStatsPeriod(const QDateTime& now);

@@ -5,12 +5,16 @@
 #include "common/dialogservice.h"
 #include "common/encodings.h"
 #include "stats/querysource.h"
+#include "tasks/categories.h"
+#include "tasks/categorysql.h"
 #include "tasks/sqldates.h"
 #include "tasks/sqlengine.h"
 #include "tasks/sqlquery.h"
 #include "tasks/taskdatabase.h"
 
 #include <QLocale>
+
+#include <algorithm>
 
 const char* const kStatisticsSchema =
     "AutoRowId:integer,project_name:string:100,first_entry:datetime,total_entries:integer,completed_entries:integer,"
@@ -20,22 +24,12 @@ const char* const kStatisticsSchema =
 namespace {
 const QStringList kDateColumns{"date_from", "date_to", "c_date_from", "c_date_to", "first_date", "oldest_open"};
 
-// The period condition on a date column: from midnight of the first day up to and including
-// midnight ending the last one.
+// The period condition on a date column: from the start of the first day up to, not including, the
+// start of the day after the last one.
 QString periodClause(const QString& column, const StatsPeriod& period)
 {
-    return column + " >= " + SqlDateLiteral(period.firstDay()) + " and " + column +
-           " <= " + SqlDateLiteral(period.dayAfterLast());
-}
-
-// The category condition; its value is bound.
-QString categoryClause(const StatsPeriod& period, QVariantList& values)
-{
-    if (period.allCategories()) {
-        return {};
-    }
-    values << period.category;
-    return " and category = ?";
+    return column + " >= " + SqlDateLiteral(period.firstDay()) + " and " + column + " < " +
+           SqlDateLiteral(period.dayAfterLast());
 }
 
 SqlQuery runQuery(SqlDatabase& db, const QString& sql, const QVariantList& values = {})
@@ -54,17 +48,19 @@ CdsFieldDef field(const QString& name, CdsFieldType type, int size = 0)
     return f;
 }
 
-// Loads the rows into both datasets, numbered in "AutoRowId"; false (both left as they were) when
-// there are none.
-bool loadBoth(const SqlQuery& query, const CdsFieldDefs& fields, TClientDataSetK& list, TClientDataSetK& chart)
+// Loads the rows into both datasets, numbered in "AutoRowId" (no rows empty them); false when there
+// are none.
+bool loadBoth(CdsSource& source, TClientDataSetK& list, TClientDataSetK& chart)
 {
-    if (query.recordCount() == 0) {
-        return false;
-    }
-    QuerySource source(query, fields);
     list.LoadFromDataset(source, true);
     chart.LoadFromDataset(source, true);
-    return true;
+    return list.recordCount() > 0;
+}
+
+bool loadBoth(const SqlQuery& query, const CdsFieldDefs& fields, TClientDataSetK& list, TClientDataSetK& chart)
+{
+    QuerySource source(query, fields);
+    return loadBoth(source, list, chart);
 }
 
 QString dateLabel(const QDate& day)
@@ -85,6 +81,35 @@ QString dateLabel(const QDate& day)
 TaskStatistics::TaskStatistics(TaskDatabase& db) : m_db(db)
 {}
 
+void TaskStatistics::setCategoryNames(const QStringList& categoryItems)
+{
+    m_names.clear();
+    for (const QString& item : categoryItems) {
+        const QString key = CategoryKey(item);
+        if (!key.isEmpty() && !m_names.contains(key)) {
+            m_names.insert(key, item.trimmed());
+        }
+    }
+}
+
+QString TaskStatistics::categoryName(const QString& stored)
+{
+    const QString key = CategoryKey(stored);
+    if (key.isEmpty()) {
+        return kNoCategoryName;
+    }
+    auto found = m_names.constFind(key);
+    if (found == m_names.constEnd()) {
+        found = m_names.insert(key, ReportCategoryName(stored));
+    }
+    return *found;
+}
+
+QString TaskStatistics::categoryClause(const StatsPeriod& period, QVariantList& values) const
+{
+    return CategoryCondition(db(), period.category, values);
+}
+
 SqlDatabase& TaskStatistics::db() const
 {
     return m_db.db();
@@ -92,6 +117,7 @@ SqlDatabase& TaskStatistics::db() const
 
 void TaskStatistics::Calculate(const StatsPeriod& period, const QStringList& categoryItems)
 {
+    setCategoryNames(categoryItems);
     BuildPeriodReports(period);
     BuildCumulativeChart(period);
     BuildCategoryStatistics(period, categoryItems);
@@ -103,7 +129,7 @@ void TaskStatistics::BuildPeriodReports(const StatsPeriod& period)
     lbReportStats = QStringList{"Period statistics"};
 
     QVariantList values;
-    QString c = categoryClause(period, values);
+    const QString c = categoryClause(period, values);
     // Both counts in one pass over the table.
     QVariantList countValues = values;
     const SqlQuery counts =
@@ -112,15 +138,18 @@ void TaskStatistics::BuildPeriodReports(const StatsPeriod& period)
                      " then 1 else 0 end) as new_count, sum(case when " + periodClause("completion_date", period) +
                      " then 1 else 0 end) as completed_count from tasks  where deletion_date is null " + c,
                  countValues);
-    lbReportStats << "  New tasks entered: " + QString::number(counts.value(0, 0).toLongLong());
-    lbReportStats << "  Completed tasks: " + QString::number(counts.value(0, 1).toLongLong());
+    newCount = counts.value(0, 0).toLongLong();
+    completedCount = counts.value(0, 1).toLongLong();
+    lbReportStats << "  New tasks entered: " + QString::number(newCount);
+    lbReportStats << "  Completed tasks: " + QString::number(completedCount);
 
-    const SqlQuery newMonths = runQuery(
-        db(),
-        "select min(input_date) as date_from, max(input_date) as date_to, count(*) as completed_count "
-        "from tasks  where " +
-            periodClause("input_date", period) + c + " group by year(input_date), month(input_date)  order by 1 desc",
-        values);
+    const SqlQuery newMonths =
+        runQuery(db(),
+                 "select min(input_date) as date_from, max(input_date) as date_to, count(*) as completed_count "
+                 "from tasks  where " +
+                     periodClause("input_date", period) + " and deletion_date is null" + c +
+                     " group by year(input_date), month(input_date)  order by 1 desc",
+                 values);
     newMonthsFound = loadBoth(newMonths,
                               {field("date_from", CdsFieldType::DateTime), field("date_to", CdsFieldType::DateTime),
                                field("completed_count", CdsFieldType::Integer)},
@@ -130,7 +159,7 @@ void TaskStatistics::BuildPeriodReports(const StatsPeriod& period)
         runQuery(db(),
                  "select min(input_date) as date_from, max(input_date) as date_to, min(completion_date) as "
                  "c_date_from, max(completion_date) as c_date_to, count(*) as completed_count from tasks  where " +
-                     periodClause("completion_date", period) + c +
+                     periodClause("completion_date", period) + " and deletion_date is null" + c +
                      " group by year(completion_date), month(completion_date)  order by 1 desc",
                  values);
     completedMonthsFound =
@@ -140,11 +169,30 @@ void TaskStatistics::BuildPeriodReports(const StatsPeriod& period)
                   field("completed_count", CdsFieldType::Integer)},
                  *DataSourceK2.DataSet(), ClientDataSetK2);
 
+    // Grouped by the stored name first (cheap, through the index), then merged by category.
     const SqlQuery openByCategory = runQuery(db(), "select category, count(*) as count1 from tasks  where "
-                                                   "completion_date is null  group by category  order by 2 desc ");
-    openByCategoryFound = loadBoth(
-        openByCategory, {field("category", CdsFieldType::WideString, 100), field("count1", CdsFieldType::Integer)},
-        *DataSourceK3.DataSet(), ClientDataSetK3);
+                                                   "completion_date is null and deletion_date is null "
+                                                   "group by category");
+    QList<QVariantList> open;
+    QHash<QString, qsizetype> rowOf;
+    for (int row = 0; row < openByCategory.recordCount(); ++row) {
+        const QString name = categoryName(openByCategory.value(row, 0).toString());
+        const qint64 count = openByCategory.value(row, 1).toLongLong();
+        const auto found = rowOf.constFind(name);
+        if (found == rowOf.constEnd()) {
+            rowOf.insert(name, open.size());
+            open.append({name, count});
+        } else {
+            QVariant& sum = open[*found][1];
+            sum = sum.toLongLong() + count;
+        }
+    }
+    std::stable_sort(open.begin(), open.end(), [](const QVariantList& a, const QVariantList& b) {
+        return a.at(1).toLongLong() > b.at(1).toLongLong();
+    });
+    RowsSource openSource(open,
+                          {field("category", CdsFieldType::WideString, 100), field("count1", CdsFieldType::Integer)});
+    openByCategoryFound = loadBoth(openSource, *DataSourceK3.DataSet(), ClientDataSetK3);
 }
 
 bool TaskStatistics::BuildCumulativeChart(const StatsPeriod& period)
@@ -154,7 +202,7 @@ bool TaskStatistics::BuildCumulativeChart(const StatsPeriod& period)
     QList<TChartRecord> records;
     for (QDate day = first; day <= last; day = day.addDays(1)) {
         TChartRecord record;
-        record.Date = QDateTime(day, QTime(0, 0));
+        record.Date = day;
         record.DateStr = dateLabel(day);
         records.append(record);
     }
@@ -162,27 +210,31 @@ bool TaskStatistics::BuildCumulativeChart(const StatsPeriod& period)
     QVariantList values;
     const QString c = categoryClause(period, values);
     // Days are calendar dates: the record of a day is found by counting days, so a daylight-saving
-    // day (23 or 25 hours) cannot shift the rows after it.
+    // day (23 or 25 hours, or one without a midnight) cannot shift or drop the rows.
     const QDate zero = ZeroDate().date();
     const auto fill = [&](const QString& column, const QString& extra, qint32 TChartRecord::*count) {
+        if (records.isEmpty()) {
+            return true; // a period that starts after today
+        }
         // A stored date is a day number whose whole part is its calendar day.
-        const SqlQuery query = runQuery(db(),
-                                        "select cast(" + column +
-                                            " as integer) as day1, count(*) as count1  from "
-                                            "tasks  where " +
-                                            periodClause(column, period) + extra + c + " group by 1",
-                                        values);
+        const SqlQuery query =
+            runQuery(db(),
+                     "select cast(" + column +
+                         " as integer) as day1, count(*) as count1  from "
+                         "tasks  where " +
+                         periodClause(column, period) + " and deletion_date is null" + extra + c + " group by 1",
+                     values);
         for (int row = 0; row < query.recordCount(); ++row) {
-            const QDate day = zero.addDays(query.value(row, 0).toLongLong());
-            const qint64 index = first.daysTo(day);
+            QDate day = zero.addDays(query.value(row, 0).toLongLong());
             if (day > last) {
-                continue; // dated after today: outside the chart
+                day = last; // dated after today (a wrong clock): counted from today
             }
-            if (index < 0 || index >= records.size() || records.at(index).Date.date() != day) {
+            const qint64 index = first.daysTo(day);
+            if (index < 0 || index >= records.size() || records.at(index).Date != day) {
                 ShowError("dates not match");
                 return false;
             }
-            records[index].*count = query.value(row, 1).toInt();
+            records[index].*count += query.value(row, 1).toInt();
         }
         return true;
     };
@@ -200,67 +252,84 @@ bool TaskStatistics::BuildCumulativeChart(const StatsPeriod& period)
     return true;
 }
 
-QList<TChartRecord> TaskStatistics::plottedRecords(const QDateTime& from) const
-{
-    QList<TChartRecord> points;
-    for (const TChartRecord& record : chartRecords) {
-        if (!(record.Date < from)) {
-            points.append(record);
-        }
-    }
-    return points;
-}
-
 int TaskStatistics::FindStatisticRecord(const QString& category, const QList<TStatisticRecord>& records)
 {
-    const QString wanted = category.toLower().trimmed();
     for (int i = 0; i < records.size(); ++i) {
-        if (records.at(i).ProjectName.toLower().trimmed() == wanted) {
+        if (SameCategory(records.at(i).ProjectName, category)) {
             return i;
         }
     }
-    ShowError("project: " + category + " was not found");
     return -1;
 }
 
 bool TaskStatistics::BuildCategoryStatistics(const StatsPeriod& period, const QStringList& categoryItems)
 {
     QList<TStatisticRecord> records;
-    if (categoryItems.size() >= 2) {
-        for (qsizetype i = 1; i < categoryItems.size(); ++i) {
+    for (qsizetype i = 1; i < categoryItems.size(); ++i) {
+        if (FindStatisticRecord(categoryItems.at(i), records) >= 0) {
+            continue; // the same category twice
+        }
+        TStatisticRecord record;
+        record.ProjectName = categoryItems.at(i).trimmed();
+        record.FirstDate = ZeroDate();
+        records.append(record);
+    }
+    if (m_names.isEmpty()) {
+        setCategoryNames(categoryItems);
+    }
+    // One pass gives what four grouped selects would, as sums so that the groups of one category add
+    // up: days from entry to completion of the completed tasks, ages of the open ones (a task dated
+    // after now is counted from now), the count and first entry, and the completed count.
+    const double now = ToDayNumber(appClock().now());
+    const SqlQuery query =
+        runQuery(db(),
+                 "select category, sum(case when completion_date is not null then completion_date-input_date end) as "
+                 "close_days, sum(case when completion_date is null then max(?-input_date, 0) end) as open_days, "
+                 "count(*) as count1, min(input_date) as first_date, count(completion_date) as completed1  from tasks  "
+                 "where " +
+                     periodClause("input_date", period) + " and deletion_date is null group by category ",
+                 {now});
+    struct Sums
+    {
+        double closeDays = 0;
+        double openDays = 0;
+    };
+    QList<Sums> sums(records.size());
+    for (int row = 0; row < query.recordCount(); ++row) {
+        const QString stored = query.value(row, 0).toString();
+        int index = FindStatisticRecord(stored, records);
+        if (index < 0) {
+            // A category the drop-down does not know (blank, "All", or not in the category list yet).
             TStatisticRecord record;
-            record.ProjectName = categoryItems.at(i);
+            record.ProjectName = categoryName(stored);
             record.FirstDate = ZeroDate();
             records.append(record);
-        }
-    }
-    // One pass gives what four grouped selects would: the average days to completion of the completed
-    // tasks, the average age of the open ones, the count and first entry, and the completed count.
-    const double now = ToDayNumber(appClock().now());
-    const SqlQuery query = runQuery(
-        db(),
-        "select category, avg(case when completion_date is not null then completion_date-input_date end) as avg_close, "
-        "avg(case when completion_date is null then ?-input_date end) as avg_open, count(*) as count1, "
-        "min(input_date) as first_date, count(completion_date) as completed1  from tasks  where " +
-            periodClause("input_date", period) + " and deletion_date is null group by category ",
-        {now});
-    for (int row = 0; row < query.recordCount(); ++row) {
-        const int index = FindStatisticRecord(query.value(row, 0).toString(), records);
-        if (index < 0) {
-            return false;
+            sums.append(Sums{});
+            index = int(records.size() - 1);
         }
         TStatisticRecord& r = records[index];
-        r.AverageOpenToCloseDays = float(query.value(row, 1).toDouble());
-        r.AverageOpenDaysForStilOpened = float(query.value(row, 2).toDouble());
-        r.TotalEntries = query.value(row, 3).toInt();
-        r.FirstDate = query.value(row, 4).toDateTime();
-        r.CompletedEntries = query.value(row, 5).toInt();
+        sums[index].closeDays += query.value(row, 1).toDouble();
+        sums[index].openDays += query.value(row, 2).toDouble();
+        const QDateTime first = query.value(row, 4).toDateTime();
+        if (r.TotalEntries == 0 || (first.isValid() && first < r.FirstDate)) {
+            r.FirstDate = first.isValid() ? first : ZeroDate();
+        }
+        r.TotalEntries += query.value(row, 3).toInt();
+        r.CompletedEntries += query.value(row, 5).toInt();
     }
-    for (TStatisticRecord& r : records) {
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        TStatisticRecord& r = records[i];
         r.OpenEntries = r.TotalEntries - r.CompletedEntries;
-        const float d = float(now - ToDayNumber(r.FirstDate));
-        r.CompletedTasksPerDay = float(SafeDivide(d, r.CompletedEntries));
-        r.NewTasksPerDay = float(SafeDivide(d, r.TotalEntries));
+        r.AverageOpenToCloseDays = float(SafeDivide(r.CompletedEntries, sums.at(i).closeDays));
+        r.AverageOpenDaysForStilOpened = float(SafeDivide(r.OpenEntries, sums.at(i).openDays));
+        if (r.TotalEntries == 0) {
+            continue;
+        }
+        // Rates per day since the first entry, over one day at least: a category begun an hour ago (or
+        // dated after now) does not claim hundreds of tasks a day, nor a negative rate.
+        const double d = std::max(1.0, now - ToDayNumber(r.FirstDate));
+        r.CompletedTasksPerDay = float(r.CompletedEntries / d);
+        r.NewTasksPerDay = float(r.TotalEntries / d);
     }
     const QStringList lines = StatisticLines(records);
     ClientDataSetK4.LoadFromSl_Tsv_ViaXml(lines);
@@ -271,19 +340,24 @@ bool TaskStatistics::BuildCategoryStatistics(const StatsPeriod& period, const QS
 
 QStringList TaskStatistics::StatisticLines(const QList<TStatisticRecord>& records)
 {
+    // Numbers in the C form: the loader reads them back, and a locale's own digits would not load.
+    const auto number3 = [](float x) { return QString::number(double(x), 'f', 3); };
     QStringList lines{QString::fromLatin1(kStatisticsSchema).replace(',', '\t')};
     int number = 0;
     for (const TStatisticRecord& r : records) {
+        // A tab or line break in a name would split its line.
+        QString name = r.ProjectName;
+        name.replace(u'\t', u' ').replace(u'\r', u' ').replace(u'\n', u' ');
         lines << QStringList{QString::number(++number),
-                             r.ProjectName,
-                             DateTimeText(r.FirstDate),
+                             name,
+                             QLocale::c().toString(r.FirstDate, QStringLiteral("yyyy-MM-dd hh:mm:ss")),
                              QString::number(r.TotalEntries),
                              QString::number(r.CompletedEntries),
                              QString::number(r.OpenEntries),
-                             FloatText(r.NewTasksPerDay, 3),
-                             FloatText(r.CompletedTasksPerDay, 3),
-                             FloatText(r.AverageOpenDaysForStilOpened, 3),
-                             FloatText(r.AverageOpenToCloseDays, 3)}
+                             number3(r.NewTasksPerDay),
+                             number3(r.CompletedTasksPerDay),
+                             number3(r.AverageOpenDaysForStilOpened),
+                             number3(r.AverageOpenToCloseDays)}
                      .join('\t');
     }
     return lines;
@@ -304,10 +378,38 @@ void TaskStatistics::BuildOpenTasksByAge()
                  "where completion_date is null and deletion_date is null and input_date is not null) "
                  "group by category order by category",
                  {ToDayNumber(appClock().now())});
-    QuerySource source(
-        query, {field("category", CdsFieldType::WideString, 100), field("under_7_days", CdsFieldType::Integer),
-                field("days_7_to_30", CdsFieldType::Integer), field("days_30_to_90", CdsFieldType::Integer),
-                field("days_90_to_365", CdsFieldType::Integer), field("over_a_year", CdsFieldType::Integer),
-                field("oldest_open", CdsFieldType::DateTime), field("oldest_task", CdsFieldType::WideString, 255)});
+    // The groups of one category add up; the oldest task is the oldest of them all.
+    QList<QVariantList> rows;
+    QHash<QString, qsizetype> rowOf;
+    for (int row = 0; row < query.recordCount(); ++row) {
+        const QString name = categoryName(query.value(row, 0).toString());
+        const auto found = rowOf.constFind(name);
+        if (found == rowOf.constEnd()) {
+            rowOf.insert(name, rows.size());
+            QVariantList values{name};
+            for (int column = 1; column < 8; ++column) {
+                values << query.value(row, column);
+            }
+            rows.append(values);
+            continue;
+        }
+        QVariantList& sum = rows[*found];
+        for (int column = 1; column <= 5; ++column) {
+            sum[column] = sum.at(column).toLongLong() + query.value(row, column).toLongLong();
+        }
+        const QDateTime oldest = query.value(row, 6).toDateTime();
+        if (oldest.isValid() && (!sum.at(6).toDateTime().isValid() || oldest < sum.at(6).toDateTime())) {
+            sum[6] = oldest;
+            sum[7] = query.value(row, 7);
+        }
+    }
+    std::sort(rows.begin(), rows.end(), [](const QVariantList& a, const QVariantList& b) {
+        return a.at(0).toString().compare(b.at(0).toString(), Qt::CaseInsensitive) < 0;
+    });
+    RowsSource source(
+        rows, {field("category", CdsFieldType::WideString, 100), field("under_7_days", CdsFieldType::Integer),
+               field("days_7_to_30", CdsFieldType::Integer), field("days_30_to_90", CdsFieldType::Integer),
+               field("days_90_to_365", CdsFieldType::Integer), field("over_a_year", CdsFieldType::Integer),
+               field("oldest_open", CdsFieldType::DateTime), field("oldest_task", CdsFieldType::WideString, 255)});
     DataSourceK6.DataSet()->LoadFromDataset(source, true);
 }

@@ -4,6 +4,7 @@
 #include "stats/statsperiod.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -27,7 +28,7 @@ struct TStatisticRecord
 // One day of the cumulative chart.
 struct TChartRecord
 {
-    QDateTime Date; // the day, at midnight
+    QDate Date; // a calendar day: no time of day, so a day whose clock change falls at midnight is a day too
     QString DateStr;
     qint32 NewCount = 0;
     qint32 CompletedCount = 0;
@@ -45,7 +46,12 @@ extern const char* const kStatisticsSchema;
 // The statistics of the task table for a period: the two period counts, the monthly tables of new
 // and completed tasks, open tasks per category, the cumulative per-day counts, the per-category
 // summary and the ages of open tasks. Category names are bound as parameters, never pasted into
-// the statements. Each Build* replaces only what it computed; on failure the former content stays.
+// the statements. Each Build* replaces what it computed (an empty period gives empty tables).
+//
+// Every number counts tasks the task list can show (deleted tasks are left out everywhere), and the
+// categories are grouped as the task list's filter compares them (SameCategory): names differing only
+// in letter case or surrounding blanks are one category, whose counts add up; tasks without a usable
+// category are reported under kNoCategoryName. The filters of statsperiod.h list each number's tasks.
 class TaskStatistics
 {
 public:
@@ -55,24 +61,30 @@ public:
     // Runs the three steps of "Go" in their order: period reports, cumulative chart, summary table;
     // then the ages of open tasks. categoryItems are the items of the category drop-down ("All" first).
     void Calculate(const StatsPeriod& period, const QStringList& categoryItems);
+    // The spelling the reports give a category: that of the drop-down's items ("All" first), else the
+    // first stored spelling met.
+    void setCategoryNames(const QStringList& categoryItems);
 
     void BuildPeriodReports(const StatsPeriod& period);
     // false (and the records left as they were) after "dates not match".
     bool BuildCumulativeChart(const StatsPeriod& period);
-    // false (and the table left as it was) when a task's category is not among the items.
+    // One record per item (but "All"), in their order, then one per further category found in the period.
     bool BuildCategoryStatistics(const StatsPeriod& period, const QStringList& categoryItems);
     void BuildOpenTasksByAge();
 
-    // The position of the record of the category (lower-cased and trimmed on both sides); -1 after
-    // the message "project: <category> was not found".
+    // The position of the record of the same category (SameCategory); -1 when there is none.
     static int FindStatisticRecord(const QString& category, const QList<TStatisticRecord>& records);
-    // The loader lines of the summary table: the schema, then one line per record.
+    // The loader lines of the summary table: the schema, then one line per record. Numbers and dates
+    // are written in the fixed C form the loader reads, whatever the user's locale.
     static QStringList StatisticLines(const QList<TStatisticRecord>& records);
-    // Records whose day is not earlier than the full from-date: the points of the chart.
-    QList<TChartRecord> plottedRecords(const QDateTime& from) const;
+    // The points of the chart: every day from the first day of the period to today.
+    QList<TChartRecord> plottedRecords() const { return chartRecords; }
 
     // ---- results
     QStringList lbReportStats;
+    // The two period counts of lbReportStats.
+    qint64 newCount = 0;
+    qint64 completedCount = 0;
     // The lists' datasets (New tasks, Completed tasks, Open tasks by category, Statistics, Open
     // tasks by age) and the charts' copies.
     TDataSourceK DataSourceK1, DataSourceK2, DataSourceK3, DataSourceK4, DataSourceK6;
@@ -87,6 +99,10 @@ public:
 
 private:
     SqlDatabase& db() const;
+    QString categoryName(const QString& stored);
+    QString categoryClause(const StatsPeriod& period, QVariantList& values) const;
 
     TaskDatabase& m_db;
+    // Spelling of each category by its key (CategoryKey).
+    QHash<QString, QString> m_names;
 };

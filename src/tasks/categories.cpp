@@ -88,6 +88,39 @@ bool IsReservedCategoryName(const QString& name)
            trimmed.compare(kListSection, Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+bool isNoCategory(QStringView trimmed)
+{
+    return trimmed.isEmpty() || trimmed.compare(kAllCategories, Qt::CaseInsensitive) == 0 ||
+           trimmed.compare(kNoCategoryName, Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+QString CategoryKey(QStringView name)
+{
+    const QStringView trimmed = name.trimmed();
+    return isNoCategory(trimmed) ? QString() : trimmed.toString().toCaseFolded();
+}
+
+bool SameCategory(QStringView a, QStringView b)
+{
+    // Without building keys: the task list compares every line's category.
+    const QStringView ta = a.trimmed();
+    const QStringView tb = b.trimmed();
+    const bool noneA = isNoCategory(ta);
+    const bool noneB = isNoCategory(tb);
+    if (noneA || noneB) {
+        return noneA == noneB;
+    }
+    return ta.compare(tb, Qt::CaseInsensitive) == 0;
+}
+
+QString ReportCategoryName(const QString& name)
+{
+    const QString trimmed = name.trimmed();
+    return isNoCategory(trimmed) ? kNoCategoryName : trimmed;
+}
+
 QString CleanCategoryName(const QString& name)
 {
     QString cleaned = name;

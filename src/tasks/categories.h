@@ -37,6 +37,19 @@ inline const QString kCategoriesFileName = QStringLiteral("DoderAzudezidar.ini")
 // The settings file of earlier versions, whose section "[edCategoriesList.Lines]" held the categories.
 inline const QString kLegacySettingsFileName = QStringLiteral("Rizoz.ini");
 
+// The name under which reports show tasks without a usable category (blank, or "All", which the filters
+// take for every category); as a filter it lists exactly those tasks.
+inline const QString kNoCategoryName = QStringLiteral("(no category)");
+
+// When two category names are the same category, everywhere: the filters, the category list, the
+// statistics. Blanks around the name do not count, nor does letter case (Unicode case folding, so
+// "Café" and "CAFÉ" are one category). A blank name, "All" and kNoCategoryName are the no-category
+// group, whose key is empty.
+QString CategoryKey(QStringView name);
+bool SameCategory(QStringView a, QStringView b);
+// The name a report shows for a group: the name trimmed, or kNoCategoryName for the no-category group.
+QString ReportCategoryName(const QString& name);
+
 // A name typed by the user, made fit for the list: trimmed, every "[" removed (a name starting with "["
 // would end the list section of the categories file).
 QString CleanCategoryName(const QString& name);

@@ -32,7 +32,7 @@ bool TaskFilter::showsEveryCategory() const
 
 bool TaskFilter::matches(QStringView taskCategory, QStringView completionDate, QStringView description) const
 {
-    if (!showsEveryCategory() && taskCategory.compare(category, Qt::CaseInsensitive) != 0) {
+    if (!showsEveryCategory() && !SameCategory(taskCategory, category)) {
         return false;
     }
     if (status == TaskStatus::Open && !completionDate.isEmpty()) {

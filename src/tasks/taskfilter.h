@@ -42,7 +42,8 @@ public:
     // The date cell (fixed "yyyy-MM-dd hh:mm:ss.zzz" text) lies in the range; an empty cell does not.
     bool matchesDate(QStringView dateCell) const;
 
-    // Category: equal ignoring case (a partly typed name matches nothing). Status: a task is open while
+    // Category: SameCategory (a partly typed name matches nothing; kNoCategoryName lists the tasks
+    // without a usable category). Status: a task is open while
     // its completion date is empty.
     bool matches(QStringView taskCategory, QStringView completionDate, QStringView description) const;
 };

@@ -193,6 +193,13 @@ TaskChange TaskOperations::changeCategory(int id, const QString& oldText, const 
     if (newName.isEmpty()) {
         return {};
     }
+    if (CategoryKey(newName).isEmpty()) {
+        // "All" lists every category, so a task filed under it could not be listed on its own.
+        TaskChange refused;
+        refused.problem =
+            QStringLiteral("\"%1\" cannot be a category: the filters use it. Choose another name.").arg(newName);
+        return refused;
+    }
     const QString oldName = oldText.trimmed();
     if (const TCategoryRecord* existing = m_categories.find(newName)) {
         newName = existing->Category;

@@ -6,6 +6,9 @@
 #include "tasks/sqlengine.h"
 #include "tasks/taskdatabase.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringDecoder>
 #include <QTest>
 #include <QTimeZone>
@@ -112,6 +115,13 @@ private slots:
                                    << "" << QStringList{"2", "3", "1"};
         QTest::newRow("category lends spelling") << QStringList{"category", "3", "WORK"} << 0 << "Task 3 is now in Work"
                                                  << "" << QStringList{};
+        QTest::newRow("category All is refused") << QStringList{"category", "3", " all"} << 1 << ""
+                                                 << "cannot be a category" << QStringList{};
+        QTest::newRow("list date not readable") << QStringList{"list", "--from", "1.2.2025"} << 1 << ""
+                                                << "--from needs a date written YYYY-MM-DD" << QStringList{};
+        QTest::newRow("report period backwards")
+            << QStringList{"report", "--from", "2025-02-01", "--to", "2025-01-31"} << 1 << ""
+            << "ends before it starts" << QStringList{};
         QTest::newRow("categories") << QStringList{"categories"} << 0 << ">>general  1\nBob's      1\nWork       1\n"
                                     << "" << QStringList{};
         QTest::newRow("search") << QStringList{"search", "bob,"} << 0 << "task 2: Call Bob, about [x]"
@@ -305,6 +315,84 @@ private slots:
                  qPrintable(add.err));
         disk.release();
         QCOMPARE(listedIds(data), QStringList{"1"});
+    }
+
+    // The report is the statistics page's computation; list with the same period, category and status
+    // gives exactly the tasks each of its numbers counts.
+    void reportNumbersEqualListedTasks()
+    {
+        m_data = freshFolder();
+        FakeClock clock(QDateTime(QDate(2026, 11, 20), QTime(15, 0)));
+        {
+            TaskDatabase db(m_data);
+            db.createIfMissing();
+            SqlTransaction writing(db.db());
+            const QStringList categories{"Café", "CAFÉ", " Work", "Work ", "", "All", "Bob's"};
+            for (int i = 0; i < 70; ++i) {
+                TaskRecord t;
+                t.id = i + 1;
+                t.category = categories.at(i % categories.size());
+                t.description = QString("task %1").arg(i + 1);
+                t.inputDate = QDateTime(QDate(2025, 9, 1), QTime(0, 0)).addDays(i * 6);
+                if (i % 3 == 0) {
+                    t.completionDate = t.inputDate.addDays(i % 50 + 1);
+                }
+                if (i % 13 == 4) {
+                    t.deletionDate = t.inputDate.addDays(2);
+                }
+                db.insertTask(t);
+            }
+            writing.commit();
+        }
+        const QString from = "2025-11-15";
+        const QString to = "2026-10-31";
+        const auto count = [&](QStringList args) {
+            args << "--status"
+                 << "both"
+                 << "--format"
+                 << "tsv";
+            const Run run = cli(QStringList{"list"} + args);
+            [&] { QCOMPARE(run.status, 0); }();
+            return int(run.out.count(u'\n')) - 1;
+        };
+        for (const QString& category : {QString("All"), QString("café"), QString("(no category)")}) {
+            const Run run = cli({"report", "--from", from, "--to", to, "--category", category, "--format", "json"});
+            QCOMPARE(run.status, 0);
+            const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8()).object();
+            QVERIFY(report.value("new_tasks").toInt() > 0);
+            QCOMPARE(count({"--category", category, "--from", from, "--to", to}), report.value("new_tasks").toInt());
+            QCOMPARE(count({"--category", category, "--completed-from", from, "--completed-to", to}),
+                     report.value("completed_tasks").toInt());
+            for (const char* section : {"new_per_month", "completed_per_month"}) {
+                const bool completed = QLatin1String(section) == QLatin1String("completed_per_month");
+                for (const QJsonValue& row : report.value(section).toArray()) {
+                    const QDate month = QDate::fromString(row["month"].toString() + "-01", Qt::ISODate);
+                    const QString first = std::max(month, QDate::fromString(from, Qt::ISODate)).toString(Qt::ISODate);
+                    const QString last = std::min(month.addMonths(1).addDays(-1), QDate::fromString(to, Qt::ISODate))
+                                             .toString(Qt::ISODate);
+                    QCOMPARE(count({"--category", category, completed ? "--completed-from" : "--from", first,
+                                    completed ? "--completed-to" : "--to", last}),
+                             row["tasks"].toInt());
+                }
+            }
+            for (const QJsonValue& row : report.value("open_by_category").toArray()) {
+                const Run open = cli({"list", "--category", row["category"].toString(), "--format", "tsv"});
+                QCOMPARE(int(open.out.count(u'\n')) - 1, row["tasks"].toInt());
+            }
+            for (const QJsonValue& row : report.value("summary").toArray()) {
+                QCOMPARE(count({"--category", row["category"].toString(), "--from", from, "--to", to}),
+                         row["total"].toInt());
+            }
+        }
+        // Case and blank variants are one category; blank and "All" tasks have a visible name.
+        const Run run = cli({"report", "--from", from, "--to", to, "--format", "json"});
+        QStringList names;
+        for (const QJsonValue& row : QJsonDocument::fromJson(run.out.toUtf8()).object().value("summary").toArray()) {
+            names << row["category"].toString().toCaseFolded();
+        }
+        names.sort();
+        QCOMPARE(names, (QStringList{"(no category)", "bob's", "café", "work"}));
+        QCOMPARE(cli({"report"}).status, 0);
     }
 
     // While another connection holds a write transaction, an add waits for it instead of failing.

@@ -370,6 +370,18 @@ private slots:
         cds.ImportFromTsvFile_ViaXml(path, true, false, 2, false, "auto", 0);
         QCOMPARE(cds.GenerateLineFromSchema_Tsv(), QString("field1:string:255\tfield2:string:255"));
 
+        // UTF-8 without a byte order mark reads the same with and without a row limit.
+        const QString utf8 = QDir(m_env->root()).filePath("names.tsv");
+        WriteBytesToNewFile(utf8, QString("name\nJosé\nZoë\nÅsa\n").toUtf8());
+        cds.ImportFromTsvFile_ViaXml(utf8, false, false, 3, false, "", 0);
+        QCOMPARE(cds.value(0, 0).toString(), QString("José"));
+        cds.ImportFromTsvFile_ViaXml(utf8);
+        QCOMPARE(cds.value(1, 0).toString(), QString("Zoë"));
+
+        cds.LoadFromSl_Tsv_ViaXml(QStringList{"a\tb", "1\t2\t3"});
+        QVERIFY2(m_dialogs.lastText().contains("line 2 has 3 fields, the header 2; only its first 2 fields are loaded"),
+                 qPrintable(m_dialogs.lastText()));
+
         const QString binary = QDir(m_env->root()).filePath("prog.exe");
         WriteBytesToNewFile(binary, QByteArray("MZ\x90\0\x03\0\0\0", 8));
         QVERIFY_THROWS_EXCEPTION(AppError, cds.ImportFromTsvFile_ViaXml(binary));

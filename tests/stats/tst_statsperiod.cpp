@@ -31,8 +31,8 @@ private slots:
         const QDateTime now = StatsWorld::at(2024, 4, 10, 14, 30);
         const QDateTime from = SliderPositionToDate(position, kSliderMaximum, now);
         QCOMPARE(from.date().daysTo(now.date()), qint64(days));
-        QCOMPARE(from.time(), now.time()); // also across the daylight-saving change
-        QCOMPARE(RangeText(from, now), days == 0 ? QString("0s") : QString("%1d").arg(days));
+        QCOMPARE(from.time(), now.time());                        // also across the daylight-saving change
+        QCOMPARE(RangeText(from, now), QString("%1d").arg(days)); // "0d" at the right end, not "0s"
         QCOMPARE(DateToSliderPosition(from, now), position);
     }
 

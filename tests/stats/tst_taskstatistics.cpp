@@ -48,9 +48,10 @@ private slots:
     {
         QTest::addColumn<QString>("category");
         QTest::addColumn<QStringList>("lines");
-        // Midnight boundaries: tasks 1, 3 and 4 are in, 2 and 5 are out; the deleted task 7 is not counted.
+        // Midnight boundaries: tasks 1 and 4 are in; 2, 5 and 3 (at the midnight ending the period) are
+        // out; the deleted task 7 is not counted.
         QTest::newRow("all") << "All"
-                             << QStringList{"Period statistics", "  New tasks entered: 5", "  Completed tasks: 2"};
+                             << QStringList{"Period statistics", "  New tasks entered: 4", "  Completed tasks: 2"};
         QTest::newRow("name with a quote is bound")
             << "Bob's" << QStringList{"Period statistics", "  New tasks entered: 1", "  Completed tasks: 1"};
         QTest::newRow("letter case ignored")
@@ -72,13 +73,13 @@ private slots:
         TClientDataSetK& months = *m_stats->DataSourceK1.DataSet();
         QVERIFY(m_stats->newMonthsFound);
         QCOMPARE(months.recordCount(), 2);
-        // Newest month first; the deleted task 7 is in March's count.
+        // Newest month first; the deleted task 7 is not counted, as the task list does not show it.
         QCOMPARE(cell(months, 0, "date_from").toDateTime(), StatsWorld::at(2024, 4, 5, 23, 59));
-        QCOMPARE(cell(months, 0, "date_to").toDateTime(), StatsWorld::at(2024, 4, 6));
-        QCOMPARE(cell(months, 0, "completed_count").toInt(), 2);
+        QCOMPARE(cell(months, 0, "date_to").toDateTime(), StatsWorld::at(2024, 4, 5, 23, 59));
+        QCOMPARE(cell(months, 0, "completed_count").toInt(), 1);
         QCOMPARE(cell(months, 1, "date_from").toDateTime(), StatsWorld::at(2024, 3, 25));
         QCOMPARE(cell(months, 1, "date_to").toDateTime(), StatsWorld::at(2024, 3, 31, 10, 0));
-        QCOMPARE(cell(months, 1, "completed_count").toInt(), 4);
+        QCOMPARE(cell(months, 1, "completed_count").toInt(), 3);
         QCOMPARE(cell(months, 1, "AutoRowId").toInt(), 2);
         QCOMPARE(m_stats->ClientDataSetK1.recordCount(), 2);
 
@@ -88,16 +89,16 @@ private slots:
         QCOMPARE(cell(done, 0, "date_from").toDateTime(), StatsWorld::at(2024, 3, 31, 10, 0));
         QCOMPARE(cell(done, 1, "c_date_to").toDateTime(), StatsWorld::at(2024, 3, 29, 8, 0));
 
-        // Open tasks per category ignore the period and the category, and count the deleted task.
+        // Open tasks per category ignore the period and the category; the deleted task is not open.
         TClientDataSetK& open = *m_stats->DataSourceK3.DataSet();
         QMap<QString, int> counts;
         for (int row = 0; row < open.recordCount(); ++row) {
             counts.insert(cell(open, row, "category").toString(), cell(open, row, "count1").toInt());
         }
-        QCOMPARE(counts, (QMap<QString, int>{{"Work", 3}, {"Home", 3}, {"Bob's", 1}}));
+        QCOMPARE(counts, (QMap<QString, int>{{"Work", 2}, {"Home", 3}, {"Bob's", 1}}));
     }
 
-    void emptyPeriodKeepsTables()
+    void emptyPeriodEmptiesTables()
     {
         m_stats->BuildPeriodReports(period());
         StatsPeriod none = period();
@@ -107,7 +108,8 @@ private slots:
         QVERIFY(!m_stats->newMonthsFound);
         QVERIFY(!m_stats->completedMonthsFound);
         QCOMPARE(m_stats->lbReportStats.last(), QString("  Completed tasks: 0"));
-        QCOMPARE(m_stats->DataSourceK1.DataSet()->recordCount(), 2);
+        QCOMPARE(m_stats->DataSourceK1.DataSet()->recordCount(), 0);
+        QCOMPARE(m_stats->ClientDataSetK2.recordCount(), 0);
     }
 
     void cumulativeChart()
@@ -117,26 +119,27 @@ private slots:
         QCOMPARE(days.size(), 17); // 2024-03-25 up to today, 2024-04-10, across the short day
         QVERIFY(m_dialogs.shown().isEmpty());
         const auto day = [&](int m, int d) { return days.at(QDate(2024, 3, 25).daysTo(QDate(2024, m, d))); };
-        QCOMPARE(day(3, 31).Date, StatsWorld::at(2024, 3, 31));
+        QCOMPARE(day(3, 31).Date, QDate(2024, 3, 31));
         QCOMPARE(day(3, 31).NewCount, 1);
-        QCOMPARE(day(3, 31).NewCum, 4); // the deleted task counts here
+        QCOMPARE(day(3, 31).NewCum, 3); // the deleted task 7 is not counted
         QCOMPARE(day(4, 1).CompletedCum, 2);
-        QCOMPARE(day(4, 6).NewCount, 1); // the task at midnight ending the period
-        QCOMPARE(days.last().NewCum, 6);
-        QCOMPARE(days.last().OpenCum, 4);
+        QCOMPARE(day(4, 6).NewCount, 0); // the task at midnight ending the period is outside it
+        QCOMPARE(days.last().NewCum, 4);
+        QCOMPARE(days.last().OpenCum, 2);
         QCOMPARE(days.first().DateStr, QString("25/Mar/2024"));
-        QCOMPARE(m_stats->plottedRecords(period().from).size(), 17);
-        QCOMPARE(m_stats->plottedRecords(StatsWorld::at(2024, 3, 25, 14, 0)).size(), 16);
+        QCOMPARE(m_stats->plottedRecords().size(), 17); // the first day too, whatever the from box's time
     }
 
-    void cumulativeChartSkipsFutureRows()
+    void cumulativeChartCountsFutureRowsFromToday()
     {
         m_world->add(20, "Work", StatsWorld::at(2024, 4, 12, 9, 0), StatsWorld::at(2024, 4, 13, 9, 0));
         StatsPeriod p = period("Work");
         p.to = StatsWorld::at(2024, 4, 20);
         QVERIFY(m_stats->BuildCumulativeChart(p));
         QVERIFY(m_dialogs.shown().isEmpty());
-        QCOMPARE(m_stats->chartRecords.last().NewCum, 4); // tasks 1, 2, 6 and 7; task 20 lies after today
+        // Tasks 1, 2, 6 and 20, which is dated after today and counted from today; 7 is deleted.
+        QCOMPARE(m_stats->chartRecords.last().NewCum, 4);
+        QCOMPARE(m_stats->chartRecords.last().CompletedCum, 2);
 
         StatsPeriod future = period();
         future.from = StatsWorld::at(2024, 5, 1);
@@ -161,11 +164,11 @@ private slots:
         const QStringList lines = TaskStatistics::StatisticLines(records);
         QCOMPARE(lines.at(0), QString(kStatisticsSchema).replace(',', '\t'));
         QCOMPARE(lines.at(2), QString("2\tGarden\t1899-12-30 00:00:00\t0\t0\t0\t0.000\t0.000\t0.000\t0.000"));
-        QCOMPARE(lines.at(3), QString("3\tHome\t2024-03-25 00:00:00\t2\t0\t2\t0.121\t0.000\t10.500\t0.000"));
+        QCOMPARE(lines.at(3), QString("3\tHome\t2024-03-25 00:00:00\t1\t0\t1\t0.061\t0.000\t16.500\t0.000"));
 
         TClientDataSetK& table = *m_stats->DataSourceK4.DataSet();
         QCOMPARE(table.recordCount(), 4);
-        QCOMPARE(cell(table, 2, "average_open_days_for_open").toDouble(), 10.5);
+        QCOMPARE(cell(table, 2, "average_open_days_for_open").toDouble(), 16.5);
         QCOMPARE(m_stats->ClientDataSetK4.recordCount(), 4);
     }
 
@@ -175,15 +178,30 @@ private slots:
         const bool built = m_stats->BuildCategoryStatistics(period(), {"All", "Bob's", "Home", "Work"});
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QVERIFY(built);
-        QCOMPARE(cell(*m_stats->DataSourceK4.DataSet(), 1, "average_open_days_for_open").toDouble(), 10.5);
+        QCOMPARE(cell(*m_stats->DataSourceK4.DataSet(), 1, "average_open_days_for_open").toDouble(), 16.5);
     }
 
-    void summaryStopsAtUnknownCategory()
+    void summaryReportsCategoriesTheDropDownLacks()
     {
-        QVERIFY(m_stats->BuildCategoryStatistics(period(), {"All", "Bob's", "Home", "Work"}));
-        QVERIFY(!m_stats->BuildCategoryStatistics(period(), {"All", "Home", "Work"}));
-        QCOMPARE(m_dialogs.texts(), QStringList{"project: Bob's was not found"});
-        QCOMPARE(m_stats->DataSourceK4.DataSet()->recordCount(), 3);
+        m_world->add(21, "", StatsWorld::at(2024, 3, 26));
+        m_world->add(22, "All", StatsWorld::at(2024, 3, 27), StatsWorld::at(2024, 3, 28));
+        m_world->add(23, " home ", StatsWorld::at(2024, 3, 27));
+        QVERIFY(m_stats->BuildCategoryStatistics(period(), {"All", "Home", "Work"}));
+        QVERIFY(m_dialogs.shown().isEmpty());
+        QStringList names;
+        for (const TStatisticRecord& r : m_stats->statisticRecords) {
+            names << QString("%1 %2/%3").arg(r.ProjectName).arg(r.CompletedEntries).arg(r.TotalEntries);
+        }
+        // " home " adds to Home; the blank and "All" tasks are one visible group.
+        names.sort();
+        QCOMPARE(names, (QStringList{"(no category) 1/2", "Bob's 1/1", "Home 0/2", "Work 1/2"}));
+        QCOMPARE(m_stats->DataSourceK4.DataSet()->recordCount(), 4);
+
+        // A tab inside a name (imported from CSV) does not split its line of the table.
+        m_world->add(24, "Tab\there", StatsWorld::at(2024, 3, 27));
+        QVERIFY(m_stats->BuildCategoryStatistics(period(), {"All", "Home", "Work"}));
+        QVERIFY(m_dialogs.shown().isEmpty());
+        QCOMPARE(m_stats->DataSourceK4.DataSet()->recordCount(), 5);
     }
 
     void openTasksByAge()

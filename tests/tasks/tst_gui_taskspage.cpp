@@ -384,6 +384,15 @@ private slots:
         QCOMPARE(shownIds(), QList<int>{1});
         QTest::mouseClick(child<QToolButton>("bChangeTaskCategory"), Qt::LeftButton);
         QVERIFY(panel->isVisible());
+        // "All" is refused with a word, and the panel stays for another name.
+        panel->cbNewCategoryChange->setEditText("All");
+        m_dialogs->clear();
+        QTest::mouseClick(panel->bChangeCategory, Qt::LeftButton);
+        QCOMPARE(m_dialogs->texts(),
+                 QStringList{"\"All\" cannot be a category: the filters use it. Choose another name."});
+        m_dialogs->clear();
+        QVERIFY(panel->isVisible());
+        QCOMPARE(stored(1, "category").toString(), QString("Bob's"));
         QTest::keyClick(m_window.get(), Qt::Key_Escape);
         QVERIFY(!panel->isVisible());
     }

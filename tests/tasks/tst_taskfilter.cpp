@@ -164,6 +164,40 @@ private slots:
         QCOMPARE(world.visibleIds(), (QList<int>{1, 2, 3}));
     }
 
+    // The one notion of "same category" that the filters, the category list and the statistics share.
+    void sameCategory_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("accented letters in any case") << "Café"
+                                                      << "CAFÉ" << true;
+        QTest::newRow("cedilla") << "ÇA"
+                                 << "ça" << true;
+        QTest::newRow("blanks around") << " Work"
+                                       << "Work " << true;
+        QTest::newRow("a longer name") << "Work"
+                                       << "Workshop" << false;
+        QTest::newRow("blank and All are no category") << ""
+                                                       << "All" << true;
+        QTest::newRow("blank under its report name") << "  "
+                                                     << "(no category)" << true;
+        QTest::newRow("All is no named category") << "All"
+                                                  << "Work" << false;
+    }
+    void sameCategory()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QCOMPARE(SameCategory(a, b), same);
+        QCOMPARE(CategoryKey(a) == CategoryKey(b), same);
+        TaskFilter filter;
+        filter.category = b == "All" ? QString("(no category)") : b;
+        filter.status = TaskStatus::Both;
+        QCOMPARE(filter.matches(a, {}, {}), same);
+    }
+
     void statusTexts()
     {
         QCOMPARE(TaskStatusTexts(), (QStringList{"Open", "Closed", "Both"}));

@@ -269,10 +269,12 @@ private slots:
         QVERIFY(!world.ops.changeCategory(1, "Bob's", "other").done);
         QCOMPARE(world.field(1, "category").toString(), QString("Bob's"));
 
-        // A category called "All" cannot be listed in the drop-downs, and the user is told.
+        // "All" is the filter of every category: a task filed under it could not be listed on its own.
         m_dialogs->clear();
-        QVERIFY(world.ops.changeCategory(1, "Bob's", "All").done);
-        QCOMPARE(m_dialogs->lastText(), QString("Category was not added: All"));
+        change = world.ops.changeCategory(1, "Bob's", " all");
+        QVERIFY(!change.done);
+        QCOMPARE(change.problem, QString("\"all\" cannot be a category: the filters use it. Choose another name."));
+        QCOMPARE(world.field(1, "category").toString(), QString("Bob's"));
     }
 
     // Priorities of the table's rows, after a move.

@@ -34,6 +34,7 @@ class PadsPage;
 class DraftPadPage;
 class SearchPanel;
 class StatisticsPage;
+class TaskFilter;
 class TTovanaProject;
 class TTovanaUpgrade;
 struct RecoveredText;
@@ -195,7 +196,7 @@ private:
     void statisticsPageShown(); // recompute
     // The task list filtered from a report (category, and a month of a date column); Esc or
     // "Clear filter" restores the filters and goes back (true when there was such a filter).
-    void showTasksFromStatistics(const QString& category, const QDate& month, const QString& dateColumn);
+    void showTasksFromStatistics(const TaskFilter& request);
     bool clearStatisticsFilter();
     void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();

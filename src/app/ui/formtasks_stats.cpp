@@ -7,6 +7,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -59,31 +60,36 @@ void TFormTasks::statisticsPageShown()
     }
 }
 
-void TFormTasks::showTasksFromStatistics(const QString& category, const QDate& month, const QString& dateColumn)
+void TFormTasks::showTasksFromStatistics(const TaskFilter& request)
 {
     if (!m_panelStatisticsFilter->isVisible()) {
         m_statisticsFilterReturn = {m_tasksPage->cbCategories->currentText(), m_tasksPage->cbTaskStatus->currentText()};
     }
+    // The list shows exactly the tasks the clicked number counts: its category, status and dates, and
+    // no keyword.
     TaskFilter filter = m_tasksPage->taskList().filter();
-    const bool byMonth = month.isValid() && !dateColumn.isEmpty();
-    filter.dateColumn = byMonth ? dateColumn : QString();
-    filter.dateFrom = byMonth ? month.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-    filter.dateBefore = byMonth ? month.addMonths(1).toString(QStringLiteral("yyyy-MM-dd")) : QString();
+    filter.dateColumn = request.dateColumn;
+    filter.dateFrom = request.dateFrom;
+    filter.dateBefore = request.dateBefore;
     m_tasksPage->taskList().setFilter(filter);
 
-    QString text = QStringLiteral("Tasks of the report: ") + category;
-    if (byMonth) {
-        text += (dateColumn == QStringLiteral("completion_date") ? QStringLiteral(", completed in ")
-                                                                 : QStringLiteral(", entered in ")) +
-                QLocale().toString(month, QStringLiteral("MMMM yyyy"));
+    QString text = QStringLiteral("Tasks of the report: ") + request.category;
+    if (request.hasDateRange()) {
+        const QLocale locale;
+        const QDate from = QDate::fromString(request.dateFrom, Qt::ISODate);
+        const QDate last = QDate::fromString(request.dateBefore, Qt::ISODate).addDays(-1);
+        text += (request.dateColumn == QStringLiteral("completion_date") ? QStringLiteral(", completed ")
+                                                                         : QStringLiteral(", entered ")) +
+                locale.toString(from, QLocale::ShortFormat) + QStringLiteral(" – ") +
+                locale.toString(last, QLocale::ShortFormat);
     }
+    text += u", " + TaskStatusText(request.status).toLower();
     m_labelStatisticsFilter->setText(text + QStringLiteral("  (Esc goes back)"));
     m_panelStatisticsFilter->show();
 
-    SetTextSilently(m_tasksPage->cbCategories, category.isEmpty() ? QStringLiteral("All") : category);
-    if (byMonth) {
-        chooseSilently(m_tasksPage->cbTaskStatus, TaskStatusText(TaskStatus::Both));
-    }
+    SetTextSilently(m_tasksPage->cbCategories, request.category.isEmpty() ? kAllCategories : request.category);
+    chooseSilently(m_tasksPage->cbTaskStatus, TaskStatusText(request.status));
+    SetTextSilently(m_tasksPage->edKeyword, QString());
     // The change handler of the category filter shows the task page and runs the filter.
     emit m_tasksPage->cbCategories->currentTextChanged(m_tasksPage->cbCategories->currentText());
 }

@@ -35,6 +35,37 @@ namespace {
 const char* const kPageTitles[] = {"New tasks",  "Completed tasks",  "Cumulative progress", "Open tasks by category",
                                    "Statistics", "Open tasks by age"};
 
+// What the lists' headers show for their fields (the columns files and saved tables keep the names).
+const QHash<QString, QString>& columnTitles()
+{
+    static const QHash<QString, QString> titles{
+        {"date_from", "First entered"},
+        {"date_to", "Last entered"},
+        {"c_date_from", "First completed"},
+        {"c_date_to", "Last completed"},
+        {"completed_count", "Tasks"},
+        {"category", "Category"},
+        {"count1", "Open tasks"},
+        {"project_name", "Category"},
+        {"first_entry", "First entry"},
+        {"total_entries", "Entered"},
+        {"completed_entries", "Completed"},
+        {"open_entries", "Open"},
+        {"new_tasks_per_day", "New per day"},
+        {"completed_tasks_per_day", "Completed per day"},
+        {"average_open_days_for_open", "Age of open (days)"},
+        {"average_open_to_close_days", "Days to complete"},
+        {"under_7_days", "Under 7 days"},
+        {"days_7_to_30", "7-30 days"},
+        {"days_30_to_90", "30-90 days"},
+        {"days_90_to_365", "90-365 days"},
+        {"over_a_year", "Over a year"},
+        {"oldest_open", "Oldest open"},
+        {"oldest_task", "Oldest task"},
+    };
+    return titles;
+}
+
 QLabel* titleBlock(const QString& text, const QString& style, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
@@ -104,12 +135,15 @@ TDBListView* StatisticsPage::createList(const char* name, TClientDataSetK* table
         } else {
             c.width = 110;
         }
-        c.width = std::max(c.width, FullTextColumnWidth(list->header()->fontMetrics(), {column}) + arrow);
+        c.width = std::max(c.width,
+                           FullTextColumnWidth(list->header()->fontMetrics(), {columnTitles().value(column, column)}) +
+                               arrow);
         c.rightAligned = rightAligned.contains(column);
         c.marker = c.rightAligned ? ListColumn::NumericMarker : 0;
         design.append(c);
     }
     list->setColumns(design);
+    list->listModel()->setHeaderTitles(columnTitles());
     Q_UNUSED(table);
     return list;
 }
@@ -125,6 +159,12 @@ QWidget* StatisticsPage::createReportPage(const char* name, const QString& title
     if (chart) {
         chart->setParent(splitter);
         splitter->addWidget(chart);
+        auto* note = new QLabel("No tasks in this period.", splitter);
+        note->setObjectName(chart->objectName() + "_empty");
+        note->setAlignment(Qt::AlignCenter);
+        note->hide();
+        splitter->addWidget(note);
+        m_emptyNotes.insert(chart, note);
     }
     if (list) {
         list->setParent(splitter);
@@ -382,6 +422,7 @@ void StatisticsPage::cbCategories2Change()
 
 void StatisticsPage::TovanaNavBar1TabChange(int index)
 {
+    const bool honoured = cbCategories2->isEnabled();
     pagecontrol_reports->setCurrentIndex(index);
     showChart(index);
     if (index == OpenByAgePage) {
@@ -393,9 +434,16 @@ void StatisticsPage::TovanaNavBar1TabChange(int index)
     }
     const bool honoursCategory = index <= CumulativePage;
     cbCategories2->setEnabled(honoursCategory);
-    if (!honoursCategory) {
-        const QSignalBlocker blocker(cbCategories2);
+    const QSignalBlocker blocker(cbCategories2);
+    if (!honoursCategory && honoured) {
+        // These reports cover every category; the category of the others comes back with them, so the
+        // drop-down always names what their charts show.
+        m_categoryBeforeAll = cbCategories2->currentText();
         cbCategories2->setCurrentIndex(std::max(0, cbCategories2->findText("All")));
+    } else if (honoursCategory && !honoured && !m_categoryBeforeAll.isEmpty()) {
+        const int found = cbCategories2->findText(m_categoryBeforeAll);
+        cbCategories2->setCurrentIndex(std::max(0, found));
+        m_categoryBeforeAll.clear();
     }
 }
 
@@ -409,28 +457,46 @@ void StatisticsPage::showReportPage(int index)
 void StatisticsPage::bTasksStats_CalcClick()
 {
     const WaitPanel wait(Panel2);
-    try {
-        const StatsPeriod p = period();
+    StatsPeriod p = period();
+    if (!cbCategories2->isEnabled() && !m_categoryBeforeAll.isEmpty()) {
+        p.category = m_categoryBeforeAll; // the pages that honour the category keep theirs
+    }
+    QStringList items;
+    for (int i = 0; i < cbCategories2->count(); ++i) {
+        items << cbCategories2->itemText(i);
+    }
+    m_stats->setCategoryNames(items);
+    lbReportStats->clear();
+    // A report that fails says so on the page, under the counts; the others are still built.
+    const auto step = [this](const QString& what, const std::function<void()>& work) {
+        try {
+            work();
+        } catch (const AppError& error) {
+            lbReportStats->addItem(what + " could not be built:\n" + error.message());
+        }
+    };
+    step("The period reports", [&] {
         m_stats->BuildPeriodReports(p);
+        m_computed = p;
         showPeriodReports();
+    });
+    step("The cumulative chart", [&] {
         if (m_stats->BuildCumulativeChart(p)) {
             m_staleCharts.insert(CumulativePage);
         }
-        QStringList items;
-        for (int i = 0; i < cbCategories2->count(); ++i) {
-            items << cbCategories2->itemText(i);
-        }
+    });
+    step("The summary table", [&] {
         if (m_stats->BuildCategoryStatistics(p, items)) {
             fillList(DBListView5, "project_name");
         }
+    });
+    step("The open tasks by age", [&] {
         m_agesStale = true;
         if (pagecontrol_reports->currentIndex() == OpenByAgePage) {
             showOpenTasksByAge();
         }
-        showChart(pagecontrol_reports->currentIndex());
-    } catch (const AppError& error) {
-        ShowError(error.message());
-    }
+    });
+    step("The chart", [&] { showChart(pagecontrol_reports->currentIndex()); });
 }
 
 void StatisticsPage::showOpenTasksByAge()
@@ -453,24 +519,24 @@ void StatisticsPage::fillList(TDBListView* list, const QString& sortColumn)
 
 void StatisticsPage::showPeriodReports()
 {
-    lbReportStats->clear();
     lbReportStats->addItems(m_stats->lbReportStats);
 
-    DBChart2->setVisible(m_stats->newMonthsFound);
-    if (m_stats->newMonthsFound) {
-        fillList(DBListView2, "date_from");
-    }
-    DBChart1->setVisible(m_stats->completedMonthsFound);
-    if (m_stats->completedMonthsFound) {
-        fillList(DBListView3, "c_date_from");
-    }
-    DBChart3->setVisible(m_stats->openByCategoryFound);
-    if (m_stats->openByCategoryFound) {
-        fillList(DBListView4, "count1");
-    }
+    // A report without rows empties its list and shows a note instead of its chart.
+    showChartOrEmptyNote(DBChart2, m_stats->newMonthsFound);
+    fillList(DBListView2, "date_from");
+    showChartOrEmptyNote(DBChart1, m_stats->completedMonthsFound);
+    fillList(DBListView3, "c_date_from");
+    showChartOrEmptyNote(DBChart3, m_stats->openByCategoryFound);
+    fillList(DBListView4, "count1");
     m_staleCharts.insert(NewTasksPage);
     m_staleCharts.insert(CompletedTasksPage);
     m_staleCharts.insert(OpenByCategoryPage);
+}
+
+void StatisticsPage::showChartOrEmptyNote(QChartView* chart, bool found)
+{
+    chart->setVisible(found);
+    m_emptyNotes.value(chart)->setVisible(!found);
 }
 
 void StatisticsPage::showChart(int page)
@@ -495,12 +561,13 @@ void StatisticsPage::showChart(int page)
         }
         break;
     case CumulativePage:
-        FillCumulativeChart(Chart1, m_stats->plottedRecords(taskstats_dt_from->dateTime()));
+        FillCumulativeChart(Chart1, m_stats->plottedRecords());
         break;
     case OpenByCategoryPage:
         if (m_stats->openByCategoryFound) {
-            FillCategoryPieChart(DBChart3, m_stats->ClientDataSetK3, "category", "count1",
-                                 [this](const QString& category) { emit showTasksRequested(category, {}, {}); });
+            FillCategoryPieChart(
+                DBChart3, m_stats->ClientDataSetK3, "category", "count1",
+                [this](const QString& category) { emit showTasksRequested(OpenTasksFilter(category)); });
         }
         break;
     default:
@@ -513,8 +580,8 @@ void StatisticsPage::barClicked(int page, int index)
 {
     const QList<QDate>& months = page == NewTasksPage ? m_newBarMonths : m_completedBarMonths;
     if (index >= 0 && index < months.size()) {
-        emit showTasksRequested(cbCategories2->currentText(), months.at(index),
-                                page == NewTasksPage ? "input_date" : "completion_date");
+        emit showTasksRequested(
+            MonthTasksFilter(m_computed, months.at(index), page == NewTasksPage ? "input_date" : "completion_date"));
     }
 }
 
@@ -531,17 +598,17 @@ void StatisticsPage::listRowActivated(int page, int row)
         const QString text = valueAt(page == NewTasksPage ? "date_from" : "c_date_from");
         const QDateTime t = ParseDateTime(text.left(19));
         if (t.isValid()) {
-            emit showTasksRequested(cbCategories2->currentText(), QDate(t.date().year(), t.date().month(), 1),
-                                    page == NewTasksPage ? "input_date" : "completion_date");
+            emit showTasksRequested(
+                MonthTasksFilter(m_computed, t.date(), page == NewTasksPage ? "input_date" : "completion_date"));
         }
         break;
     }
     case OpenByCategoryPage:
     case OpenByAgePage:
-        emit showTasksRequested(valueAt("category"), {}, {});
+        emit showTasksRequested(OpenTasksFilter(valueAt("category")));
         break;
     case SummaryPage:
-        emit showTasksRequested(valueAt("project_name"), {}, {});
+        emit showTasksRequested(PeriodTasksFilter(m_computed, valueAt("project_name")));
         break;
     default:
         break;

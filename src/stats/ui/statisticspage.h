@@ -5,6 +5,7 @@
 #include "stats/taskstatistics.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSet>
 #include <QWidget>
 
@@ -98,9 +99,8 @@ public:
     TDBListView* DBListView6;
 
 signals:
-    // Show the task page filtered to a category ("All" for every one) and, when month is valid, to
-    // the tasks whose date in dateColumn ("input_date" or "completion_date") lies in that month.
-    void showTasksRequested(const QString& category, const QDate& month, const QString& dateColumn);
+    // Show the task page filtered to the tasks a clicked number counts (statsperiod.h).
+    void showTasksRequested(const TaskFilter& filter);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -111,6 +111,7 @@ private:
     TDBListView* createList(const char* name, TClientDataSetK* table, const QStringList& columns,
                             const QStringList& rightAligned);
     QChartView* createChartView(const char* name);
+    void showChartOrEmptyNote(QChartView* chart, bool found);
     void fillList(TDBListView* list, const QString& sortColumn);
     void showPeriodReports();
     void showChart(int page);
@@ -122,6 +123,13 @@ private:
 
     TaskDatabase& m_db;
     std::unique_ptr<TaskStatistics> m_stats;
+    // The period and category the shown numbers were computed for: a click lists their tasks, also
+    // when the controls have been changed since.
+    StatsPeriod m_computed;
+    // The category chosen for the pages that honour it, while another page shows "All".
+    QString m_categoryBeforeAll;
+    // Shown instead of a chart whose report has no rows.
+    QHash<QChartView*, QLabel*> m_emptyNotes;
     CdsListDataSet m_listData[ReportPageCount];
     // The first day of the month of each bar of the two bar charts, in bar order.
     QList<QDate> m_newBarMonths;

@@ -14,8 +14,12 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
+// The pie's largest slices; the others are summed in "Other".
+constexpr qsizetype kPieSlices = 9;
+
 QColor barColor(int index)
 {
     // Hues spread by the golden angle stay apart however many bars there are.
@@ -31,13 +35,28 @@ void clearChart(QChart* chart)
     }
 }
 
-QValueAxis* countAxis(double maximum)
+// A count axis from minimum (0 or below) to a little over maximum, ticks at a whole round step (1, 2,
+// 5, 10, 20, ...) so that no label repeats a rounded number.
+QValueAxis* countAxis(double minimum, double maximum)
 {
     auto* axis = new QValueAxis;
     axis->setLabelFormat("%d");
-    axis->setMin(0);
-    axis->setMax(std::max(1.0, maximum * 1.1));
-    axis->applyNiceNumbers();
+    const double span = std::max(1.0, maximum - minimum);
+    double step = 1;
+    for (double magnitude = 1; step * 5 < span; magnitude *= 10) {
+        for (const double factor : {1.0, 2.0, 5.0, 10.0}) {
+            step = factor * magnitude;
+            if (step * 5 >= span) {
+                break;
+            }
+        }
+    }
+    const double low = std::floor(minimum / step) * step;
+    const double high = std::max(low + step, std::ceil(maximum * 1.05 / step) * step);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0);
+    axis->setTickInterval(step);
+    axis->setRange(low, high);
     return axis;
 }
 } // namespace
@@ -86,7 +105,7 @@ QList<QDate> FillMonthBarChart(QChartView* view, const TClientDataSetK& rows, co
         series->append(set);
         const QDate day = bars.at(i).at.date();
         months << QDate(day.year(), day.month(), 1);
-        labels << locale.toString(day, "MMM yyyy");
+        labels << locale.toString(day, "MMM yy"); // short enough for two years of bars, with the year
         maximum = std::max(maximum, bars.at(i).value);
     }
     series->setBarWidth(0.7);
@@ -95,7 +114,7 @@ QList<QDate> FillMonthBarChart(QChartView* view, const TClientDataSetK& rows, co
     x->append(labels);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
-    QValueAxis* y = countAxis(maximum);
+    QValueAxis* y = countAxis(0, maximum);
     chart->addAxis(y, Qt::AlignLeft);
     series->attachAxis(y);
     chart->legend()->setVisible(false);
@@ -130,27 +149,42 @@ void FillCategoryPieChart(QChartView* view, const TClientDataSetK& rows, const Q
     series->setObjectName("pie");
     const int labelColumn = rows.fieldIndex(labelField);
     const int valueColumn = rows.fieldIndex(valueField);
+    // The largest slices, the rest as one "Other" slice: dozens of thin slices have no room for labels.
+    QList<std::pair<QString, double>> parts;
     for (int row = 0; row < rows.recordCount(); ++row) {
-        QPieSlice* slice =
-            series->append(rows.value(row, labelColumn).toString(), rows.value(row, valueColumn).toDouble());
-        slice->setColor(barColor(row));
+        parts.append({rows.value(row, labelColumn).toString(), rows.value(row, valueColumn).toDouble()});
+    }
+    std::stable_sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    double other = 0;
+    while (parts.size() > kPieSlices) {
+        other += parts.takeLast().second;
+    }
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QPieSlice* slice = series->append(parts.at(i).first, parts.at(i).second);
+        slice->setColor(barColor(int(i)));
+        slice->setProperty("category", parts.at(i).first);
+    }
+    if (other > 0) {
+        QPieSlice* slice = series->append(QStringLiteral("Other"), other);
+        slice->setColor(Qt::lightGray);
     }
     for (QPieSlice* slice : series->slices()) {
-        const QString category = slice->label();
-        slice->setProperty("category", category);
-        slice->setLabel(QString("%1 %2%").arg(category).arg(slice->percentage() * 100, 0, 'f', 1));
-        slice->setLabelVisible(true);
+        const QString category = slice->property("category").toString();
+        slice->setLabel(QString("%1 %2%").arg(slice->label()).arg(slice->percentage() * 100, 0, 'f', 1));
+        // Names are in the legend; a label outside only where the slice leaves room for it.
+        slice->setLabelVisible(slice->percentage() >= 0.03);
         slice->setLabelPosition(QPieSlice::LabelOutside);
         slice->setLabelArmLengthFactor(0.2);
         // Set, not left to the chart's theme, so the theme does not override them on adding.
         slice->setLabelColor(view->palette().color(QPalette::WindowText));
         slice->setBorderColor(view->palette().color(QPalette::Base));
-        if (onClick) {
+        if (onClick && !category.isEmpty()) {
             QObject::connect(slice, &QPieSlice::clicked, slice, [onClick, category] { onClick(category); });
         }
     }
     series->setPieSize(0.6);
-    chart->legend()->setVisible(false); // before the series, so no legend entries are laid out for it
+    chart->legend()->setAlignment(Qt::AlignRight);
+    chart->legend()->setVisible(true);
     chart->addSeries(series);
 }
 
@@ -159,13 +193,13 @@ void FillCumulativeChart(QChartView* view, const QList<TChartRecord>& points)
     QChart* chart = view->chart();
     clearChart(chart);
     auto* a1 = new QLineSeries;
-    a1->setName("New Rizoz (cumulative)");
+    a1->setName("New tasks (cumulative)");
     a1->setObjectName("SeriesA1");
     auto* a2 = new QLineSeries;
-    a2->setName("Completed Rizoz (cumulative)");
+    a2->setName("Completed tasks (cumulative)");
     a2->setObjectName("SeriesA2");
     auto* a3 = new QLineSeries;
-    a3->setName("Open Rizoz (cumulative)");
+    a3->setName("Open tasks (cumulative)");
     a3->setObjectName("SeriesA3");
     double maximum = 0;
     double minimum = 0;
@@ -193,8 +227,7 @@ void FillCumulativeChart(QChartView* view, const QList<TChartRecord>& points)
     }
     x->setRange(0, std::max<double>(1, double(points.size() - 1)));
     chart->addAxis(x, Qt::AlignBottom);
-    QValueAxis* y = countAxis(maximum);
-    y->setMin(minimum);
+    QValueAxis* y = countAxis(minimum, maximum);
     chart->addAxis(y, Qt::AlignLeft);
     for (QLineSeries* series : {a1, a2, a3}) {
         chart->addSeries(series);

@@ -527,6 +527,9 @@ void TasksPage::changeCategory()
             cpanelChangeCategory->changingId(), cpanelChangeCategory->edOldCategory->text(),
             cpanelChangeCategory->cbNewCategoryChange->currentText());
         if (!change.done) {
+            if (!change.problem.isEmpty()) {
+                ShowError(change.problem); // the panel stays open for another name
+            }
             return;
         }
         applyChange(change);
