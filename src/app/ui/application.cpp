@@ -1,5 +1,6 @@
 #include "application.h"
 
+#include "buildversion.h"
 #include "app/legacytransfer.h"
 #include "app/quickcapture.h"
 #include "app/singleinstance.h"
@@ -101,6 +102,8 @@ int RunApplication(int argc, char* argv[])
     InstallExceptionReportUi();
     QApplication::setApplicationName(QStringLiteral("tasks"));
     QApplication::setOrganizationName(QStringLiteral("Tovana Software"));
+    // The version made into this build; without one, FileVersionText says "debug build:0".
+    QApplication::setApplicationVersion(QString::fromLatin1(RizozBuildVersion()));
     QApplication::setQuitOnLastWindowClosed(false);
 
     QtDialogService dialogService;
