@@ -60,6 +60,14 @@ QString AnswerTimeoutText(qint64 timeoutMs)
            (seconds == 1 ? QStringLiteral(" second).") : QStringLiteral(" seconds)."));
 }
 
+QString HeaderTimeoutText(qint64 timeoutMs)
+{
+    const qint64 seconds = qMax<qint64>(1, (timeoutMs + 999) / 1000);
+    return QStringLiteral("The server did not send the complete header of its answer within ") +
+           QString::number(seconds) + (seconds == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds")) +
+           QStringLiteral(", so the answer was not used.");
+}
+
 QString UnknownEncodingText(const QByteArray& encoding)
 {
     return QStringLiteral("The server sent its answer packed in a way this program cannot read (") +

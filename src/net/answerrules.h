@@ -32,6 +32,8 @@ bool IsWebUrl(const QUrl& url);
 QString AnswerTooLargeText(qint64 limitBytes);
 QString HeaderTooLargeText();
 QString AnswerTimeoutText(qint64 timeoutMs);
+// The time-out struck before the header was complete (a stalled or an endless header).
+QString HeaderTimeoutText(qint64 timeoutMs);
 QString UnknownEncodingText(const QByteArray& encoding);
 QString CorruptEncodingText();
 QString RedirectRefusedText(const QUrl& to);

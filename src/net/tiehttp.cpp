@@ -265,6 +265,7 @@ void TIEHttp::Execute()
     m_errorDetail.clear();
     m_refusalCode = 0;
     m_refusal.clear();
+    m_headerArrived = false;
     if (fUrl.isEmpty()) {
         WorkingStatus = 0;
         throw AppError(QStringLiteral("TIEHttp: no url in execute method"));
@@ -375,7 +376,7 @@ void TIEHttp::Execute()
         ResultMs.clear();
         ResultRaw.clear();
         ErrorCode = kErrorTimeout;
-        FailureText = AnswerTimeoutText(fTimeoutMs);
+        FailureText = m_headerArrived ? AnswerTimeoutText(fTimeoutMs) : HeaderTimeoutText(fTimeoutMs);
         if (!DownloadFileName.isEmpty()) {
             DownloadError = FailureText;
         }
@@ -586,6 +587,9 @@ void TIEHttp::runRequest()
         emit reply->redirectAllowed();
     });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, this] {
+        // Some network layers report the status line before the header fields: only fields
+        // count as a header that arrived.
+        m_headerArrived = m_headerArrived || !reply->rawHeaderPairs().isEmpty();
         HttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         HttpReason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         const QString headerTooLarge = HeaderProblem(reply->rawHeaderPairs());
@@ -637,6 +641,7 @@ void TIEHttp::runRequest()
         if (m_refusalCode != 0) {
             return;
         }
+        m_headerArrived = true;
         if (!decoder) {
             decoder = std::make_unique<ContentDecoder>(reply->rawHeader("Content-Encoding"));
         }
@@ -735,7 +740,7 @@ void TIEHttp::runRequest()
     if (!DownloadFileName.isEmpty()) {
         const qint64 got = BytesReadTotal;
         if (flagTimeoutOccured) {
-            DownloadError = AnswerTimeoutText(fTimeoutMs);
+            DownloadError = m_headerArrived ? AnswerTimeoutText(fTimeoutMs) : HeaderTimeoutText(fTimeoutMs);
         } else if (aborted) {
             DownloadError = QStringLiteral("The download was stopped.");
         } else if (writeFailed) {

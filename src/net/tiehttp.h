@@ -185,6 +185,7 @@ private:
     bool m_quietEnd = false; // a preparation error that ends the request without an error
     QString m_errorDetail;   // why a secure connection was refused
     QString m_errorString;   // the network layer's words for a failed transfer
+    std::atomic<bool> m_headerArrived{false};
     int m_refusalCode = 0;   // worker: set when a rule ended the request
     QString m_refusal;
 };

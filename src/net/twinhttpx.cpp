@@ -270,6 +270,7 @@ void TWinHttpX::runRequest()
     QUrl current = url;
     std::unique_ptr<ContentDecoder> decoder;
     QByteArray unpacked;
+    bool headerArrived = false;
     auto refuse = [&](const QString& text) {
         if (refusal.isEmpty()) {
             refusal = text;
@@ -289,6 +290,7 @@ void TWinHttpX::runRequest()
         emit reply->redirectAllowed();
     });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, this] {
+        headerArrived = headerArrived || !reply->rawHeaderPairs().isEmpty();
         const QString headerTooLarge = HeaderProblem(reply->rawHeaderPairs());
         if (!headerTooLarge.isEmpty()) {
             refuse(headerTooLarge);
@@ -313,6 +315,7 @@ void TWinHttpX::runRequest()
         if (!refusal.isEmpty()) {
             return;
         }
+        headerArrived = true;
         if (!decoder) {
             decoder = std::make_unique<ContentDecoder>(reply->rawHeader("Content-Encoding"));
         }
@@ -360,7 +363,8 @@ void TWinHttpX::runRequest()
     const NetReplyError failure = MapNetReplyError(reply, status != 0);
     if (!refusal.isEmpty() || timedOut || failure.code != 0) {
         const QString message = !refusal.isEmpty() ? refusal
-                                : timedOut         ? AnswerTimeoutText(FReceiveTimeout)
+                                : timedOut && headerArrived ? AnswerTimeoutText(FReceiveTimeout)
+                                : timedOut                  ? HeaderTimeoutText(FReceiveTimeout)
                                                    : reply->errorString() + QStringLiteral(" - URL:") + FURL;
         ResponseStream.clear();
         owned.reset();

@@ -13,7 +13,8 @@ void serve(const HttpRequest& r, QTcpSocket* s)
     if (r.target.startsWith("/text")) {
         LoopbackServer::reply(s, 200, "OK", "line one\r\nline two", {"Content-Type: text/plain"});
     } else if (r.target == "/gzip") {
-        LoopbackServer::reply(s, 200, "OK", GzipBytes("packed\nanswer"), {"Content-Type: text/plain"});
+        LoopbackServer::reply(s, 200, "OK", GzipBytes("packed\nanswer"),
+                              {"Content-Type: text/plain", "Content-Encoding: gzip"});
     } else if (r.target == "/chunked") {
         LoopbackServer::replyChunked(s, {"first ", "second\r\n", "third"}, {"Content-Type: text/plain; charset=utf-8"});
     } else if (r.target == "/moved") {
