@@ -3,7 +3,6 @@
 #include <QHostAddress>
 
 #include <utility>
-
 #include <zlib.h>
 
 bool IsLoopbackHttpUrl(const QUrl& url)
@@ -42,8 +41,9 @@ bool IsWebUrl(const QUrl& url)
 
 QString AnswerTooLargeText(qint64 limitBytes)
 {
-    const QString limit = limitBytes >= 1024 * 1024 ? QString::number(limitBytes / (1024 * 1024)) + QStringLiteral(" MB")
-                                                    : QString::number(limitBytes / 1024) + QStringLiteral(" KB");
+    const QString limit = limitBytes >= 1024 * 1024
+                              ? QString::number(limitBytes / (1024 * 1024)) + QStringLiteral(" MB")
+                              : QString::number(limitBytes / 1024) + QStringLiteral(" KB");
     return QStringLiteral("The server's answer is too large (more than ") + limit +
            QStringLiteral("), so it was not used.");
 }

@@ -3,10 +3,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <memory>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
-
-#include <memory>
 
 namespace {
 constexpr int kRawKeySize = 32;

@@ -186,6 +186,6 @@ private:
     QString m_errorDetail;   // why a secure connection was refused
     QString m_errorString;   // the network layer's words for a failed transfer
     std::atomic<bool> m_headerArrived{false};
-    int m_refusalCode = 0;   // worker: set when a rule ended the request
+    int m_refusalCode = 0; // worker: set when a rule ended the request
     QString m_refusal;
 };

@@ -205,8 +205,8 @@ void TWinHttpX::runRequest()
     ResponseStream.clear();
     ResultSl.clear();
     QByteArray body = !RawPostBody.isEmpty() ? RawPostBody
-                      : MultipartPost       ? BuildMultipartBody(PostVariables, PostBinaryVariables)
-                                            : BuildFormBody(PostVariables);
+                      : MultipartPost        ? BuildMultipartBody(PostVariables, PostBinaryVariables)
+                                             : BuildFormBody(PostVariables);
     if (MultipartPost && FRequestMethod == HTTPrm_Get) {
         throw EWinHttpClientException(QStringLiteral("RequestMethod must be POST in MultipartPost"));
     }
@@ -357,15 +357,14 @@ void TWinHttpX::runRequest()
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     // The network layer's own time-out ends the reply as cancelled (or timed out): no answer.
-    const bool timedOut =
-        refusal.isEmpty() && (reply->error() == QNetworkReply::OperationCanceledError ||
-                              reply->error() == QNetworkReply::TimeoutError);
+    const bool timedOut = refusal.isEmpty() && (reply->error() == QNetworkReply::OperationCanceledError ||
+                                                reply->error() == QNetworkReply::TimeoutError);
     const NetReplyError failure = MapNetReplyError(reply, status != 0);
     if (!refusal.isEmpty() || timedOut || failure.code != 0) {
-        const QString message = !refusal.isEmpty() ? refusal
+        const QString message = !refusal.isEmpty()          ? refusal
                                 : timedOut && headerArrived ? AnswerTimeoutText(FReceiveTimeout)
                                 : timedOut                  ? HeaderTimeoutText(FReceiveTimeout)
-                                                   : reply->errorString() + QStringLiteral(" - URL:") + FURL;
+                                                            : reply->errorString() + QStringLiteral(" - URL:") + FURL;
         ResponseStream.clear();
         owned.reset();
         Disconnect();

@@ -215,8 +215,8 @@ bool MakeTestAuthority(const QString& folder, TestAuthority& authority)
     ext.close();
     // Elliptic-curve keys: made in milliseconds, where RSA keys take a while.
     const bool made =
-        runOpenssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days",
-                    "2", "-subj", "/CN=Rizoz Test CA", "-keyout", ca + ".key", "-out", ca + ".pem"}) &&
+        runOpenssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
+                    "-subj", "/CN=Rizoz Test CA", "-keyout", ca + ".key", "-out", ca + ".pem"}) &&
         runOpenssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj",
                     "/CN=127.0.0.1", "-keyout", server + ".key", "-out", server + ".csr"}) &&
         runOpenssl({"x509", "-req", "-in", server + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",

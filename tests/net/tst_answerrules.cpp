@@ -4,6 +4,7 @@
 #include "support/testenv.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,14 +43,20 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<bool>("secure");
         QTest::addColumn<bool>("redirect");
-        QTest::newRow("https") << "https://a.example/x" << "https://b.example/y" << true << true;
-        QTest::newRow("plain http elsewhere") << "https://a.example/x" << "http://b.example/y" << false << false;
-        QTest::newRow("loopback http") << "http://127.0.0.1:8/x" << "http://127.0.0.1:9/y" << true << true;
-        QTest::newRow("localhost") << "http://localhost/x" << "http://localhost/y" << true << true;
-        QTest::newRow("https down to loopback http") << "https://127.0.0.1/x" << "http://127.0.0.1/y" << true << false;
-        QTest::newRow("local file") << "https://a.example/x" << "file:///bin/sh" << false << false;
-        QTest::newRow("host named like loopback") << "http://127.0.0.1/x" << "http://127.0.0.1.evil.example/" << false
-                                                  << false;
+        QTest::newRow("https") << "https://a.example/x"
+                               << "https://b.example/y" << true << true;
+        QTest::newRow("plain http elsewhere") << "https://a.example/x"
+                                              << "http://b.example/y" << false << false;
+        QTest::newRow("loopback http") << "http://127.0.0.1:8/x"
+                                       << "http://127.0.0.1:9/y" << true << true;
+        QTest::newRow("localhost") << "http://localhost/x"
+                                   << "http://localhost/y" << true << true;
+        QTest::newRow("https down to loopback http") << "https://127.0.0.1/x"
+                                                     << "http://127.0.0.1/y" << true << false;
+        QTest::newRow("local file") << "https://a.example/x"
+                                    << "file:///bin/sh" << false << false;
+        QTest::newRow("host named like loopback") << "http://127.0.0.1/x"
+                                                  << "http://127.0.0.1.evil.example/" << false << false;
     }
     void addresses()
     {
@@ -80,12 +87,12 @@ private slots:
         QTest::addColumn<QByteArray>("result"); // empty: refused
         QTest::addColumn<QString>("error");
         QTest::newRow("identity") << QByteArray("identity") << kText << qint64(0) << kText << "";
-        QTest::newRow("none, gzip bytes kept as sent") << QByteArray() << GzipBytes(kText) << qint64(0)
-                                                       << GzipBytes(kText) << "";
+        QTest::newRow("none, gzip bytes kept as sent")
+            << QByteArray() << GzipBytes(kText) << qint64(0) << GzipBytes(kText) << "";
         QTest::newRow("gzip") << QByteArray("gzip") << GzipBytes(kText) << qint64(0) << kText << "";
         QTest::newRow("x-gzip") << QByteArray("X-Gzip") << GzipBytes(kText) << qint64(0) << kText << "";
-        QTest::newRow("deflate, zlib format") << QByteArray("deflate") << deflateBytes(kText, 15) << qint64(0) << kText
-                                              << "";
+        QTest::newRow("deflate, zlib format")
+            << QByteArray("deflate") << deflateBytes(kText, 15) << qint64(0) << kText << "";
         QTest::newRow("deflate, raw") << QByteArray("deflate") << deflateBytes(kText, -15) << qint64(0) << kText << "";
         QTest::newRow("unknown") << QByteArray("br") << kText << qint64(0) << QByteArray()
                                  << "The server sent its answer packed in a way this program cannot read (br), so "
@@ -93,13 +100,12 @@ private slots:
         QTest::newRow("corrupt gzip") << QByteArray("gzip") << QByteArray("\x1f\x8b\x08\x00garbage garbage")
                                       << qint64(0) << QByteArray()
                                       << "The server's packed answer could not be unpacked, so it was not used.";
-        QTest::newRow("data after the end") << QByteArray("gzip") << GzipBytes(kText) + "tail" << qint64(0)
-                                            << QByteArray()
-                                            << "The server's packed answer could not be unpacked, so it was not used.";
+        QTest::newRow("data after the end")
+            << QByteArray("gzip") << GzipBytes(kText) + "tail" << qint64(0) << QByteArray()
+            << "The server's packed answer could not be unpacked, so it was not used.";
         // A small body that unpacks to far more than allowed stops at the limit.
-        QTest::newRow("packed beyond the limit")
-            << QByteArray("gzip") << GzipBytes(QByteArray(10 * 1024 * 1024, 'a')) << qint64(64 * 1024) << QByteArray()
-            << "";
+        QTest::newRow("packed beyond the limit") << QByteArray("gzip") << GzipBytes(QByteArray(10 * 1024 * 1024, 'a'))
+                                                 << qint64(64 * 1024) << QByteArray() << "";
     }
     void decoding()
     {
@@ -154,17 +160,28 @@ private slots:
         QTest::addColumn<QString>("keyForm");
         QTest::addColumn<QString>("change");
         QTest::addColumn<int>("verdict");
-        QTest::newRow("good, DER key") << "der" << "" << int(SignatureVerdict::Valid);
-        QTest::newRow("good, PEM key") << "pem" << "" << int(SignatureVerdict::Valid);
-        QTest::newRow("good, raw key") << "raw" << "" << int(SignatureVerdict::Valid);
-        QTest::newRow("good, base64 signature file") << "der" << "base64" << int(SignatureVerdict::Valid);
-        QTest::newRow("file changed") << "der" << "file" << int(SignatureVerdict::Invalid);
-        QTest::newRow("signature changed") << "der" << "signature" << int(SignatureVerdict::Invalid);
-        QTest::newRow("another key's signature") << "der" << "signer" << int(SignatureVerdict::Invalid);
-        QTest::newRow("no key") << "none" << "" << int(SignatureVerdict::NoKey);
-        QTest::newRow("garbage key") << "garbage" << "" << int(SignatureVerdict::NoKey);
-        QTest::newRow("an RSA key") << "rsa" << "" << int(SignatureVerdict::NoKey);
-        QTest::newRow("missing file") << "der" << "missing" << int(SignatureVerdict::Unreadable);
+        QTest::newRow("good, DER key") << "der"
+                                       << "" << int(SignatureVerdict::Valid);
+        QTest::newRow("good, PEM key") << "pem"
+                                       << "" << int(SignatureVerdict::Valid);
+        QTest::newRow("good, raw key") << "raw"
+                                       << "" << int(SignatureVerdict::Valid);
+        QTest::newRow("good, base64 signature file") << "der"
+                                                     << "base64" << int(SignatureVerdict::Valid);
+        QTest::newRow("file changed") << "der"
+                                      << "file" << int(SignatureVerdict::Invalid);
+        QTest::newRow("signature changed") << "der"
+                                           << "signature" << int(SignatureVerdict::Invalid);
+        QTest::newRow("another key's signature") << "der"
+                                                 << "signer" << int(SignatureVerdict::Invalid);
+        QTest::newRow("no key") << "none"
+                                << "" << int(SignatureVerdict::NoKey);
+        QTest::newRow("garbage key") << "garbage"
+                                     << "" << int(SignatureVerdict::NoKey);
+        QTest::newRow("an RSA key") << "rsa"
+                                    << "" << int(SignatureVerdict::NoKey);
+        QTest::newRow("missing file") << "der"
+                                      << "missing" << int(SignatureVerdict::Unreadable);
     }
     void signatures()
     {
@@ -199,10 +216,39 @@ private slots:
         } else if (keyForm == "garbage") {
             key = "not a key";
         } else if (keyForm == "rsa") {
-            key = "MFwwDQYJKoZIhvcNAQEBBQADSwAwSAJBAMi1lTVWcdXhvpWWUmKIgqRbLFGsQLwFkdnxoSJxk2zmFXFtpMrSL7TumPNOsEAvPsXDZ"
-                  "umvE5BSRv9ocRWL9D0CAwEAAQ==";
+            key =
+                "MFwwDQYJKoZIhvcNAQEBBQADSwAwSAJBAMi1lTVWcdXhvpWWUmKIgqRbLFGsQLwFkdnxoSJxk2zmFXFtpMrSL7TumPNOsEAvPsXDZ"
+                "umvE5BSRv9ocRWL9D0CAwEAAQ==";
         }
         QCOMPARE(int(VerifyBuildSignature(file, ParseSignature(sigFile), key)), verdict);
+    }
+
+    // The vendor's commands from the README make a key and a signature this program accepts.
+    void readmeSigningCommands()
+    {
+        QTemporaryDir dir;
+        const auto run = [&](const QStringList& arguments) {
+            QProcess openssl;
+            openssl.setWorkingDirectory(dir.path());
+            openssl.start("openssl", arguments);
+            return openssl.waitForFinished(30000) && openssl.exitCode() == 0 ? openssl.readAllStandardOutput()
+                                                                             : QByteArray();
+        };
+        run({"genpkey", "-algorithm", "ed25519", "-out", "vendor.pem"});
+        const QByteArray pem = run({"pkey", "-in", "vendor.pem", "-pubout"});
+        if (pem.isEmpty()) {
+            QSKIP("openssl cannot make Ed25519 keys here");
+        }
+        QFile build(dir.filePath("tasks_setup"));
+        QVERIFY(build.open(QIODevice::WriteOnly));
+        build.write(kText);
+        build.close();
+        run({"pkeyutl", "-sign", "-rawin", "-inkey", "vendor.pem", "-in", "tasks_setup", "-out", "tasks_setup.sig"});
+        QFile sig(dir.filePath("tasks_setup.sig"));
+        QVERIFY(sig.open(QIODevice::ReadOnly));
+        const QString keyLine = QString::fromLatin1(pem.split('\n').value(1));
+        QCOMPARE(VerifyBuildSignature(build.fileName(), ParseSignature(sig.readAll()), keyLine),
+                 SignatureVerdict::Valid);
     }
 
 private:

@@ -1,11 +1,11 @@
 #include "common/paths.h"
 #include "common/textfiles.h"
 #include "loopbackserver.h"
+#include "net/answerrules.h"
+#include "net/buildsignature.h"
 #include "net/ui/formupgrade.h"
 #include "net/ui/ttovanaupgrade.h"
 #include "net/upgrade.h"
-#include "net/answerrules.h"
-#include "net/buildsignature.h"
 #include "recordinglauncher.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
@@ -21,8 +21,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStackedWidget>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <zlib.h>
@@ -95,7 +95,7 @@ void serveHostile(const QByteArray& scenario, const QString& step, const QString
         return;
     }
     const QByteArray body = checkStep ? offer(base, scenario == "wrong size" ? "200000" : "100,000",
-                                              scenario == "http url"           ? "http://192.0.2.1/b"
+                                              scenario == "http url"             ? "http://192.0.2.1/b"
                                               : scenario.startsWith("redirect ") ? (base + "/moved").toLatin1()
                                                                                  : QByteArray())
                                       : kBuild;
@@ -258,73 +258,104 @@ private slots:
         const QString hugeHeader = "huge header";
         const QString notSigned = download + "The downloaded file is not signed with the vendor's key, so it was not "
                                              "kept. It may have been changed on its way; nothing was started.";
-        QTest::newRow("oversized answer") << "oversized" << "check" << false << check + AnswerTooLargeText(65536)
-                                          << false;
-        QTest::newRow("oversized answer, no length")
-            << "oversized chunked" << "check" << false << check + AnswerTooLargeText(65536) << false;
-        QTest::newRow("stall at headers") << "stall headers" << "check" << false << check + headerTimeout << false;
-        QTest::newRow("stall mid-body") << "stall body" << "check" << false << check + timeout << false;
-        QTest::newRow("huge headers") << "many headers" << "check" << false << hugeHeader << false;
-        QTest::newRow("one huge header") << "huge header" << "check" << false << hugeHeader << false;
-        QTest::newRow("not found") << "404" << "check" << false << check + "The server answered 404 Not Found."
-                                   << false;
+        QTest::newRow("oversized answer") << "oversized"
+                                          << "check" << false << check + AnswerTooLargeText(65536) << false;
+        QTest::newRow("oversized answer, no length") << "oversized chunked"
+                                                     << "check" << false << check + AnswerTooLargeText(65536) << false;
+        QTest::newRow("stall at headers") << "stall headers"
+                                          << "check" << false << check + headerTimeout << false;
+        QTest::newRow("stall mid-body") << "stall body"
+                                        << "check" << false << check + timeout << false;
+        QTest::newRow("huge headers") << "many headers"
+                                      << "check" << false << hugeHeader << false;
+        QTest::newRow("one huge header") << "huge header"
+                                         << "check" << false << hugeHeader << false;
+        QTest::newRow("not found") << "404"
+                                   << "check" << false << check + "The server answered 404 Not Found." << false;
         QTest::newRow("error page offering a build")
-            << "500 with answer" << "check" << false << check + "The server answered 500 Internal Server Error."
-            << false;
-        QTest::newRow("unknown packing") << "br" << "check" << false << check + UnknownEncodingText("br") << false;
+            << "500 with answer"
+            << "check" << false << check + "The server answered 500 Internal Server Error." << false;
+        QTest::newRow("unknown packing") << "br"
+                                         << "check" << false << check + UnknownEncodingText("br") << false;
         QTest::newRow("redirect to http elsewhere")
-            << "check redirect" << "check" << false
-            << check + RedirectRefusedText(QUrl("http://192.0.2.1/check")) << false;
-        QTest::newRow("gzip answer") << "gzip check" << "shown" << false << "" << false;
-        QTest::newRow("raw deflate answer") << "raw deflate check" << "shown" << false << "" << false;
-        QTest::newRow("zlib deflate answer") << "zlib deflate check" << "shown" << false << "" << false;
-        QTest::newRow("rich text") << "rich text" << "shown" << false << "" << false;
-        QTest::newRow("local path url") << "local url" << "shown" << false << "" << false;
-        QTest::newRow("endless release notes") << "long notes" << "shown" << false << "" << false;
+            << "check redirect"
+            << "check" << false << check + RedirectRefusedText(QUrl("http://192.0.2.1/check")) << false;
+        QTest::newRow("gzip answer") << "gzip check"
+                                     << "shown" << false << "" << false;
+        QTest::newRow("raw deflate answer") << "raw deflate check"
+                                            << "shown" << false << "" << false;
+        QTest::newRow("zlib deflate answer") << "zlib deflate check"
+                                             << "shown" << false << "" << false;
+        QTest::newRow("rich text") << "rich text"
+                                   << "shown" << false << "" << false;
+        QTest::newRow("local path url") << "local url"
+                                        << "shown" << false << "" << false;
+        QTest::newRow("endless release notes") << "long notes"
+                                               << "shown" << false << "" << false;
 
-        QTest::newRow("good signature") << "good" << "download" << false << "" << true;
-        QTest::newRow("good signature over https") << "good" << "download" << true << "" << true;
-        QTest::newRow("chunked, no length") << "chunked" << "download" << false << "" << true;
-        QTest::newRow("gzip despite identity") << "gzip" << "download" << false << "" << true;
-        QTest::newRow("deflate despite identity") << "deflate" << "download" << false << "" << true;
-        QTest::newRow("redirect within https") << "redirect https" << "download" << true << "" << true;
+        QTest::newRow("good signature") << "good"
+                                        << "download" << false << "" << true;
+        QTest::newRow("good signature over https") << "good"
+                                                   << "download" << true << "" << true;
+        QTest::newRow("chunked, no length") << "chunked"
+                                            << "download" << false << "" << true;
+        QTest::newRow("gzip despite identity") << "gzip"
+                                               << "download" << false << "" << true;
+        QTest::newRow("deflate despite identity") << "deflate"
+                                                  << "download" << false << "" << true;
+        QTest::newRow("redirect within https") << "redirect https"
+                                               << "download" << true << "" << true;
         QTest::newRow("unknown packing of the build")
-            << "br" << "download" << false << download + UnknownEncodingText("br") << false;
-        QTest::newRow("ends short") << "short" << "download" << false
+            << "br"
+            << "download" << false << download + UnknownEncodingText("br") << false;
+        QTest::newRow("ends short") << "short"
+                                    << "download" << false
                                     << download +
                                            "The download ended before the whole file arrived (65536 of 100000 bytes)."
                                     << false;
-        QTest::newRow("wrong size") << "wrong size" << "download" << false
-                                    << download + "The file has 100000 bytes, not the 200000 bytes the server announced."
+        QTest::newRow("wrong size") << "wrong size"
+                                    << "download" << false
+                                    << download +
+                                           "The file has 100000 bytes, not the 200000 bytes the server announced."
                                     << false;
-        QTest::newRow("error page") << "404" << "download" << false
+        QTest::newRow("error page") << "404"
+                                    << "download" << false
                                     << download + "The server answered 404 Not Found instead of sending the file."
                                     << false;
-        QTest::newRow("oversized build") << "oversized" << "download" << false
+        QTest::newRow("oversized build") << "oversized"
+                                         << "download" << false
                                          << download + AnswerTooLargeText(DownloadLimitBytes(100000)) << false;
-        QTest::newRow("stall at headers of the build")
-            << "stall headers" << "download" << false << download + headerTimeout << false;
-        QTest::newRow("stall mid-build") << "stall body" << "download" << false << download + timeout << false;
+        QTest::newRow("stall at headers of the build") << "stall headers"
+                                                       << "download" << false << download + headerTimeout << false;
+        QTest::newRow("stall mid-build") << "stall body"
+                                         << "download" << false << download + timeout << false;
         QTest::newRow("http url under https")
-            << "http url" << "download" << true << download + InsecureUrlText(QUrl("http://192.0.2.1/b")) << false;
-        QTest::newRow("redirect to http") << "redirect to http" << "download" << true
-                                          << download + RedirectRefusedText(QUrl("http://127.0.0.1:1/b")) << false;
+            << "http url"
+            << "download" << true << download + InsecureUrlText(QUrl("http://192.0.2.1/b")) << false;
+        QTest::newRow("redirect to http")
+            << "redirect to http"
+            << "download" << true << download + RedirectRefusedText(QUrl("http://127.0.0.1:1/b")) << false;
         QTest::newRow("redirect to another host over http")
-            << "redirect elsewhere" << "download" << false << download + RedirectRefusedText(QUrl("http://192.0.2.1/b"))
-            << false;
-        QTest::newRow("bad signature") << "bad signature" << "download" << false << notSigned << false;
-        QTest::newRow("signature of another key") << "stranger" << "download" << false << notSigned << false;
+            << "redirect elsewhere"
+            << "download" << false << download + RedirectRefusedText(QUrl("http://192.0.2.1/b")) << false;
+        QTest::newRow("bad signature") << "bad signature"
+                                       << "download" << false << notSigned << false;
+        QTest::newRow("signature of another key") << "stranger"
+                                                  << "download" << false << notSigned << false;
         QTest::newRow("no signature")
-            << "no signature" << "download" << false
+            << "no signature"
+            << "download" << false
             << download + "The signature of the new version could not be downloaded: The server answered 404 Not Found."
             << false;
         QTest::newRow("oversized signature")
-            << "oversized signature" << "download" << false
+            << "oversized signature"
+            << "download" << false
             << download + "The signature of the new version could not be downloaded: " +
                    AnswerTooLargeText(kSignatureFileLimit)
             << false;
         QTest::newRow("no key configured")
-            << "no key" << "download" << false
+            << "no key"
+            << "download" << false
             << "No key to check downloaded builds with is configured, so this program does not install new versions "
                "itself.\r\nOpen the download page in your browser?"
             << false;
@@ -359,12 +390,10 @@ private slots:
         const QString cache = QFileInfo(ResolveTempPath("x")).absolutePath();
         if (step == "check") {
             if (message == "huge header") {
-                const QStringList either{"Error while contacting the update server.\r\nDetails: " +
-                                             HeaderTooLargeText(),
-                                         "Error while contacting the update server.\r\nDetails: " +
-                                             HeaderTimeoutText(300),
-                                         "Error while contacting the update server.\r\nDetails: " +
-                                             AnswerTimeoutText(300)};
+                const QStringList either{
+                    "Error while contacting the update server.\r\nDetails: " + HeaderTooLargeText(),
+                    "Error while contacting the update server.\r\nDetails: " + HeaderTimeoutText(300),
+                    "Error while contacting the update server.\r\nDetails: " + AnswerTimeoutText(300)};
                 QCOMPARE(dialogs.texts().size(), 1);
                 QVERIFY2(either.contains(dialogs.texts().value(0)), qPrintable(dialogs.texts().value(0)));
             } else {
@@ -423,7 +452,8 @@ private slots:
     void swappedBeforeInstall()
     {
         QString base;
-        LoopbackServer server([&base](const HttpRequest& r, QTcpSocket* s) { serveHostile("good", "download", base, r, s); });
+        LoopbackServer server(
+            [&base](const HttpRequest& r, QTcpSocket* s) { serveHostile("good", "download", base, r, s); });
         base = server.url("");
         ScriptedDialogs dialogs;
         RecordingLauncher launcher;

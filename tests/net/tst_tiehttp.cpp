@@ -14,8 +14,9 @@ const QByteArray kBlock(16384, 'x');
 void serve(const HttpRequest& r, QTcpSocket* s)
 {
     if (r.target.startsWith("/text")) {
-        LoopbackServer::reply(s, 200, "OK", GzipBytes("caf\xC3\xA9\r\nline two"),
-                              {"Content-Type: text/plain; charset=utf-8", "Content-Encoding: gzip", "Set-Cookie: sid=1"});
+        LoopbackServer::reply(
+            s, 200, "OK", GzipBytes("caf\xC3\xA9\r\nline two"),
+            {"Content-Type: text/plain; charset=utf-8", "Content-Encoding: gzip", "Set-Cookie: sid=1"});
     } else if (r.target == "/chunked") {
         LoopbackServer::replyChunked(s, {"no ", "length"});
     } else if (r.target == "/echo") {

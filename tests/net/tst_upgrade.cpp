@@ -83,9 +83,9 @@ private slots:
     void answerLimits()
     {
         const QString notes = QString("a long line of release notes\r\n").repeated(5000);
-        const UpgradeAnswer a = ParseUpgradeAnswer("[latest version]\r\n" + QString(5000, 'v') + "\r\n[url]\r\n" +
-                                                   "https://h/" + QString(5000, 'u') + "\r\n[release notes]\r\n" +
-                                                   notes);
+        const UpgradeAnswer a =
+            ParseUpgradeAnswer("[latest version]\r\n" + QString(5000, 'v') + "\r\n[url]\r\n" + "https://h/" +
+                               QString(5000, 'u') + "\r\n[release notes]\r\n" + notes);
         QCOMPARE(a.latestVersion.size(), kVersionTextLimit);
         QCOMPARE(a.url.size(), kUrlLimit);
         QCOMPARE(a.releaseNotes.size(), kReleaseNotesLineLimit + 1);
@@ -112,7 +112,8 @@ private slots:
         }
         const QVersionNumber number = QVersionNumber::fromString(version);
         QCOMPARE(number.segmentCount(), 4);
-        QCOMPARE(number.normalized().segments().mid(0, 3), QVersionNumber::fromString(RIZOZ_PROJECT_VERSION).segments());
+        QCOMPARE(number.normalized().segments().mid(0, 3),
+                 QVersionNumber::fromString(RIZOZ_PROJECT_VERSION).segments());
         QCoreApplication::setApplicationVersion(version);
         QVERIFY(FileVersionText().endsWith(" build:" + QString::number(number.segmentAt(3))));
         QVERIFY(FileVersionText() != "debug build:0");

@@ -296,8 +296,7 @@ private slots:
     void vendorServerSectionKept()
     {
         const QString path = m_folder + "tasks.ini";
-        SaveLines({"[cbCloseToTray.Checked]", "0", "[VendorServer]", "https://updates.example.org/", "key=KEY1"},
-                  path);
+        SaveLines({"[cbCloseToTray.Checked]", "0", "[VendorServer]", "https://updates.example.org/", "key=KEY1"}, path);
         SettingsProject project(m_controls);
         project.setPropertiesList(MainWindowPropertiesList());
         project.openSingleProject("tasks");

@@ -1,10 +1,10 @@
 #include "application.h"
 
-#include "buildversion.h"
 #include "app/legacytransfer.h"
 #include "app/quickcapture.h"
 #include "app/singleinstance.h"
 #include "app/staletempfiles.h"
+#include "buildversion.h"
 #include "common/apperror.h"
 #include "common/cmdline.h"
 #include "common/dialogservice.h"

@@ -179,8 +179,7 @@ void TFormFeedback::bSendFeedbackClick()
     }
     // A time-out, an oversized or a refused answer is said as such; its text is never judged.
     const bool ruleBroken = m_http->ErrorCode == TIEHttp::kErrorTimeout ||
-                            m_http->ErrorCode == TIEHttp::kErrorTooLarge ||
-                            m_http->ErrorCode == TIEHttp::kErrorRefused;
+                            m_http->ErrorCode == TIEHttp::kErrorTooLarge || m_http->ErrorCode == TIEHttp::kErrorRefused;
     if (ruleBroken) {
         completed = false;
         ShowInfo(FeedbackErrorMessage(3) + QStringLiteral("\r\n") + m_http->FailureText);
