@@ -50,7 +50,7 @@ QString AnswerTooLargeText(qint64 limitBytes)
 
 QString HeaderTooLargeText()
 {
-    return QStringLiteral("The server's answer has too large a header, so it was not used.");
+    return QStringLiteral("The server's answer header is too large or unreadable, so the answer was not used.");
 }
 
 QString AnswerTimeoutText(qint64 timeoutMs)
@@ -103,7 +103,10 @@ QString HeaderProblem(const QList<QPair<QByteArray, QByteArray>>& headers)
     for (const auto& pair : headers) {
         bytes += pair.first.size() + pair.second.size() + 4;
     }
-    return headers.size() > kHeaderFieldsLimit || bytes > kHeaderBytesLimit ? HeaderTooLargeText() : QString();
+    // No field at all is what the network layer reports for a header it gave up reading (after
+    // 100 fields or a very long one); it then takes the rest of the header for the body.
+    return headers.isEmpty() || headers.size() > kHeaderFieldsLimit || bytes > kHeaderBytesLimit ? HeaderTooLargeText()
+                                                                                                 : QString();
 }
 
 struct ContentDecoder::Stream

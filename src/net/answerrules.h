@@ -15,7 +15,8 @@
 constexpr qint64 kTextAnswerLimit = 64 * 1024;
 // The most the header of an answer may hold, in bytes and in fields.
 constexpr qint64 kHeaderBytesLimit = 32 * 1024;
-constexpr int kHeaderFieldsLimit = 100;
+// (The network layer itself stops reading a header after 100 fields without ending the reply.)
+constexpr int kHeaderFieldsLimit = 64;
 // How many redirects a request follows.
 constexpr int kRedirectLimit = 5;
 
@@ -40,7 +41,8 @@ QString RedirectRefusedText(const QUrl& to);
 QString InsecureUrlText(const QUrl& url);
 QString HttpStatusText(int status, const QString& reason);
 
-// "" when the header keeps within the limits; otherwise HeaderTooLargeText().
+// "" when the header keeps within the limits; otherwise HeaderTooLargeText(). A header without
+// any field counts as unreadable.
 QString HeaderProblem(const QList<QPair<QByteArray, QByteArray>>& headers);
 
 // Unpacks a body by its Content-Encoding as it arrives: identity (or none), gzip (x-gzip) and

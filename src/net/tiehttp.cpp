@@ -587,6 +587,9 @@ void TIEHttp::runRequest()
         emit reply->redirectAllowed();
     });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, this] {
+        if (flagTimeoutOccured || flagRequestToStop) {
+            return; // what the network layer reports while it is torn down
+        }
         // Some network layers report the status line before the header fields: only fields
         // count as a header that arrived.
         m_headerArrived = m_headerArrived || !reply->rawHeaderPairs().isEmpty();
@@ -638,10 +641,9 @@ void TIEHttp::runRequest()
         }
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, this] {
-        if (m_refusalCode != 0) {
+        if (m_refusalCode != 0 || flagTimeoutOccured) {
             return;
         }
-        m_headerArrived = true;
         if (!decoder) {
             decoder = std::make_unique<ContentDecoder>(reply->rawHeader("Content-Encoding"));
         }
@@ -652,6 +654,7 @@ void TIEHttp::runRequest()
             if (n <= 0) {
                 break;
             }
+            m_headerArrived = true; // body bytes come only after a whole header
             BytesReadTotal += n;
             if (MaxBodyBytes > 0 && BytesReadTotal > MaxBodyBytes) {
                 refuse(kErrorTooLarge, AnswerTooLargeText(MaxBodyBytes));

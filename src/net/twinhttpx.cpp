@@ -315,11 +315,11 @@ void TWinHttpX::runRequest()
         if (!refusal.isEmpty()) {
             return;
         }
-        headerArrived = true;
         if (!decoder) {
             decoder = std::make_unique<ContentDecoder>(reply->rawHeader("Content-Encoding"));
         }
         const QByteArray data = reply->readAll();
+        headerArrived = headerArrived || !data.isEmpty(); // body bytes come only after a whole header
         ResponseStream += data;
         if (MaxAnswerBytes > 0 && ResponseStream.size() > MaxAnswerBytes) {
             refuse(AnswerTooLargeText(MaxAnswerBytes));

@@ -152,6 +152,7 @@ private slots:
         }
         QCOMPARE(HeaderProblem(headers), HeaderTooLargeText());
         QCOMPARE(HeaderProblem({{"X-Big", QByteArray(kHeaderBytesLimit, 'v')}}), HeaderTooLargeText());
+        QCOMPARE(HeaderProblem({}), HeaderTooLargeText());
     }
 
     // The signature check: only the file the key's owner signed passes, in either written form.

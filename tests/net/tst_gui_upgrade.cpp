@@ -253,9 +253,6 @@ private slots:
         const QString download = "The new version could not be downloaded.\r\n";
         const QString timeout = "The server stopped answering (nothing arrived for 1 second).";
         const QString headerTimeout = HeaderTimeoutText(300);
-        // Headers the network layer has not finished reading when the time-out strikes end as a
-        // header time-out; once read, they are too large. Either way nothing of them is used.
-        const QString hugeHeader = "huge header";
         const QString notSigned = download + "The downloaded file is not signed with the vendor's key, so it was not "
                                              "kept. It may have been changed on its way; nothing was started.";
         QTest::newRow("oversized answer") << "oversized"
@@ -267,9 +264,9 @@ private slots:
         QTest::newRow("stall mid-body") << "stall body"
                                         << "check" << false << check + timeout << false;
         QTest::newRow("huge headers") << "many headers"
-                                      << "check" << false << hugeHeader << false;
+                                      << "check" << false << check + HeaderTooLargeText() << false;
         QTest::newRow("one huge header") << "huge header"
-                                         << "check" << false << hugeHeader << false;
+                                         << "check" << false << check + HeaderTooLargeText() << false;
         QTest::newRow("not found") << "404"
                                    << "check" << false << check + "The server answered 404 Not Found." << false;
         QTest::newRow("error page offering a build")
@@ -327,6 +324,8 @@ private slots:
                                          << download + AnswerTooLargeText(DownloadLimitBytes(100000)) << false;
         QTest::newRow("stall at headers of the build") << "stall headers"
                                                        << "download" << false << download + headerTimeout << false;
+        QTest::newRow("huge headers on the build") << "many headers"
+                                                   << "download" << false << download + HeaderTooLargeText() << false;
         QTest::newRow("stall mid-build") << "stall body"
                                          << "download" << false << download + timeout << false;
         QTest::newRow("http url under https")
@@ -389,16 +388,7 @@ private slots:
         w->start();
         const QString cache = QFileInfo(ResolveTempPath("x")).absolutePath();
         if (step == "check") {
-            if (message == "huge header") {
-                const QStringList either{
-                    "Error while contacting the update server.\r\nDetails: " + HeaderTooLargeText(),
-                    "Error while contacting the update server.\r\nDetails: " + HeaderTimeoutText(300),
-                    "Error while contacting the update server.\r\nDetails: " + AnswerTimeoutText(300)};
-                QCOMPARE(dialogs.texts().size(), 1);
-                QVERIFY2(either.contains(dialogs.texts().value(0)), qPrintable(dialogs.texts().value(0)));
-            } else {
-                QCOMPARE(dialogs.texts(), QStringList{message});
-            }
+            QCOMPARE(dialogs.texts(), QStringList{message});
             QCOMPARE(w->errorCode, 2);
             QVERIFY(!w->isVisible());
             // A stalled, oversized or refused answer is not asked for again.

@@ -19,6 +19,12 @@ void serve(const HttpRequest& r, QTcpSocket* s)
         LoopbackServer::replyChunked(s, {"first ", "second\r\n", "third"}, {"Content-Type: text/plain; charset=utf-8"});
     } else if (r.target == "/huge") {
         LoopbackServer::reply(s, 200, "OK", QByteArray(kTextAnswerLimit + 1, 'x'));
+    } else if (r.target == "/headers") {
+        QList<QByteArray> headers;
+        for (int i = 0; i < 5000; ++i) {
+            headers.append("X-Pad-" + QByteArray::number(i) + ": v");
+        }
+        LoopbackServer::reply(s, 200, "OK", "line one", headers);
     } else if (r.target == "/br") {
         LoopbackServer::reply(s, 200, "OK", "x", {"Content-Encoding: br"});
     } else if (r.target == "/away") {
@@ -186,6 +192,7 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("oversized") << "/huge" << AnswerTooLargeText(kTextAnswerLimit);
         QTest::newRow("unknown packing") << "/br" << UnknownEncodingText("br");
+        QTest::newRow("huge header") << "/headers" << HeaderTooLargeText();
         QTest::newRow("redirect to http elsewhere") << "/away" << RedirectRefusedText(QUrl("http://192.0.2.1/text"));
         QTest::newRow("stalled mid-answer") << "/stall" << AnswerTimeoutText(300);
     }
