@@ -382,7 +382,8 @@ private slots:
         dialogs.queueAnswer(true); // "open the download page?"
         RecordingLauncher launcher;
         QPointer<TFormUpgrade> w = new TFormUpgrade(nullptr, server->url("/check"), "Rizoz Manager", true);
-        w->timeoutMs = 300;
+        // Only the stalling rows wait for the time-out; the others get room for a busy machine.
+        w->timeoutMs = scenario.startsWith("stall") ? 300 : 20000;
         w->retryPauseMs = 0;
         w->publicKey = scenario == "no key" ? QString() : vendorKey().publicKeyText();
         w->start();

@@ -225,7 +225,7 @@ private slots:
         TThreadCheckUpdates check;
         check.startDelayMs = 0;
         check.retryDelayMs = 0;
-        check.receiveTimeoutMs = 300;
+        check.receiveTimeoutMs = answer == "stall" ? 300 : 20000;
         check.versionText = "1.0.0 build:15";
         QString handed;
         check.onNewVersion = [&](const QString& a) { handed = a; };

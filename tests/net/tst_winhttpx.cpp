@@ -202,7 +202,7 @@ private slots:
         QFETCH(QString, message);
         LoopbackServer server(serve);
         TWinHttpX http;
-        http.FReceiveTimeout = 300;
+        http.FReceiveTimeout = path == "/stall" ? 300 : 20000;
         QString raised;
         try {
             http.Get(server.url(path));
