@@ -2,12 +2,9 @@
 
 #include "callstack.h"
 #include "common/encodings.h"
+#include "net/twinhttpx.h"
 #include "settings/vendorserver.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QThread>
 
 namespace {
@@ -61,26 +58,21 @@ bool PostReport(const QUrl& url, const QByteArray& form, int attempts)
     if (!url.isValid() || url.isEmpty()) {
         return false;
     }
-    try {
-        QNetworkAccessManager manager;
-        for (int attempt = 0; attempt < attempts; ++attempt) {
-            QNetworkRequest request(url);
-            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
-            request.setTransferTimeout(30000);
-            QNetworkReply* reply = manager.post(request, form);
-            QEventLoop loop;
-            QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-            if (!reply->isFinished()) {
-                loop.exec();
-            }
-            const bool ok = reply->error() == QNetworkReply::NoError;
-            delete reply;
-            if (ok) {
+    // The program's own client: the same certificate checks, size limits and redirect rules as
+    // every other request to the vendor's server.
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        try {
+            TWinHttpX http;
+            http.FReceiveTimeout = 30000;
+            http.FRequestHeader.setField(TWinHTTPRequestHeader::ContentType, kFormContentType);
+            http.RawPostBody = form;
+            http.Post(url.toString());
+            if (http.errorCode == 0) {
                 return true;
             }
+        } catch (...) {
+            // A report upload never disturbs the program; the next attempt may get through.
         }
-    } catch (...) {
-        // A report upload never disturbs the program.
     }
     return false;
 }

@@ -17,6 +17,8 @@
 #include <QUrl>
 
 #include <chrono>
+#include <climits>
+#include <memory>
 
 Q_LOGGING_CATEGORY(lcIeHttp, "rizoz.net.iehttp")
 
@@ -154,8 +156,9 @@ void TIEHttp::StopRequest()
 
 double TIEHttp::GetProgress() const
 {
+    // Without an announced length the progress is unknown (0); it never runs past the whole.
     const quint32 size = ContentSize;
-    return size == 0 ? 0.0 : static_cast<double>(BytesReadTotal) / size;
+    return size == 0 ? 0.0 : qMin(1.0, static_cast<double>(BytesReadTotal) / size);
 }
 
 QString TIEHttp::GetStringPercentage() const
@@ -257,6 +260,12 @@ void TIEHttp::Execute()
     HttpReason.clear();
     ErrorMsg.clear();
     DownloadError.clear();
+    FailureText.clear();
+    m_errorString.clear();
+    m_errorDetail.clear();
+    m_refusalCode = 0;
+    m_refusal.clear();
+    m_headerArrived = false;
     if (fUrl.isEmpty()) {
         WorkingStatus = 0;
         throw AppError(QStringLiteral("TIEHttp: no url in execute method"));
@@ -268,7 +277,7 @@ void TIEHttp::Execute()
     ResponseHeaders.clear();
     SentBody.clear();
     const qint64 start = nowMs();
-    _timeoutDt = start + qint64(fTimeout) * 1000;
+    _timeoutDt = start + fTimeoutMs;
     flagRequestToStop = false;
     flagTimeoutOccured = false;
     m_quietEnd = false;
@@ -309,7 +318,7 @@ void TIEHttp::Execute()
             stopped = true;
             return true;
         }
-        if (fTimeout > 0 && now > _timeoutDt) {
+        if (fTimeoutMs > 0 && now > _timeoutDt) {
             flagTimeoutOccured = true;
             timedOut = true;
             return true;
@@ -361,12 +370,26 @@ void TIEHttp::Execute()
     if (stopped) {
         WorkingStatus = 0;
         ResultMs.clear();
+        ResultRaw.clear();
         ErrorCode = kErrorCanceled;
     } else if (timedOut) {
         ResultMs.clear();
+        ResultRaw.clear();
         ErrorCode = kErrorTimeout;
+        FailureText = m_headerArrived ? AnswerTimeoutText(fTimeoutMs) : HeaderTimeoutText(fTimeoutMs);
+        if (!DownloadFileName.isEmpty()) {
+            DownloadError = FailureText;
+        }
+    } else if (m_refusalCode != 0 || DWErrorX > 0) {
+        // A part of an answer is never used.
+        ResultMs.clear();
+        ResultRaw.clear();
+        ErrorCode = m_refusalCode;
+        FailureText = m_refusalCode != 0 ? m_refusal : m_errorString;
+        if (!DownloadFileName.isEmpty() && m_refusalCode != 0) {
+            DownloadError = m_refusal;
+        }
     } else if (!m_quietEnd) {
-        ResultRaw = DecodeBody(ResultMs, UnzipMethod == 'G' ? 'G' : 'Z');
         const QString header = ResponseHeaders.join(QStringLiteral("\r\n")).toLower();
         QString text;
         if (header.contains(QStringLiteral("charset=utf-8"))) {
@@ -384,6 +407,9 @@ void TIEHttp::Execute()
 
     if (stopped || timedOut || m_quietEnd) {
         return;
+    }
+    if (m_refusalCode != 0) {
+        throw AppError(m_refusal);
     }
     if (DWErrorX > 0) {
         QString message = QStringLiteral("Wininet error # ") + QString::number(DWErrorX) + QStringLiteral(" : ") +
@@ -490,6 +516,14 @@ void TIEHttp::transfer()
     finishWorker();
 }
 
+void TIEHttp::refuse(int code, const QString& text)
+{
+    if (m_refusalCode == 0) {
+        m_refusalCode = code;
+        m_refusal = text;
+    }
+}
+
 void TIEHttp::runRequest()
 {
     QNetworkAccessManager nam;
@@ -502,11 +536,18 @@ void TIEHttp::runRequest()
         url.setPassword(_password);
     }
     const QUrl full = url.resolved(QUrl(m_target, QUrl::TolerantMode));
+    if (SecureOnly && !IsSecureTransferUrl(full)) {
+        refuse(kErrorRefused, InsecureUrlText(full));
+        return;
+    }
     QNetworkRequest request(full);
     // A header value cannot hold line feeds: the agent name goes out alone.
     request.setHeader(QNetworkRequest::UserAgentHeader, HttpAgentString.trimmed());
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    // Each redirect is looked at before it is followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kRedirectLimit);
     request.setRawHeader("Pragma", "no-cache");
     if (!AllowCompression) {
         // Otherwise the network layer would ask for compression and unpack on its own.
@@ -522,18 +563,44 @@ void TIEHttp::runRequest()
     QNetworkReply* reply = fRequestMethod == QStringLiteral("POST") ? nam.post(request, m_body) : nam.get(request);
     QSaveFile download(DownloadFileName);
     QByteArray readBuffer(256 * 1024, Qt::Uninitialized);
+    QByteArray unpacked; // a download's unpacked bytes on their way to the file
     bool downloadOpen = false;
     bool writeFailed = false;
     qint64 announced = -1;
+    qint64 unpackedTotal = 0;
+    QUrl current = full;
+    std::unique_ptr<ContentDecoder> decoder;
 
     auto signalEvent = [this] {
         QMutexLocker lock(&m_mutex);
         m_eventSignalled = true;
         m_event.wakeAll();
     };
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [&, this](const QUrl& to) {
+        const QUrl target = current.resolved(to);
+        if (!IsAllowedRedirect(current, target)) {
+            refuse(kErrorRefused, RedirectRefusedText(target));
+            reply->abort();
+            return;
+        }
+        current = target;
+        emit reply->redirectAllowed();
+    });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, this] {
+        if (flagTimeoutOccured || flagRequestToStop) {
+            return; // what the network layer reports while it is torn down
+        }
+        // Some network layers report the status line before the header fields: only fields
+        // count as a header that arrived.
+        m_headerArrived = m_headerArrived || !reply->rawHeaderPairs().isEmpty();
         HttpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         HttpReason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        const QString headerTooLarge = HeaderProblem(reply->rawHeaderPairs());
+        if (!headerTooLarge.isEmpty()) {
+            refuse(kErrorTooLarge, headerTooLarge);
+            reply->abort();
+            return;
+        }
         QStringList lines;
         QStringList cookies;
         for (const auto& pair : reply->rawHeaderPairs()) {
@@ -547,9 +614,9 @@ void TIEHttp::runRequest()
         }
         bool ok = false;
         const qint64 length = reply->rawHeader("Content-Length").toLongLong(&ok);
-        announced = ok ? length : -1;
-        quint32 size = ok && length > 0 ? quint32(length) : 1;
-        if (size < 2) {
+        announced = ok && length >= 0 ? length : -1;
+        quint32 size = announced > 0 ? quint32(qMin<qint64>(announced, UINT_MAX)) : 0;
+        if (size == 0) {
             const QByteArray custom = reply->rawHeader("Custom-Content-Length");
             if (!custom.isEmpty() && custom != "0") {
                 size = custom.toUInt();
@@ -561,9 +628,25 @@ void TIEHttp::runRequest()
             Cookies = cookies;
         }
         ContentSize = size;
-        _timeoutDt = nowMs() + qint64(fTimeout) * 1000;
+        _timeoutDt = nowMs() + fTimeoutMs;
+        if (MaxBodyBytes > 0 && announced > MaxBodyBytes) {
+            refuse(kErrorTooLarge, AnswerTooLargeText(MaxBodyBytes));
+            reply->abort();
+            return;
+        }
+        decoder = std::make_unique<ContentDecoder>(reply->rawHeader("Content-Encoding"));
+        if (!decoder->usable()) {
+            refuse(kErrorRefused, decoder->error());
+            reply->abort();
+        }
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, this] {
+        if (m_refusalCode != 0 || flagTimeoutOccured) {
+            return;
+        }
+        if (!decoder) {
+            decoder = std::make_unique<ContentDecoder>(reply->rawHeader("Content-Encoding"));
+        }
         // Reads take what has arrived, up to 256 KB at a time: fewer, larger writes keep a
         // download close to the speed of the connection.
         for (;;) {
@@ -571,12 +654,39 @@ void TIEHttp::runRequest()
             if (n <= 0) {
                 break;
             }
+            m_headerArrived = true; // body bytes come only after a whole header
+            BytesReadTotal += n;
+            if (MaxBodyBytes > 0 && BytesReadTotal > MaxBodyBytes) {
+                refuse(kErrorTooLarge, AnswerTooLargeText(MaxBodyBytes));
+                reply->abort();
+                return;
+            }
+            bool unpackedOk = false;
             if (!DownloadFileName.isEmpty()) {
+                unpacked.clear();
+                const qint64 room = MaxBodyBytes > 0 ? MaxBodyBytes - unpackedTotal : 0;
+                unpackedOk = decoder->feed(readBuffer.constData(), n, unpacked, MaxBodyBytes > 0 ? room : 0);
+            } else {
+                QMutexLocker lock(&m_mutex);
+                ResultMs.append(readBuffer.constData(), n);
+                unpackedOk = decoder->feed(readBuffer.constData(), n, ResultRaw, MaxBodyBytes);
+            }
+            if (!unpackedOk) {
+                if (decoder->tooLarge()) {
+                    refuse(kErrorTooLarge, AnswerTooLargeText(MaxBodyBytes));
+                } else {
+                    refuse(kErrorRefused, decoder->error());
+                }
+                reply->abort();
+                return;
+            }
+            if (!DownloadFileName.isEmpty()) {
+                unpackedTotal += unpacked.size();
                 if (!downloadOpen && !writeFailed) {
                     downloadOpen = download.open(QIODevice::WriteOnly);
                     writeFailed = !downloadOpen;
                 }
-                if (downloadOpen && download.write(readBuffer.constData(), n) != n) {
+                if (downloadOpen && download.write(unpacked) != unpacked.size()) {
                     writeFailed = true;
                 }
                 if (writeFailed) {
@@ -585,15 +695,11 @@ void TIEHttp::runRequest()
                     reply->abort();
                     return;
                 }
-            } else {
-                QMutexLocker lock(&m_mutex);
-                ResultMs.append(readBuffer.constData(), n);
             }
-            BytesReadTotal += n;
             ++debugTotalPackets;
             const qint64 now = nowMs();
             _lastPacketReadDt = now;
-            _timeoutDt = now + qint64(fTimeout) * 1000;
+            _timeoutDt = now + fTimeoutMs;
             if (flagRequestToStop) {
                 reply->abort();
                 return;
@@ -620,23 +726,35 @@ void TIEHttp::runRequest()
     watch.stop();
 
     const bool aborted = flagRequestToStop || flagTimeoutOccured;
+    const bool refused = m_refusalCode != 0;
     const QNetworkReply::NetworkError error = reply->error();
-    if (!aborted && !writeFailed) {
+    if (!aborted && !writeFailed && !refused) {
         const NetReplyError mapped = MapNetReplyError(reply, HttpStatus != 0);
         DWErrorX = mapped.code;
         m_errorDetail = mapped.detail;
+        if (mapped.code != 0) {
+            m_errorString = reply->errorString();
+        }
+        if (DWErrorX == 0 && decoder && BytesReadTotal > 0 && !decoder->finish()) {
+            // The packed stream stopped before its end: the answer is incomplete.
+            refuse(kErrorRefused, decoder->error());
+        }
     }
     if (!DownloadFileName.isEmpty()) {
         const qint64 got = BytesReadTotal;
-        if (aborted) {
+        if (flagTimeoutOccured) {
+            DownloadError = m_headerArrived ? AnswerTimeoutText(fTimeoutMs) : HeaderTimeoutText(fTimeoutMs);
+        } else if (aborted) {
             DownloadError = QStringLiteral("The download was stopped.");
         } else if (writeFailed) {
             // DownloadError already says why.
+        } else if (m_refusalCode != 0) {
+            DownloadError = m_refusal;
         } else if (error != QNetworkReply::NoError && HttpStatus == 0) {
             DownloadError = reply->errorString();
         } else if (HttpStatus != 200) {
-            DownloadError = QStringLiteral("The server answered ") + QString::number(HttpStatus) + u' ' + HttpReason +
-                            QStringLiteral(" instead of sending the file.");
+            DownloadError = QStringLiteral("The server answered ") + QString::number(HttpStatus) + u' ' +
+                            HttpReason.left(100) + QStringLiteral(" instead of sending the file.");
         } else if ((announced >= 0 && got != announced) || DWErrorX != 0) {
             DownloadError = QStringLiteral("The download ended before the whole file arrived (") +
                             QString::number(got) + QStringLiteral(" of ") +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/answerrules.h"
 #include "net/httpformat.h"
 
 #include <QByteArray>
@@ -29,7 +30,13 @@ protected:
 // The HTTP client that keeps its caller's window alive: the transfer runs on a worker thread while
 // Execute waits in a loop that fires the progress events, lets the window work (outside blocking
 // mode), and enforces the stop request and the inactivity time-out. A stop or a time-out raises
-// nothing; ErrorCode tells them apart (101, 100). Other failures raise AppError.
+// nothing; ErrorCode tells them apart (101, 100). Other failures raise AppError. Whenever a request
+// gives no usable answer, FailureText says why in plain words, and no part of the answer is kept.
+//
+// Every answer is held to the rules of answerrules.h: at most MaxBodyBytes once unpacked (the
+// announced length is looked at first), a header of bounded size, unpacked by its
+// Content-Encoding or refused, and redirects followed only to secure addresses. With SecureOnly
+// the request itself must go to a secure address.
 //
 // With DownloadFileName set the body streams into a temporary file beside that file instead of
 // into ResultMs, and the file takes its name only when the body arrived whole, with status 200
@@ -43,6 +50,8 @@ class TIEHttp : public QObject
 public:
     static constexpr int kErrorTimeout = 100;
     static constexpr int kErrorCanceled = 101;
+    static constexpr int kErrorTooLarge = 102; // the answer or its header broke a size limit
+    static constexpr int kErrorRefused = 103;  // an insecure address or redirect, an unknown packing
     explicit TIEHttp(QObject* parent = nullptr);
     ~TIEHttp() override;
 
@@ -56,8 +65,10 @@ public:
     void SetPostStr(const QString& s);
     void SetBlockingMode(bool value) { fBlockingMode = value; }
     bool BlockingMode() const { return fBlockingMode; }
-    void SetTimeout(int seconds) { fTimeout = seconds; }
-    int Timeout() const { return fTimeout; }
+    // The inactivity time-out: the request ends when nothing arrived for this long (0: never).
+    void SetTimeout(int seconds) { fTimeoutMs = seconds * 1000; }
+    void SetTimeoutMs(int ms) { fTimeoutMs = ms; }
+    int TimeoutMs() const { return fTimeoutMs; }
     void SetTimerIntervalSeconds(int seconds) { fTimerIntervalSeconds = seconds; }
 
     void ExecuteUrl(const QString& url);
@@ -125,6 +136,12 @@ public:
     QByteArray SentBody;
     QString DownloadFileName;
     QString DownloadError;
+    // The most the body may hold once unpacked (0: no limit).
+    qint64 MaxBodyBytes = kTextAnswerLimit;
+    // Only https (or http to this machine) addresses are asked.
+    bool SecureOnly = false;
+    // Why the last request gave no usable answer; empty when it did (an error page is an answer).
+    QString FailureText;
     // The clock of the time-out and the timer event, in milliseconds (tests may replace it).
     std::function<qint64()> nowMs;
 
@@ -135,7 +152,8 @@ private:
     void runRequest(); // worker: QNetworkAccessManager part
 
     QString _extraHeaders;
-    int fTimeout = 90;
+    void refuse(int code, const QString& text); // worker: ends the request by a rule
+    int fTimeoutMs = 90000;
     int fTimerIntervalSeconds = 0;
     std::atomic<bool> flagRequestToStop{false};
     std::atomic<bool> flagTimeoutOccured{false};
@@ -166,4 +184,8 @@ private:
     bool m_eventSignalled = false;
     bool m_quietEnd = false; // a preparation error that ends the request without an error
     QString m_errorDetail;   // why a secure connection was refused
+    QString m_errorString;   // the network layer's words for a failed transfer
+    std::atomic<bool> m_headerArrived{false};
+    int m_refusalCode = 0; // worker: set when a rule ended the request
+    QString m_refusal;
 };

@@ -204,8 +204,9 @@ void TWinHttpX::runRequest()
     WorkingGuard working(WorkingStatus);
     ResponseStream.clear();
     ResultSl.clear();
-    QByteArray body =
-        MultipartPost ? BuildMultipartBody(PostVariables, PostBinaryVariables) : BuildFormBody(PostVariables);
+    QByteArray body = !RawPostBody.isEmpty() ? RawPostBody
+                      : MultipartPost        ? BuildMultipartBody(PostVariables, PostBinaryVariables)
+                                             : BuildFormBody(PostVariables);
     if (MultipartPost && FRequestMethod == HTTPrm_Get) {
         throw EWinHttpClientException(QStringLiteral("RequestMethod must be POST in MultipartPost"));
     }
@@ -242,9 +243,11 @@ void TWinHttpX::runRequest()
         request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
         request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     }
+    // Each redirect is looked at before it is followed.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, (FInternetOptions & wHttpIo_No_auto_redirect)
                                                                        ? QNetworkRequest::ManualRedirectPolicy
-                                                                       : QNetworkRequest::NoLessSafeRedirectPolicy);
+                                                                       : QNetworkRequest::UserVerifiedRedirectPolicy);
+    request.setMaximumRedirectsAllowed(kRedirectLimit);
     if (FSendTimeout == 0) {
         FSendTimeout = INT_MAX;
     }
@@ -263,17 +266,69 @@ void TWinHttpX::runRequest()
             FOnUploadProgress(this, sent, bodySize);
         }
     });
-    QObject::connect(reply, &QNetworkReply::redirected, reply, [this](const QUrl& to) {
+    QString refusal; // why a rule ended the request
+    QUrl current = url;
+    std::unique_ptr<ContentDecoder> decoder;
+    QByteArray unpacked;
+    bool headerArrived = false;
+    auto refuse = [&](const QString& text) {
+        if (refusal.isEmpty()) {
+            refusal = text;
+        }
+        reply->abort();
+    };
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [&, this](const QUrl& to) {
+        const QUrl target = current.resolved(to);
+        if (!IsAllowedRedirect(current, target)) {
+            refuse(RedirectRefusedText(target));
+            return;
+        }
+        current = target;
         if (FOnRedirect) {
-            FOnRedirect(this, to.toString());
+            FOnRedirect(this, target.toString());
+        }
+        emit reply->redirectAllowed();
+    });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [&, this] {
+        headerArrived = headerArrived || !reply->rawHeaderPairs().isEmpty();
+        const QString headerTooLarge = HeaderProblem(reply->rawHeaderPairs());
+        if (!headerTooLarge.isEmpty()) {
+            refuse(headerTooLarge);
+            return;
+        }
+        bool ok = false;
+        const qint64 length = reply->rawHeader("Content-Length").toLongLong(&ok);
+        if (ok && MaxAnswerBytes > 0 && length > MaxAnswerBytes) {
+            refuse(AnswerTooLargeText(MaxAnswerBytes));
+            return;
+        }
+        decoder = std::make_unique<ContentDecoder>(reply->rawHeader("Content-Encoding"));
+        if (!decoder->usable()) {
+            refuse(decoder->error());
         }
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [this, reply] {
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [&, this] {
         if (SoftCanceled) {
             reply->abort();
             return;
         }
-        ResponseStream += reply->readAll();
+        if (!refusal.isEmpty()) {
+            return;
+        }
+        if (!decoder) {
+            decoder = std::make_unique<ContentDecoder>(reply->rawHeader("Content-Encoding"));
+        }
+        const QByteArray data = reply->readAll();
+        headerArrived = headerArrived || !data.isEmpty(); // body bytes come only after a whole header
+        ResponseStream += data;
+        if (MaxAnswerBytes > 0 && ResponseStream.size() > MaxAnswerBytes) {
+            refuse(AnswerTooLargeText(MaxAnswerBytes));
+            return;
+        }
+        if (!decoder->feed(data.constData(), data.size(), unpacked, MaxAnswerBytes)) {
+            refuse(decoder->tooLarge() ? AnswerTooLargeText(MaxAnswerBytes) : decoder->error());
+            return;
+        }
         if (FOnDownloadProgress) {
             bool ok = false;
             const qint64 length = reply->rawHeader("Content-Length").toLongLong(&ok);
@@ -297,17 +352,42 @@ void TWinHttpX::runRequest()
     // The reply goes before the manager can (a failure drops the connection, and the manager).
     std::unique_ptr<QNetworkReply> owned(reply);
     if (SoftCanceled) {
+        ResponseStream.clear();
         return;
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // The network layer's own time-out ends the reply as cancelled (or timed out): no answer.
+    const bool timedOut = refusal.isEmpty() && (reply->error() == QNetworkReply::OperationCanceledError ||
+                                                reply->error() == QNetworkReply::TimeoutError);
     const NetReplyError failure = MapNetReplyError(reply, status != 0);
-    if (failure.code != 0) {
-        const QString message = reply->errorString() + QStringLiteral(" - URL:") + FURL;
+    if (!refusal.isEmpty() || timedOut || failure.code != 0) {
+        const QString message = !refusal.isEmpty()          ? refusal
+                                : timedOut && headerArrived ? AnswerTimeoutText(FReceiveTimeout)
+                                : timedOut                  ? HeaderTimeoutText(FReceiveTimeout)
+                                                            : reply->errorString() + QStringLiteral(" - URL:") + FURL;
+        ResponseStream.clear();
         owned.reset();
         Disconnect();
         throw EWinHttpClientException(message, status);
     }
-    ResponseStream += reply->readAll();
+    {
+        const QByteArray rest = reply->readAll();
+        ResponseStream += rest;
+        if (!decoder) {
+            decoder = std::make_unique<ContentDecoder>(reply->rawHeader("Content-Encoding"));
+        }
+        const bool fits = MaxAnswerBytes <= 0 || ResponseStream.size() <= MaxAnswerBytes;
+        if (!fits || !decoder->feed(rest.constData(), rest.size(), unpacked, MaxAnswerBytes) ||
+            (!ResponseStream.isEmpty() && !decoder->finish())) {
+            const QString message = !fits || decoder->tooLarge() ? AnswerTooLargeText(MaxAnswerBytes)
+                                    : decoder->error().isEmpty() ? CorruptEncodingText()
+                                                                 : decoder->error();
+            ResponseStream.clear();
+            owned.reset();
+            Disconnect();
+            throw EWinHttpClientException(message, status);
+        }
+    }
 
     // The header as the server sent it, rebuilt from what the network layer parsed.
     const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
@@ -325,6 +405,6 @@ void TWinHttpX::runRequest()
         errorMessage = aResponseContentHeader.FReasonPhrase;
     }
     const QString contentType = aResponseContentHeader.value(QStringLiteral("Content-Type"));
-    ResponseStream = DecodeBody(ResponseStream, contentType == QStringLiteral("gzip") ? 'G' : 'Z');
+    ResponseStream = unpacked;
     ResultSl = SplitTextLines(DecodeBodyText(ResponseStream, contentType));
 }

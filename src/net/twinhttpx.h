@@ -1,5 +1,6 @@
 #pragma once
 
+#include "net/answerrules.h"
 #include "net/httpformat.h"
 
 #include <QObject>
@@ -64,6 +65,9 @@ enum TWinHttpInternetOption
 // sends one request from the calling thread (which waits), reads the whole answer into memory,
 // unpacks it and hands it back as lines. The connection to a host stays open between requests.
 // An HTTP error status raises nothing: errorCode and errorMessage say what the server answered.
+// Answers keep to the rules of answerrules.h (size, header, packing, redirects); breaking one, a
+// time-out (FReceiveTimeout: nothing arrived for so long) or a failed transfer raises
+// EWinHttpClientException with words for the user, and no part of the answer is kept.
 class TWinHttpX
 {
 public:
@@ -128,6 +132,10 @@ public:
     std::atomic<int> WorkingStatus{0};
     // The body of the last request as it went out.
     QByteArray SentBody;
+    // A body sent as it is (with its content type set in FRequestHeader) instead of the variables.
+    QByteArray RawPostBody;
+    // The most an answer may hold once unpacked.
+    qint64 MaxAnswerBytes = kTextAnswerLimit;
 
 private:
     void runRequest();

@@ -68,7 +68,7 @@ QString TThreadCheckUpdates::ask(const QString& fullUrl)
     try {
         TWinHttpX http;
         // A closing program must not wait for a server that answers slowly.
-        http.FReceiveTimeout = 30000;
+        http.FReceiveTimeout = receiveTimeoutMs;
         {
             QMutexLocker lock(&m_mutex);
             m_running = &http;
@@ -82,6 +82,11 @@ QString TThreadCheckUpdates::ask(const QString& fullUrl)
         }
         ++requestsSent;
         http.Get(fullUrl);
+        if (http.errorCode != 0) {
+            // An error page is no answer, whatever it says.
+            qCDebug(lcUpdateCheck) << "update check answered" << http.errorCode;
+            return {};
+        }
         return http.SoftCanceled ? QString() : http.ResponseText();
     } catch (const std::exception& e) {
         qCDebug(lcUpdateCheck) << "update check failed:" << e.what();

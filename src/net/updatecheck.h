@@ -12,7 +12,8 @@ class TWinHttpX;
 // The automatic update check: once per start, on its own thread, a while after the main window is
 // up. It asks the vendor's server (nothing is sent when none is configured), and only when a
 // higher build is offered does it reach the window, through onNewVersion run on the main thread
-// while the thread waits. Every network error is swallowed.
+// while the thread waits. Every network error, time-out or oversized answer is swallowed, and only
+// a whole answer is ever used.
 class TThreadCheckUpdates : public QThread
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ public:
     std::function<void(const QString& text)> showInfo;
     int startDelayMs = 5000;
     int retryDelayMs = 2000;
+    // How long the server may go without sending anything before the check gives up.
+    int receiveTimeoutMs = 30000;
     // How many requests were sent (for a look from outside).
     std::atomic<int> requestsSent{0};
 

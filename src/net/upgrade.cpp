@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHostInfo>
 #include <QThread>
+#include <QUrl>
 
 int BuildNumberOf(const QString& versionText)
 {
@@ -31,10 +32,21 @@ UpgradeAnswer ParseUpgradeAnswer(const QString& answer)
 {
     const QStringList lines = SplitTextLines(answer);
     UpgradeAnswer a;
-    a.latestVersion = ReadSection(lines, QStringLiteral("latest version")).join(QStringLiteral("\r\n")).trimmed();
-    a.size = ReadSection(lines, QStringLiteral("size")).join(QString()).trimmed();
-    a.url = ReadSection(lines, QStringLiteral("url")).value(0).trimmed();
-    a.releaseNotes = ReadSection(lines, QStringLiteral("release notes"));
+    a.latestVersion = ReadSection(lines, QStringLiteral("latest version"))
+                          .join(QStringLiteral("\r\n"))
+                          .trimmed()
+                          .left(kVersionTextLimit);
+    a.size = ReadSection(lines, QStringLiteral("size")).join(QString()).trimmed().left(kVersionTextLimit);
+    a.url = ReadSection(lines, QStringLiteral("url")).value(0).trimmed().left(kUrlLimit);
+    qsizetype chars = 0;
+    for (const QString& line : ReadSection(lines, QStringLiteral("release notes"))) {
+        if (a.releaseNotes.size() >= kReleaseNotesLineLimit || chars + line.size() > kReleaseNotesCharLimit) {
+            a.releaseNotes.append(QStringLiteral("..."));
+            break;
+        }
+        chars += line.size();
+        a.releaseNotes.append(line);
+    }
     return a;
 }
 
@@ -107,6 +119,25 @@ QString DownloadFileNameOf(const QString& url)
         name = QStringLiteral("update.bin");
     }
     return name;
+}
+
+QString SignatureUrlOf(const QString& buildUrl)
+{
+    QUrl url(buildUrl);
+    url.setPath(url.path() + QStringLiteral(".sig"));
+    return url.toString();
+}
+
+qint64 DownloadLimitBytes(qint64 announcedSize)
+{
+    constexpr qint64 kCeiling = qint64(1) << 30;
+    return announcedSize > 0 ? qMin(kCeiling, announcedSize + 64 * 1024) : kCeiling;
+}
+
+QStringList InstallerArguments(const QString& programFolder, bool roamingData)
+{
+    return {QStringLiteral("/ForceInstall"), QStringLiteral("/InstallationPath=") + programFolder,
+            QStringLiteral("/LocalProfile=") + (roamingData ? u'0' : u'1')};
 }
 
 QString UpgradeMarkerPath()

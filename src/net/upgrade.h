@@ -18,6 +18,12 @@ int BuildNumberOf(const QString& versionText);
 // An answer is usable when its text contains "latest version".
 bool IsUsableUpgradeAnswer(const QString& answer);
 
+// What is taken from an answer at most: the server's texts are shown as plain text, cut to these.
+constexpr int kVersionTextLimit = 100;
+constexpr int kUrlLimit = 2000;
+constexpr int kReleaseNotesLineLimit = 200;
+constexpr int kReleaseNotesCharLimit = 8000;
+
 struct UpgradeAnswer
 {
     QString latestVersion; // "latest version" section, its lines joined
@@ -25,6 +31,7 @@ struct UpgradeAnswer
     QString url;           // first line of the "url" section
     QStringList releaseNotes;
 };
+// The sections of an answer, each cut to its limit above (the notes to whole lines).
 UpgradeAnswer ParseUpgradeAnswer(const QString& answer);
 
 // "2.38 MB" / "1,024 KB" from the size section ("," groups are allowed; garbage counts as 0).
@@ -55,6 +62,16 @@ QString UsageToken(const QString& usage1, const QString& usage2, const QString& 
 // The file name a download is saved under: the URL's text after its last "/", at most 50
 // characters; a name that would not stay inside its folder becomes "update.bin".
 QString DownloadFileNameOf(const QString& url);
+
+// Where a build's detached signature is published: beside the build, its name + ".sig".
+QString SignatureUrlOf(const QString& buildUrl);
+// The most a download may hold: the announced size and a margin, or a fixed ceiling when no
+// size was announced.
+qint64 DownloadLimitBytes(qint64 announcedSize);
+// How a verified build is started: its installation wizard, preset to this program's folder and
+// to where its data lives now (a roaming or a local profile), so the update replaces the program
+// in place and the user's data folder stays the same.
+QStringList InstallerArguments(const QString& programFolder, bool roamingData);
 
 // The marker beside the settings: "<program file name>.delete_temp" in the data folder.
 QString UpgradeMarkerPath();

@@ -79,7 +79,7 @@ void SettingsProject::open(const QString& fileName)
         // The server address is written by hand, not by a control: keep it through saves.
         m_vendorServerLines = ReadSection(lines, kVendorServerSection);
         if (m_singleProjectInitialized) {
-            SetConfiguredVendorServer(VendorServerFromLines(lines));
+            SetConfiguredVendorServer(VendorServerFromLines(lines), VendorKeyFromLines(lines));
         }
     }
     if (!existed) {

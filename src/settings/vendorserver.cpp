@@ -9,6 +9,7 @@
 namespace {
 QMutex g_mutex;
 QString g_configured;
+QString g_configuredKey;
 } // namespace
 
 QString NormalizeVendorServer(const QString& url)
@@ -31,10 +32,22 @@ QString VendorServerFromLines(const QStringList& settingsLines)
     return NormalizeVendorServer(ReadSection(settingsLines, kVendorServerSection).value(0));
 }
 
-void SetConfiguredVendorServer(const QString& url)
+QString VendorKeyFromLines(const QStringList& settingsLines)
+{
+    for (const QString& line : ReadSection(settingsLines, kVendorServerSection)) {
+        const QString t = line.trimmed();
+        if (t.startsWith(QStringLiteral("key="), Qt::CaseInsensitive)) {
+            return t.mid(4).trimmed();
+        }
+    }
+    return {};
+}
+
+void SetConfiguredVendorServer(const QString& url, const QString& publicKey)
 {
     QMutexLocker lock(&g_mutex);
     g_configured = NormalizeVendorServer(url);
+    g_configuredKey = g_configured.isEmpty() ? QString() : publicKey.trimmed();
 }
 
 QString VendorServerUrl()
@@ -45,6 +58,17 @@ QString VendorServerUrl()
     }
     QMutexLocker lock(&g_mutex);
     return g_configured;
+}
+
+QString VendorServerKey()
+{
+    // The key belongs to the server it came with: a server given on the command line uses only
+    // the key given there.
+    if (!SwitchValue(QStringLiteral("server")).isEmpty()) {
+        return VendorServerUrl().isEmpty() ? QString() : SwitchValue(QStringLiteral("serverkey")).trimmed();
+    }
+    QMutexLocker lock(&g_mutex);
+    return g_configuredKey;
 }
 
 bool VendorServerConfigured()

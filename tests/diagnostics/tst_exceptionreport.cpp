@@ -284,6 +284,8 @@ private slots:
         const QByteArray& first = server.requests.first();
         QVERIFY(first.startsWith("POST /AppException.aspx "));
         QVERIFY(first.toLower().contains("content-type: application/x-www-form-urlencoded"));
+        // Sent by the program's own client, which holds every answer to its limits.
+        QVERIFY(first.contains("User-Agent: Mozilla/4.0 (compatible; MSIE 8.0;"));
         QVERIFY(first.endsWith(form));
     }
 

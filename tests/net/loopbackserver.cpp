@@ -5,6 +5,8 @@
 #include <QSslServer>
 #include <QSslSocket>
 
+#include <openssl/evp.h>
+#include <openssl/x509.h>
 #include <zlib.h>
 
 LoopbackServer::LoopbackServer(Handler handler) : m_handler(std::move(handler))
@@ -185,4 +187,92 @@ QByteArray GzipBytes(const QByteArray& data)
     out.resize(qsizetype(s.total_out));
     deflateEnd(&s);
     return out;
+}
+
+namespace {
+bool runOpenssl(const QStringList& arguments)
+{
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"), arguments);
+    return openssl.waitForFinished(60000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+bool MakeTestAuthority(const QString& folder, TestAuthority& authority)
+{
+    const QString ca = folder + "/ca";
+    const QString server = folder + "/server";
+    QFile ext(folder + "/ext.cnf");
+    if (!ext.open(QIODevice::WriteOnly) || ext.write("subjectAltName=IP:127.0.0.1,DNS:localhost\n") < 0) {
+        return false;
+    }
+    ext.close();
+    // Elliptic-curve keys: made in milliseconds, where RSA keys take a while.
+    const bool made =
+        runOpenssl({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
+                    "-subj", "/CN=Rizoz Test CA", "-keyout", ca + ".key", "-out", ca + ".pem"}) &&
+        runOpenssl({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-subj",
+                    "/CN=127.0.0.1", "-keyout", server + ".key", "-out", server + ".csr"}) &&
+        runOpenssl({"x509", "-req", "-in", server + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
+                    "-CAcreateserial", "-days", "2", "-extfile", folder + "/ext.cnf", "-out", server + ".pem"});
+    if (!made) {
+        return false;
+    }
+    authority.ca = QSslCertificate(readAll(ca + ".pem"));
+    authority.serverCert = QSslCertificate(readAll(server + ".pem"));
+    authority.serverKey = QSslKey(readAll(server + ".key"), QSsl::Ec);
+    return !authority.ca.isNull() && !authority.serverCert.isNull() && !authority.serverKey.isNull();
+}
+
+void TrustTestAuthority(const TestAuthority& authority)
+{
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificate(authority.ca);
+    QSslConfiguration::setDefaultConfiguration(config);
+}
+
+TestSigningKey::TestSigningKey()
+{
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
+    EVP_PKEY* key = nullptr;
+    if (ctx && EVP_PKEY_keygen_init(ctx) == 1) {
+        EVP_PKEY_keygen(ctx, &key);
+    }
+    EVP_PKEY_CTX_free(ctx);
+    m_key = key;
+}
+
+TestSigningKey::~TestSigningKey()
+{
+    EVP_PKEY_free(static_cast<EVP_PKEY*>(m_key));
+}
+
+QString TestSigningKey::publicKeyText() const
+{
+    unsigned char* der = nullptr;
+    const int size = i2d_PUBKEY(static_cast<EVP_PKEY*>(m_key), &der);
+    if (size <= 0) {
+        return {};
+    }
+    const QByteArray bytes(reinterpret_cast<const char*>(der), size);
+    OPENSSL_free(der);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QByteArray TestSigningKey::sign(const QByteArray& data) const
+{
+    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    QByteArray signature(64, '\0');
+    size_t size = size_t(signature.size());
+    const bool ok = ctx && EVP_DigestSignInit(ctx, nullptr, nullptr, nullptr, static_cast<EVP_PKEY*>(m_key)) == 1 &&
+                    EVP_DigestSign(ctx, reinterpret_cast<unsigned char*>(signature.data()), &size,
+                                   reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size())) == 1;
+    EVP_MD_CTX_free(ctx);
+    return ok ? signature.left(qsizetype(size)) : QByteArray();
 }

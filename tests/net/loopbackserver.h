@@ -68,5 +68,33 @@ private:
 
 // A self-signed certificate for 127.0.0.1, made with openssl in folder. False when openssl failed.
 bool MakeSelfSignedCertificate(const QString& folder, QSslCertificate& cert, QSslKey& key);
+
+// A certificate authority of the tests and a server certificate it issued for 127.0.0.1, made
+// with openssl in folder. TrustTestAuthority adds the authority to the process's trusted ones, so
+// the clients (which check certificates as always) accept that server and no other.
+struct TestAuthority
+{
+    QSslCertificate ca;
+    QSslCertificate serverCert;
+    QSslKey serverKey;
+};
+bool MakeTestAuthority(const QString& folder, TestAuthority& authority);
+void TrustTestAuthority(const TestAuthority& authority);
+
+// An Ed25519 key pair of the tests (made with OpenSSL): the public key as the setting holds it
+// (base64 of its DER form) and detached signatures as the vendor's signing command makes them.
+class TestSigningKey
+{
+public:
+    TestSigningKey();
+    ~TestSigningKey();
+    TestSigningKey(const TestSigningKey&) = delete;
+    TestSigningKey& operator=(const TestSigningKey&) = delete;
+    QString publicKeyText() const;
+    QByteArray sign(const QByteArray& data) const;
+
+private:
+    void* m_key = nullptr; // EVP_PKEY
+};
 // A gzip member of data (zlib writes a zero time stamp, so the clients unpack it).
 QByteArray GzipBytes(const QByteArray& data);

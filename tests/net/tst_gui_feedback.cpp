@@ -1,5 +1,6 @@
 #include "common/cmdline.h"
 #include "loopbackserver.h"
+#include "net/answerrules.h"
 #include "net/ui/formfeedback.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
@@ -74,15 +75,20 @@ private slots:
         QTest::addColumn<QByteArray>("answer");
         QTest::addColumn<bool>("serverUp");
         QTest::addColumn<int>("message");
-        QTest::newRow("refused") << QByteArray("feedback_ok, warning: slow") << true << 1;
-        QTest::newRow("unrecognised") << QByteArray("<html>thanks</html>") << true << 2;
-        QTest::newRow("no connection") << QByteArray() << false << 3;
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("refused") << QByteArray("feedback_ok, warning: slow") << true << 1 << "";
+        QTest::newRow("unrecognised") << QByteArray("<html>thanks</html>") << true << 2 << "";
+        QTest::newRow("no connection") << QByteArray() << false << 3 << "";
+        // An oversized answer is not read, let alone taken for an acceptance.
+        QTest::newRow("oversized") << QByteArray("feedback_ok").leftJustified(100 * 1024, ' ') << true << 3
+                                   << AnswerTooLargeText(kTextAnswerLimit);
     }
     void answers()
     {
         QFETCH(QByteArray, answer);
         QFETCH(bool, serverUp);
         QFETCH(int, message);
+        QFETCH(QString, detail);
         auto server = std::make_unique<LoopbackServer>(
             [answer](const HttpRequest&, QTcpSocket* s) { LoopbackServer::reply(s, 200, "OK", answer); });
         SetCommandLineParameters({"server=" + server->url("")});
@@ -103,7 +109,8 @@ private slots:
         w->bSendFeedbackClick();
         QCOMPARE(dialogs.texts(), QStringList{QString("An error occured while sending your feedback.\r\nPlease try "
                                                       "again later. (%1)")
-                                                  .arg(message)});
+                                                  .arg(message) +
+                                              (detail.isEmpty() ? QString() : "\r\n" + detail)});
         QVERIFY(lockedWhileSending);
         QCOMPARE(w->findChild<QPlainTextEdit*>("edComments")->toPlainText(), QString("text"));
         QVERIFY(w->findChild<QPlainTextEdit*>("edComments")->isEnabled());

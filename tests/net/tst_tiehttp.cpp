@@ -9,13 +9,14 @@
 #include <QTest>
 
 namespace {
-const QByteArray kBlock(32768, 'x');
+const QByteArray kBlock(16384, 'x');
 
 void serve(const HttpRequest& r, QTcpSocket* s)
 {
     if (r.target.startsWith("/text")) {
-        LoopbackServer::reply(s, 200, "OK", GzipBytes("caf\xC3\xA9\r\nline two"),
-                              {"Content-Type: text/plain; charset=utf-8", "Set-Cookie: sid=1"});
+        LoopbackServer::reply(
+            s, 200, "OK", GzipBytes("caf\xC3\xA9\r\nline two"),
+            {"Content-Type: text/plain; charset=utf-8", "Content-Encoding: gzip", "Set-Cookie: sid=1"});
     } else if (r.target == "/chunked") {
         LoopbackServer::replyChunked(s, {"no ", "length"});
     } else if (r.target == "/echo") {
@@ -83,15 +84,16 @@ private slots:
         QVERIFY(r.body.isEmpty());
     }
 
-    // Without a length the expected size is 1: the progress runs past 100 %.
+    // Without a length the size is unknown: no percentage is made up.
     void noContentLength()
     {
         LoopbackServer server(serve);
         TIEHttp http;
         http.ExecuteUrl(server.url("/chunked"));
         QCOMPARE(http.ResultSl, QStringList{"no length"});
-        QCOMPARE(http.ContentSize.load(), 1u);
-        QCOMPARE(http.GetStringPercentage(), QString("Bytes Read: 9 \rTotal File Size: 1\rStatus: 900% done"));
+        QCOMPARE(http.ContentSize.load(), 0u);
+        QCOMPARE(http.GetProgress(), 0.0);
+        QCOMPARE(http.GetStringPercentage(), QString("[]"));
     }
 
     // An error page and a redirect are ordinary answers.
@@ -177,16 +179,19 @@ private slots:
         QCOMPARE(fresh.WorkingStatus.load(), 0);
     }
 
-    // A body that stops arriving ends with ErrorCode 100 and no error.
+    // A body that stops arriving ends with ErrorCode 100, no error raised, and says so.
     void inactivityTimeout()
     {
         LoopbackServer server(serve);
         TIEHttp http;
-        http.SetTimeout(1);
+        http.SetTimeoutMs(300);
         http.SetBlockingMode(false);
+        http.MaxBodyBytes = 0;
         QCOMPARE(raised([&] { http.ExecuteUrl(server.url("/stall")); }), QString());
         QCOMPARE(http.ErrorCode, TIEHttp::kErrorTimeout);
+        QCOMPARE(http.FailureText, QString("The server stopped answering (nothing arrived for 1 second)."));
         QVERIFY(http.ResultMs.isEmpty());
+        QVERIFY(http.ResultRaw.isEmpty());
         QCOMPARE(http.BytesReadTotal.load(), qint64(kBlock.size()));
         QCOMPARE(http.WorkingStatus.load(), 0);
     }
@@ -198,6 +203,7 @@ private slots:
         QTemporaryDir dir;
         TIEHttp http;
         http.SetBlockingMode(false);
+        http.MaxBodyBytes = 0;
         http.DownloadFileName = dir.filePath("build.bin");
         http.fOnPacketRead = [](TIEHttp* h) { h->StopRequest(); };
         QCOMPARE(raised([&] { http.ExecuteUrl(server.url("/stall")); }), QString());
@@ -248,6 +254,7 @@ private slots:
         TIEHttp http;
         http.SetBlockingMode(false);
         http.AllowCompression = false;
+        http.MaxBodyBytes = 200000;
         http.DownloadFileName = target;
         int events = 0;
         http.fOnPacketRead = [&](TIEHttp*) { ++events; };

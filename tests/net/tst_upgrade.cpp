@@ -1,4 +1,6 @@
+#include "buildversion.h"
 #include "common/appstate.h"
+#include "common/files.h"
 #include "common/paths.h"
 #include "common/textfiles.h"
 #include "loopbackserver.h"
@@ -12,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVersionNumber>
 
 class TestUpgrade : public QObject
 {
@@ -74,6 +77,47 @@ private slots:
         QCOMPARE(a.url, QString("http://h/one.bin"));
         QCOMPARE(a.releaseNotes, (QStringList{"faster", "safer"}));
         QVERIFY(!IsUsableUpgradeAnswer("<html>error 500</html>"));
+    }
+
+    // What the window takes from an answer is cut to sane lengths.
+    void answerLimits()
+    {
+        const QString notes = QString("a long line of release notes\r\n").repeated(5000);
+        const UpgradeAnswer a =
+            ParseUpgradeAnswer("[latest version]\r\n" + QString(5000, 'v') + "\r\n[url]\r\n" + "https://h/" +
+                               QString(5000, 'u') + "\r\n[release notes]\r\n" + notes);
+        QCOMPARE(a.latestVersion.size(), kVersionTextLimit);
+        QCOMPARE(a.url.size(), kUrlLimit);
+        QCOMPARE(a.releaseNotes.size(), kReleaseNotesLineLimit + 1);
+        QCOMPARE(a.releaseNotes.last(), QString("..."));
+    }
+
+    // Where the signature is looked for, how much a download may hold, and how the installer of
+    // the new build is started: for this program's folder, keeping where its data lives.
+    void downloadRules()
+    {
+        QCOMPARE(SignatureUrlOf("https://h/dl/tasks_setup?v=2"), QString("https://h/dl/tasks_setup.sig?v=2"));
+        QCOMPARE(DownloadLimitBytes(100000), qint64(100000 + 65536));
+        QVERIFY(DownloadLimitBytes(0) > 0);
+        QCOMPARE(InstallerArguments("/opt/x\" /Uninstall/", true),
+                 (QStringList{"/ForceInstall", "/InstallationPath=/opt/x\" /Uninstall/", "/LocalProfile=0"}));
+    }
+
+    // The build carries its version: "major.minor.patch.build", the project's version first.
+    void embeddedVersion()
+    {
+        const QString version = QString::fromLatin1(RizozBuildVersion());
+        if (version.isEmpty()) {
+            QSKIP("a developer build made without a build number");
+        }
+        const QVersionNumber number = QVersionNumber::fromString(version);
+        QCOMPARE(number.segmentCount(), 4);
+        QCOMPARE(number.normalized().segments().mid(0, 3),
+                 QVersionNumber::fromString(RIZOZ_PROJECT_VERSION).segments());
+        QCoreApplication::setApplicationVersion(version);
+        QVERIFY(FileVersionText().endsWith(" build:" + QString::number(number.segmentAt(3))));
+        QVERIFY(FileVersionText() != "debug build:0");
+        QCoreApplication::setApplicationVersion(QString());
     }
 
     void urls()
@@ -144,6 +188,13 @@ private slots:
         QTest::addColumn<int>("requests");
         QTest::addColumn<bool>("shown");
         QTest::newRow("higher") << QByteArray("[latest version]\r\n2.0 build:16\r\n") << true << 1 << true;
+        // A stalled, oversized, unreadable or error answer is never taken for an offer, whatever
+        // part of it arrived.
+        QTest::newRow("stalled mid-answer") << QByteArray("stall") << true << 2 << false;
+        QTest::newRow("oversized") << QByteArray("oversized") << true << 2 << false;
+        QTest::newRow("error page offering a build") << QByteArray("500") << true << 2 << false;
+        QTest::newRow("unknown packing") << QByteArray("br") << true << 2 << false;
+        QTest::newRow("gzip") << QByteArray("gzip") << true << 1 << true;
         QTest::newRow("equal") << QByteArray("[latest version]\r\n1.0.0 build:15\r\n") << true << 1 << false;
         QTest::newRow("lower") << QByteArray("[latest version]\r\n0.1 build:3\r\n") << true << 1 << false;
         QTest::newRow("garbage") << QByteArray("<html>busy</html>") << true << 2 << false;
@@ -155,11 +206,26 @@ private slots:
         QFETCH(bool, configured);
         QFETCH(int, requests);
         QFETCH(bool, shown);
-        LoopbackServer server(
-            [answer](const HttpRequest&, QTcpSocket* s) { LoopbackServer::reply(s, 200, "OK", answer); });
+        LoopbackServer server([answer](const HttpRequest&, QTcpSocket* s) {
+            const QByteArray offer = "[latest version]\r\n2.0 build:16\r\n";
+            if (answer == "stall") {
+                s->write("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n" + offer);
+            } else if (answer == "oversized") {
+                LoopbackServer::reply(s, 200, "OK", offer + QByteArray(20 * 1024 * 1024, ' '));
+            } else if (answer == "500") {
+                LoopbackServer::reply(s, 500, "Internal Server Error", offer);
+            } else if (answer == "br") {
+                LoopbackServer::reply(s, 200, "OK", offer, {"Content-Encoding: br"});
+            } else if (answer == "gzip") {
+                LoopbackServer::reply(s, 200, "OK", GzipBytes(offer), {"Content-Encoding: gzip"});
+            } else {
+                LoopbackServer::reply(s, 200, "OK", answer);
+            }
+        });
         TThreadCheckUpdates check;
         check.startDelayMs = 0;
         check.retryDelayMs = 0;
+        check.receiveTimeoutMs = answer == "stall" ? 300 : 20000;
         check.versionText = "1.0.0 build:15";
         QString handed;
         check.onNewVersion = [&](const QString& a) { handed = a; };

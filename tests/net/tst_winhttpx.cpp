@@ -13,9 +13,24 @@ void serve(const HttpRequest& r, QTcpSocket* s)
     if (r.target.startsWith("/text")) {
         LoopbackServer::reply(s, 200, "OK", "line one\r\nline two", {"Content-Type: text/plain"});
     } else if (r.target == "/gzip") {
-        LoopbackServer::reply(s, 200, "OK", GzipBytes("packed\nanswer"), {"Content-Type: text/plain"});
+        LoopbackServer::reply(s, 200, "OK", GzipBytes("packed\nanswer"),
+                              {"Content-Type: text/plain", "Content-Encoding: gzip"});
     } else if (r.target == "/chunked") {
         LoopbackServer::replyChunked(s, {"first ", "second\r\n", "third"}, {"Content-Type: text/plain; charset=utf-8"});
+    } else if (r.target == "/huge") {
+        LoopbackServer::reply(s, 200, "OK", QByteArray(kTextAnswerLimit + 1, 'x'));
+    } else if (r.target == "/headers") {
+        QList<QByteArray> headers;
+        for (int i = 0; i < 5000; ++i) {
+            headers.append("X-Pad-" + QByteArray::number(i) + ": v");
+        }
+        LoopbackServer::reply(s, 200, "OK", "line one", headers);
+    } else if (r.target == "/br") {
+        LoopbackServer::reply(s, 200, "OK", "x", {"Content-Encoding: br"});
+    } else if (r.target == "/away") {
+        LoopbackServer::reply(s, 302, "Found", "", {"Location: http://192.0.2.1/text"});
+    } else if (r.target == "/stall") {
+        s->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nline one");
     } else if (r.target == "/moved") {
         LoopbackServer::reply(s, 302, "Found", "", {"Location: /text?after=redirect"});
     } else {
@@ -168,6 +183,35 @@ private slots:
         }
         QCOMPARE(raised, message);
         QCOMPARE(http.WorkingStatus.load(), 0);
+    }
+
+    // An answer that breaks a rule raises, in words for the user, and leaves nothing behind.
+    void answersBreakingRules_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("oversized") << "/huge" << AnswerTooLargeText(kTextAnswerLimit);
+        QTest::newRow("unknown packing") << "/br" << UnknownEncodingText("br");
+        QTest::newRow("huge header") << "/headers" << HeaderTooLargeText();
+        QTest::newRow("redirect to http elsewhere") << "/away" << RedirectRefusedText(QUrl("http://192.0.2.1/text"));
+        QTest::newRow("stalled mid-answer") << "/stall" << AnswerTimeoutText(300);
+    }
+    void answersBreakingRules()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        LoopbackServer server(serve);
+        TWinHttpX http;
+        http.FReceiveTimeout = path == "/stall" ? 300 : 20000;
+        QString raised;
+        try {
+            http.Get(server.url(path));
+        } catch (const EWinHttpClientException& e) {
+            raised = e.message();
+        }
+        QCOMPARE(raised, message);
+        QVERIFY(http.ResultSl.isEmpty());
+        QVERIFY(http.ResponseStream.isEmpty());
     }
 
     void refusedConnection()

@@ -296,18 +296,23 @@ private slots:
     void vendorServerSectionKept()
     {
         const QString path = m_folder + "tasks.ini";
-        SaveLines({"[cbCloseToTray.Checked]", "0", "[VendorServer]", "https://updates.example.org/"}, path);
+        SaveLines({"[cbCloseToTray.Checked]", "0", "[VendorServer]", "https://updates.example.org/", "key=KEY1"}, path);
         SettingsProject project(m_controls);
         project.setPropertiesList(MainWindowPropertiesList());
         project.openSingleProject("tasks");
         QCOMPARE(VendorServerUrl(), QString("https://updates.example.org"));
+        QCOMPARE(VendorServerKey(), QString("KEY1"));
         QVERIFY(project.SaveSettingsX());
         const QStringList saved = LoadLines(path);
         QCOMPARE(saved.mid(saved.indexOf("[VendorServer]")),
-                 (QStringList{"[VendorServer]", "https://updates.example.org/"}));
-        // The switch wins; an address that is no web address counts as none.
+                 (QStringList{"[VendorServer]", "https://updates.example.org/", "key=KEY1"}));
+        // The switch wins, with only the key given beside it; an address that is no web address
+        // counts as none.
         SetCommandLineParameters({"server=http://127.0.0.1:8080"});
         QCOMPARE(VendorServerAddress("/x?y=1"), QString("http://127.0.0.1:8080/x?y=1"));
+        QCOMPARE(VendorServerKey(), QString());
+        SetCommandLineParameters({"server=http://127.0.0.1:8080", "serverkey=KEY2=="});
+        QCOMPARE(VendorServerKey(), QString("KEY2=="));
         SetCommandLineParameters({"server=ftp://files.example.org"});
         QVERIFY(!VendorServerConfigured());
         SetCommandLineParameters({});

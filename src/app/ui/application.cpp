@@ -4,6 +4,7 @@
 #include "app/quickcapture.h"
 #include "app/singleinstance.h"
 #include "app/staletempfiles.h"
+#include "buildversion.h"
 #include "common/apperror.h"
 #include "common/cmdline.h"
 #include "common/dialogservice.h"
@@ -125,6 +126,8 @@ int RunApplication(int argc, char* argv[])
     InstallExceptionReportUi();
     QApplication::setApplicationName(QStringLiteral("tasks"));
     QApplication::setOrganizationName(QStringLiteral("Tovana Software"));
+    // The version made into this build; without one, FileVersionText says "debug build:0".
+    QApplication::setApplicationVersion(QString::fromLatin1(RizozBuildVersion()));
     QApplication::setQuitOnLastWindowClosed(false);
 
     QtDialogService dialogService;

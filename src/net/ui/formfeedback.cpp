@@ -176,6 +176,14 @@ void TFormFeedback::bSendFeedbackClick()
         m_http->Execute();
     } catch (const AppError&) {
         completed = false;
+    }
+    // A time-out, an oversized or a refused answer is said as such; its text is never judged.
+    const bool ruleBroken = m_http->ErrorCode == TIEHttp::kErrorTimeout ||
+                            m_http->ErrorCode == TIEHttp::kErrorTooLarge || m_http->ErrorCode == TIEHttp::kErrorRefused;
+    if (ruleBroken) {
+        completed = false;
+        ShowInfo(FeedbackErrorMessage(3) + QStringLiteral("\r\n") + m_http->FailureText);
+    } else if (!completed) {
         ShowInfo(FeedbackErrorMessage(3));
     }
     const QString answer = m_http->ResultSl.join(u'\n');

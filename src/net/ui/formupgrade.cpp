@@ -6,8 +6,11 @@
 #include "common/files.h"
 #include "common/paths.h"
 #include "common/shell.h"
+#include "net/answerrules.h"
+#include "net/buildsignature.h"
 #include "net/tiehttp.h"
 #include "net/upgrade.h"
+#include "settings/vendorserver.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -27,6 +30,8 @@ QLabel* addLabel(QWidget* parent, QLayout* layout, const char* name, const QStri
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
+    // Most of these show what a server sent: never as rich text.
+    label->setTextFormat(Qt::PlainText);
     layout->addWidget(label);
     return label;
 }
@@ -52,7 +57,8 @@ struct BusyGuard
 
 TFormUpgrade::TFormUpgrade(QWidget* owner, const QString& aLatestVersionUrl, const QString& windowTitle,
                            bool aShowProgress, const QString& aResponseStr)
-    : QDialog(owner), latestVersionUrl(aLatestVersionUrl), showProgress(aShowProgress), responseStr(aResponseStr)
+    : QDialog(owner), latestVersionUrl(aLatestVersionUrl), showProgress(aShowProgress), responseStr(aResponseStr),
+      publicKey(VendorServerKey())
 {
     setObjectName(QStringLiteral("FormUpgrade"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -81,10 +87,14 @@ TFormUpgrade::TFormUpgrade(QWidget* owner, const QString& aLatestVersionUrl, con
     m_memo1 = addMemo(tsStatus, status, "Memo1");
     m_labelManualDownload = addLabel(tsStatus, status, "labelManualDownload",
                                      QStringLiteral("<a href=\"#\">If you have problems downloading click here</a>"));
+    m_labelManualDownload->setTextFormat(Qt::RichText); // our own link text
+    m_labelManualDownload->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_labelManualDownload->setVisible(false);
     connect(m_labelManualDownload, &QLabel::linkActivated, this, [this] {
-        if (!newVersionUrl.isEmpty()) {
-            ShellOpen(newVersionUrl);
+        // Only a web page is opened, and only in the browser.
+        const QUrl url(newVersionUrl);
+        if (IsWebUrl(url)) {
+            shellLauncher().openUrl(url);
         }
     });
     auto* statusButtons = new QHBoxLayout;
@@ -183,20 +193,34 @@ void TFormUpgrade::check()
     if (answer.isEmpty()) {
         BusyGuard busy(m_busy);
         m_http = std::make_unique<TIEHttp>();
-        m_http->SetTimeout(90);
+        m_http->SetTimeoutMs(timeoutMs);
         m_http->SetBlockingMode(false);
+        m_http->MaxBodyBytes = kTextAnswerLimit;
         for (int attempt = 0; attempt < 4 && !m_closeWhenIdle; ++attempt) {
             if (attempt > 0 && !waitWithoutBlocking(retryPauseMs)) {
                 break;
             }
+            answer.clear();
             try {
                 m_http->ExecuteUrl(url);
-                answer = m_http->ResultSl.join(QStringLiteral("\r\n"));
+                if (!m_http->FailureText.isEmpty()) {
+                    lastError = m_http->FailureText;
+                } else if (m_http->HttpStatus != 200) {
+                    // An error page is no answer, whatever it says.
+                    lastError = HttpStatusText(m_http->HttpStatus, m_http->HttpReason);
+                } else {
+                    answer = m_http->ResultSl.join(QStringLiteral("\r\n"));
+                    lastError = QStringLiteral("The server's answer is not an update answer.");
+                }
             } catch (const AppError& e) {
-                answer += QStringLiteral("\r\nerror: ") + e.message();
-                lastError = e.message();
+                lastError = m_http->FailureText.isEmpty() ? e.message() : m_http->FailureText;
             }
             if (m_http->Canceled() || IsUsableUpgradeAnswer(answer)) {
+                break;
+            }
+            // A server that stalls or sends too much would only do it again.
+            if (m_http->ErrorCode == TIEHttp::kErrorTimeout || m_http->ErrorCode == TIEHttp::kErrorTooLarge ||
+                m_http->ErrorCode == TIEHttp::kErrorRefused) {
                 break;
             }
         }
@@ -208,10 +232,12 @@ void TFormUpgrade::check()
         return;
     }
     const UpgradeAnswer parsed = ParseUpgradeAnswer(answer);
-    if (parsed.latestVersion.isEmpty()) {
+    if (!IsUsableUpgradeAnswer(answer) || parsed.latestVersion.isEmpty()) {
         errorCode = 2;
-        ShowError(QStringLiteral("Error while contacting server.\r\nDetais: ") + lastError +
-                  QStringLiteral("\r\n\r\nPlease check your internet connection."));
+        if (lastError.isEmpty()) {
+            lastError = QStringLiteral("The server's answer is not an update answer.");
+        }
+        ShowError(QStringLiteral("Error while contacting the update server.\r\nDetails: ") + lastError);
         close();
         return;
     }
@@ -221,7 +247,7 @@ void TFormUpgrade::check()
 void TFormUpgrade::showAnswer(const QString& answer)
 {
     const UpgradeAnswer parsed = ParseUpgradeAnswer(answer);
-    m_labelManualDownload->setVisible(true);
+    m_labelManualDownload->setVisible(IsWebUrl(QUrl(parsed.url)));
     m_labelStatus->clear();
     m_progressCheck->setVisible(false);
     announcedSize = DownloadSizeBytes(parsed.size);
@@ -248,7 +274,7 @@ void TFormUpgrade::showAnswer(const QString& answer)
         m_labelStatus->setText(QStringLiteral("New version available"));
         colour = QStringLiteral("red");
         newVersionFound = true;
-        m_bDownload->setVisible(!newVersionUrl.isEmpty());
+        m_bDownload->setVisible(IsWebUrl(QUrl(newVersionUrl)));
         m_bDownload->setFocus();
         break;
     }
@@ -259,6 +285,14 @@ void TFormUpgrade::packetRead()
 {
     const double read = static_cast<double>(m_http->BytesReadTotal);
     const double total = static_cast<double>(m_http->ContentSize);
+    if (total <= 0) {
+        // No length announced: the bar only shows that something is happening.
+        m_progressDownload->setRange(0, 0);
+        m_labelDownloadProgress->setText(FloatTextGrouped(read / 1024, 0) + QStringLiteral(" KB downloaded"));
+        m_labelDownloadPerc->clear();
+        return;
+    }
+    m_progressDownload->setRange(0, 1000);
     m_labelDownloadProgress->setText(FloatTextGrouped(read / 1024, 0) + QStringLiteral(" KB of ") +
                                      FloatTextGrouped(total / 1024, 0) + QStringLiteral(" KB downloaded"));
     m_labelDownloadPerc->setText(QString::number(qRound(m_http->GetProgressPercentage())) + u'%');
@@ -266,20 +300,90 @@ void TFormUpgrade::packetRead()
         qMin(m_progressDownload->maximum(), int(qRound(m_progressDownload->maximum() * m_http->GetProgress()))));
 }
 
+void TFormUpgrade::offerDownloadPage()
+{
+    if (AskYesNoCancel(QStringLiteral("No key to check downloaded builds with is configured, so this program does "
+                                      "not install new versions itself.\r\nOpen the download page in your "
+                                      "browser?"))) {
+        shellLauncher().openUrl(QUrl(newVersionUrl));
+    }
+}
+
+QString TFormUpgrade::fetchSignature(QByteArray& signature)
+{
+    m_http = std::make_unique<TIEHttp>();
+    m_http->SetTimeoutMs(timeoutMs);
+    m_http->SetBlockingMode(false);
+    m_http->SecureOnly = true;
+    m_http->MaxBodyBytes = kSignatureFileLimit;
+    QString failure;
+    try {
+        m_http->ExecuteUrl(SignatureUrlOf(newVersionUrl));
+    } catch (const AppError& e) {
+        failure = m_http->FailureText.isEmpty() ? e.message() : m_http->FailureText;
+    }
+    if (m_http->Canceled()) {
+        return {};
+    }
+    if (failure.isEmpty() && !m_http->FailureText.isEmpty()) {
+        failure = m_http->FailureText;
+    }
+    if (failure.isEmpty() && m_http->HttpStatus != 200) {
+        failure = HttpStatusText(m_http->HttpStatus, m_http->HttpReason);
+    }
+    if (failure.isEmpty()) {
+        signature = ParseSignature(m_http->ResultRaw);
+        if (signature.isEmpty()) {
+            failure = QStringLiteral("The server's signature file is not a signature.");
+        }
+    }
+    return failure.isEmpty() ? QString()
+                             : QStringLiteral("The signature of the new version could not be downloaded: ") + failure;
+}
+
+QString TFormUpgrade::checkSignature()
+{
+    switch (VerifyBuildSignature(newFilename, m_signature, publicKey)) {
+    case SignatureVerdict::Valid:
+        return {};
+    case SignatureVerdict::NoKey:
+        return QStringLiteral("No usable key to check the new version with is configured.");
+    case SignatureVerdict::Unreadable:
+        return QStringLiteral("The downloaded file could not be read: ") + newFilename;
+    case SignatureVerdict::Invalid:
+        break;
+    }
+    return QStringLiteral("The downloaded file is not signed with the vendor's key, so it was not kept. It may "
+                          "have been changed on its way; nothing was started.");
+}
+
 void TFormUpgrade::bDownloadClick()
 {
     if (m_busy || newVersionUrl.isEmpty()) {
         return;
     }
+    const QUrl url(newVersionUrl);
+    if (!IsSecureTransferUrl(url)) {
+        ShowError(QStringLiteral("The new version could not be downloaded.\r\n") + InsecureUrlText(url));
+        return;
+    }
+    if (ParsePublicKey(publicKey).isEmpty()) {
+        offerDownloadPage();
+        return;
+    }
     m_pages->setCurrentIndex(1);
+    m_progressDownload->setRange(0, 1000);
     m_progressDownload->setValue(0);
     m_labelDownloadProgress->setText(QStringLiteral("--"));
     m_labelDownloadPerc->setText(QStringLiteral("0%"));
     newFilename = ResolveTempPath(DownloadFileNameOf(newVersionUrl));
+    m_signature.clear();
     m_http = std::make_unique<TIEHttp>();
-    m_http->SetTimeout(90);
+    m_http->SetTimeoutMs(timeoutMs);
     m_http->SetBlockingMode(false);
     m_http->AllowCompression = false;
+    m_http->SecureOnly = true;
+    m_http->MaxBodyBytes = DownloadLimitBytes(announcedSize);
     m_http->DownloadFileName = newFilename;
     m_http->fOnPacketRead = [this](TIEHttp*) { packetRead(); };
     QString failure;
@@ -291,18 +395,26 @@ void TFormUpgrade::bDownloadClick()
         } catch (const AppError& e) {
             failure = e.message();
         }
+        if (!m_http->DownloadError.isEmpty()) {
+            failure = m_http->DownloadError; // says more than the transfer error behind it
+        }
+        if (failure.isEmpty() && !m_http->Canceled() && !m_closeWhenIdle) {
+            failure = fetchSignature(m_signature);
+        }
     }
     if (m_http->Canceled() || m_closeWhenIdle) {
+        QFile::remove(newFilename);
+        newFilename.clear();
         close();
         return;
-    }
-    if (!m_http->DownloadError.isEmpty()) {
-        failure = m_http->DownloadError; // says more than the transfer error behind it
     }
     const qint64 got = FileSize(newFilename);
     if (failure.isEmpty() && announcedSize > 0 && got != announcedSize) {
         failure = QStringLiteral("The file has ") + QString::number(got) + QStringLiteral(" bytes, not the ") +
                   QString::number(announcedSize) + QStringLiteral(" bytes the server announced.");
+    }
+    if (failure.isEmpty()) {
+        failure = checkSignature();
     }
     if (!failure.isEmpty()) {
         // Never keep, let alone start, a build that did not arrive whole.
@@ -325,10 +437,21 @@ void TFormUpgrade::bInstallClick()
     if (newFilename.isEmpty()) {
         return;
     }
-    // The new build installs itself: started with this program's folder, its installer opens with
-    // that folder preset and replaces this program once it has ended.
+    // Checked again right before it starts: the file waited in a folder others could reach.
+    const QString refused = checkSignature();
+    if (!refused.isEmpty()) {
+        QFile::remove(newFilename);
+        newFilename.clear();
+        m_bInstall->setVisible(false);
+        ShowError(QStringLiteral("The new version was not installed.\r\n") + refused);
+        return;
+    }
+    // The new build installs itself: its installation wizard opens for this program's folder and
+    // this program's data folder, and replaces this program once it has ended. It never runs as a
+    // portable copy from the download folder.
     QFile::setPermissions(newFilename, QFile::permissions(newFilename) | QFileDevice::ExeOwner);
-    if (!shellLauncher().startDetached(newFilename, {QStringLiteral("/InstallationPath=") + ExeFolder()},
+    const bool roaming = QFileInfo::exists(ExePath() + QStringLiteral(".roaming"));
+    if (!shellLauncher().startDetached(newFilename, InstallerArguments(ExeFolder(), roaming),
                                        QFileInfo(newFilename).absolutePath(), nullptr)) {
         ShowError(QStringLiteral("The new version could not be started: ") + newFilename +
                   QStringLiteral("\r\nIts folder opens now; start it from there."));

@@ -17,6 +17,11 @@ class TIEHttp;
 // obtained before it opened), downloads the new build with progress, and hands it over. It is not
 // modal and frees itself when closed; it never closes while a request of its own is running (a
 // close then stops the request and the window closes once it has ended).
+//
+// Whatever the server sends is shown as plain text. A build is downloaded only over https (http
+// only from this machine, for testing) and kept only when its detached signature checks out
+// against the vendor's public key; Install then starts the build's installation wizard for this
+// program's folder. Without a key the window offers the download page in the browser instead.
 class TFormUpgrade : public QDialog
 {
     Q_OBJECT
@@ -41,6 +46,10 @@ public:
     qint64 announcedSize = 0;
     // The pause between check attempts (tests shorten it).
     int retryPauseMs = 1000;
+    // How long a request may go without receiving anything (tests shorten it).
+    int timeoutMs = 30000;
+    // The vendor's public key the download must be signed with (the deployment setting's).
+    QString publicKey;
 
     void bDownloadClick();
     void bInstallClick();
@@ -58,6 +67,9 @@ private:
     void showAnswer(const QString& answer);
     void packetRead();
     bool waitWithoutBlocking(int ms);
+    void offerDownloadPage();
+    QString fetchSignature(QByteArray& signature);
+    QString checkSignature();
 
     QStackedWidget* m_pages = nullptr;
     QLabel* m_labelThisVersion = nullptr;
@@ -76,6 +88,7 @@ private:
     QLabel* m_labelDownloadPerc = nullptr;
     QPushButton* m_bInstall = nullptr;
     std::unique_ptr<TIEHttp> m_http;
+    QByteArray m_signature; // of the downloaded build
     bool m_busy = false;
     bool m_downloading = false;
     bool m_closeWhenIdle = false;
