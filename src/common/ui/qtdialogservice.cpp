@@ -7,24 +7,37 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+namespace {
+// Messages carry file names, server answers and other text from outside: always shown as plain text,
+// never guessed to be markup (Qt's guess looks only at the first line).
+QMessageBox::StandardButton ask(QWidget* owner, QMessageBox::Icon icon, const QString& text,
+                                QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, QApplication::applicationDisplayName(), text, buttons, owner);
+    box.setTextFormat(Qt::PlainText);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+} // namespace
+
 void QtDialogService::showInfo(const QString& text)
 {
-    QMessageBox::information(nullptr, QApplication::applicationDisplayName(), text);
+    ask(nullptr, QMessageBox::Information, text, QMessageBox::Ok);
 }
 
 void QtDialogService::showError(const QString& text)
 {
-    QMessageBox::critical(m_owner, QApplication::applicationDisplayName(), text);
+    ask(m_owner, QMessageBox::Critical, text, QMessageBox::Ok);
 }
 
 void QtDialogService::showWarning(const QString& text)
 {
-    QMessageBox::warning(m_owner, QApplication::applicationDisplayName(), text);
+    ask(m_owner, QMessageBox::Warning, text, QMessageBox::Ok);
 }
 
 bool QtDialogService::showInfoWithButton(const QString& text, const QString& buttonCaption)
 {
     QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), text, QMessageBox::Ok, m_owner);
+    box.setTextFormat(Qt::PlainText);
     QPushButton* extra = box.addButton(buttonCaption, QMessageBox::ActionRole);
     box.setDefaultButton(QMessageBox::Ok);
     box.exec();
@@ -33,14 +46,13 @@ bool QtDialogService::showInfoWithButton(const QString& text, const QString& but
 
 bool QtDialogService::askYesNoCancel(const QString& text)
 {
-    return QMessageBox::question(m_owner, QApplication::applicationDisplayName(), text,
-                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) == QMessageBox::Yes;
+    return ask(m_owner, QMessageBox::Question, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel) ==
+           QMessageBox::Yes;
 }
 
 bool QtDialogService::askOkCancel(const QString& text)
 {
-    return QMessageBox::question(m_owner, QApplication::applicationDisplayName(), text,
-                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    return ask(m_owner, QMessageBox::Question, text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 bool QtDialogService::inputText(const QString& caption, const QString& prompt, QString& value)
