@@ -48,8 +48,8 @@ void checkCookie(const QString& text)
     const TWinHTTPResponseCookie cookie = ParseSetCookie(text);
     // The name and value are the first attribute's; the later ones never leak into them.
     const QString first = text.section(u';', 0, 0).trimmed();
-    if (!first.startsWith(cookie.FName) || cookie.FName.contains(u';') || cookie.FValue.contains(u';') ||
-        cookie.FPath.contains(u';') || cookie.FDomain.contains(u';')) {
+    if ((!cookie.FName.isEmpty() && !first.startsWith(cookie.FName)) || cookie.FName.contains(u';') ||
+        cookie.FValue.contains(u';') || cookie.FPath.contains(u';') || cookie.FDomain.contains(u';')) {
         FuzzFail("cookie",
                  QStringLiteral("\"%1\" read as name \"%2\" value \"%3\"").arg(text, cookie.FName, cookie.FValue));
     }

@@ -7,17 +7,22 @@
 #include <QImage>
 #include <QPainter>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+// The application and the font set are made before the first input: the font set is built once
+// and kept for the whole process, which the per-input leak check would take for a leak.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     QuietFuzzRun();
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "fuzz_linkmarkup";
-        static char* argv[] = {name, nullptr};
-        return new QGuiApplication(argc, argv);
-    }();
-    Q_UNUSED(app);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzz_linkmarkup";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+    MarkupTextSize(QGuiApplication::font(), QStringLiteral("<b>warm</b> <i>up</i> <font size=20>x</font>"), 100);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     if (size == 0) {
         return 0;
     }

@@ -1,5 +1,6 @@
 // Line-stream readers: whatever a file holds, every read size gives the same lines, and a batch's
 // lines decoded one at a time are the lines decoded together.
+#include "data/ansicodepage.h"
 #include "data/streamlines.h"
 #include "fuzzsupport.h"
 
@@ -27,20 +28,35 @@ QStringList readAll(const QString& path, int bufferSize)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    if (size == 0) {
+        return 0;
+    }
+    // The first byte picks the small read size to compare with; the rest is the file.
+    static const int smallSizes[] = {8, 9, 16, 61};
+    const int smallSize = smallSizes[data[0] % 4];
+    const QByteArray bytes = FuzzBytes(data + 1, size - 1);
     static const QString path = QDir::temp().filePath(QStringLiteral("fuzz_streamlines.txt"));
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
         std::fprintf(stderr, "stream lines: cannot write %s\n", qPrintable(path));
         std::abort();
     }
     file.close();
-    if (DetectStreamFileType(path) == StreamFileUnreadable) {
+    const int type = DetectStreamFileType(path);
+    if (type == StreamFileUnreadable) {
         return 0;
     }
     const QStringList reference = readAll(path, 4096);
-    for (const int bufferSize : {8, 9, 16, 61}) {
-        RequireSameLines(reference, readAll(path, bufferSize), "stream lines (read size)");
+    RequireSameLines(reference, readAll(path, smallSize), "stream lines (read size)");
+    // The reference reading of a text whose type its first bytes decide for all of it: the whole
+    // file decoded in the detected encoding (a UTF-8 byte order mark dropped), split at CR LF, LF
+    // and CR. (Zero bytes and UTF-16 without a byte order mark follow the readers' own rules, which
+    // their unit tests cover.)
+    if (bytes.size() <= 1000 && !bytes.contains('\0') && (type == StreamFileUtf8 || type == StreamFileAnsi)) {
+        const QString text = type == StreamFileAnsi             ? AnsiToString(bytes)
+                             : bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3))
+                                                                : QString::fromUtf8(bytes);
+        RequireSameLines(SplitTextLines(text), reference, "stream lines against the reference reading");
     }
     return 0;
 }
