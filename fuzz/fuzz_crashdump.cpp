@@ -8,10 +8,20 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QuietFuzzRun();
-    // This process's memory map, read once (the report names frames of modules loaded in both).
+    // This process's memory map, read once (the report names frames of modules loaded in both). Only
+    // the code of the C library and of the harness is kept: the whole map of a process under the
+    // address sanitizer has hundreds of lines, and reading them would be most of every run.
     static const QByteArray maps = [] {
         QFile self(QStringLiteral("/proc/self/maps"));
-        return self.open(QIODevice::ReadOnly) ? self.readAll() : QByteArray();
+        QByteArray kept;
+        if (self.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : self.readAll().split('\n')) {
+                if (line.contains(" r-xp ") && (line.contains("/libc.so") || line.contains("fuzz_crashdump"))) {
+                    kept += line + '\n';
+                }
+            }
+        }
+        return kept;
     }();
     QByteArray bytes = FuzzBytes(data, size);
     CrashReport report;
