@@ -192,8 +192,9 @@ ImportPlan parseTsv(const QByteArray& bytes)
         task.completionDay = completion->day;
         task.deletionDate = deletion->time;
         task.deletionDay = deletion->day;
-        // The export writes a task without priority as -1: it comes back as priority -1, which the
-        // task list sorts and moves the same way (a stored -1 must not turn into none).
+        // -1 is read as the priority -1, so that a stored -1 never turns into "no priority". The
+        // export also writes "no priority" (which only another program stores) as -1: such a task
+        // comes back with priority -1 and can then be moved like any other.
         task.priority = f.at(6).trimmed().toInt(&ok);
         if (!ok) {
             plan.problems.append({lineNo, QStringLiteral("the priority \"%1\" is not a number").arg(f.at(6))});
