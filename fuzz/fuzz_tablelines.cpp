@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     checkRows(table, lines, html ? QStringLiteral("<td>") : QStringLiteral("\t"));
 
-    // A schema without fields (a line of blanks) or of unnamed fields (a line of tabs) has no export
-    // that names them.
-    if (table.fieldCount() == 0) {
+    // A schema without fields (a line of blanks), of unnamed fields (a line of tabs) or whose first
+    // field name starts with "//" (read as a comment line) has no export that reads back.
+    if (table.fieldCount() == 0 || table.fields().first().name.startsWith(QStringLiteral("//"))) {
         return 0;
     }
     for (const CdsFieldDef& field : table.fields()) {
