@@ -54,8 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // and CR. (Zero bytes and UTF-16 without a byte order mark follow the readers' own rules, which
     // their unit tests cover.)
     if (bytes.size() <= 1000 && !bytes.contains('\0') && (type == StreamFileUtf8 || type == StreamFileAnsi)) {
-        // A second byte order mark is text (U+FEFF), as every later one is.
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        // A second byte order mark is text (U+FEFF), as every later one is; a sequence cut short at
+        // the end is one replacement character.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
         const QString text = type == StreamFileAnsi ? AnsiToString(bytes)
                                                     : utf8(bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes);
         RequireSameLines(SplitTextLines(text), reference, "stream lines against the reference reading");
