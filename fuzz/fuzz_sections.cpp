@@ -17,6 +17,26 @@ QStringList Storable(const QStringList& lines)
     return out;
 }
 
+// The reference reading of a section: the non-blank lines of the first block under its header that
+// has any; a block runs to the next line starting with "[".
+QStringList ReferenceSection(const QStringList& lines, const QString& header)
+{
+    QList<QPair<QString, QStringList>> blocks;
+    for (const QString& line : lines) {
+        if (line.startsWith(u'[')) {
+            blocks.append({line, {}});
+        } else if (!blocks.isEmpty() && !line.trimmed().isEmpty()) {
+            blocks.last().second.append(line);
+        }
+    }
+    for (const auto& [name, blockLines] : blocks) {
+        if (name == header && !blockLines.isEmpty()) {
+            return blockLines;
+        }
+    }
+    return {};
+}
+
 QStringList Headers(const QStringList& lines)
 {
     QStringList out;
@@ -49,6 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const QStringList newLines = lines.isEmpty() ? QStringList{} : Storable(lines.takeFirst().split(u' '));
     const QString header = name.startsWith(u'[') ? name : u'[' + name + u']';
+
+    // What a read gives is what the file says, for every section it holds.
+    for (const QString& other : Headers(lines)) {
+        RequireSameLines(ReferenceSection(lines, other), ReadSection(lines, other), "read against the reference");
+    }
 
     QStringList file = lines;
     WriteSection(file, name, newLines);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/dialogservice.h"
 #include "common/textfiles.h"
 
 #include <QByteArray>
@@ -33,4 +34,44 @@ inline void RequireSameLines(const QStringList& first, const QStringList& second
     std::fprintf(stderr, "%s: the round trip changed the lines\n--- first\n%s\n--- second\n%s\n", what,
                  shown(first).constData(), shown(second).constData());
     std::abort();
+}
+
+// Answers every question "no" and shows nothing.
+class QuietDialogs : public DialogService
+{
+public:
+    void showInfo(const QString&) override {}
+    void showError(const QString&) override {}
+    void showWarning(const QString&) override {}
+    bool askYesNoCancel(const QString&) override { return false; }
+    bool askOkCancel(const QString&) override { return false; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+    bool chooseColor(QColor&) override { return false; }
+    bool chooseFont(QFont&) override { return false; }
+};
+
+// The fuzzer's bytes unchanged.
+inline QByteArray FuzzBytes(const uint8_t* data, size_t size)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), qsizetype(size));
+}
+
+// A finding that is no round trip: the reason, then abort so libFuzzer keeps the input.
+[[noreturn]] inline void FuzzFail(const char* what, const QString& detail)
+{
+    std::fprintf(stderr, "%s: %s\n", what, detail.toUtf8().constData());
+    std::abort();
+}
+
+// The parsers report problems through the log and the dialog service: both are silenced once, so
+// a run costs only the parsing (writing messages would dominate it and fill the fuzzer's output).
+inline void QuietFuzzRun()
+{
+    static const bool done = [] {
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+        static QuietDialogs quiet;
+        setDialogService(&quiet);
+        return true;
+    }();
+    Q_UNUSED(done);
 }

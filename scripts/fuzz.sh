@@ -1,11 +1,22 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer harnesses of fuzz/ with clang into build-fuzz/ and runs each for
-# FUZZ_SECONDS seconds (default 15) from its seed corpus. A finding stops the script with the
-# harness's report; the input that caused it is kept in build-fuzz/findings/. Without clang the
-# harnesses are skipped.
+# Builds the libFuzzer harnesses of fuzz/ with clang into build-fuzz/ and runs each from its seed
+# corpus: FUZZ_SECONDS seconds each (default 10, as test.sh runs them), or an hour each with --long.
+# A finding stops the script with the harness's report; the input that caused it is kept in
+# build-fuzz/findings/. With --long the inputs found are kept in build-fuzz/corpus/ for the next
+# run. Without clang the harnesses are skipped.
+#
+#   scripts/fuzz.sh                     every harness for FUZZ_SECONDS (10) seconds
+#   scripts/fuzz.sh --long              every harness for an hour
+#   scripts/fuzz.sh [--long] NAME...    only these harnesses (fuzz_http, fuzz_taskimport, ...)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-seconds="${FUZZ_SECONDS:-15}"
+seconds="${FUZZ_SECONDS:-10}"
+long=0
+if [ "${1:-}" = "--long" ]; then
+    long=1
+    seconds=3600
+    shift
+fi
 
 cxx="$(command -v clang++ || true)"
 if [ -z "$cxx" ] || ! ls /usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a >/dev/null 2>&1; then
@@ -16,22 +27,47 @@ cmake -S "$root" -B "$root/build-fuzz" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInf
     -DRIZOZ_FUZZ=ON >/dev/null
 cmake --build "$root/build-fuzz" --target fuzzers -j "$(nproc)"
 
-work="$(mktemp -d)"
+# Scratch files (the harnesses that need a folder) go to memory when /dev/shm is there.
+scratch="/tmp"
+[ -d /dev/shm ] && [ -w /dev/shm ] && scratch="/dev/shm"
+work="$(mktemp -d "$scratch/rizoz-fuzz.XXXXXX")"
 trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_DATA_HOME="$work/home/data" XDG_CONFIG_HOME="$work/home/config" TMPDIR="$work"
-mkdir -p "$HOME" "$root/build-fuzz/findings"
-for harness in "$root"/build-fuzz/fuzz/fuzz_*; do
-    [ -f "$harness" ] && [ -x "$harness" ] || continue
-    name="$(basename "$harness")"
-    mkdir -p "$work/$name"
+export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" "$root/build-fuzz/findings"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+names=("$@")
+if [ ${#names[@]} -eq 0 ]; then
+    for harness in "$root"/build-fuzz/fuzz/fuzz_*; do
+        [ -f "$harness" ] && [ -x "$harness" ] && names+=("$(basename "$harness")")
+    done
+fi
+for name in "${names[@]}"; do
+    harness="$root/build-fuzz/fuzz/$name"
+    if [ ! -x "$harness" ]; then
+        echo "fuzz: no harness $name" >&2
+        exit 2
+    fi
+    # New inputs go to the first folder; the seeds are only read.
+    corpus="$work/$name"
+    [ $long -eq 1 ] && corpus="$root/build-fuzz/corpus/$name"
+    mkdir -p "$corpus"
+    # The markup harness loads fonts; fontconfig keeps its font sets in memory the leak checker
+    # cannot follow, so leaks are not checked there (memory errors still are).
+    leaks=1
+    [ "$name" = fuzz_linkmarkup ] && leaks=0
     echo "fuzz: $name for ${seconds}s"
-    # The first folder collects new inputs in the scratch folder; the seeds are only read.
-    if ! "$harness" -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$root/build-fuzz/findings/$name-" "$work/$name" "$root/fuzz/corpus/$name" \
+    if ! ASAN_OPTIONS="detect_leaks=$leaks" "$harness" -detect_leaks=$leaks -max_total_time="$seconds" -max_len=4096 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$root/build-fuzz/findings/$name-" "$corpus" "$root/fuzz/corpus/$name" \
         >"$work/$name.log" 2>&1; then
         tail -n 60 "$work/$name.log"
         echo "fuzz: $name found a fault; the input is in build-fuzz/findings/"
         exit 1
     fi
-    grep -E "stat::number_of_executed_units" "$work/$name.log" || true
+    # Executions, their rate, the coverage reached and the peak memory.
+    runs="$(grep -oE 'stat::number_of_executed_units: [0-9]+' "$work/$name.log" | grep -oE '[0-9]+$' || echo 0)"
+    rss="$(grep -oE 'stat::peak_rss_mb: +[0-9]+' "$work/$name.log" | grep -oE '[0-9]+$' || echo 0)"
+    cov="$(grep -oE 'cov: [0-9]+ ft: [0-9]+' "$work/$name.log" | tail -n 1 || true)"
+    echo "fuzz: $name: $runs runs ($((runs / seconds))/s), ${cov:-cov: ?}, peak ${rss} MB"
 done

@@ -281,17 +281,17 @@ void TClientDataSetK::ResetDataSet()
 void TClientDataSetK::loadLines(QStringList lines, const QString& separator, int firstLineNumber)
 {
     int lineNumber = firstLineNumber;
+    // Comment lines ("//") and blank lines before the schema line, in any order. (A comment after a
+    // blank line must not become the schema: the field it named would be read as a comment when
+    // the export is loaded again.)
     qsizetype start = 0;
-    while (start < lines.size() && lines.at(start).startsWith("//")) {
+    while (start < lines.size() && (lines.at(start).startsWith("//") || lines.at(start).isEmpty())) {
         ++start;
     }
     fInitialized = false;
     ResetDataSet();
     _mssqlDateMode = 0;
     CdsDateReader dates(xDateFormat);
-    while (start < lines.size() && lines.at(start).isEmpty()) {
-        ++start;
-    }
     if (start >= lines.size()) {
         throw AppError("no schema line for " + name);
     }

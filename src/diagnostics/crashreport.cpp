@@ -361,6 +361,19 @@ bool LoadCrashReport(const QString& path, CrashReport& report)
     if (!bytes.startsWith(kMagic)) {
         return false;
     }
+    QFile self(QStringLiteral("/proc/self/maps"));
+    QByteArray selfMaps;
+    if (self.open(QIODevice::ReadOnly)) {
+        selfMaps = self.readAll();
+    }
+    return ParseCrashReport(bytes, selfMaps, report);
+}
+
+bool ParseCrashReport(const QByteArray& bytes, const QByteArray& currentMaps, CrashReport& report)
+{
+    if (!bytes.startsWith(kMagic)) {
+        return false;
+    }
     const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
     QHash<QString, QString> facts;
     QList<std::uintptr_t> frames;
@@ -380,11 +393,7 @@ bool LoadCrashReport(const QString& path, CrashReport& report)
             mapLines.append(line);
         }
     }
-    QFile self(QStringLiteral("/proc/self/maps"));
-    QStringList selfLines;
-    if (self.open(QIODevice::ReadOnly)) {
-        selfLines = QString::fromUtf8(self.readAll()).split(u'\n');
-    }
+    const QStringList selfLines = QString::fromUtf8(currentMaps).split(u'\n');
     const QString exe = facts.value(QStringLiteral("exe"));
     // A rebuilt or updated program cannot name the frames of the one that crashed.
     const bool exeChanged =

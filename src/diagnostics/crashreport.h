@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,9 @@ struct CrashReport
 // The report of a crash file, its frames symbolised where the module is loaded here too (and the
 // executable is still the one that crashed). False when the file is not a crash report.
 bool LoadCrashReport(const QString& path, CrashReport& report);
+// The same from the file's bytes; currentMaps is this process's memory map (/proc/self/maps), which
+// names the frames of modules loaded in both.
+bool ParseCrashReport(const QByteArray& bytes, const QByteArray& currentMaps, CrashReport& report);
 
 // The name of a signal and the message a report gives it.
 QString SignalName(int signal);

@@ -21,6 +21,12 @@ struct TaskRecord
     QDateTime completionDate;
     QDateTime deletionDate;
     std::optional<int> priority;
+    // Another program can store any number in a date column. A number outside the calendar has no
+    // QDateTime (the date above is then invalid) and is carried here as stored, so that exports and
+    // imports keep it.
+    std::optional<double> inputDay{};
+    std::optional<double> completionDay{};
+    std::optional<double> deletionDay{};
 };
 
 // The open tasks as a backup snapshot holds them, taken at one moment, and the file they go to. The

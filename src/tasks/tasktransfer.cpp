@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include <cmath>
+
 namespace {
 constexpr int kMaxId = 32767;
 constexpr int kMaxCategoryLength = 100;
@@ -28,18 +30,60 @@ const QStringList& csvColumns()
     return names;
 }
 
-// A date of the export: the zero date stands for none.
-std::optional<QDateTime> parseExportDate(const QString& text)
+// A date read from an export: a time, none (both empty), or a day number outside the calendar,
+// which the exports write as the number itself.
+struct ExportDate
+{
+    QDateTime time;
+    std::optional<double> day;
+};
+
+std::optional<ExportDate> parseDateOrDay(const QString& trimmed)
+{
+    const QDateTime t = ParseDateTime(trimmed);
+    if (t.isValid()) {
+        return ExportDate{t, std::nullopt};
+    }
+    bool ok = false;
+    const double day = trimmed.toDouble(&ok);
+    // A number inside the calendar is no date text of ours; NaN cannot be stored.
+    if (ok && !std::isnan(day) && !IsCalendarDayNumber(day)) {
+        return ExportDate{QDateTime(), day};
+    }
+    return std::nullopt;
+}
+
+// A date of the table's export: the zero date (1899-12-30 00:00:00) stands for none; a later time
+// on that day is a date.
+std::optional<ExportDate> parseExportDate(const QString& text)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(QStringLiteral("1899-12-30"))) {
-        return QDateTime();
+    if (trimmed.isEmpty()) {
+        return ExportDate{};
     }
-    const QDateTime t = ParseDateTime(trimmed);
-    if (!t.isValid()) {
-        return std::nullopt;
+    std::optional<ExportDate> read = parseDateOrDay(trimmed);
+    if (read && read->time.isValid() && read->time == ZeroDate()) {
+        return ExportDate{};
     }
-    return t;
+    return read;
+}
+
+// The text an export writes for a date: empty for none.
+QString exportDateText(const QDateTime& time, const std::optional<double>& day)
+{
+    if (time.isValid()) {
+        return DateTimeText(time);
+    }
+    return day ? DayNumberText(*day) : QString();
+}
+
+// The value a date column stores.
+QVariant storedDate(const QDateTime& time, const std::optional<double>& day)
+{
+    if (time.isValid()) {
+        return time;
+    }
+    return day ? QVariant(*day) : QVariant();
 }
 
 // Taskwarrior's dates: "20240131T120000Z" in UTC.
@@ -142,16 +186,19 @@ ImportPlan parseTsv(const QByteArray& bytes)
             plan.problems.append({lineNo, QStringLiteral("a date is not \"yyyy-MM-dd hh:mm:ss\"")});
             continue;
         }
-        task.inputDate = *input;
-        task.completionDate = *completion;
-        task.deletionDate = *deletion;
-        const int priority = f.at(6).trimmed().toInt(&ok);
+        task.inputDate = input->time;
+        task.inputDay = input->day;
+        task.completionDate = completion->time;
+        task.completionDay = completion->day;
+        task.deletionDate = deletion->time;
+        task.deletionDay = deletion->day;
+        // -1 is read as the priority -1, so that a stored -1 never turns into "no priority". The
+        // export also writes "no priority" (which only another program stores) as -1: such a task
+        // comes back with priority -1 and can then be moved like any other.
+        task.priority = f.at(6).trimmed().toInt(&ok);
         if (!ok) {
             plan.problems.append({lineNo, QStringLiteral("the priority \"%1\" is not a number").arg(f.at(6))});
             continue;
-        }
-        if (priority != -1) {
-            task.priority = priority;
         }
         // The export keeps the table's own spelling: only the lengths are checked.
         if (task.category.size() > kMaxCategoryLength || task.description.size() > kMaxDescriptionLength) {
@@ -277,12 +324,17 @@ ImportPlan parseCsv(const QByteArray& bytes, const QDateTime& now)
         task.description = value(r, 1);
         const QString input = value(r, 2).trimmed();
         const QString completion = value(r, 3).trimmed();
-        task.inputDate = input.isEmpty() ? now : ParseDateTime(input);
-        task.completionDate = completion.isEmpty() ? QDateTime() : ParseDateTime(completion);
-        if (!task.inputDate.isValid() || (!completion.isEmpty() && !task.completionDate.isValid())) {
+        const std::optional<ExportDate> inputRead = input.isEmpty() ? ExportDate{now, {}} : parseDateOrDay(input);
+        const std::optional<ExportDate> completionRead =
+            completion.isEmpty() ? ExportDate{} : parseDateOrDay(completion);
+        if (!inputRead || !completionRead) {
             plan.problems.append({r.line, QStringLiteral("a date is not \"yyyy-MM-dd hh:mm:ss\"")});
             continue;
         }
+        task.inputDate = inputRead->time;
+        task.inputDay = inputRead->day;
+        task.completionDate = completionRead->time;
+        task.completionDay = completionRead->day;
         const QString priority = value(r, 4).trimmed();
         if (!priority.isEmpty()) {
             bool ok = false;
@@ -560,9 +612,8 @@ QByteArray TasksToCsv(const QList<TaskRecord>& tasks)
     QString text = QStringLiteral("id,category,description,input_date,completion_date,deletion_date,priority\r\n");
     for (const TaskRecord& t : tasks) {
         text += QString::number(t.id) + u',' + csvField(t.category) + u',' + csvField(t.description) + u',' +
-                (t.inputDate.isValid() ? DateTimeText(t.inputDate) : QString()) + u',' +
-                (t.completionDate.isValid() ? DateTimeText(t.completionDate) : QString()) + u',' +
-                (t.deletionDate.isValid() ? DateTimeText(t.deletionDate) : QString()) + u',' +
+                exportDateText(t.inputDate, t.inputDay) + u',' + exportDateText(t.completionDate, t.completionDay) +
+                u',' + exportDateText(t.deletionDate, t.deletionDay) + u',' +
                 (t.priority ? QString::number(*t.priority) : QString()) + QStringLiteral("\r\n");
     }
     return text.toUtf8();
@@ -571,15 +622,18 @@ QByteArray TasksToCsv(const QList<TaskRecord>& tasks)
 QByteArray TasksToJson(const QList<TaskRecord>& tasks)
 {
     QJsonArray array;
-    auto date = [](const QDateTime& t) { return t.isValid() ? QJsonValue(DateTimeText(t)) : QJsonValue(); };
+    auto date = [](const QDateTime& t, const std::optional<double>& day) {
+        const QString text = exportDateText(t, day);
+        return text.isEmpty() ? QJsonValue() : QJsonValue(text);
+    };
     for (const TaskRecord& t : tasks) {
         QJsonObject o;
         o.insert(QStringLiteral("id"), t.id);
         o.insert(QStringLiteral("category"), t.category);
         o.insert(QStringLiteral("description"), t.description);
-        o.insert(QStringLiteral("input_date"), date(t.inputDate));
-        o.insert(QStringLiteral("completion_date"), date(t.completionDate));
-        o.insert(QStringLiteral("deletion_date"), date(t.deletionDate));
+        o.insert(QStringLiteral("input_date"), date(t.inputDate, t.inputDay));
+        o.insert(QStringLiteral("completion_date"), date(t.completionDate, t.completionDay));
+        o.insert(QStringLiteral("deletion_date"), date(t.deletionDate, t.deletionDay));
         o.insert(QStringLiteral("priority"), t.priority ? QJsonValue(*t.priority) : QJsonValue());
         array.append(o);
     }
@@ -591,15 +645,25 @@ QList<TaskRecord> ReadAllTasks(TaskDatabase& db)
     SqlStatement s = db.db().prepare(QStringLiteral("select id, category, description, input_date, completion_date, "
                                                     "deletion_date, priority from tasks order by id"));
     QList<TaskRecord> tasks;
-    auto date = [&](int column) { return s.isNull(column) ? QDateTime() : FromDayNumber(s.doubleValue(column)); };
+    auto date = [&](int column, QDateTime& time, std::optional<double>& day) {
+        if (s.isNull(column)) {
+            return;
+        }
+        const double stored = s.doubleValue(column);
+        if (IsCalendarDayNumber(stored)) {
+            time = FromDayNumber(stored);
+        } else {
+            day = stored;
+        }
+    };
     while (s.step()) {
         TaskRecord t;
         t.id = int(s.int64Value(0));
         t.category = s.textValue(1);
         t.description = s.textValue(2);
-        t.inputDate = date(3);
-        t.completionDate = date(4);
-        t.deletionDate = date(5);
+        date(3, t.inputDate, t.inputDay);
+        date(4, t.completionDate, t.completionDay);
+        date(5, t.deletionDate, t.deletionDay);
         if (!s.isNull(6)) {
             t.priority = int(s.int64Value(6));
         }
@@ -660,7 +724,6 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
         SqlStatement insert = db.db().prepare(QStringLiteral(
             "insert into tasks (id, category, description, input_date, completion_date, deletion_date, priority) "
             "values (?, ?, ?, ?, ?, ?, ?)"));
-        auto date = [](const QDateTime& t) { return t.isValid() ? QVariant(t) : QVariant(); };
         int nextId = db.highestId();
         for (TaskRecord t : plan.tasks) {
             if (!plan.keepIds) {
@@ -670,8 +733,9 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                 }
             }
             insert.reset();
-            insert.bindAll({t.id, t.category, t.description, date(t.inputDate), date(t.completionDate),
-                            date(t.deletionDate), t.priority ? QVariant(*t.priority) : QVariant()});
+            insert.bindAll({t.id, t.category, t.description, storedDate(t.inputDate, t.inputDay),
+                            storedDate(t.completionDate, t.completionDay), storedDate(t.deletionDate, t.deletionDay),
+                            t.priority ? QVariant(*t.priority) : QVariant()});
             insert.execute();
         }
         transaction.commit();

@@ -280,6 +280,25 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, cds.LoadFromSl_Tsv_ViaXml(nullptr));
     }
 
+    void commentsAndBlankLinesBeforeTheSchema_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("comment, blank") << QByteArray("// made by hand\n\nid\tname\n1\tAnn\n");
+        QTest::newRow("blank, comment") << QByteArray("\n// made by hand\nid\tname\n1\tAnn\n");
+        QTest::newRow("comments between blanks") << QByteArray("\n// a\n\n// b\n\nid\tname\n1\tAnn\n");
+    }
+
+    void commentsAndBlankLinesBeforeTheSchema()
+    {
+        QFETCH(QByteArray, text);
+        TClientDataSetK cds;
+        cds.LoadFromSl_Tsv_ViaXml(tsv(text.constData()));
+        QCOMPARE(cds.fieldCount(), 2);
+        QCOMPARE(cds.fields().at(0).name, QString("id"));
+        QCOMPARE(cds.recordCount(), 1);
+        QCOMPARE(cds.value(0, 1), QVariant("Ann"));
+    }
+
     void htmlAndSchemaForms()
     {
         TClientDataSetK cds;

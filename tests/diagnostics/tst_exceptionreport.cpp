@@ -117,7 +117,8 @@ private slots:
             m_forms.append(form);
         };
         hooks.showWindow = [this](const QString& message, const QStringList& details) {
-            m_shownOnMainThread = m_shownOnMainThread && QThread::currentThread() == qApp->thread();
+            m_shownOnMainThread =
+                m_shownOnMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
             m_shownMessages.append(message);
             m_shownDetails.append(details);
             return true;

@@ -4,6 +4,7 @@
 #include "listview/ui/tdblistdelegate.h"
 #include "listview/ui/tdblistview.h"
 #include "stats/ui/statisticspage.h"
+#include "stats/ui/statscharts.h"
 #include "statsworld.h"
 #include "support/scripteddialogs.h"
 #include "tasks/ui/taskspage.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPieSeries>
 #include <QScopeGuard>
+#include <QPointer>
 #include <QSlider>
 #include <QStackedBarSeries>
 #include <QStackedWidget>
@@ -86,6 +88,18 @@ private slots:
         QCOMPARE(categories->itemText(0), QString("All"));
         QCOMPARE(categories->itemText(1), QString("Bob's"));
         QCOMPARE(categories->currentIndex(), 0);
+    }
+
+    // Every chart view starts with a default chart; the one put in its place must not orphan it.
+    void settingUpAChartDeletesTheOldOne()
+    {
+        QChartView view;
+        for (const StatsChartKind kind : {StatsChartKind::Bars, StatsChartKind::Lines, StatsChartKind::Pie}) {
+            const QPointer<QChart> previous = view.chart();
+            InitStatsChart(&view, kind);
+            QVERIFY(previous.isNull());
+            QVERIFY(view.chart() != nullptr);
+        }
     }
 
     void openingThePageComputes()

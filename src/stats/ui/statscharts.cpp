@@ -68,7 +68,13 @@ void InitStatsChart(QChartView* view, StatsChartKind kind)
     chart->legend()->setVisible(kind == StatsChartKind::Lines);
     chart->legend()->setAlignment(Qt::AlignBottom);
     chart->setMargins(QMargins(4, 4, 4, 4));
+    // setChart() lets go of the view's previous chart (the default one every QChartView makes)
+    // without deleting it.
+    QChart* previous = view->chart();
     view->setChart(chart);
+    if (previous != chart) {
+        delete previous;
+    }
 }
 
 QList<QDate> FillMonthBarChart(QChartView* view, const TClientDataSetK& rows, const QString& dateField,

@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/dialogservice.h"
+#include "tasks/sqldates.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -126,10 +127,13 @@ void ImportTasksDialog::fillPreview()
 
     const int rows = int(std::min<qsizetype>(kPreviewRows, m_plan.tasks.size()));
     tvImportPreview->setRowCount(rows);
-    auto date = [](const QDateTime& t) { return t.isValid() ? DateTimeText(t) : QString(); };
+    auto date = [](const QDateTime& t, const std::optional<double>& day) {
+        return t.isValid() ? DateTimeText(t) : day ? DayNumberText(*day) : QString();
+    };
     for (int r = 0; r < rows; ++r) {
         const TaskRecord& t = m_plan.tasks.at(r);
-        const QStringList cells{t.category, t.description, date(t.inputDate), date(t.completionDate),
+        const QStringList cells{t.category, t.description, date(t.inputDate, t.inputDay),
+                                date(t.completionDate, t.completionDay),
                                 t.priority ? QString::number(*t.priority) : QString()};
         for (int c = 0; c < cells.size(); ++c) {
             tvImportPreview->setItem(r, c, new QTableWidgetItem(cells.at(c)));

@@ -1,0 +1,135 @@
+// Export then import: every task comes back as it was stored, through the table's TSV export and
+// through CSV, including values only another program writes (priorities below zero, dates outside
+// the calendar).
+
+#include "common/apperror.h"
+#include "common/textfiles.h"
+#include "support/testenv.h"
+#include "tasks/categories.h"
+#include "tasks/sqldates.h"
+#include "tasks/taskdatabase.h"
+#include "tasks/tasktransfer.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <limits>
+
+class TestTaskTransfer : public QObject
+{
+    Q_OBJECT
+
+private:
+    // The stored row as the database gives it back: texts, date columns as numbers, priority.
+    static QStringList storedRows(TaskDatabase& db)
+    {
+        SqlStatement s = db.db().prepare(QStringLiteral("select category, description, quote(input_date), "
+                                                        "quote(completion_date), quote(deletion_date), "
+                                                        "quote(priority) from tasks order by id"));
+        QStringList rows;
+        while (s.step()) {
+            QStringList cells;
+            for (int c = 0; c < 6; ++c) {
+                cells << s.textValue(c);
+            }
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+
+    // One task with the given stored values (day numbers and priority written as they are).
+    static void insertRaw(TaskDatabase& db, int id, const QVariant& input, const QVariant& completion,
+                          const QVariant& deletion, const QVariant& priority)
+    {
+        db.db().execute(
+            QStringLiteral("insert into tasks (id, category, description, input_date, completion_date, "
+                           "deletion_date, priority) values (?, ?, ?, ?, ?, ?, ?)"),
+            {id, QStringLiteral("Work"), QStringLiteral("task %1").arg(id), input, completion, deletion, priority});
+    }
+
+    // Fills a fresh table with the values a round trip can lose.
+    static void fill(TaskDatabase& db)
+    {
+        const double day = 45300.5; // 2024-01-08 12:00
+        const double huge = 1e308;
+        const double inf = std::numeric_limits<double>::infinity();
+        insertRaw(db, 1, day, QVariant(), QVariant(), 1);
+        insertRaw(db, 2, day, huge, QVariant(), -1);        // completed outside the calendar, priority -1
+        insertRaw(db, 3, huge, QVariant(), QVariant(), -7); // entered outside the calendar
+        insertRaw(db, 4, day, -huge, inf, 0);               // deleted at infinity
+        insertRaw(db, 5, -1e6, day + 1, QVariant(), 32767); // before year 1
+        insertRaw(db, 6, 0.5, QVariant(), QVariant(), 2);   // noon of the zero date is a date
+    }
+
+private slots:
+    void tsvExportReadsBackAsStored()
+    {
+        TestEnv env;
+        QTemporaryDir other;
+        TaskDatabase source(env.resetDataFolder());
+        source.createIfMissing();
+        fill(source);
+        // The export writes "no priority" as -1, which reads back as priority -1.
+        insertRaw(source, 7, 45300.5, QVariant(), QVariant(), QVariant());
+        QStringList expected = storedRows(source);
+        QVERIFY(expected.last().endsWith(QStringLiteral("|NULL")));
+        expected.last().replace(expected.last().size() - 4, 4, QStringLiteral("-1"));
+        const QStringList lines = source.exportLines();
+
+        const ImportPlan plan = ParseImport(TransferFormat::Tsv, EncodeLines(lines), QDateTime::currentDateTime());
+        QVERIFY2(plan.problems.isEmpty(), qPrintable(plan.problems.value(0).reason));
+        TaskDatabase target(other.path() + u'/');
+        target.createIfMissing();
+        CategoryList categories(other.path() + u'/');
+        ApplyImport(target, categories, plan);
+        QCOMPARE(storedRows(target), expected);
+    }
+
+    // CSV adds tasks with new ids and leaves the deletion date out; the rest comes back as stored.
+    void csvExportReadsBackAsStored()
+    {
+        TestEnv env;
+        QTemporaryDir other;
+        TaskDatabase source(env.resetDataFolder());
+        source.createIfMissing();
+        fill(source);
+        source.db().execute(QStringLiteral("update tasks set deletion_date = null"));
+        const QByteArray csv = TasksToCsv(ReadAllTasks(source));
+
+        const ImportPlan plan = ParseImport(TransferFormat::Csv, csv, QDateTime::currentDateTime());
+        QVERIFY2(plan.problems.isEmpty(), qPrintable(plan.problems.value(0).reason));
+        TaskDatabase target(other.path() + u'/');
+        target.createIfMissing();
+        CategoryList categories(other.path() + u'/');
+        ApplyImport(target, categories, plan);
+        QCOMPARE(storedRows(target), storedRows(source));
+    }
+
+    void importedDateTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("date") << "2024-01-08 12:00:00" << true;
+        QTest::newRow("beyond the calendar") << "1.0000000000000001e+308" << true;
+        QTest::newRow("negative infinity") << "-inf" << true;
+        QTest::newRow("a day number inside the calendar is no date text") << "45300.5" << false;
+        QTest::newRow("not a number") << "nan" << false;
+        QTest::newRow("words") << "yesterday" << false;
+    }
+
+    void importedDateTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, read);
+        const QByteArray csv = "description,completion_date\r\nx," + text.toUtf8() + "\r\n";
+        const ImportPlan plan = ParseImport(TransferFormat::Csv, csv, QDateTime::currentDateTime());
+        QCOMPARE(plan.tasks.size(), read ? 1 : 0);
+        if (read) {
+            QVERIFY(plan.tasks.first().completionDate.isValid() || plan.tasks.first().completionDay.has_value());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTaskTransfer)
+#include "tst_tasktransfer.moc"
