@@ -171,12 +171,13 @@ private slots:
         const QString folder = m_env->resetDataFolder();
         const QString path = folder + "tasks.ini";
         SaveLines({"old"}, path);
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup);
         SaveLines({"new"}, path);
         QCOMPARE(LoadLines(path), QStringList{"new"});
+        // The owner's own bits stay; the data folder's files are private, so the group's access goes.
         const QFileDevice::Permissions ownerGroupOther(0x7077);
         QCOMPARE(QFile::permissions(path) & ownerGroupOther,
-                 QFileDevice::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+                 QFileDevice::Permissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"tasks.ini"});
     }
 
