@@ -47,8 +47,11 @@ QString TStreamLineBatch::decode(QByteArrayView bytes, Encoding encoding)
     }
     // QString::fromUtf8 drops a byte-order mark at the start, but inside a file it is text; the
     // file's own mark never reaches a line.
-    if (bytes.startsWith("\xEF\xBB\xBF")) {
-        return QChar(0xFEFF) + QString::fromUtf8(bytes.sliced(3));
+    // Every mark at the start is kept, however many there are.
+    QString marks;
+    while (bytes.startsWith("\xEF\xBB\xBF")) {
+        marks += QChar(0xFEFF);
+        bytes = bytes.sliced(3);
     }
-    return QString::fromUtf8(bytes);
+    return marks.isEmpty() ? QString::fromUtf8(bytes) : marks + QString::fromUtf8(bytes);
 }

@@ -3,6 +3,7 @@
 #include "support/testenv.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -155,11 +156,16 @@ private slots:
         QTest::newRow("stray and overlong bytes") << QByteArray("\x80\xBF a\r\n\xC0\xAF b\r\n\xFF\xFE");
         QTest::newRow("mark at a line start") << QByteArray("one\r\n\xEF\xBB\xBFtwo\r\n\xEF\xBB\xBF\r\n");
         QTest::newRow("cut sequence at the end") << QByteArray("last \xE2\x82");
+        QTest::newRow("marks after the file's own") << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                                  "f\r\n\xEF\xBB\xBF\xEF\xBB\xBFg");
     }
     void utf8LinesDecodeAsWholeText()
     {
         QFETCH(QByteArray, body);
-        QStringList expected = QString::fromUtf8(body).split(QRegularExpression("\r\n|\r|\n"));
+        // Only the file's own mark is dropped: a mark at the start of the body is text.
+        QStringDecoder whole(QStringConverter::Utf8,
+                             QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+        QStringList expected = QString(whole(body)).split(QRegularExpression("\r\n|\r|\n"));
         if (expected.last().isEmpty()) {
             expected.removeLast();
         }
