@@ -174,10 +174,10 @@ bool MakeSelfSignedCertificate(const QString& folder, QSslCertificate& cert, QSs
     return !cert.isNull() && !key.isNull();
 }
 
-QByteArray GzipBytes(const QByteArray& data)
+QByteArray DeflateBytes(const QByteArray& data, int windowBits)
 {
     z_stream s{};
-    deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
     QByteArray out(qsizetype(deflateBound(&s, uLong(data.size()))) + 64, '\0');
     s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
     s.avail_in = uInt(data.size());
@@ -187,6 +187,11 @@ QByteArray GzipBytes(const QByteArray& data)
     out.resize(qsizetype(s.total_out));
     deflateEnd(&s);
     return out;
+}
+
+QByteArray GzipBytes(const QByteArray& data)
+{
+    return DeflateBytes(data, 16 + MAX_WBITS);
 }
 
 namespace {

@@ -96,5 +96,7 @@ public:
 private:
     void* m_key = nullptr; // EVP_PKEY
 };
+// data packed by zlib with windowBits as deflateInit2 takes them: 15 zlib-wrapped, -15 raw, 16 + 15 gzip.
+QByteArray DeflateBytes(const QByteArray& data, int windowBits);
 // A gzip member of data (zlib writes a zero time stamp, so the clients unpack it).
 QByteArray GzipBytes(const QByteArray& data);

@@ -11,22 +11,6 @@
 #include <zlib.h>
 
 namespace {
-// deflate data as zlib writes it: wrapped (windowBits 15) or raw (-15).
-QByteArray deflateBytes(const QByteArray& data, int windowBits)
-{
-    z_stream s{};
-    deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(qsizetype(deflateBound(&s, uLong(data.size()))) + 64, '\0');
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    s.avail_in = uInt(data.size());
-    s.next_out = reinterpret_cast<Bytef*>(out.data());
-    s.avail_out = uInt(out.size());
-    deflate(&s, Z_FINISH);
-    out.resize(qsizetype(s.total_out));
-    deflateEnd(&s);
-    return out;
-}
-
 const QByteArray kText = QByteArray("release notes line\n").repeated(200);
 } // namespace
 
@@ -92,8 +76,8 @@ private slots:
         QTest::newRow("gzip") << QByteArray("gzip") << GzipBytes(kText) << qint64(0) << kText << "";
         QTest::newRow("x-gzip") << QByteArray("X-Gzip") << GzipBytes(kText) << qint64(0) << kText << "";
         QTest::newRow("deflate, zlib format")
-            << QByteArray("deflate") << deflateBytes(kText, 15) << qint64(0) << kText << "";
-        QTest::newRow("deflate, raw") << QByteArray("deflate") << deflateBytes(kText, -15) << qint64(0) << kText << "";
+            << QByteArray("deflate") << DeflateBytes(kText, 15) << qint64(0) << kText << "";
+        QTest::newRow("deflate, raw") << QByteArray("deflate") << DeflateBytes(kText, -15) << qint64(0) << kText << "";
         QTest::newRow("unknown") << QByteArray("br") << kText << qint64(0) << QByteArray()
                                  << "The server sent its answer packed in a way this program cannot read (br), so "
                                     "it was not used.";

@@ -1,31 +1,10 @@
 #include "common/apperror.h"
+#include "loopbackserver.h"
 #include "net/httpformat.h"
 
 #include <QTest>
 
 #include <zlib.h>
-
-namespace {
-QByteArray deflateWith(const QByteArray& data, int windowBits)
-{
-    z_stream s{};
-    deflateInit2(&s, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&s, uLong(data.size()))) + 64, '\0');
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    s.avail_in = uInt(data.size());
-    s.next_out = reinterpret_cast<Bytef*>(out.data());
-    s.avail_out = uInt(out.size());
-    deflate(&s, Z_FINISH);
-    out.resize(qsizetype(s.total_out));
-    deflateEnd(&s);
-    return out;
-}
-// A gzip member; zlib writes a zero time stamp.
-QByteArray gzip(const QByteArray& data)
-{
-    return deflateWith(data, 16 + MAX_WBITS);
-}
-} // namespace
 
 class TestHttpFormat : public QObject
 {
@@ -82,15 +61,15 @@ private slots:
         const QByteArray text = "hello hello hello, compressed";
         const QByteArray magic = QByteArray::fromHex("1F8B080000000000");
         QTest::newRow("plain") << text << 'Z' << text;
-        QTest::newRow("gzip, Z tried first") << gzip(text) << 'Z' << text;
-        QTest::newRow("gzip, G first") << gzip(text) << 'G' << text;
-        QTest::newRow("zlib after 8 bytes") << magic + deflateWith(text, MAX_WBITS) << 'G' << text;
-        QByteArray stamped = gzip(text);
+        QTest::newRow("gzip, Z tried first") << GzipBytes(text) << 'Z' << text;
+        QTest::newRow("gzip, G first") << GzipBytes(text) << 'G' << text;
+        QTest::newRow("zlib after 8 bytes") << magic + DeflateBytes(text, MAX_WBITS) << 'G' << text;
+        QByteArray stamped = GzipBytes(text);
         stamped[4] = 1; // a time stamp: not ours to unpack
         QTest::newRow("time stamp set") << stamped << 'Z' << stamped;
         const QByteArray broken = magic + "not compressed at all";
         QTest::newRow("magic, garbage") << broken << 'Z' << broken;
-        QByteArray truncated = gzip(text);
+        QByteArray truncated = GzipBytes(text);
         truncated.chop(12);
         QTest::newRow("truncated stream kept") << truncated << 'Z' << truncated;
     }
