@@ -35,6 +35,8 @@ private slots:
             delete p;
         }
         m_processes.clear();
+        // Outputs are keyed by process: a later process may get a deleted one's address.
+        m_output.clear();
     }
 
     void secondCopyHandsOverAndEnds()
