@@ -11,14 +11,7 @@ namespace {
 // where a "key=value" line with a readable colour sets row_color or fontColor.
 void checkAgainstReference(const CategoryList& list, const QStringList& lines)
 {
-    QList<QPair<QString, QStringList>> blocks;
-    for (const QString& line : lines) {
-        if (line.startsWith(u'[')) {
-            blocks.append({line, {}});
-        } else if (!blocks.isEmpty() && !line.trimmed().isEmpty()) {
-            blocks.last().second.append(line);
-        }
-    }
+    const QList<QPair<QString, QStringList>> blocks = ReferenceBlocks(lines);
     QHash<QString, QStringList> firstFull;
     for (const auto& [header, blockLines] : blocks) {
         if (!blockLines.isEmpty() && !firstFull.contains(header)) {

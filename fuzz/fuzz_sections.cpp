@@ -21,14 +21,7 @@ QStringList Storable(const QStringList& lines)
 // has any; a block runs to the next line starting with "[".
 QStringList ReferenceSection(const QStringList& lines, const QString& header)
 {
-    QList<QPair<QString, QStringList>> blocks;
-    for (const QString& line : lines) {
-        if (line.startsWith(u'[')) {
-            blocks.append({line, {}});
-        } else if (!blocks.isEmpty() && !line.trimmed().isEmpty()) {
-            blocks.last().second.append(line);
-        }
-    }
+    const QList<QPair<QString, QStringList>> blocks = ReferenceBlocks(lines);
     for (const auto& [name, blockLines] : blocks) {
         if (name == header && !blockLines.isEmpty()) {
             return blockLines;

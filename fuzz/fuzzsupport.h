@@ -4,6 +4,8 @@
 #include "common/textfiles.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 #include <cstdint>
@@ -34,6 +36,21 @@ inline void RequireSameLines(const QStringList& first, const QStringList& second
     std::fprintf(stderr, "%s: the round trip changed the lines\n--- first\n%s\n--- second\n%s\n", what,
                  shown(first).constData(), shown(second).constData());
     std::abort();
+}
+
+// The reference reading of a section file: each line starting with "[" opens a block holding the
+// non-blank lines up to the next such line; lines before the first one belong to none.
+inline QList<QPair<QString, QStringList>> ReferenceBlocks(const QStringList& lines)
+{
+    QList<QPair<QString, QStringList>> blocks;
+    for (const QString& line : lines) {
+        if (line.startsWith(u'[')) {
+            blocks.append({line, {}});
+        } else if (!blocks.isEmpty() && !line.trimmed().isEmpty()) {
+            blocks.last().second.append(line);
+        }
+    }
+    return blocks;
 }
 
 // Answers every question "no" and shows nothing.
