@@ -4,22 +4,101 @@
 #include "fuzzsupport.h"
 #include "notes/padstore.h"
 
-#include <QDir>
 #include <QHash>
 #include <QSet>
-#include <QTemporaryDir>
 
+#include <algorithm>
+#include <map>
 #include <optional>
-#include <unistd.h>
-
-// The pads list is written with fsync to survive a power loss; the harness fuzzes its reading, not
-// the disk, so the flush is skipped (it would cost more than everything else in a run).
-extern "C" int fsync(int)
-{
-    return 0;
-}
 
 namespace {
+// A folder held in memory: the runs make no system call, so they are fast and leave nothing behind.
+class MemoryDisk : public PadDisk
+{
+public:
+    std::map<QString, QByteArray> files_;
+
+    Info info(const QString& path) const override
+    {
+        const auto it = files_.find(path);
+        if (it != files_.end()) {
+            return {true, true, it->second.size()};
+        }
+        return {isFolder(path), false, 0};
+    }
+    QByteArray read(const QString& path) const override
+    {
+        const auto it = files_.find(path);
+        return it != files_.end() ? it->second : QByteArray();
+    }
+    void write(const QString& path, const QByteArray& bytes) override { files_[path] = bytes; }
+    bool copy(const QString& from, const QString& to) override
+    {
+        const auto it = files_.find(from);
+        if (it == files_.end()) {
+            return false;
+        }
+        files_[to] = it->second;
+        return true;
+    }
+    bool rename(const QString& from, const QString& to) override
+    {
+        if (!copy(from, to)) {
+            return false;
+        }
+        if (from != to) {
+            files_.erase(from);
+        }
+        return true;
+    }
+    bool createEmpty(const QString& path) override
+    {
+        if (path.endsWith(u'/') || isFolder(path)) {
+            return false;
+        }
+        files_.try_emplace(path);
+        return true;
+    }
+    QStringList files(const QString& folder, const QStringList& patterns, bool hidden) const override
+    {
+        const QString prefix = folder.endsWith(u'/') ? folder : folder + u'/';
+        QStringList names;
+        for (auto it = files_.lower_bound(prefix); it != files_.end() && it->first.startsWith(prefix); ++it) {
+            const QString name = it->first.mid(prefix.size());
+            if (name.contains(u'/') || (!hidden && name.startsWith(u'.'))) {
+                continue;
+            }
+            if (patterns.isEmpty() ||
+                std::any_of(patterns.cbegin(), patterns.cend(), [&](const QString& p) { return matches(name, p); })) {
+                names << name;
+            }
+        }
+        return names;
+    }
+    bool makeFolder(const QString&) override { return true; }
+    bool remove(const QString& path) override { return files_.erase(path) > 0; }
+    std::optional<std::pair<dev_t, ino_t>> sharedIdentity(const QString&) const override { return std::nullopt; }
+
+private:
+    // The store's patterns hold one "*" ("notepad_*.txt").
+    static bool matches(const QString& name, const QString& pattern)
+    {
+        const qsizetype star = pattern.indexOf(u'*');
+        if (star < 0) {
+            return name == pattern;
+        }
+        const QStringView before = QStringView(pattern).left(star);
+        const QStringView after = QStringView(pattern).mid(star + 1);
+        return name.size() >= before.size() + after.size() && name.startsWith(before) && name.endsWith(after);
+    }
+    bool isFolder(const QString& path) const
+    {
+        const QString prefix = path.endsWith(u'/') ? path : path + u'/';
+        const auto it = files_.lower_bound(prefix);
+        return it != files_.end() && it->first.startsWith(prefix);
+    }
+};
+
 // The value of a "filename = ..." line (keys and values are trimmed), or nothing.
 std::optional<QString> fileNameOf(const QString& line)
 {
@@ -136,29 +215,17 @@ void checkAgainstReference(const PadStore& store, const QStringList& lines, cons
     }
 }
 
-void clearFolder(const QString& folder)
-{
-    QDir dir(folder);
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
-        ::unlink(QFile::encodeName(dir.filePath(name)).constData());
-    }
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QuietFuzzRun();
-    // One folder for the whole session, emptied before each run: a fresh folder per run made the
-    // harness slow and its memory grow.
-    static QTemporaryDir dir;
-    static const PadStore::Paths paths = PathsIn(dir.path());
-    clearFolder(paths.dataFolder);
-    clearFolder(paths.notesFolder);
-    QDir().mkpath(paths.notesFolder);
+    static const PadStore::Paths paths = PathsIn(QStringLiteral("/fuzz"));
+    MemoryDisk disk;
     const QByteArray bytes = FuzzBytes(data, size);
-    WriteBytesToNewFile(paths.padsFile, bytes);
+    disk.write(paths.padsFile, bytes);
 
-    PadStore first(paths);
+    PadStore first(paths, &disk);
     first.LoadPads();
     checkAgainstReference(first, DecodeLines(bytes), paths.notesFolder);
     const QStringList written = first.PadsFileLines(false);
@@ -170,8 +237,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         files.insert(pad->fn);
     }
 
-    SaveLines(written, paths.padsFile);
-    PadStore second(paths);
+    disk.write(paths.padsFile, EncodeLines(written));
+    PadStore second(paths, &disk);
     second.LoadPads();
     RequireSameLines(written, second.PadsFileLines(false), "pads list");
     return 0;

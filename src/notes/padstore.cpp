@@ -92,7 +92,7 @@ PadStore::Paths PadStore::Paths::current()
 PadStore::PadStore() : PadStore(Paths::current())
 {}
 
-PadStore::PadStore(Paths paths) : m_paths(std::move(paths))
+PadStore::PadStore(Paths paths, PadDisk* disk) : m_paths(std::move(paths)), m_disk(disk ? *disk : PadDisk::real())
 {}
 
 PadStore::~PadStore() = default;
@@ -215,7 +215,7 @@ QString PadStore::NewNoteFilePath(const QString& name) const
 
 QString PadStore::uniqueNotePath(const QString& wanted) const
 {
-    const auto taken = [this](const QString& path) { return m_byFile.contains(path) || QFileInfo::exists(path); };
+    const auto taken = [this](const QString& path) { return m_byFile.contains(path) || m_disk.exists(path); };
     if (!taken(wanted)) {
         return wanted;
     }
@@ -270,18 +270,19 @@ enum class PadsFileState
 constexpr qint64 kMaxPadsFileSize = 64 * 1024 * 1024;
 
 // Read a pads list file; Good when it can be read and holds the "[pads list]" section header.
-PadsFileState readPadsFile(const QString& path, QByteArray& bytes, QStringList& lines, QString& why)
+PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray& bytes, QStringList& lines,
+                           QString& why)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
+    const PadDisk::Info info = disk.info(path);
+    if (!info.exists) {
         return PadsFileState::Missing;
     }
-    if (info.isFile() && info.size() > kMaxPadsFileSize) {
+    if (info.isFile && info.size > kMaxPadsFileSize) {
         why = QStringLiteral("it is larger than 64 MB, far larger than any list of notes");
         return PadsFileState::Unreadable;
     }
     try {
-        bytes = ReadBytes(path);
+        bytes = disk.read(path);
     } catch (const AppError& e) {
         why = e.message();
         return PadsFileState::Unreadable;
@@ -346,31 +347,36 @@ QString nameList(const QStringList& names)
 QString PadStore::keepDamagedList(const QByteArray& bytes, bool& failed)
 {
     failed = false;
-    const QFileInfo list(m_paths.padsFile);
-    if (!list.exists() || (list.isFile() && list.size() == 0)) {
+    const PadDisk::Info list = m_disk.info(m_paths.padsFile);
+    if (!list.exists || (list.isFile && list.size == 0)) {
         return {};
     }
     // A copy kept by an earlier start (or by the command line tool) that holds the same bytes will do.
-    const QString prefix = list.fileName() + QStringLiteral(".unreadable-");
-    const QFileInfoList kept =
-        QDir(list.absolutePath()).entryInfoList({prefix + u'*'}, QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QFileInfo& copy : kept) {
-        if (list.isFile() && copy.size() == list.size()) {
+    const qsizetype slash = m_paths.padsFile.lastIndexOf(u'/');
+    const QString folder = m_paths.padsFile.left(slash + 1);
+    const QString prefix = m_paths.padsFile.mid(slash + 1) + QStringLiteral(".unreadable-");
+    for (const QString& name : m_disk.files(folder, {prefix + u'*'}, true)) {
+        const QString copy = folder + name;
+        if (list.isFile && m_disk.info(copy).size == list.size) {
             try {
-                if (ReadBytes(copy.absoluteFilePath()) == bytes) {
-                    return copy.absoluteFilePath();
+                if (m_disk.read(copy) == bytes) {
+                    return copy;
                 }
             } catch (const AppError&) {
             }
         }
     }
-    const QString target = UniqueFileName(m_paths.padsFile + QStringLiteral(".unreadable-") +
-                                          appClock().now().toString(QStringLiteral("yyyyMMdd_hhmmss")));
+    QString target = m_paths.padsFile + QStringLiteral(".unreadable-") +
+                     appClock().now().toString(QStringLiteral("yyyyMMdd_hhmmss"));
+    for (int n = 1; m_disk.exists(target) && n <= 99999; ++n) {
+        target = folder + prefix + appClock().now().toString(QStringLiteral("yyyyMMdd_hhmmss")) + u'_' +
+                 QString::number(n).rightJustified(5, u'0');
+    }
     // A copy keeps the list in place meanwhile; a file that cannot even be copied is moved aside.
-    if (list.isFile() && CopyFileTo(m_paths.padsFile, target)) {
+    if (list.isFile && m_disk.copy(m_paths.padsFile, target)) {
         return target;
     }
-    if (QFile::rename(m_paths.padsFile, target)) {
+    if (m_disk.rename(m_paths.padsFile, target)) {
         return target;
     }
     failed = true;
@@ -395,11 +401,11 @@ void PadStore::LoadPads()
     QByteArray bytes;
     QStringList lines;
     QString why;
-    const PadsFileState state = readPadsFile(m_paths.padsFile, bytes, lines, why);
+    const PadsFileState state = readPadsFile(m_disk, m_paths.padsFile, bytes, lines, why);
     QByteArray backupBytes;
     QStringList backupLines;
     QString backupWhy;
-    const bool backupGood = readPadsFile(validBak, backupBytes, backupLines, backupWhy) == PadsFileState::Good;
+    const bool backupGood = readPadsFile(m_disk, validBak, backupBytes, backupLines, backupWhy) == PadsFileState::Good;
     // What the messages of this load say, in one message at the end.
     QStringList report;
     if (state != PadsFileState::Good) {
@@ -420,7 +426,7 @@ void PadStore::LoadPads()
                     QStringLiteral("; the list is written again at the next change.");
             report.append(text);
         } else if (state == PadsFileState::Missing) {
-            if (QFileInfo::exists(m_paths.legacyFile)) {
+            if (m_disk.exists(m_paths.legacyFile)) {
                 lines = ReadSection(LoadLines(m_paths.legacyFile), QStringLiteral("edPadsList.Lines"));
                 for (QString& line : lines) {
                     line.remove(0, 1);
@@ -434,7 +440,7 @@ void PadStore::LoadPads()
 
     // Files of the older layout, listed once instead of looked for note by note.
     m_oldLayoutFiles.clear();
-    const QStringList dataFiles = QDir(m_paths.dataFolder).entryList(QDir::Files);
+    const QStringList dataFiles = m_disk.files(m_paths.dataFolder);
     m_oldLayoutFiles = QSet<QString>(dataFiles.cbegin(), dataFiles.cend());
 
     const QList<PadsFileSection> sections = SplitSections(lines);
@@ -534,11 +540,11 @@ void PadStore::LoadPads()
     // A note whose file is not where its block says (or that has no block) takes the file of its name
     // when no other note owns that one: that is where a rename puts it.
     for (const auto& pad : m_entries) {
-        if (!pad->hasName() || (!pad->fn.isEmpty() && QFileInfo::exists(pad->fn))) {
+        if (!pad->hasName() || (!pad->fn.isEmpty() && m_disk.exists(pad->fn))) {
             continue;
         }
         const QString byName = m_paths.notesFolder + kNotePrefix + fileSafe(pad->Name) + kNoteExtension;
-        if (!m_byFile.contains(byName) && QFileInfo(byName).isFile()) {
+        if (!m_byFile.contains(byName) && m_disk.isFile(byName)) {
             setFile(*pad, byName);
         }
     }
@@ -571,7 +577,7 @@ void PadStore::LoadPads()
         // The list that loaded cleanly is the one to fall back on.
         if (backupBytes != bytes) {
             try {
-                WriteBytesToNewFile(validBak, bytes);
+                m_disk.write(validBak, bytes);
             } catch (const AppError& e) {
                 qWarning("%s", qPrintable(e.message()));
             }
@@ -643,9 +649,9 @@ void PadStore::applyKey(TPadEntry& pad, const QString& key, const QString& value
         }
         setFile(pad, path);
         // Older versions kept the note files directly in the data folder.
-        if (m_oldLayoutFiles.contains(file) && !QFileInfo::exists(pad.fn)) {
-            QDir().mkpath(m_paths.notesFolder);
-            QFile::rename(m_paths.dataFolder + file, pad.fn);
+        if (m_oldLayoutFiles.contains(file) && !m_disk.exists(pad.fn)) {
+            m_disk.makeFolder(m_paths.notesFolder);
+            m_disk.rename(m_paths.dataFolder + file, pad.fn);
         }
     } else if (key == u"color") {
         const qint32 color = TextToColor(value, &ok);
@@ -743,7 +749,7 @@ bool PadStore::SavePadsIfChanged()
     waitForWrites();
     const QStringList lines = PadsFileLines(false);
     if (m_keepListFile ||
-        (m_savedKnown && !m_writeFailed && lines == m_savedLines && QFileInfo::exists(m_paths.padsFile))) {
+        (m_savedKnown && !m_writeFailed && lines == m_savedLines && m_disk.exists(m_paths.padsFile))) {
         return false;
     }
     m_savedKnown = false;
@@ -858,7 +864,7 @@ void PadStore::SaveModifiedNotes()
 
 bool PadStore::ensureNoteFile(TPadEntry& pad)
 {
-    if (!pad.fn.isEmpty() && QFileInfo(pad.fn).isFile()) {
+    if (!pad.fn.isEmpty() && m_disk.isFile(pad.fn)) {
         return true;
     }
     if (!pad.fn.isEmpty() && createEmptyFile(pad.fn)) {
@@ -873,15 +879,7 @@ bool PadStore::ensureNoteFile(TPadEntry& pad)
 
 bool PadStore::createEmptyFile(const QString& path) const
 {
-    const QFileInfo info(path);
-    if (info.fileName().isEmpty() || !QDir().mkpath(info.absolutePath())) {
-        return false;
-    }
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        return true;
-    }
-    return info.isFile();
+    return m_disk.createEmpty(path);
 }
 
 TPadEntry& PadStore::AddPad()
@@ -1010,9 +1008,9 @@ int PadStore::RenamePad(TPadEntry& pad, const QString& newName, int treeIndex)
         }
     }
     const QString oldPath = pad.fn;
-    const bool moveFile = !oldPath.isEmpty() && QFileInfo(oldPath).isFile() && !m_keepListFile;
+    const bool moveFile = !oldPath.isEmpty() && m_disk.isFile(oldPath) && !m_keepListFile;
     QString newPath = oldPath;
-    if (moveFile || oldPath.isEmpty() || !QFileInfo::exists(oldPath)) {
+    if (moveFile || oldPath.isEmpty() || !m_disk.exists(oldPath)) {
         newPath = NewNoteFilePath(newName);
     }
     if (moveFile) {
@@ -1039,7 +1037,7 @@ int PadStore::RenamePad(TPadEntry& pad, const QString& newName, int treeIndex)
             m_tree[treeIndex] = oldName;
         }
         if (moveFile) {
-            QFile::remove(newPath);
+            m_disk.remove(newPath);
         }
         throw AppError(QStringLiteral("The note \"") + oldName + QStringLiteral("\" was not renamed to \"") + newName +
                        QStringLiteral("\": the list of notes could not be written.\n") + e.message() +
@@ -1047,7 +1045,7 @@ int PadStore::RenamePad(TPadEntry& pad, const QString& newName, int treeIndex)
     }
     step("list written");
     if (moveFile) {
-        QFile::remove(oldPath);
+        m_disk.remove(oldPath);
     }
     if (onRenamed) {
         onRenamed(oldName, newName);
@@ -1075,10 +1073,10 @@ void PadStore::RetireNoteFile(TPadEntry& pad)
         throw AppError(e.message() + QStringLiteral("\nThe deleted note's file stays as it was: ") + pad.fn);
     }
     step("list written");
-    if (!pad.fn.isEmpty() && QFileInfo(pad.fn).isFile()) {
+    if (!pad.fn.isEmpty() && m_disk.isFile(pad.fn)) {
         const QString retired = TimeStampedName(pad.fn + QStringLiteral(".del"));
-        QDir().mkpath(QFileInfo(retired).absolutePath());
-        QFile::rename(pad.fn, retired);
+        m_disk.makeFolder(QFileInfo(retired).absolutePath());
+        m_disk.rename(pad.fn, retired);
     }
 }
 
@@ -1088,19 +1086,16 @@ QStringList PadStore::unownedNoteFiles(bool withRetired)
     if (withRetired) {
         patterns.append(kNotePrefix + QStringLiteral("*.del"));
     }
-    const QStringList files = QDir(m_paths.notesFolder).entryList(patterns, QDir::Files, QDir::Name);
+    const QStringList files = m_disk.files(m_paths.notesFolder, patterns);
     QStringList unowned;
-    QList<QPair<QString, struct stat>> linked;
+    QList<QPair<QString, std::pair<dev_t, ino_t>>> linked;
     for (const QString& file : files) {
         const QString path = m_paths.notesFolder + file;
         if (m_byFile.contains(path)) {
             continue;
         }
-        struct stat st
-        {
-        };
-        if (::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_nlink > 1) {
-            linked.append({file, st});
+        if (const auto identity = m_disk.sharedIdentity(path)) {
+            linked.append({file, *identity});
         }
         unowned.append(file);
     }
@@ -1109,17 +1104,14 @@ QStringList PadStore::unownedNoteFiles(bool withRetired)
     }
     // A rename killed half way leaves the note's file with a second name that no note owns: that name
     // goes (the text stays under the name the list gives).
-    QSet<QPair<dev_t, ino_t>> owned;
+    QSet<std::pair<dev_t, ino_t>> owned;
     for (auto it = m_byFile.cbegin(); it != m_byFile.cend(); ++it) {
-        struct stat st
-        {
-        };
-        if (::stat(QFile::encodeName(it.key()).constData(), &st) == 0 && st.st_nlink > 1) {
-            owned.insert({st.st_dev, st.st_ino});
+        if (const auto identity = m_disk.sharedIdentity(it.key())) {
+            owned.insert(*identity);
         }
     }
-    for (const auto& [file, st] : linked) {
-        if (owned.contains({st.st_dev, st.st_ino}) && QFile::remove(m_paths.notesFolder + file)) {
+    for (const auto& [file, identity] : linked) {
+        if (owned.contains(identity) && m_disk.remove(m_paths.notesFolder + file)) {
             unowned.removeOne(file);
         }
     }
@@ -1230,7 +1222,7 @@ QList<TPadEntry*> PadStore::RecoverDeletedPads(const QStringList& fileNames)
             continue;
         }
         QString path = m_paths.notesFolder + file;
-        if (file.endsWith(QStringLiteral(".del")) && QFileInfo(path).isFile()) {
+        if (file.endsWith(QStringLiteral(".del")) && m_disk.isFile(path)) {
             // A retired file gets its note file name back (made unique) before a note takes it.
             QString original = file;
             original.remove(retiredStamp);
@@ -1241,7 +1233,7 @@ QList<TPadEntry*> PadStore::RecoverDeletedPads(const QStringList& fileNames)
                 original += kNoteExtension;
             }
             const QString target = uniqueNotePath(m_paths.notesFolder + original);
-            if (!QFile::rename(path, target)) {
+            if (!m_disk.rename(path, target)) {
                 refused.append(file + QStringLiteral(" (it could not be renamed to ") + FileNamePart(target) + u')');
                 continue;
             }

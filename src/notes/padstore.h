@@ -1,5 +1,6 @@
 #pragma once
 
+#include "paddisk.h"
 #include "padentry.h"
 
 #include <QHash>
@@ -41,7 +42,8 @@ public:
     using Entries = std::vector<std::unique_ptr<TPadEntry>>;
 
     PadStore();
-    explicit PadStore(Paths paths);
+    // disk: where the files are (the disk itself when none is given); it outlives the store.
+    explicit PadStore(Paths paths, PadDisk* disk = nullptr);
     ~PadStore();
 
     const Paths& paths() const { return m_paths; }
@@ -176,6 +178,7 @@ private:
     QString freeRecoveredName(QString name) const;
 
     Paths m_paths;
+    PadDisk& m_disk;
     Entries m_entries;
     QStringList m_tree;
     // Lookups: exact name, folded name (how many notes carry it), note file.

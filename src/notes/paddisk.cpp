@@ -1,0 +1,89 @@
+#include "paddisk.h"
+
+#include "common/files.h"
+#include "common/textfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+PadDisk::Info PadDisk::info(const QString& path) const
+{
+    const QFileInfo fileInfo(path);
+    Info result;
+    result.exists = fileInfo.exists();
+    result.isFile = result.exists && fileInfo.isFile();
+    result.size = result.isFile ? fileInfo.size() : 0;
+    return result;
+}
+
+QByteArray PadDisk::read(const QString& path) const
+{
+    return ReadBytes(path);
+}
+
+void PadDisk::write(const QString& path, const QByteArray& bytes)
+{
+    WriteBytesToNewFile(path, bytes);
+}
+
+bool PadDisk::copy(const QString& from, const QString& to)
+{
+    return CopyFileTo(from, to);
+}
+
+bool PadDisk::rename(const QString& from, const QString& to)
+{
+    return QFile::rename(from, to);
+}
+
+bool PadDisk::createEmpty(const QString& path)
+{
+    const QFileInfo fileInfo(path);
+    if (fileInfo.fileName().isEmpty() || !QDir().mkpath(fileInfo.absolutePath())) {
+        return false;
+    }
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        return true;
+    }
+    return fileInfo.isFile();
+}
+
+QStringList PadDisk::files(const QString& folder, const QStringList& patterns, bool hidden) const
+{
+    QDir::Filters filters = QDir::Files;
+    if (hidden) {
+        filters |= QDir::Hidden;
+    }
+    return QDir(folder).entryList(patterns, filters, QDir::Name);
+}
+
+bool PadDisk::makeFolder(const QString& folder)
+{
+    return QDir().mkpath(folder);
+}
+
+bool PadDisk::remove(const QString& path)
+{
+    return QFile::remove(path);
+}
+
+std::optional<std::pair<dev_t, ino_t>> PadDisk::sharedIdentity(const QString& path) const
+{
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && st.st_nlink > 1) {
+        return std::pair{st.st_dev, st.st_ino};
+    }
+    return std::nullopt;
+}
+
+PadDisk& PadDisk::real()
+{
+    static PadDisk disk;
+    return disk;
+}
