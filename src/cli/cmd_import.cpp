@@ -39,12 +39,17 @@ int run(CliSession& session)
         session.out() << ", " << plan.skipped << " deleted tasks skipped";
     }
     session.out() << Qt::endl;
+    // A script notices: 1 when nothing is (or would be) imported, 3 when rows were left out.
+    const int status = plan.tasks.isEmpty() ? UserFailure : plan.problems.isEmpty() ? Success : PartlyDone;
+    if (plan.tasks.isEmpty()) {
+        session.warn(QStringLiteral("nothing to import in ") + path);
+    }
     if (session.args().has(QStringLiteral("--dry-run"))) {
         session.out() << "Nothing was written (--dry-run)." << Qt::endl;
-        return Success;
+        return status;
     }
     if (plan.tasks.isEmpty()) {
-        return plan.problems.isEmpty() ? Success : UserFailure;
+        return status;
     }
     const ImportResult result = ApplyImport(session.database(), session.categories(), plan);
     session.out() << "Imported " << result.added << " tasks";
@@ -56,7 +61,7 @@ int run(CliSession& session)
         session.warn(TaskMessages::CategoryNotAdded + result.categoriesProblem);
     }
     session.afterChange();
-    return Success;
+    return status;
 }
 } // namespace
 
@@ -64,7 +69,13 @@ extern const CliCommand kImportCommand;
 const CliCommand kImportCommand{
     "import",
     "import FILE [--format tsv|csv|taskwarrior] [--dry-run]",
-    "Adds the tasks of a file: the TSV export, CSV with a header row, or Taskwarrior's JSON export.",
+    "Adds the tasks of a file: the TSV export, CSV with a header row, or Taskwarrior's JSON export.\n"
+    "--dry-run reads the file and says what would be imported, writing nothing.\n"
+    "CSV header names (letter case ignored):\n  " +
+        CsvHeaderNames().join(QStringLiteral("\n  ")) +
+        "\nExit status: 0 every row imported, 1 nothing imported (or a mistake in the command), 2 the data "
+        "could not\nbe read or written, 3 some rows imported and others skipped (each one said on the error "
+        "stream);\nthe same with --dry-run for what would be imported.",
     {"--format"},
     run,
     {"--dry-run"}};

@@ -267,8 +267,11 @@ private slots:
                                                "bad priority,,high\n"
                                                ",,\n"
                                                "\"multi\nline\",,5\n");
+        const Run dry = cli({"import", "--dry-run", m_data + "in.csv"});
+        QCOMPARE(dry.status, 3);
+        QVERIFY(listedIds().isEmpty());
         const Run run = cli({"import", m_data + "in.csv"});
-        QCOMPARE(run.status, 0);
+        QCOMPARE(run.status, 3);
         for (const char* expected : {"in.csv:3: 4 fields", "in.csv:4: a date", "in.csv:5: the priority",
                                      "in.csv:6: the description is empty"}) {
             QVERIFY2(run.err.contains(expected), qPrintable(run.err));
@@ -305,6 +308,44 @@ private slots:
     }
 
     // The ids are checked before anything is written.
+    // CSV headers of other programs name the columns, in any letter case; a file with nothing to
+    // import exits 1, also on a dry run.
+    void csvHeaderNames_data()
+    {
+        QTest::addColumn<QByteArray>("csv");
+        QTest::addColumn<bool>("dryRun");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("listed"); // the start of the tsv list afterwards, without its header
+        QTest::newRow("title, project, created, done")
+            << QByteArray("Title,Project,Created,Done\nCall Bob,Work,2024-01-02 10:00:00,2024-01-03 10:00:00\n")
+            << false << 0 << "1\tWork\tCall Bob\t2024-01-02 10:00:00\t2024-01-03 10:00:00\t1\n";
+        QTest::newRow("other spellings") << QByteArray("LIST,Entered, subject ,Completion Date\nHome,,Paint,\n")
+                                         << false << 0 << "1\tHome\tPaint\t";
+        QTest::newRow("task, category, date") << QByteArray("Category,Task,Date\nHome,Fix,2024-05-06 07:08:09\n")
+                                              << false << 0 << "1\tHome\tFix\t2024-05-06 07:08:09\t\t1\n";
+        QTest::newRow("no description column") << QByteArray("Note\nx\n") << false << 1 << "";
+        QTest::newRow("header only") << QByteArray("Summary\n") << false << 1 << "";
+        QTest::newRow("header only, dry run") << QByteArray("Summary\n") << true << 1 << "";
+        QTest::newRow("dry run writes nothing") << QByteArray("Name\nx\n") << true << 0 << "";
+    }
+    void csvHeaderNames()
+    {
+        QFETCH(QByteArray, csv);
+        QFETCH(bool, dryRun);
+        QFETCH(int, status);
+        QFETCH(QString, listed);
+        m_data = freshFolder();
+        WriteBytesToNewFile(m_data + "in.csv", csv);
+        QStringList args{"import", m_data + "in.csv"};
+        if (dryRun) {
+            args << "--dry-run";
+        }
+        const Run run = cli(args);
+        QVERIFY2(run.status == status, qPrintable(run.err));
+        const QString list = cli({"list", "--status", "both", "--format", "tsv"}).out.section(u'\n', 1);
+        QVERIFY2(listed.isEmpty() ? list.isEmpty() : list.startsWith(listed), qPrintable(list));
+    }
+
     void importPastTheIdLimitWritesNothing()
     {
         m_data = freshFolder();
