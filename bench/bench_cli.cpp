@@ -337,7 +337,7 @@ public:
         PadStore store(paths);
         QRandomGenerator random(20261213);
         for (int i = 0; i < count; ++i) {
-            QStringList lines = SplitTextLines(NoteText(random, 10 * 1024));
+            QStringList lines = SplitTextLines(RealisticData::NoteText(random, 10 * 1024));
             if (i % 20 == 7) {
                 lines[lines.size() / 2] += QStringLiteral(" Zanzibar");
             }

@@ -70,13 +70,13 @@ int run(CliSession& session)
     }
     // A folder without a task table has no tasks to find; opening it would create one.
     if (QFileInfo::exists(session.folder() + QLatin1String(TaskDatabase::kFileName))) {
+        // The task list's keyword filter, as the window's search sets it (accents count there).
         TaskFilter all;
         all.status = TaskStatus::Both;
+        all.keyword = text;
         for (const ListRow& r : session.listRows(all)) {
-            if (needle.foundIn(r.description)) {
-                session.out() << "task " << r.id << ": " << r.description << '\n';
-                ++hits;
-            }
+            session.out() << "task " << r.id << ": " << r.description << '\n';
+            ++hits;
         }
     }
     return hits > 0 ? Success : UserFailure;
@@ -88,8 +88,8 @@ const CliCommand kSearchCommand{
     "search",
     "search [--match-accents] TEXT...",
     "Finds TEXT in the notes, the draft pad and the task descriptions, as the window's search box does, and\n"
-    "prints each line that holds it. Letter case is ignored, and so are accents when TEXT has none (\"cafe\"\n"
-    "finds \"caf\u00e9\"); --match-accents makes accented letters count.\n"
+    "prints each line that holds it. Letter case is ignored, and in the notes and the draft pad so are accents\n"
+    "when TEXT has none (\"cafe\" finds \"caf\u00e9\"); --match-accents makes them count.\n"
     "Exit status: 0 when something was found, 1 when nothing was (as grep), 2 when the data cannot be read.",
     {},
     run,

@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -70,14 +71,15 @@ private:
     static bool plainFits(char32_t c, char n);
     bool plainMatchAt(QStringView haystack, qsizetype i) const;
     bool foundIgnoringAccents(QStringView haystack) const;
-    // The bytes of valid UTF-8 (utf8) or of Windows-1252 text.
-    bool foundPlainInBytes(QByteArrayView body, bool utf8) const;
+    // The bytes of UTF-8 (utf8) or of Windows-1252 text. UTF-8 not yet validated is checked when it
+    // matters; nothing when it is not valid (the text must be decoded).
+    std::optional<bool> foundPlainInBytes(QByteArrayView body, bool utf8, bool validated) const;
 
     QString m_text;
     bool m_ignoreAccents = false;
-    // The needle with its ASCII letters in lower case, and the letters it holds (bit 0: "a").
+    // The needle with its ASCII letters in lower case, and the places of each character in it.
     std::string m_plain;
-    quint32 m_plainLetters = 0;
+    std::array<std::vector<int>, 128> m_plainPositions;
     // Every character of the needle is ASCII: ASCII bytes mean the same in UTF-8 and Windows-1252.
     bool m_ascii = true;
     // The needle holds a character no valid text can hold (an unpaired surrogate): always decode.
@@ -101,3 +103,8 @@ private:
     Anchor m_first;
     Anchor m_last;
 };
+
+// A regular expression (case-insensitive) that finds a plain ASCII text as TextNeedle finds it when
+// ignoring accents: each letter as any of its accented forms, each followed by any combining accents.
+// Empty when the text is not plain ASCII (it is then matched as written).
+QString AccentFreePattern(const QString& plainText);

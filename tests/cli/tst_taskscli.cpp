@@ -502,7 +502,8 @@ private slots:
         QCOMPARE(filesIn(m_data), before);
     }
 
-    // The window's search box and tasks-cli find the same notes on every tricky file.
+    // The window's search box and tasks-cli find the same notes on every tricky file, accents ignored
+    // or not.
     void searchAgreesWithTheWindow_data()
     {
         QTest::addColumn<QString>("needle");
@@ -520,12 +521,19 @@ private slots:
         m_data = freshFolder();
         SearchPlaces places;
         places.notes = writeNotes(m_data, {{"tricky", bytes}});
-        SearchResults window;
-        window.search(needle, places);
-        QCOMPARE(window.results3Found, found);
-        const Run run = cli({"search", "--match-accents", needle});
-        QCOMPARE(run.status, found ? 0 : 1);
-        QCOMPARE(run.out.startsWith("note tricky:"), found);
+        // Accents as written: the table's answer; accents ignored: the same answer in both.
+        for (const bool ignoreAccents : {false, true}) {
+            places.ignoreAccents = ignoreAccents;
+            SearchResults window;
+            window.search(needle, places);
+            if (!ignoreAccents) {
+                QCOMPARE(window.results3Found, found);
+            }
+            const Run run =
+                cli(ignoreAccents ? QStringList{"search", needle} : QStringList{"search", "--match-accents", needle});
+            QCOMPARE(run.status, window.results3Found ? 0 : 1);
+            QCOMPARE(run.out.startsWith("note tricky:"), window.results3Found);
+        }
     }
 
     // While another connection holds a write transaction, an add waits for it instead of failing.
