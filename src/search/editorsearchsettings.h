@@ -17,6 +17,9 @@ struct EditorSearchSettings
     bool selectedOnly = false;
     bool wholeWords = false;
     bool regularExpression = false;
+    // Plain letters also find their accented forms ("cafe" finds "café"), in the editors and the
+    // search box.
+    bool ignoreAccents = true;
 
     // Put a text at the top of a history list, once; the list keeps the newest kMaxHistory texts.
     static void remember(QStringList& history, const QString& text);

@@ -36,7 +36,8 @@ bool SearchResults::search(const QString& boxText, const SearchPlaces& places)
 
     // The search ignores letter case by folding; the text is not lower-cased first, because lower case
     // can change a letter into two ("İ" into "i" and a combining dot) that the text does not hold.
-    searchResultsPadsSl = FindNotesContaining(places.notes, TextNeedle(boxText.trimmed()), places.onNoteFound);
+    searchResultsPadsSl =
+        FindNotesContaining(places.notes, TextNeedle(boxText.trimmed(), places.ignoreAccents), places.onNoteFound);
     results3Found = !searchResultsPadsSl.isEmpty();
 
     if (places.applyTaskKeyword) {
@@ -45,7 +46,7 @@ bool SearchResults::search(const QString& boxText, const SearchPlaces& places)
     results1Found = taskCount > 0;
 
     // The draft pad is searched for the untrimmed text.
-    results2Found = TextNeedle(boxText).foundIn(places.draftPadText);
+    results2Found = TextNeedle(boxText, places.ignoreAccents).foundIn(places.draftPadText);
 
     showing = true;
     return true;

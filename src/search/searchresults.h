@@ -31,6 +31,8 @@ struct SearchPlaces
     std::function<int(const QString& keyword)> applyTaskKeyword;
     // After every matching note, with the count so far (the label counts up during the search).
     std::function<void(int count)> onNoteFound;
+    // A text of plain letters also finds them with accents ("cafe" finds "café").
+    bool ignoreAccents = true;
 };
 
 // The results of the search box: which notes matched and which of them is shown, and whether the task

@@ -1,5 +1,7 @@
 #include "textfind.h"
 
+#include "textneedle.h"
+
 #include <QList>
 #include <QRegularExpression>
 #include <QTextCursor>
@@ -30,6 +32,11 @@ QString documentText(const QTextDocument& document)
 QRegularExpression buildExpression(const FindRequest& request)
 {
     QString pattern = request.regularExpression ? request.text : QRegularExpression::escape(request.text);
+    if (request.ignoreAccents && !request.regularExpression && !request.caseSensitive) {
+        if (const QString accentFree = AccentFreePattern(request.text); !accentFree.isEmpty()) {
+            pattern = accentFree;
+        }
+    }
     if (request.wholeWords) {
         pattern = QStringLiteral("(?<!\\w)(?:") + pattern + QStringLiteral(")(?!\\w)");
     }

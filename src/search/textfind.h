@@ -13,6 +13,9 @@ struct FindRequest
     bool caseSensitive = false;
     bool wholeWords = false;
     bool regularExpression = false;
+    // A text of plain letters also finds its letters with accents ("cafe" finds "café"); not with a
+    // regular expression or when letter case counts.
+    bool ignoreAccents = false;
     // Search only the selected text (when something is selected).
     bool selectedOnly = false;
     // Start at the selection (false: the entire text, whatever the caret).

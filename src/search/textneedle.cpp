@@ -4,6 +4,7 @@
 #include "common/textsearch.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <bit>
@@ -49,6 +50,22 @@ const QHash<char32_t, std::vector<char32_t>>& foldClasses()
             }
             const char32_t folded = QChar::toCaseFolded(c);
             if (folded != c) {
+                table[folded].push_back(c);
+            }
+        }
+        return table;
+    }();
+    return classes;
+}
+
+// The same for the characters that fold into ASCII, by their fold.
+const std::array<std::vector<char32_t>, 128>& asciiFoldClasses()
+{
+    static const std::array<std::vector<char32_t>, 128> classes = [] {
+        std::array<std::vector<char32_t>, 128> table;
+        for (char32_t c = 0; c < 0x2200; ++c) {
+            const char32_t folded = QChar::toCaseFolded(c);
+            if (folded != c && folded < 0x80) {
                 table[folded].push_back(c);
             }
         }
@@ -168,6 +185,126 @@ bool isValidUtf8(QByteArrayView bytes)
     return true;
 }
 
+// The plain lower-case ASCII letter a character stands for when accents are ignored: its case fold
+// ("K" and the Kelvin sign: k) or the letter its canonical decomposition starts with ("é", "Ǻ", "ṩ").
+// 0 for every other character; characters from U+2200 on have none.
+constexpr char32_t kPlainLetterLimit = 0x2200;
+
+const std::array<char, kPlainLetterLimit>& plainLetters()
+{
+    static const std::array<char, kPlainLetterLimit> table = [] {
+        std::array<char, kPlainLetterLimit> letters{};
+        const auto asciiLetter = [](char32_t c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ? char(c | 0x20) : char(0);
+        };
+        for (char32_t c = 0; c < kPlainLetterLimit; ++c) {
+            if (const char folded = asciiLetter(QChar::toCaseFolded(c))) {
+                letters[c] = folded;
+                continue;
+            }
+            char32_t base = c;
+            while (QChar::decompositionTag(base) == QChar::Canonical) {
+                const QString d = QChar::decomposition(base);
+                base = d.isEmpty() ? 0 : d.at(0).unicode();
+            }
+            letters[c] = base != c ? asciiLetter(base) : char(0);
+        }
+        return letters;
+    }();
+    return table;
+}
+
+char plainLetter(char32_t c)
+{
+    return c < kPlainLetterLimit ? plainLetters()[c] : char(0);
+}
+
+// Accents written as separate characters after their letter.
+bool isCombiningMark(char32_t c);
+
+// The bytes that can start a character plainLetter knows or a combining accent: in UTF-8 lead bytes,
+// in Windows-1252 its letters with accents. The byte search passes over every other byte.
+const std::array<bool, 256>& utf8CandidateStarts()
+{
+    static const std::array<bool, 256> starts = [] {
+        std::array<bool, 256> table{};
+        for (char32_t c = 0x80; c < 0x10000; ++c) {
+            if ((c < 0xD800 || c > 0xDFFF) && (plainLetter(c) || isCombiningMark(c))) {
+                table[static_cast<unsigned char>(QString::fromUcs4(&c, 1).toUtf8().at(0))] = true;
+            }
+        }
+        // The byte search looks for these lead bytes 16 at a time.
+        for (int b = 0; b < 256; ++b) {
+            Q_ASSERT(!table[size_t(b)] || (b >= 0xC3 && b <= 0xCD) || b == 0xE1 || b == 0xE2 || b == 0xEF);
+        }
+        return table;
+    }();
+    return starts;
+}
+
+const std::array<bool, 256>& windows1252Candidates();
+
+// Accents written as separate characters after their letter.
+bool isCombiningMark(char32_t c)
+{
+    return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+// The character of each byte value in a file read as Windows-1252.
+const std::array<char32_t, 256>& windows1252Table()
+{
+    static const std::array<char32_t, 256> table = [] {
+        std::array<char32_t, 256> characters{};
+        for (int b = 0; b < 256; ++b) {
+            const QString decoded = DecodeText(QByteArray(1, static_cast<char>(b)));
+            characters[size_t(b)] =
+                decoded.size() == 1 ? char32_t(decoded.at(0).unicode()) : char32_t(QChar::ReplacementCharacter);
+        }
+        return characters;
+    }();
+    return table;
+}
+
+const std::array<bool, 256>& windows1252Candidates()
+{
+    static const std::array<bool, 256> candidates = [] {
+        std::array<bool, 256> table{};
+        for (int b = 0x80; b < 256; ++b) {
+            table[size_t(b)] = plainLetter(windows1252Table()[size_t(b)]) != 0;
+        }
+        return table;
+    }();
+    return candidates;
+}
+
+// The size of the UTF-8 sequence a lead byte starts (1 for a byte that starts none).
+int utf8SequenceSize(unsigned char lead)
+{
+    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+}
+
+// The character at i of valid UTF-8 and its size.
+char32_t decodeUtf8(const unsigned char* h, qsizetype i, int& size)
+{
+    const unsigned char c = h[i];
+    if (c < 0x80) {
+        size = 1;
+        return c;
+    }
+    if (c < 0xE0) {
+        size = 2;
+        return char32_t(c & 0x1F) << 6 | (h[i + 1] & 0x3F);
+    }
+    if (c < 0xF0) {
+        size = 3;
+        return char32_t(c & 0x0F) << 12 | char32_t(h[i + 1] & 0x3F) << 6 | (h[i + 2] & 0x3F);
+    }
+    size = 4;
+    return char32_t(c & 0x07) << 18 | char32_t(h[i + 1] & 0x3F) << 12 | char32_t(h[i + 2] & 0x3F) << 6 |
+           (h[i + 3] & 0x3F);
+}
+
 #if defined(__SSE2__)
 // An anchor's byte values, each in every lane.
 struct AnchorVector
@@ -217,12 +354,11 @@ TextNeedle::Anchor TextNeedle::anchorFor(const std::array<quint64, 4>& set)
     return anchor;
 }
 
-TextNeedle::TextNeedle(const QString& text) : m_text(text)
+TextNeedle::TextNeedle(const QString& text, bool ignoreAccents) : m_text(text)
 {
     if (m_text.isEmpty()) {
         return;
     }
-    const QHash<char32_t, std::vector<char32_t>>& classes = foldClasses();
     const qsizetype length = m_text.size();
     for (qsizetype i = 0; i < length; ++i) {
         const QChar unit = m_text.at(i);
@@ -245,7 +381,12 @@ TextNeedle::TextNeedle(const QString& text) : m_text(text)
         }
         const char32_t folded = QChar::toCaseFolded(c);
         std::vector<char32_t> alike{folded};
-        if (const auto it = classes.constFind(folded); it != classes.constEnd()) {
+        // Only a few characters fold into ASCII, all below U+2200 (the Kelvin sign, the long s): an
+        // ASCII needle does not need the table of the whole of Unicode.
+        if (folded < 0x80) {
+            const std::vector<char32_t>& others = asciiFoldClasses()[folded];
+            alike.insert(alike.end(), others.begin(), others.end());
+        } else if (const auto it = foldClasses().constFind(folded); it != foldClasses().constEnd()) {
             alike.insert(alike.end(), it->begin(), it->end());
         }
         const int size = utf8Size(folded);
@@ -308,6 +449,214 @@ TextNeedle::TextNeedle(const QString& text) : m_text(text)
     m_lastOffset = qMax(a, b);
     m_first = anchorFor(m_allowed[size_t(m_firstOffset)]);
     m_last = anchorFor(m_allowed[size_t(m_lastOffset)]);
+    m_ignoreAccents = ignoreAccents && m_ascii;
+    if (m_ignoreAccents) {
+        for (const QChar c : m_text) {
+            const char16_t u = c.unicode();
+            const char lower = char((u >= 'A' && u <= 'Z') ? (u | 0x20) : u);
+            m_plainPositions[size_t(lower)].push_back(int(m_plain.size()));
+            m_plain.push_back(lower);
+        }
+    }
+}
+
+bool TextNeedle::plainFits(char32_t c, char n)
+{
+    if (c < 0x80) {
+        return (c >= 'A' && c <= 'Z' ? char(c | 0x20) : char(c)) == n;
+    }
+    return n >= 'a' && n <= 'z' && plainLetter(c) == n;
+}
+
+bool TextNeedle::plainMatchAt(QStringView haystack, qsizetype i) const
+{
+    const qsizetype n = haystack.size();
+    const auto next = [&](qsizetype& at) {
+        const QChar unit = haystack.at(at++);
+        if (unit.isHighSurrogate() && at < n && haystack.at(at).isLowSurrogate()) {
+            return QChar::surrogateToUcs4(unit, haystack.at(at++));
+        }
+        return char32_t(unit.unicode());
+    };
+    for (const char c : m_plain) {
+        if (i >= n || !plainFits(next(i), c)) {
+            return false;
+        }
+        for (qsizetype after = i; after < n && isCombiningMark(next(after));) {
+            i = after;
+        }
+    }
+    return true;
+}
+
+bool TextNeedle::foundIgnoringAccents(QStringView haystack) const
+{
+    if (ContainsIgnoringCase(haystack, m_text)) {
+        return true;
+    }
+    // Without a character outside ASCII there is no accent to ignore.
+    const qsizetype n = haystack.size();
+    const char16_t* h = reinterpret_cast<const char16_t*>(haystack.utf16());
+    if (std::all_of(h, h + n, [](char16_t c) { return c < 0x80; })) {
+        return false;
+    }
+    for (qsizetype i = 0; i + qsizetype(m_plain.size()) <= n; ++i) {
+        if (!QChar::isLowSurrogate(h[i]) && !isCombiningMark(h[i]) && plainMatchAt(haystack, i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A match that ignores accents and is not a match of the letters as written holds a character outside
+// ASCII (an accented letter, a combining accent, a folding form). Each such character that can stand
+// for a letter of the needle is tried at every place of the needle: the match would start that many
+// characters before it.
+std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8, bool validated) const
+{
+    const auto* h = reinterpret_cast<const unsigned char*>(body.data());
+    const qsizetype n = body.size();
+    const std::array<char32_t, 256>& windows1252 = windows1252Table();
+    const std::array<bool, 256>& starts = utf8 ? utf8CandidateStarts() : windows1252Candidates();
+    // Set when a character looked at is no valid UTF-8: the decoder then decides (unless the whole text
+    // was found valid before, when this cannot happen).
+    bool invalid = false;
+    const std::array<char, kPlainLetterLimit>& letters = plainLetters();
+    const auto charAt = [&](qsizetype at, int& size) {
+        if (!utf8) {
+            size = 1;
+            return windows1252[h[at]];
+        }
+        if (validated || isValidUtf8(QByteArrayView(h + at, qMin<qsizetype>(n - at, utf8SequenceSize(h[at]))))) {
+            return decodeUtf8(h, at, size);
+        }
+        invalid = true;
+        size = 1;
+        return char32_t(QChar::ReplacementCharacter);
+    };
+    // The start of the character before at, an accent after its letter counting with it.
+    const auto back = [&](qsizetype at) {
+        for (;;) {
+            const qsizetype end = at;
+            --at;
+            while (utf8 && at > 0 && end - at < 4 && (h[at] & 0xC0) == 0x80) {
+                --at;
+            }
+            int size = 0;
+            const char32_t c = charAt(at, size);
+            if (at + size != end) {
+                invalid = true;
+            }
+            if (at <= 0 || !utf8 || invalid || !isCombiningMark(c)) {
+                return at;
+            }
+        }
+    };
+    // Whether the needle from its place k on is at at.
+    const auto matchFrom = [&](qsizetype at, size_t k) {
+        for (; k < m_plain.size(); ++k) {
+            if (at >= n) {
+                return false;
+            }
+            int size = 0;
+            if (!plainFits(charAt(at, size), m_plain[k])) {
+                return false;
+            }
+            at += size;
+            while (utf8 && at < n && h[at] >= 0x80 && isCombiningMark(charAt(at, size))) {
+                at += size;
+            }
+        }
+        return true;
+    };
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        // Only a few lead bytes (and, read as Windows-1252, the letters with accents) can start a
+        // character that stands for one of the needle: 16 bytes are passed over at a time when none does.
+        if (n - i >= 16) {
+            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
+            int mask = _mm_movemask_epi8(block);
+            if (utf8 && mask != 0) {
+                const __m128i clamped =
+                    _mm_min_epu8(_mm_max_epu8(block, _mm_set1_epi8(char(0xC3))), _mm_set1_epi8(char(0xCD)));
+                __m128i hits = _mm_cmpeq_epi8(block, clamped);
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(char(0xE1))));
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(char(0xE2))));
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(char(0xEF))));
+                mask = _mm_movemask_epi8(hits);
+            }
+            if (mask == 0) {
+                i += 16;
+                continue;
+            }
+            i += std::countr_zero(unsigned(mask));
+        }
+#endif
+        if (!starts[h[i]]) {
+            ++i;
+            continue;
+        }
+        // The common case first: a two-byte letter with an accent that no place of the needle holds, or
+        // whose place is not followed by what follows it.
+        if (utf8 && h[i] >= 0xC3 && h[i] <= 0xC9 && i + 1 < n && (h[i + 1] & 0xC0) == 0x80) {
+            const char plain = letters[size_t((h[i] & 0x1F) << 6 | (h[i + 1] & 0x3F))];
+            if (plain == 0 || m_plainPositions[size_t(plain)].empty()) {
+                i += 2;
+                continue;
+            }
+            if (i + 2 < n && h[i + 2] < 0x80) {
+                const unsigned char after = h[i + 2];
+                const char next = char((after >= 'A' && after <= 'Z') ? (after | 0x20) : after);
+                bool possible = false;
+                for (const int k : m_plainPositions[size_t(plain)]) {
+                    possible = possible || size_t(k) + 1 == m_plain.size() || m_plain[size_t(k) + 1] == next;
+                }
+                if (!possible) {
+                    i += 2;
+                    continue;
+                }
+            }
+        }
+        int size = 0;
+        const char32_t c = charAt(i, size);
+        // The character that may stand for a character of the needle: an accented letter, or the
+        // character an accent written after it belongs to.
+        qsizetype letter = i;
+        char plain = plainLetter(c);
+        if (isCombiningMark(c) && i > 0) {
+            letter = back(i);
+            int baseSize = 0;
+            const char32_t base = charAt(letter, baseSize);
+            plain = base < 0x80 ? char((base >= 'A' && base <= 'Z') ? (base | 0x20) : base) : plainLetter(base);
+        }
+        if (invalid) {
+            return std::nullopt;
+        }
+        if (plain > 0) {
+            // Each place of the needle that holds it: the rest of the needle must follow, and the match
+            // would start that many characters before.
+            qsizetype start = letter;
+            int backed = 0;
+            for (const int k : m_plainPositions[size_t(plain)]) {
+                if (!matchFrom(letter, size_t(k))) {
+                    continue;
+                }
+                while (backed < k && start > 0 && !invalid) {
+                    start = back(start);
+                    ++backed;
+                }
+                if (backed == k && !invalid && matchFrom(start, 0)) {
+                    return true;
+                }
+            }
+            if (invalid) {
+                return std::nullopt;
+            }
+        }
+        i += size;
+    }
+    return false;
 }
 
 bool TextNeedle::foundIn(QStringView haystack) const
@@ -315,7 +664,7 @@ bool TextNeedle::foundIn(QStringView haystack) const
     if (m_text.isEmpty()) {
         return true;
     }
-    return ContainsIgnoringCase(haystack, m_text);
+    return m_ignoreAccents ? foundIgnoringAccents(haystack) : ContainsIgnoringCase(haystack, m_text);
 }
 
 bool TextNeedle::foundInDecodedFile(QByteArrayView bytes) const
@@ -476,13 +825,26 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
     // the decoder starts over at the next byte, so every whole sequence is the character it encodes and
     // the bytes give the answer.
     if (bytes.startsWith(kUtf8Bom)) {
-        return inBytes(bytes.sliced(3));
+        const QByteArrayView body = bytes.sliced(3);
+        if (inBytes(body)) {
+            return true;
+        }
+        if (!m_ignoreAccents) {
+            return false;
+        }
+        // Bytes that are no UTF-8 become replacement characters: the decoder knows where the others start.
+        const std::optional<bool> found = foundPlainInBytes(body, true, false);
+        return found ? *found : foundInDecodedFile(bytes);
     }
     // Without a mark the bytes are UTF-8 when valid, else Windows-1252. ASCII bytes are the same
     // characters either way, and no other Windows-1252 character folds into ASCII.
     if (m_ascii) {
         if (findFixed(bytes)) {
             return true;
+        }
+        if (m_ignoreAccents) {
+            const bool utf8 = isValidUtf8(bytes);
+            return *foundPlainInBytes(bytes, utf8, true);
         }
         if (!m_hasOtherForms || !otherFormsIn(bytes)) {
             return false;
@@ -495,4 +857,32 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
     // A miss in UTF-8; read as Windows-1252 the file can only hold the needle when every character of
     // it has a form there.
     return m_fitsWindows1252 && !isValidUtf8(bytes) && foundInDecodedFile(bytes);
+}
+
+QString AccentFreePattern(const QString& plainText)
+{
+    if (plainText.isEmpty() ||
+        std::any_of(plainText.cbegin(), plainText.cend(), [](QChar c) { return c.unicode() >= 0x80; })) {
+        return {};
+    }
+    static const QString marks = QStringLiteral(
+        "[\\x{0300}-\\x{036F}\\x{1AB0}-\\x{1AFF}\\x{1DC0}-\\x{1DFF}\\x{20D0}-\\x{20FF}\\x{FE20}-\\x{FE2F}]*");
+    QString pattern;
+    for (const QChar c : plainText) {
+        const char16_t u = c.unicode();
+        const char letter = char((u >= 'A' && u <= 'Z') ? (u | 0x20) : u);
+        if (letter >= 'a' && letter <= 'z') {
+            pattern += u'[';
+            for (char32_t other = 0; other < kPlainLetterLimit; ++other) {
+                if (plainLetter(other) == letter) {
+                    pattern += QStringLiteral("\\x{%1}").arg(quint32(other), 0, 16);
+                }
+            }
+            pattern += u']';
+        } else {
+            pattern += QRegularExpression::escape(QString(c));
+        }
+        pattern += marks;
+    }
+    return pattern;
 }

@@ -6,6 +6,8 @@
 #include <QStringView>
 
 #include <array>
+#include <optional>
+#include <string>
 #include <vector>
 
 // One text looked for in many others, ignoring letter case the way QString's case-insensitive search
@@ -18,10 +20,15 @@
 class TextNeedle
 {
 public:
-    explicit TextNeedle(const QString& text);
+    // With ignoreAccents, a needle of plain ASCII text also finds its letters with accents ("cafe" finds
+    // "café", "CAFÉ" and "cafe" followed by a combining accent), as a browser's find does; a needle that
+    // has other characters is matched as it is written.
+    explicit TextNeedle(const QString& text, bool ignoreAccents = false);
 
     const QString& text() const { return m_text; }
     bool isEmpty() const { return m_text.isEmpty(); }
+    // Accents are ignored for this needle (asked for, and the needle is plain ASCII).
+    bool ignoresAccents() const { return m_ignoreAccents; }
 
     bool foundIn(QStringView haystack) const;
     // The bytes of a text file as the program reads them: a byte order mark decides the encoding,
@@ -60,8 +67,19 @@ private:
     bool findAnyForm(QByteArrayView body) const;
     bool otherFormsIn(QByteArrayView body) const;
     static Anchor anchorFor(const std::array<quint64, 4>& set);
+    // Searches that ignore accents (a needle of plain ASCII text only).
+    static bool plainFits(char32_t c, char n);
+    bool plainMatchAt(QStringView haystack, qsizetype i) const;
+    bool foundIgnoringAccents(QStringView haystack) const;
+    // The bytes of UTF-8 (utf8) or of Windows-1252 text. UTF-8 not yet validated is checked when it
+    // matters; nothing when it is not valid (the text must be decoded).
+    std::optional<bool> foundPlainInBytes(QByteArrayView body, bool utf8, bool validated) const;
 
     QString m_text;
+    bool m_ignoreAccents = false;
+    // The needle with its ASCII letters in lower case, and the places of each character in it.
+    std::string m_plain;
+    std::array<std::vector<int>, 128> m_plainPositions;
     // Every character of the needle is ASCII: ASCII bytes mean the same in UTF-8 and Windows-1252.
     bool m_ascii = true;
     // The needle holds a character no valid text can hold (an unpaired surrogate): always decode.
@@ -85,3 +103,8 @@ private:
     Anchor m_first;
     Anchor m_last;
 };
+
+// A regular expression (case-insensitive) that finds a plain ASCII text as TextNeedle finds it when
+// ignoring accents: each letter as any of its accented forms, each followed by any combining accents.
+// Empty when the text is not plain ASCII (it is then matched as written).
+QString AccentFreePattern(const QString& plainText);

@@ -132,6 +132,28 @@ private slots:
         QCOMPARE(m_dialogs->texts(), QStringList());
     }
 
+    // A plain needle finds accented text in the notes and the draft pad and selects it there; a new
+    // search leaves no selection of the last one behind, even where it finds nothing.
+    void accentsIgnoredAndOldHitsCleared()
+    {
+        build({{"menu", "Caf\u00e9 au lait"}}, "the caf\u00e9 opens at 9");
+        search(QStringLiteral("cafe"));
+        QCOMPARE(m_panel->results().searchResultsPadsSl, QStringList({"menu"}));
+        QCOMPARE(selected(m_draft), QString("caf\u00e9"));
+        emit m_panel->label_result_pads->clicked();
+        QPlainTextEdit* note = noteEditor(QStringLiteral("menu"));
+        QCOMPARE(selected(note), QString("Caf\u00e9"));
+
+        search(QStringLiteral("tea"));
+        QCOMPARE(selected(m_draft), QString());
+        QCOMPARE(selected(note), QString());
+
+        editorSearchSettings().ignoreAccents = false;
+        search(QStringLiteral("cafe"));
+        QVERIFY(m_panel->results().searchResultsPadsSl.isEmpty());
+        QVERIFY(!m_panel->results().results2Found);
+    }
+
     // From the task page with task hits: the page stays; the result lines count, the arrows step
     // through the notes (wrapping forwards only) and open each on the notes page with its hit selected.
     void searchFromTasksPageAndStep()

@@ -60,6 +60,12 @@ private slots:
         QTest::newRow("regex whole words") << "cat1 cat" << 0 << 0 << "cat\\d?" << "rw" << none << true << 0 << 4 << none << false;
         QTest::newRow("backwards over overlapping hits") << "aaa" << 3 << 3 << "aa" << "b" << none << true << 3 << 1 << none << false;
         QTest::newRow("regex, letters in any case") << "x ABC" << 0 << 0 << "[a-c]+" << "r" << none << true << 2 << 5 << none << false;
+        // Accents ignored ("i"): plain letters find accented forms, combining accents included.
+        QTest::newRow("accents ignored") << QString::fromUtf8("au CAF\xC3\x89 cafe") << 0 << 0 << "cafe" << "i" << none << true << 3 << 7 << none << false;
+        QTest::newRow("combining accent ignored") << QString::fromUtf8("cafe\xCC\x81s") << 0 << 0 << "cafes" << "i" << none << true << 0 << 6 << none << false;
+        QTest::newRow("accents count when case does") << QString::fromUtf8("caf\xC3\xA9 cafe") << 0 << 0 << "cafe" << "ic" << none << true << 5 << 9 << none << false;
+        QTest::newRow("accented needle as written") << QString::fromUtf8("cafe caf\xC3\xA9") << 0 << 0 << QString::fromUtf8("caf\xC3\xA9") << "i" << none << true << 5 << 9 << none << false;
+        QTest::newRow("accents ignored, whole words") << QString::fromUtf8("cafes caf\xC3\xA9") << 0 << 0 << "cafe" << "iw" << none << true << 6 << 10 << none << false;
         // Replacing every occurrence in scope, without asking.
         QTest::newRow("replace from the caret") << "cat cat cat" << 4 << 4 << "cat" << "R" << "dog" << true << 11 << 11 << "cat dog dog" << false;
         QTest::newRow("replace includes the selected hit") << "cat cat" << 4 << 7 << "cat" << "R" << "dog" << true << 7 << 7 << "cat dog" << false;
@@ -88,6 +94,7 @@ private slots:
         request.caseSensitive = flags.contains(u'c');
         request.wholeWords = flags.contains(u'w');
         request.regularExpression = flags.contains(u'r');
+        request.ignoreAccents = flags.contains(u'i');
         request.selectedOnly = flags.contains(u's');
         request.fromCaret = !flags.contains(u'a');
         request.replace = flags.contains(u'R');

@@ -42,6 +42,7 @@ bool EditorSearch::SearchInEditor(QPlainTextEdit* editor, bool replace, bool bac
     request.caseSensitive = settings.caseSensitive;
     request.wholeWords = settings.wholeWords;
     request.regularExpression = settings.regularExpression && !plainText;
+    request.ignoreAccents = settings.ignoreAccents;
     request.selectedOnly = settings.selectedOnly;
     request.fromCaret = fSearchFromCaret;
     request.replace = replace;

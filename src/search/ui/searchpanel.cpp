@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCursor>
 #include <QToolButton>
 
 namespace {
@@ -135,6 +136,9 @@ void SearchPanel::bSearchPadsClick()
         return;
     }
 
+    // The hits of the last search are no longer shown as selected: the new one selects its own.
+    clearEditorHits();
+
     for (QWidget* w : std::initializer_list<QWidget*>{labelResult_pad_nav, labelResult_taskstable, labelResult_draftpad,
                                                       labelResults1, labelResults2, labelResults3}) {
         w->hide();
@@ -152,6 +156,7 @@ void SearchPanel::bSearchPadsClick()
         places.draftPadText = host.draftPadEditor->toPlainText();
     }
     places.applyTaskKeyword = host.applyTaskKeyword;
+    places.ignoreAccents = editorSearchSettings().ignoreAccents;
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
     bool opened = false;
@@ -258,6 +263,25 @@ void SearchPanel::ShowSearchResultPad(const QString& name, bool switchPage)
     if (currentPage() == SearchPage::Notes) {
         host.pads->ActivatePad(pad, true);
         searchInEditorForBox(host.pads->editorOf(pad));
+    }
+}
+
+void SearchPanel::clearEditorHits()
+{
+    const auto collapse = [](QPlainTextEdit* editor) {
+        if (editor && editor->textCursor().hasSelection()) {
+            QTextCursor cursor = editor->textCursor();
+            cursor.clearSelection();
+            editor->setTextCursor(cursor);
+        }
+    };
+    collapse(host.draftPadEditor);
+    if (host.pads) {
+        for (const auto& pad : host.pads->store().entries()) {
+            if (pad->editor) {
+                collapse(host.pads->editorOf(pad.get()));
+            }
+        }
     }
 }
 

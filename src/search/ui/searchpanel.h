@@ -78,6 +78,8 @@ signals:
 
 private:
     void buildControls();
+    // Collapse the selection in the draft pad and the open notes.
+    void clearEditorHits();
     void showPosition();
     void setResultsShown(bool shown);
     SearchPage currentPage() const;

@@ -61,11 +61,14 @@ TSearchTextDialog::TSearchTextDialog(bool replace, QWidget* parent) : QDialog(pa
     auto* optionsLayout = new QVBoxLayout(options);
     cbSearchCaseSensitive = checkBox(options, "cbSearchCaseSensitive", QStringLiteral("C&ase sensitivity"));
     cbSearchWholeWords = checkBox(options, "cbSearchWholeWords", QStringLiteral("&Whole words only"));
+    cbSearchIgnoreAccents = checkBox(options, "cbSearchIgnoreAccents", QStringLiteral("&Ignore accents"));
+    cbSearchIgnoreAccents->setToolTip(
+        QStringLiteral("Plain letters also find their accented forms (\"cafe\" finds \"caf\u00e9\")"));
     cbSearchFromCursor = checkBox(options, "cbSearchFromCursor", QStringLiteral("Search from &caret"));
     cbSearchSelectedOnly = checkBox(options, "cbSearchSelectedOnly", QStringLiteral("&Selected text only"));
     cbRegularExpression = checkBox(options, "cbRegularExpression", QStringLiteral("&Regular expression"));
-    for (QCheckBox* box :
-         {cbSearchCaseSensitive, cbSearchWholeWords, cbSearchFromCursor, cbSearchSelectedOnly, cbRegularExpression}) {
+    for (QCheckBox* box : {cbSearchCaseSensitive, cbSearchWholeWords, cbSearchIgnoreAccents, cbSearchFromCursor,
+                           cbSearchSelectedOnly, cbRegularExpression}) {
         optionsLayout->addWidget(box);
     }
     row->addWidget(options);
@@ -99,6 +102,7 @@ void TSearchTextDialog::loadFrom(const EditorSearchSettings& settings)
     cbSearchFromCursor->setChecked(settings.fromCaret);
     cbSearchSelectedOnly->setChecked(settings.selectedOnly);
     cbSearchWholeWords->setChecked(settings.wholeWords);
+    cbSearchIgnoreAccents->setChecked(settings.ignoreAccents);
     cbRegularExpression->setChecked(false);
     fillHistory(cbSearchText, settings.searchTextHistory, settings.searchText);
     if (cbReplaceText) {
@@ -115,6 +119,7 @@ void TSearchTextDialog::saveTo(EditorSearchSettings& settings) const
     settings.fromCaret = cbSearchFromCursor->isChecked();
     settings.selectedOnly = cbSearchSelectedOnly->isChecked();
     settings.wholeWords = cbSearchWholeWords->isChecked();
+    settings.ignoreAccents = cbSearchIgnoreAccents->isChecked();
     settings.regularExpression = cbRegularExpression->isChecked();
     settings.searchText = cbSearchText->currentText();
     EditorSearchSettings::remember(settings.searchTextHistory, settings.searchText);

@@ -23,6 +23,7 @@ public:
     QComboBox* cbReplaceText = nullptr;
     QCheckBox* cbSearchCaseSensitive;
     QCheckBox* cbSearchWholeWords;
+    QCheckBox* cbSearchIgnoreAccents;
     QCheckBox* cbSearchFromCursor;
     QCheckBox* cbSearchSelectedOnly;
     QCheckBox* cbRegularExpression;
