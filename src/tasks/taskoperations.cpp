@@ -234,6 +234,22 @@ TaskChange TaskOperations::markCompleted(int row)
     return keepPosition(row);
 }
 
+TaskChange TaskOperations::completeById(int id)
+{
+    const QVariant open = m_db.db().scalar(
+        QStringLiteral("select 1 from tasks where id = ? and completion_date is null and deletion_date is null"), {id});
+    if (!open.isValid()) {
+        ShowInfo(TaskMessages::AlreadyClosed);
+        return {};
+    }
+    const int next = completeWithRepeat(id);
+    m_list.tasksChanged(next > 0 ? QList<int>{id, next} : QList<int>{id});
+    TaskChange change;
+    change.done = true;
+    change.selectId = next > 0 ? next : id;
+    return change;
+}
+
 int TaskOperations::completeWithRepeat(int id)
 {
     TaskUndo::Step step;

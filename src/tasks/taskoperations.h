@@ -99,6 +99,9 @@ public:
     // without one), the reminder moved by as many days, and the rule moved to it. Returns the new task's
     // id (0: none). One undo step reverses both.
     int completeWithRepeat(int id);
+    // Completes the task with this id without asking (a reminder's "Mark completed"); "This record is
+    // already closed" when it is completed or gone.
+    TaskChange completeById(int id);
     TaskChange deleteTask(int row);
 
     // The change-category panel's OK. The new name is trimmed and loses every "["; an existing category

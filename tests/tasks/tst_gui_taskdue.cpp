@@ -161,6 +161,30 @@ private slots:
         QCOMPARE(stored(1, "description").toString(), QString("task 1"));
         QCOMPARE(extras(1), TaskExtras());
     }
+
+    // A reminder's "Mark completed" and "Open": no question, the next occurrence added; a task the
+    // filter hides is shown.
+    void reminderActions()
+    {
+        start();
+        TaskExtras weekly;
+        weekly.due = ToDayNumber(QDateTime(QDate(2024, 3, 13), QTime(0, 0)));
+        weekly.repeat = "weekly";
+        SaveTaskExtras(m_window->database().db().handle(), 1, weekly);
+        m_page->completeTask(1);
+        QVERIFY(m_dialogs->texts().isEmpty());
+        QVERIFY(stored(1, "completion_date").isValid());
+        QCOMPARE(when(extras(3).due, true), QString("2024-03-20"));
+        QCOMPARE(ShownIds(m_list).contains(1), false);
+        QCOMPARE(SelectedId(m_list), 3);
+
+        m_page->completeTask(1);
+        QCOMPARE(m_dialogs->lastText(), QString("This record is already closed"));
+        QCOMPARE(m_window->database().db().scalar("select count(*) from tasks").toInt(), 3);
+
+        m_page->revealTask(1);
+        QCOMPARE(SelectedId(m_list), 1);
+    }
 };
 
 QTEST_MAIN(TestGuiTaskDue)

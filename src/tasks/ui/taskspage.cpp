@@ -530,6 +530,22 @@ void TasksPage::markCompleted()
     reported([this, row] { applyChange(m_operations->markCompleted(row)); });
 }
 
+void TasksPage::completeTask(int id)
+{
+    reported([this, id] { applyChange(m_operations->completeById(id)); });
+}
+
+void TasksPage::revealTask(int id)
+{
+    emit showPageRequested();
+    if (m_list->rowOfId(id) < 0) {
+        cbCategories->setCurrentText(kAllCategories);
+        cbTaskStatus->setCurrentText(TaskStatusText(TaskStatus::Both));
+    }
+    selectId(id);
+    TasksDbListView1->setFocus();
+}
+
 void TasksPage::deleteEntry()
 {
     if (!pageShowing()) {

@@ -70,6 +70,10 @@ public:
     void focusDescription();
     void focusCategories();
     void markCompleted();
+    // A reminder's actions: complete the task without asking; show the page with the task selected
+    // (under "All" and "Both" when the filter hides it).
+    void completeTask(int id);
+    void revealTask(int id);
     void deleteEntry();
     void moveUp() { move(MoveDirection::Up); }
     void moveDown() { move(MoveDirection::Down); }
