@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/paths.h"
+#include "taskextras.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,6 +123,7 @@ SqlDatabase& TaskDatabase::db()
                                QStringLiteral("pragma user_version = 1;\ncommit;\n"));
         }
         addCountingIndex();
+        addExtrasTable();
     }
     return m_db;
 }
@@ -136,6 +138,16 @@ void TaskDatabase::addCountingIndex()
         m_db.executeScript(QStringLiteral("create index if not exists tasks_category_dates on tasks "
                                           "(category, deletion_date, completion_date, input_date);\n"
                                           "drop index if exists tasks_category_count;"));
+    } catch (const SqlError&) {
+    }
+}
+
+void TaskDatabase::addExtrasTable()
+{
+    // Due dates, reminders and repeat rules. A database that cannot take the table (read-only) opens as
+    // before and shows none.
+    try {
+        EnsureTaskExtrasTable(m_db.handle());
     } catch (const SqlError&) {
     }
 }
@@ -156,9 +168,23 @@ int TaskDatabase::readHighestId()
 
 int TaskDatabase::addTask(const QString& category, const QString& description, const QDateTime& inputDate)
 {
+    return addTask(category, description, inputDate, TaskExtras());
+}
+
+int TaskDatabase::addTask(const QString& category, const QString& description, const QDateTime& inputDate,
+                          const TaskExtras& extras)
+{
     // The id is taken inside the write transaction: another writer (tasks-cli, a second window) waits
     // for it, so two adds never take the same id.
     SqlTransaction transaction(db());
+    const int id = addTaskInTransaction(category, description, inputDate, extras);
+    transaction.commit();
+    return id;
+}
+
+int TaskDatabase::addTaskInTransaction(const QString& category, const QString& description, const QDateTime& inputDate,
+                                       const TaskExtras& extras)
+{
     // Never below an id this session already handed out: an undone add keeps its id for its redo.
     const int handedOut = m_highestId;
     const int id = std::max(readHighestId(), handedOut) + 1;
@@ -177,7 +203,9 @@ int TaskDatabase::addTask(const QString& category, const QString& description, c
     task.inputDate = inputDate;
     task.priority = id;
     insertTask(task);
-    transaction.commit();
+    if (!extras.IsEmpty()) {
+        SaveTaskExtras(m_db.handle(), id, extras);
+    }
     return id;
 }
 
