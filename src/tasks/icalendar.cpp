@@ -1,5 +1,7 @@
 #include "icalendar.h"
 
+#include "repeatrule.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -9,8 +11,7 @@
 namespace {
 // Calendars nest three deep (VCALENDAR, VTODO, VALARM); freeing a component recurses.
 constexpr int kMaxNesting = 16;
-// "every 999 days" is as far as a repeat rule goes.
-constexpr int kMaxRepeatInterval = 999;
+constexpr int kMaxRepeatInterval = RepeatRule::kMaxInterval;
 // Private-use characters standing in for the separators of a category name while it is written.
 constexpr QChar kCommaStandIn(0xE000);
 constexpr QChar kSemicolonStandIn(0xE001);
@@ -217,13 +218,13 @@ QString repeatRule(const icalrecurrencetype& r, QString& reason)
             }
             break;
         case ICAL_MONTHLY_RECURRENCE:
-            if (interval == 1 && days == 0) {
-                rule = QStringLiteral("monthly");
+            if (days == 0) {
+                rule = interval == 1 ? QStringLiteral("monthly") : QStringLiteral("every %1 months").arg(interval);
             }
             break;
         case ICAL_YEARLY_RECURRENCE:
-            if (interval == 1 && days == 0) {
-                rule = QStringLiteral("yearly");
+            if (days == 0) {
+                rule = interval == 1 ? QStringLiteral("yearly") : QStringLiteral("every %1 years").arg(interval);
             }
             break;
         default:
@@ -232,8 +233,8 @@ QString repeatRule(const icalrecurrencetype& r, QString& reason)
     }
     if (rule.isEmpty()) {
         char* written = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype*>(&r));
-        reason = QStringLiteral("the repeat rule \"%1\" is none of daily, weekdays, weekly, monthly, yearly, every N "
-                                "days or every N weeks; the task was imported without it")
+        reason = QStringLiteral("the repeat rule \"%1\" is none of daily, weekdays, weekly, monthly, yearly or every N "
+                                "days, weeks, months or years; the task was imported without it")
                      .arg(text(written));
         icalmemory_free_buffer(written);
     } else if (r.count > 0 || !icaltime_is_null_time(r.until)) {
@@ -452,31 +453,33 @@ CalendarRead ReadCalendar(const QByteArray& bytes)
 
 QString RepeatRuleToRecurrence(const QString& rule)
 {
-    const QString r = rule.trimmed().toLower();
-    if (r == u"daily") {
-        return QStringLiteral("FREQ=DAILY");
+    const std::optional<RepeatRule> r = RepeatRule::Parse(rule);
+    if (!r || r->isNone()) {
+        return {};
     }
-    if (r == u"weekdays") {
+    // The day a monthly rule keeps to in short months is not written: calendar programs repeat on
+    // the due date's day and would skip months too short for a BYMONTHDAY.
+    QString freq;
+    switch (r->unit) {
+    case RepeatRule::Unit::None:
+        return {};
+    case RepeatRule::Unit::Weekday:
         return QStringLiteral("FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR");
+    case RepeatRule::Unit::Day:
+        freq = QStringLiteral("DAILY");
+        break;
+    case RepeatRule::Unit::Week:
+        freq = QStringLiteral("WEEKLY");
+        break;
+    case RepeatRule::Unit::Month:
+        freq = QStringLiteral("MONTHLY");
+        break;
+    case RepeatRule::Unit::Year:
+        freq = QStringLiteral("YEARLY");
+        break;
     }
-    if (r == u"weekly") {
-        return QStringLiteral("FREQ=WEEKLY");
-    }
-    if (r == u"monthly") {
-        return QStringLiteral("FREQ=MONTHLY");
-    }
-    if (r == u"yearly") {
-        return QStringLiteral("FREQ=YEARLY");
-    }
-    static const QRegularExpression every(QStringLiteral("^every (\\d{1,3}) (day|week)s?$"));
-    const QRegularExpressionMatch m = every.match(r);
-    if (m.hasMatch()) {
-        const int n = m.captured(1).toInt();
-        if (n >= 1) {
-            return QStringLiteral("FREQ=%1;INTERVAL=%2").arg(m.captured(2) == u"day" ? "DAILY" : "WEEKLY").arg(n);
-        }
-    }
-    return {};
+    return r->interval == 1 ? QStringLiteral("FREQ=") + freq
+                            : QStringLiteral("FREQ=%1;INTERVAL=%2").arg(freq).arg(r->interval);
 }
 
 QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now)

@@ -22,8 +22,9 @@ struct CalendarTask
     QDateTime due;       // DUE; for an all-day date the time is 00:00
     bool dueAllDay = false;
     QDateTime remind; // the first VALARM's trigger as a moment
-    // RRULE as one of "daily", "weekdays", "weekly", "monthly", "yearly", "every N days",
-    // "every N weeks"; empty for none or a rule this program cannot repeat by.
+    // RRULE as one of "daily", "weekdays", "weekly", "monthly", "yearly", "every N days", "every N
+    // weeks", "every N months", "every N years"; empty for none or a rule this program cannot
+    // repeat by.
     QString repeat;
     int priority = 0; // PRIORITY: 1 (highest) to 9, 0 for none
 };
@@ -49,6 +50,5 @@ CalendarRead ReadCalendar(const QByteArray& bytes);
 // (give them one first, so that a later import recognises them).
 QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now);
 
-// The RRULE text for one of the repeat rules above ("FREQ=WEEKLY;INTERVAL=2"); empty for a text
-// that is none of them.
+// The RRULE text of a repeat rule ("every 2 weeks" -> "FREQ=WEEKLY;INTERVAL=2"); empty for none.
 QString RepeatRuleToRecurrence(const QString& rule);

@@ -136,7 +136,9 @@ private slots:
         QTest::newRow("with an end date") << QByteArray("FREQ=WEEKLY;UNTIL=20250101T000000Z") << "weekly" << true;
         QTest::newRow("Mondays and Thursdays") << QByteArray("FREQ=WEEKLY;BYDAY=MO,TH") << "" << true;
         QTest::newRow("weekend") << QByteArray("FREQ=DAILY;BYDAY=SA,SU") << "" << true;
-        QTest::newRow("every two months") << QByteArray("FREQ=MONTHLY;INTERVAL=2") << "" << true;
+        QTest::newRow("every two months") << QByteArray("FREQ=MONTHLY;INTERVAL=2") << "every 2 months" << false;
+        QTest::newRow("every 5 years") << QByteArray("FREQ=YEARLY;INTERVAL=5") << "every 5 years" << false;
+        QTest::newRow("interval too large") << QByteArray("FREQ=DAILY;INTERVAL=1000") << "" << true;
         QTest::newRow("last Friday") << QByteArray("FREQ=MONTHLY;BYDAY=-1FR") << "" << true;
         QTest::newRow("hourly") << QByteArray("FREQ=HOURLY") << "" << true;
         QTest::newRow("garbage") << QByteArray("FREQ=SOMETIMES;INTERVAL=-4") << "" << true;
