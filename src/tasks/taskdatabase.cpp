@@ -168,9 +168,23 @@ int TaskDatabase::readHighestId()
 
 int TaskDatabase::addTask(const QString& category, const QString& description, const QDateTime& inputDate)
 {
+    return addTask(category, description, inputDate, TaskExtras());
+}
+
+int TaskDatabase::addTask(const QString& category, const QString& description, const QDateTime& inputDate,
+                          const TaskExtras& extras)
+{
     // The id is taken inside the write transaction: another writer (tasks-cli, a second window) waits
     // for it, so two adds never take the same id.
     SqlTransaction transaction(db());
+    const int id = addTaskInTransaction(category, description, inputDate, extras);
+    transaction.commit();
+    return id;
+}
+
+int TaskDatabase::addTaskInTransaction(const QString& category, const QString& description, const QDateTime& inputDate,
+                                       const TaskExtras& extras)
+{
     // Never below an id this session already handed out: an undone add keeps its id for its redo.
     const int handedOut = m_highestId;
     const int id = std::max(readHighestId(), handedOut) + 1;
@@ -189,7 +203,9 @@ int TaskDatabase::addTask(const QString& category, const QString& description, c
     task.inputDate = inputDate;
     task.priority = id;
     insertTask(task);
-    transaction.commit();
+    if (!extras.IsEmpty()) {
+        SaveTaskExtras(m_db.handle(), id, extras);
+    }
     return id;
 }
 

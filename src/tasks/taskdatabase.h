@@ -2,6 +2,7 @@
 
 #include "sqlengine.h"
 #include "sqlquery.h"
+#include "taskextras.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -98,6 +99,13 @@ public:
     // session), read inside the write transaction, so concurrent writers never collide; returns the id.
     // Raises AppError past kMaxTaskId, SqlError when the database refuses.
     int addTask(const QString& category, const QString& description, const QDateTime& inputDate);
+    // The same with the task's due date, reminder and repeat rule, stored in the same transaction (none
+    // when the extras are empty).
+    int addTask(const QString& category, const QString& description, const QDateTime& inputDate,
+                const TaskExtras& extras);
+    // The same inside the caller's write transaction.
+    int addTaskInTransaction(const QString& category, const QString& description, const QDateTime& inputDate,
+                             const TaskExtras& extras = {});
     // Inserts a complete row as given.
     void insertTask(const TaskRecord& task);
     // Sets one column of the task with this id; raises when there is no such task.

@@ -77,6 +77,10 @@ void EnsureTaskExtrasTable(sqlite3* db)
             QStringLiteral("create trigger if not exists task_extras_follow_delete after delete on tasks begin\n"
                            "  delete from task_extras where task_id = old.id;\n"
                            "end"),
+            // A new task never inherits the fields of an earlier one with its id.
+            QStringLiteral("create trigger if not exists task_extras_follow_insert after insert on tasks begin\n"
+                           "  delete from task_extras where task_id = new.id;\n"
+                           "end"),
             QStringLiteral("delete from task_extras where task_id not in (select id from tasks)"),
         };
         for (const QString& sql : script) {
@@ -147,6 +151,10 @@ void SaveTaskExtras(sqlite3* db, int id, const TaskExtras& extras)
     exists.bind(1, id);
     if (!exists.step()) {
         throw AppError(QStringLiteral("There is no task with id %1").arg(id));
+    }
+    if (const std::optional<int> owner = FindTaskByUid(db, extras.uid); owner && *owner != id) {
+        throw AppError(
+            QStringLiteral("The external id \"%1\" already belongs to task %2.").arg(extras.uid.left(80)).arg(*owner));
     }
     SqlStatement s(db, QStringLiteral("insert into task_extras (task_id, ") + kColumns +
                            QStringLiteral(") values (?, ?, ?, ?, ?, ?, ?, ?, ?)\n"

@@ -47,8 +47,8 @@ bool HasTaskExtrasTable(sqlite3* db);
 TaskExtras LoadTaskExtras(sqlite3* db, int id);
 std::unordered_map<int, TaskExtras> LoadAllTaskExtras(sqlite3* db);
 // Writes the row of the task, or deletes it when the extras are empty. Raises AppError with a message for
-// the user when a value cannot be stored (a date outside 1900-9999, an unknown repeat rule), SqlError when
-// the uid belongs to another task.
+// the user when a value cannot be stored (a date outside 1900-9999, an unknown repeat rule, a uid of
+// another task, no such task), SqlError when the database refuses.
 void SaveTaskExtras(sqlite3* db, int id, const TaskExtras& extras);
 void DeleteTaskExtras(sqlite3* db, int id);
 // The task with this external id.

@@ -4,9 +4,14 @@
 #include "common/clock.h"
 #include "common/dialogservice.h"
 #include "listview/tdblistmodel.h"
+#include "repeatrule.h"
+#include "sqldates.h"
 #include "sqlengine.h"
 #include "taskdatabase.h"
+#include "taskextras.h"
 #include "taskundo.h"
+
+#include <cmath>
 
 namespace {
 
@@ -71,11 +76,19 @@ QString TaskOperations::NewTaskCategory(const QString& categoryText)
 
 TaskChange TaskOperations::add(const QString& categoryText, const QString& description)
 {
+    return add(categoryText, description, TaskExtras());
+}
+
+TaskChange TaskOperations::add(const QString& categoryText, const QString& description, const TaskExtras& extras)
+{
     const QString category = NewTaskCategory(categoryText);
+    if (const QString problem = TaskExtrasProblem(extras); !problem.isEmpty()) {
+        throw AppError(QStringLiteral("The task was not added.\n") + problem);
+    }
     int id = 0;
     try {
         // The id is known only once the row is in (another program may have added tasks meanwhile).
-        id = m_db.addTask(category, description, appClock().now());
+        id = m_db.addTask(category, description, appClock().now(), extras);
     } catch (const SqlError& error) {
         throw AppError(QStringLiteral("The task was not added.\n") + error.message());
     }
@@ -131,6 +144,37 @@ TaskChange TaskOperations::saveEdit(int id, const QString& description)
     return change;
 }
 
+TaskChange TaskOperations::saveDates(int id, const TaskExtras& dates)
+{
+    sqlite3* h = m_db.db().handle();
+    TaskExtras extras = LoadTaskExtras(h, id);
+    const bool reminderMoved = extras.remindAt != dates.remindAt;
+    extras.due = dates.due;
+    extras.dueAllDay = dates.dueAllDay;
+    extras.remindAt = dates.remindAt;
+    // A reminder set anew fires again; one left as it was does not.
+    if (reminderMoved) {
+        extras.remindDone = false;
+    }
+    extras.repeat = dates.repeat;
+    if (const QString problem = TaskExtrasProblem(extras); !problem.isEmpty()) {
+        ShowInfo(problem);
+        return {};
+    }
+    UndoRecord record(m_undo, TaskUndo::kEdit, {id});
+    {
+        SqlTransaction transaction(m_db.db());
+        SaveTaskExtras(h, id, extras);
+        transaction.commit();
+    }
+    record.commit();
+    m_list.taskChanged(id);
+    TaskChange change;
+    change.done = true;
+    change.selectId = id;
+    return change;
+}
+
 TaskChange TaskOperations::keepPosition(int row) const
 {
     TaskChange change;
@@ -153,11 +197,66 @@ TaskChange TaskOperations::markCompleted(int row)
     if (!AskYesNoCancel(TaskMessages::ConfirmComplete)) {
         return {};
     }
-    UndoRecord record(m_undo, TaskUndo::kComplete, {*id});
-    m_db.setField(*id, QStringLiteral("completion_date"), appClock().now());
-    record.commit();
-    m_list.taskChanged(*id);
+    const int next = completeWithRepeat(*id);
+    m_list.tasksChanged(next > 0 ? QList<int>{*id, next} : QList<int>{*id});
     return keepPosition(row);
+}
+
+int TaskOperations::completeWithRepeat(int id)
+{
+    TaskUndo::Step step;
+    if (m_undo) {
+        step = m_undo->begin(TaskUndo::kComplete, {id});
+    }
+    const QDateTime now = appClock().now();
+    int next = 0;
+    {
+        // Both rows or neither: a crash half way leaves the task open with its rule.
+        SqlTransaction transaction(m_db.db());
+        m_db.setField(id, QStringLiteral("completion_date"), now);
+        sqlite3* h = m_db.db().handle();
+        TaskExtras extras = LoadTaskExtras(h, id);
+        const std::optional<RepeatRule> rule = RepeatRule::Parse(extras.repeat);
+        if (rule && !rule->isNone()) {
+            const QDate from = extras.due ? SplitDayNumber(*extras.due).date : now.date();
+            const QDate nextDate = NextOccurrence(*rule, from);
+            const double shift = static_cast<double>(from.daysTo(nextDate));
+            TaskExtras following;
+            if (extras.due) {
+                following.due = *extras.due + shift;
+                following.dueAllDay = extras.dueAllDay;
+            } else {
+                following.due = static_cast<double>(ZeroDate().date().daysTo(nextDate));
+            }
+            if (extras.remindAt) {
+                following.remindAt = *extras.remindAt + shift;
+            }
+            following.repeat = RuleForNext(*rule, from).text();
+            following.priority = extras.priority;
+            if (const QString problem = TaskExtrasProblem(following); !problem.isEmpty()) {
+                throw AppError(QStringLiteral("The task was not marked completed: its next occurrence cannot be "
+                                              "added. ") +
+                               problem);
+            }
+            SqlStatement task =
+                m_db.db().prepare(QStringLiteral("select category, description from tasks where id = ?"));
+            task.bind(1, id);
+            task.step();
+            next = m_db.addTaskInTransaction(task.textValue(0), task.textValue(1), now, following);
+            // The rule moves to the next occurrence: the completed task no longer repeats.
+            extras.repeat.clear();
+            SaveTaskExtras(h, id, extras);
+        }
+        transaction.commit();
+    }
+    if (m_undo) {
+        if (next > 0) {
+            step.ids << next;
+            step.before << TaskUndo::Row();
+        }
+        m_undo->commit(std::move(step));
+    }
+    return next;
 }
 
 TaskChange TaskOperations::deleteTask(int row)

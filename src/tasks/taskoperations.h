@@ -9,6 +9,7 @@
 class CategoryList;
 class TaskDatabase;
 class TaskUndo;
+struct TaskExtras;
 
 // Messages of the task operations.
 namespace TaskMessages {
@@ -77,13 +78,25 @@ public:
     // AppError naming the cause when the table refuses the row; the list is left as it was. Once the row
     // is stored the add is done: a later step that fails (the list, the snapshot) is in change.problem.
     TaskChange add(const QString& categoryText, const QString& description);
+    // The same with a due date, reminder or repeat rule, stored in the same transaction as the task.
+    TaskChange add(const QString& categoryText, const QString& description, const TaskExtras& extras);
+
+    // Sets the task's due date, reminder and repeat rule (the other extras are kept as stored). A value
+    // that cannot be stored is refused with a message and nothing is written.
+    TaskChange saveDates(int id, const TaskExtras& dates);
 
     // The description editor's save: "Description is too long" above 200 characters (line breaks
     // count), otherwise the text exactly, an empty one too.
     TaskChange saveEdit(int id, const QString& description);
 
-    // On the task of a visible row, after a confirmation; the row position is kept.
+    // On the task of a visible row, after a confirmation; the row position is kept. A repeating task is
+    // completed and its next occurrence added (completeWithRepeat) as one step.
     TaskChange markCompleted(int row);
+    // Completes the task now; when it repeats, adds the next occurrence in the same transaction: same
+    // category and description, the next due date by the rule (counted from the due date, or from today
+    // without one), the reminder moved by as many days, and the rule moved to it. Returns the new task's
+    // id (0: none). One undo step reverses both.
+    int completeWithRepeat(int id);
     TaskChange deleteTask(int row);
 
     // The change-category panel's OK. The new name is trimmed and loses every "["; an existing category

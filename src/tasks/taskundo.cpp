@@ -2,6 +2,7 @@
 
 #include "sqlengine.h"
 #include "taskdatabase.h"
+#include "taskextras.h"
 #include "tasklist.h"
 
 namespace {
@@ -20,6 +21,64 @@ QString updateRowSql()
            QStringLiteral(" where id = ?");
 }
 const QString kUpdateRow = updateRowSql();
+
+// A row of the step is the task's columns followed by its extras (due date, reminder, repeat rule...),
+// so undo and redo restore both in the same transaction.
+const int kTaskColumns = static_cast<int>(TaskDatabase::columnNames().size());
+enum ExtrasField
+{
+    kDue,
+    kDueAllDay,
+    kRemindAt,
+    kRemindDone,
+    kRepeat,
+    kUid,
+    kPriority,
+    kAnnotations,
+    kExtrasFields
+};
+
+QVariant optionalNumber(const std::optional<double>& value)
+{
+    return value ? QVariant(*value) : QVariant();
+}
+
+void appendExtras(QVariantList& row, const TaskExtras& e)
+{
+    row << optionalNumber(e.due) << e.dueAllDay << optionalNumber(e.remindAt) << e.remindDone << e.repeat << e.uid
+        << e.priority << e.annotations;
+}
+
+TaskExtras extrasOf(const QVariantList& row)
+{
+    TaskExtras e;
+    if (row.size() < kTaskColumns + kExtrasFields) {
+        return e;
+    }
+    const auto at = [&row](int field) { return row.at(kTaskColumns + field); };
+    const auto number = [](const QVariant& v) {
+        return v.isValid() ? std::optional<double>(v.toDouble()) : std::nullopt;
+    };
+    e.due = number(at(kDue));
+    e.dueAllDay = at(kDueAllDay).toBool();
+    e.remindAt = number(at(kRemindAt));
+    e.remindDone = at(kRemindDone).toBool();
+    e.repeat = at(kRepeat).toString();
+    e.uid = at(kUid).toString();
+    e.priority = at(kPriority).toString();
+    e.annotations = at(kAnnotations).toString();
+    return e;
+}
+
+// Whether the reminder was shown is not part of what a step changes: a reminder that fired after the
+// step neither blocks its undo nor fires again after it.
+TaskUndo::Row withoutReminderShown(TaskUndo::Row row)
+{
+    if (row && row->size() == kTaskColumns + kExtrasFields) {
+        (*row)[kTaskColumns + kRemindDone] = QVariant();
+    }
+    return row;
+}
 
 // The rows are no longer as the step left them.
 class StepConflict : public AppError
@@ -45,6 +104,7 @@ TaskUndo::Row TaskUndo::readRow(int id) const
     for (int column = 0; column < statement.columnCount(); ++column) {
         values << statement.rawValue(column);
     }
+    appendExtras(values, LoadTaskExtras(m_db.db().handle(), id));
     return values;
 }
 
@@ -148,7 +208,7 @@ int TaskUndo::write(const Step& step, const QList<Row>& expected, const QList<Ro
     {
         SqlTransaction transaction(m_db.db());
         for (qsizetype i = 0; i < step.ids.size(); ++i) {
-            if (readRow(step.ids.at(i)) != expected.at(i)) {
+            if (withoutReminderShown(readRow(step.ids.at(i))) != withoutReminderShown(expected.at(i))) {
                 throw StepConflict(QStringLiteral("The task with id %1 was changed since, so this step cannot be "
                                                   "replayed. The undo history was cleared.")
                                        .arg(step.ids.at(i)));
@@ -158,13 +218,24 @@ int TaskUndo::write(const Step& step, const QList<Row>& expected, const QList<Ro
             const int id = step.ids.at(i);
             const Row& row = target.at(i);
             if (!row) {
+                // The task's extras go with it (a trigger of the table).
                 m_db.db().execute(QStringLiteral("delete from tasks where id = ?"), {id});
-            } else if (expected.at(i)) {
-                // Updated where it stands: the table's order, which the list loads in, is kept.
-                m_db.db().execute(kUpdateRow, *row + QVariantList{id});
-            } else {
-                m_db.db().execute(kInsertRow, *row);
+                continue;
             }
+            const QVariantList columns = row->mid(0, kTaskColumns);
+            TaskExtras extras = extrasOf(*row);
+            if (expected.at(i)) {
+                // Updated where it stands: the table's order, which the list loads in, is kept.
+                m_db.db().execute(kUpdateRow, columns + QVariantList{id});
+                // A reminder already shown at the same time stays shown.
+                const TaskExtras now = LoadTaskExtras(m_db.db().handle(), id);
+                if (now.remindAt == extras.remindAt) {
+                    extras.remindDone = now.remindDone;
+                }
+            } else {
+                m_db.db().execute(kInsertRow, columns);
+            }
+            SaveTaskExtras(m_db.db().handle(), id, extras);
         }
         transaction.commit();
     }

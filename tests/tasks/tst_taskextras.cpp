@@ -70,7 +70,7 @@ private slots:
         // A uid belongs to one task; an empty one to none (stored as NULL, so many tasks have none).
         TaskExtras sameUid;
         sameUid.uid = full().uid;
-        QVERIFY_THROWS_EXCEPTION(SqlError, SaveTaskExtras(h, 2, sameUid));
+        QVERIFY_THROWS_EXCEPTION(AppError, SaveTaskExtras(h, 2, sameUid));
         QCOMPARE(LoadTaskExtras(h, 2), dueOnly);
 
         SaveTaskExtras(h, 1, TaskExtras());
