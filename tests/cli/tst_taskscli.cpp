@@ -250,8 +250,9 @@ private slots:
 ])");
         const Run dry = cli({"import", m_data + "tw.json", "--dry-run"});
         QCOMPARE(dry.status, 0);
-        QVERIFY2(dry.out.contains("3 tasks to import, 0 rows with errors, 1 deleted tasks skipped"),
-                 qPrintable(dry.out));
+        QVERIFY2(
+            dry.out.contains("3 tasks to import, 0 rows with errors, 1 deleted task skipped (deleted in Taskwarrior)"),
+            qPrintable(dry.out));
         QVERIFY(!QFileInfo::exists(m_data + "tasks.mdb") || listedIds().isEmpty());
 
         QCOMPARE(cli({"import", m_data + "tw.json"}).status, 0);
@@ -262,7 +263,8 @@ private slots:
         QVERIFY2(listed.contains("2\tAdmin\tFile taxes / form 12 / signed\t"), qPrintable(listed));
         QVERIFY2(listed.contains("3\t>>general\tNo project\t"), qPrintable(listed));
         QVERIFY(!listed.contains("Old idea"));
-        QVERIFY(!listed.section(u'\n', 2, 2).contains("\t\t")); // the completed task has its end date
+        // The completed task has its end date (the columns after the priority are the due fields).
+        QVERIFY(!listed.section(u'\n', 2, 2).section(u'\t', 0, 5).contains("\t\t"));
     }
 
     // The ids are checked before anything is written.
