@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QStringList first;
     QList<CalendarTask> kept;
     for (const CalendarTask& t : read.tasks) {
-        for (const QChar c : t.summary + t.category + t.uid) {
+        for (const QChar c : QString(t.summary + t.category + t.uid)) {
             if (c.unicode() < 0x20) {
                 FuzzFail("read", QStringLiteral("a control character in a one-line text: ") + describe(t));
             }
