@@ -46,10 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (t.priority < 0 || t.priority > 9) {
             FuzzFail("read", QStringLiteral("a priority out of range: ") + describe(t));
         }
-        // Dates before the year 1 or after 9999 have no iCalendar form; seconds are what it keeps.
+        // Dates outside the years 1 to 3000 are left out when written (and said so).
         bool writable = true;
         for (const QDateTime& d : {t.created, t.completed, t.due, t.remind}) {
-            if (d.isValid() && (d.toUTC().date().year() < 1 || d.toUTC().date().year() > 9999)) {
+            if (d.isValid() && (d.toUTC().date().year() < 1 || d.toUTC().date().year() > kLastCalendarYear)) {
                 writable = false;
             }
         }

@@ -31,7 +31,11 @@ int run(CliSession& session)
         QList<TaskRecord> tasks = ReadAllTasks(session.database());
         tasks.removeIf([](const TaskRecord& t) { return t.deletionDate.isValid() || t.deletionDay.has_value(); });
         count = int(tasks.size());
-        bytes = ExportICalendar(session.database(), tasks, appClock().now());
+        QStringList leftOut;
+        bytes = ExportICalendar(session.database(), tasks, appClock().now(), &leftOut);
+        for (const QString& note : leftOut) {
+            session.warn(note);
+        }
     } else {
         const QList<TaskRecord> tasks = ReadAllTasks(session.database());
         count = int(tasks.size());

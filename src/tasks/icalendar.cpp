@@ -482,9 +482,26 @@ QString RepeatRuleToRecurrence(const QString& rule)
                             : QStringLiteral("FREQ=%1;INTERVAL=%2").arg(freq).arg(r->interval);
 }
 
-QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now)
+QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now, QStringList* leftOut)
 {
     quietLibrary();
+    // The library writes nothing but zeros for a year after kLastCalendarYear.
+    const auto writable = [&](const CalendarTask& t, const QDateTime& d, bool allDay, const char* what) {
+        if (!d.isValid()) {
+            return false;
+        }
+        const int year = allDay ? d.date().year() : d.toUTC().date().year();
+        if (year >= 1 && year <= kLastCalendarYear) {
+            return true;
+        }
+        if (leftOut) {
+            *leftOut << QStringLiteral("\"%1\": the %2 %3 was left out (iCalendar files are written with dates up "
+                                       "to the year %4)")
+                            .arg(t.summary.left(60), QLatin1String(what), d.date().toString(Qt::ISODate))
+                            .arg(kLastCalendarYear);
+        }
+        return false;
+    };
     ComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Rizoz//Rizoz Manager//EN"));
@@ -494,7 +511,7 @@ QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now)
             icalcomponent_add_property(todo, icalproperty_new_uid(t.uid.toUtf8().constData()));
         }
         icalcomponent_add_property(todo, icalproperty_new_dtstamp(utcTime(now)));
-        if (t.created.isValid()) {
+        if (writable(t, t.created, false, "entry date")) {
             icalcomponent_add_property(todo, icalproperty_new_created(utcTime(t.created)));
         }
         icalcomponent_add_property(todo, icalproperty_new_summary(t.summary.toUtf8().constData()));
@@ -512,7 +529,7 @@ QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now)
         if (t.priority >= 1 && t.priority <= 9) {
             icalcomponent_add_property(todo, icalproperty_new_priority(t.priority));
         }
-        if (t.due.isValid()) {
+        if (writable(t, t.due, t.dueAllDay, "due date")) {
             icalproperty* due = icalproperty_new_due(t.dueAllDay ? dateOnly(t.due.date()) : utcTime(t.due));
             if (t.dueAllDay) {
                 icalproperty_add_parameter(due, icalparameter_new_value(ICAL_VALUE_DATE));
@@ -520,7 +537,9 @@ QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now)
             icalcomponent_add_property(todo, due);
         }
         if (t.completed.isValid()) {
-            icalcomponent_add_property(todo, icalproperty_new_completed(utcTime(t.completed)));
+            if (writable(t, t.completed, false, "completion date")) {
+                icalcomponent_add_property(todo, icalproperty_new_completed(utcTime(t.completed)));
+            }
             icalcomponent_add_property(todo, icalproperty_new_percentcomplete(100));
             icalcomponent_add_property(todo, icalproperty_new_status(ICAL_STATUS_COMPLETED));
         } else {
@@ -531,7 +550,7 @@ QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now)
             const icalrecurrencetype r = icalrecurrencetype_from_string(rule.toUtf8().constData());
             icalcomponent_add_property(todo, icalproperty_new_rrule(r));
         }
-        if (t.remind.isValid()) {
+        if (writable(t, t.remind, false, "reminder")) {
             icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
             icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
             icaltriggertype trigger{};

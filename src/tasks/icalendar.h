@@ -46,9 +46,13 @@ constexpr qsizetype kMaxCalendarFileSize = 16 * 1024 * 1024;
 // and a problem saying so.
 CalendarRead ReadCalendar(const QByteArray& bytes);
 
+// The last year libical writes a date of; a later date is left out of a written file.
+constexpr int kLastCalendarYear = 3000;
+
 // A VCALENDAR holding one VTODO per task. DTSTAMP is now; tasks without a uid get none written
-// (give them one first, so that a later import recognises them).
-QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now);
+// (give them one first, so that a later import recognises them). Dates that cannot be written are
+// left out, each named in leftOut.
+QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now, QStringList* leftOut = nullptr);
 
 // The RRULE text of a repeat rule ("every 2 weeks" -> "FREQ=WEEKLY;INTERVAL=2"); empty for none.
 QString RepeatRuleToRecurrence(const QString& rule);

@@ -1139,7 +1139,7 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
     return result;
 }
 
-QByteArray ExportICalendar(TaskDatabase& db, const QList<TaskRecord>& tasks, const QDateTime& now)
+QByteArray ExportICalendar(TaskDatabase& db, const QList<TaskRecord>& tasks, const QDateTime& now, QStringList* leftOut)
 {
     sqlite3* handle = db.db().handle();
     std::unordered_map<int, TaskExtras> extras = LoadAllTaskExtras(handle);
@@ -1186,5 +1186,5 @@ QByteArray ExportICalendar(TaskDatabase& db, const QList<TaskRecord>& tasks, con
         c.priority = e.priority == u"H" ? 1 : e.priority == u"M" ? 5 : e.priority == u"L" ? 9 : 0;
         calendar << c;
     }
-    return WriteCalendar(calendar, now);
+    return WriteCalendar(calendar, now, leftOut);
 }

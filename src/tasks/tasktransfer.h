@@ -86,4 +86,6 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
 
 // The tasks as an iCalendar file, with their side-table fields (by task id). Tasks without a uid
 // are given one in the side table first, so that importing the file again updates them.
-QByteArray ExportICalendar(TaskDatabase& db, const QList<TaskRecord>& tasks, const QDateTime& now);
+// Dates a calendar file cannot hold are left out, each named in leftOut.
+QByteArray ExportICalendar(TaskDatabase& db, const QList<TaskRecord>& tasks, const QDateTime& now,
+                           QStringList* leftOut = nullptr);

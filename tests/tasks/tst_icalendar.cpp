@@ -194,6 +194,27 @@ private slots:
         QVERIFY(written.contains("RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"));
     }
 
+    // libical writes zeros for a date after the year 3000: such a date is left out and named, the
+    // rest of the task is written.
+    void datesBeyondTheWriterAreNamed()
+    {
+        CalendarTask t;
+        t.uid = QStringLiteral("far");
+        t.summary = QStringLiteral("Far away");
+        t.due = QDateTime(QDate(4048, 6, 24), QTime(0, 0));
+        t.dueAllDay = true;
+        t.remind = QDateTime(QDate(2030, 1, 1), QTime(9, 0));
+        QStringList leftOut;
+        const QByteArray written = WriteCalendar({t}, QDateTime(QDate(2024, 5, 1), QTime(12, 0)), &leftOut);
+        QVERIFY(!written.contains("00000000"));
+        QCOMPARE(leftOut.size(), 1);
+        QVERIFY2(leftOut.first().contains(u"4048-06-24"), qPrintable(leftOut.first()));
+        const CalendarRead read = ReadCalendar(written);
+        QCOMPARE(read.tasks.size(), 1);
+        QVERIFY(!read.tasks.first().due.isValid());
+        QCOMPARE(read.tasks.first().remind, t.remind);
+    }
+
     // Hostile and broken files: a message, no crash, nothing invented.
     void brokenFiles_data()
     {
