@@ -3,8 +3,15 @@
 // tasks into an empty folder. When Taskwarrior ("task") is installed, its own commands on the same
 // data run beside them for comparison (bench/compare.sh prints the ratios). Every case also reports
 // the program's peak memory ("peak_MB").
+//
+// tasks-cli search runs on data folders of 2,000 and 10,000 realistic notes of about 10 KB (no task
+// table) beside ripgrep ("rg -i -n") and GNU grep ("grep -rni", C locale: its fastest) on the same
+// note files; each reports the number of lines found, which must agree.
 
 #include "benchmain.h"
+#include "common/textfiles.h"
+#include "notes/padstore.h"
+#include "realisticdata.h"
 #include "tasks/sqlengine.h"
 #include "tasks/taskdatabase.h"
 
@@ -18,6 +25,9 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUuid>
+
+#include <map>
+#include <memory>
 
 namespace {
 constexpr int kTaskCount = 30000;
@@ -104,7 +114,7 @@ Fixture& fixture()
 // also stops the benchmark with the program's name. GNU time runs it: a child started from this
 // process itself would be charged with this process's own memory, which it had until its exec.
 long runMeasured(benchmark::State& state, const QString& program, const QStringList& args,
-                 const QStringList& extraEnvironment = {})
+                 const QStringList& extraEnvironment = {}, QByteArray* output = nullptr)
 {
     static const QString time = QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")});
     QTemporaryFile report;
@@ -115,8 +125,14 @@ long runMeasured(benchmark::State& state, const QString& program, const QStringL
         env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
     }
     process.setProcessEnvironment(env);
-    // The output goes nowhere: a terminal would only slow the run down.
-    process.setStandardOutputFile(QProcess::nullDevice());
+    // The output goes nowhere (or to a file): a terminal would only slow the run down.
+    QTemporaryFile outputFile;
+    if (output) {
+        outputFile.open();
+        process.setStandardOutputFile(outputFile.fileName());
+    } else {
+        process.setStandardOutputFile(QProcess::nullDevice());
+    }
     if (time.isEmpty()) {
         process.start(program, args);
     } else {
@@ -124,10 +140,16 @@ long runMeasured(benchmark::State& state, const QString& program, const QStringL
                                         report.fileName(), program} +
                                 args);
     }
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    // A search that finds nothing exits 1 (grep's convention).
+    const int okStatus = output ? 1 : 0;
+    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
+        (process.exitCode() != 0 && process.exitCode() != okStatus)) {
         const QByteArray why = program.toLocal8Bit() + " failed: " + process.readAllStandardError();
         state.SkipWithError(why.constData());
         return -1;
+    }
+    if (output) {
+        *output = outputFile.readAll();
     }
     bool ok = false;
     const long peak = report.readAll().trimmed().toLong(&ok);
@@ -297,6 +319,105 @@ void BM_TaskImport(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TaskImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A data folder holding only count realistic notes of about 10 KB, written as the program writes
+// them; every 20th note holds the marker word.
+class NotesFolder
+{
+public:
+    explicit NotesFolder(int count)
+    {
+        PadStore::Paths paths;
+        paths.dataFolder = m_dir.path() + u'/';
+        paths.padsFile = paths.dataFolder + "ReradAzev.ini";
+        paths.notesFolder = paths.dataFolder + "ReradAzev/";
+        paths.legacyFile = paths.dataFolder + "Rizoz.ini";
+        paths.backupFolder = paths.dataFolder + "RecycledTasks";
+        QDir().mkpath(paths.notesFolder);
+        PadStore store(paths);
+        QRandomGenerator random(20261213);
+        for (int i = 0; i < count; ++i) {
+            QStringList lines = SplitTextLines(NoteText(random, 10 * 1024));
+            if (i % 20 == 7) {
+                lines[lines.size() / 2] += QStringLiteral(" Zanzibar");
+            }
+            TPadEntry& pad = store.AddPad();
+            WriteBytesToNewFile(pad.fn, EncodeLines(lines));
+        }
+        store.SavePads();
+    }
+    QString data() const { return m_dir.path(); }
+    QString notes() const { return m_dir.path() + QStringLiteral("/ReradAzev"); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+NotesFolder& notesFolder(int count)
+{
+    static std::map<int, std::unique_ptr<NotesFolder>> folders;
+    auto& folder = folders[count];
+    if (!folder) {
+        folder = std::make_unique<NotesFolder>(count);
+    }
+    return *folder;
+}
+
+const char* const kSearchWords[] = {"zanzibar", "xylophonist"};
+
+// One search per iteration; lines counts the lines printed (the same for every program).
+template <typename Run> void searchCase(benchmark::State& state, Run run)
+{
+    const NotesFolder& folder = notesFolder(int(state.range(0)));
+    const QString word = QString::fromLatin1(kSearchWords[state.range(1)]);
+    QByteArray output;
+    for (auto _ : state) {
+        reportPeak(state, run(folder, word, output));
+    }
+    state.counters["lines"] = double(output.count('\n'));
+}
+
+void searchArgs(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"notes", "absent"});
+    for (const int count : {2000, 10000}) {
+        for (const int word : {0, 1}) {
+            b->Args({count, word});
+        }
+    }
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+void BM_CliSearch(benchmark::State& state)
+{
+    searchCase(state, [&state](const NotesFolder& folder, const QString& word, QByteArray& output) {
+        return runMeasured(state, QStringLiteral(TASKS_CLI_PATH), {"--data", folder.data(), "search", word}, {},
+                           &output);
+    });
+    const std::string args = "notes:" + std::to_string(state.range(0)) + "/absent:" + std::to_string(state.range(1));
+    state.SetLabel("vs BM_RgSearch/" + args + "/real_time, vs BM_GrepSearch/" + args + "/real_time");
+}
+BENCHMARK(BM_CliSearch)->Apply(searchArgs);
+
+void BM_RgSearch(benchmark::State& state)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("rg")).isEmpty()) {
+        state.SkipWithError("ripgrep (rg) is not installed");
+        return;
+    }
+    searchCase(state, [&state](const NotesFolder& folder, const QString& word, QByteArray& output) {
+        return runMeasured(state, QStringLiteral("rg"), {"-i", "-n", word, folder.notes()}, {}, &output);
+    });
+}
+BENCHMARK(BM_RgSearch)->Apply(searchArgs);
+
+void BM_GrepSearch(benchmark::State& state)
+{
+    searchCase(state, [&state](const NotesFolder& folder, const QString& word, QByteArray& output) {
+        return runMeasured(state, QStringLiteral("grep"), {"-rni", word, folder.notes()}, {"LC_ALL=C"}, &output);
+    });
+}
+BENCHMARK(BM_GrepSearch)->Apply(searchArgs);
 } // namespace
 
 int main(int argc, char** argv)

@@ -22,7 +22,9 @@ enum ExitStatus
 {
     Success = 0,
     UserFailure = 1,
-    DataFailure = 2
+    DataFailure = 2,
+    // Done, but some of the input was left out (an import that skipped rows).
+    PartlyDone = 3
 };
 
 // A mistake in what was asked: one line on the error stream, exit status 1.

@@ -43,12 +43,17 @@ int run(CliSession& session)
         session.out() << ", " << kind;
     }
     session.out() << Qt::endl;
+    // A script notices: 1 when nothing is (or would be) imported, 3 when rows were left out.
+    const int status = plan.tasks.isEmpty() ? UserFailure : plan.problems.isEmpty() ? Success : PartlyDone;
+    if (plan.tasks.isEmpty()) {
+        session.warn(QStringLiteral("nothing to import in ") + path);
+    }
     if (session.args().has(QStringLiteral("--dry-run"))) {
         session.out() << "Nothing was written (--dry-run)." << Qt::endl;
-        return Success;
+        return status;
     }
     if (plan.tasks.isEmpty()) {
-        return plan.problems.isEmpty() ? Success : UserFailure;
+        return status;
     }
     const ImportResult result = ApplyImport(session.database(), session.categories(), plan);
     session.out() << "Imported " << result.added << " tasks";
@@ -63,7 +68,7 @@ int run(CliSession& session)
         session.warn(TaskMessages::CategoryNotAdded + result.categoriesProblem);
     }
     session.afterChange();
-    return Success;
+    return status;
 }
 } // namespace
 
@@ -72,7 +77,13 @@ const CliCommand kImportCommand{
     "import",
     "import FILE [--format tsv|csv|taskwarrior|ics] [--dry-run]",
     "Adds the tasks of a file: the TSV export, CSV with a header row, Taskwarrior's JSON export or an\n"
-    "iCalendar file. A Taskwarrior or iCalendar task imported before (by its uuid) is updated, not added again.",
+    "iCalendar file. A Taskwarrior or iCalendar task imported before (by its uuid) is updated, not added again.\n"
+    "--dry-run reads the file and says what would be imported, writing nothing.\n"
+    "CSV header names (letter case ignored):\n  " +
+        CsvHeaderNames().join(QStringLiteral("\n  ")) +
+        "\nExit status: 0 every row imported, 1 nothing imported (or a mistake in the command), 2 the data "
+        "could not\nbe read or written, 3 some rows imported and others skipped (each one said on the error "
+        "stream);\nthe same with --dry-run for what would be imported.",
     {"--format"},
     run,
     {"--dry-run"}};

@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "tasks/sqlengine.h"
 #include "tasks/taskdatabase.h"
+#include "tasks/tasktransfer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -21,7 +22,11 @@ QString generalHelp()
     }
     text += QStringLiteral("\n--data DIR works on the data folder DIR instead of the program's own.\n"
                            "Each command has --help. Exit status: 0 done, 1 a mistake in the command, 2 the data "
-                           "could not be read or written.\n");
+                           "could not be read or written;\n"
+                           "search: 1 when nothing was found; import: 1 when nothing was imported, 3 when some rows "
+                           "were skipped.\n") +
+            QStringLiteral("\nCSV header names for import (letter case ignored):\n  ") +
+            CsvHeaderNames().join(QStringLiteral("\n  ")) + u'\n';
     return text;
 }
 

@@ -36,6 +36,26 @@ const QStringList& csvColumns()
     return names;
 }
 
+// The column a CSV header names: the field names themselves and the names other task programs and
+// spreadsheets use, any letter case. -1 for none.
+qsizetype csvColumnOf(const QString& header)
+{
+    static const QList<QStringList> aliases{
+        {QStringLiteral("project"), QStringLiteral("list")},
+        {QStringLiteral("task"), QStringLiteral("title"), QStringLiteral("name"), QStringLiteral("subject"),
+         QStringLiteral("summary")},
+        {QStringLiteral("created"), QStringLiteral("entered"), QStringLiteral("date")},
+        {QStringLiteral("done"), QStringLiteral("completed"), QStringLiteral("completion date")},
+        {}};
+    const QString name = header.trimmed().toCaseFolded();
+    for (qsizetype column = 0; column < csvColumns().size(); ++column) {
+        if (name == csvColumns().at(column) || aliases.at(column).contains(name)) {
+            return column;
+        }
+    }
+    return -1;
+}
+
 // A date read from an export: a time, none (both empty), or a day number outside the calendar,
 // which the exports write as the number itself.
 struct ExportDate
@@ -303,7 +323,7 @@ ImportPlan parseCsv(const QByteArray& bytes, const QDateTime& now)
     QList<int> columnOf(csvColumns().size(), -1);
     const QStringList& header = records.first().fields;
     for (qsizetype c = 0; c < header.size(); ++c) {
-        const qsizetype known = csvColumns().indexOf(header.at(c).trimmed().toLower());
+        const qsizetype known = csvColumnOf(header.at(c));
         if (known >= 0 && columnOf[known] < 0) {
             columnOf[known] = int(c);
         } else {
@@ -311,7 +331,9 @@ ImportPlan parseCsv(const QByteArray& bytes, const QDateTime& now)
         }
     }
     if (columnOf[1] < 0) {
-        plan.problems.append({records.first().line, QStringLiteral("the header row has no column \"description\"")});
+        plan.problems.append(
+            {records.first().line,
+             QStringLiteral("the header row has no description column (%1)").arg(CsvHeaderNames().at(1))});
         return plan;
     }
     auto value = [&](const CsvRecord& r, int known) {
@@ -1137,6 +1159,15 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
         }
     }
     return result;
+}
+
+QStringList CsvHeaderNames()
+{
+    return {QStringLiteral("category: Category, Project, List"),
+            QStringLiteral("description: Description, Task, Title, Name, Subject, Summary"),
+            QStringLiteral("entry date: input_date, Created, Entered, Date"),
+            QStringLiteral("completion date: completion_date, Done, Completed, Completion date"),
+            QStringLiteral("priority: Priority")};
 }
 
 QByteArray ExportICalendar(TaskDatabase& db, const QList<TaskRecord>& tasks, const QDateTime& now, QStringList* leftOut)

@@ -67,6 +67,10 @@ struct ImportPlan
     QStringList notes;
 };
 
+// The CSV header names each task column accepts (letter case ignored), one line per column, for the
+// import window and the command line's help.
+QStringList CsvHeaderNames();
+
 // Reads a file's bytes in the given format. Never raises: bad rows become problems.
 ImportPlan ParseImport(TransferFormat format, const QByteArray& bytes, const QDateTime& now);
 

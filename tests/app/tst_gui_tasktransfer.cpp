@@ -56,6 +56,12 @@ private slots:
         QCOMPARE(dialog->tvImportPreview->rowCount(), 2);
         QCOMPARE(dialog->tvImportPreview->item(1, 0)->text(), ">>general");
         QVERIFY(dialog->edImportProblems->toPlainText().contains("line 3: the description is empty"));
+        // The window says which header names work, for CSV only.
+        QVERIFY(dialog->lbCsvHeaders->isVisible());
+        QVERIFY(dialog->lbCsvHeaders->text().contains("Task, Title"));
+        dialog->cbImportFormat->setCurrentIndex(dialog->cbImportFormat->findData(int(TransferFormat::Tsv)));
+        QVERIFY(!dialog->lbCsvHeaders->isVisible());
+        dialog->cbImportFormat->setCurrentIndex(dialog->cbImportFormat->findData(int(TransferFormat::Csv)));
         QTest::mouseClick(dialog->bImport, Qt::LeftButton);
         QCOMPARE(page()->filteredIds(), (QList<int>{1, 2}));
         QVERIFY(page()->cbNewCategory->findText("Work") >= 0);

@@ -58,6 +58,10 @@ ImportTasksDialog::ImportTasksDialog(TaskDatabase& db, CategoryList& categories,
     cbImportFormat->addItem(QStringLiteral("Taskwarrior export (JSON)"), int(TransferFormat::Taskwarrior));
     cbImportFormat->addItem(QStringLiteral("iCalendar tasks (ICS)"), int(TransferFormat::ICalendar));
     lbImportSummary = named(new QLabel(this), "lbImportSummary");
+    lbCsvHeaders = named(new QLabel(QStringLiteral("The first row names the columns (letter case ignored):\n") +
+                                        CsvHeaderNames().join(u'\n'),
+                                    this),
+                         "lbCsvHeaders");
     tvImportPreview = named(new QTableWidget(0, 5, this), "tvImportPreview");
     tvImportPreview->setHorizontalHeaderLabels({QStringLiteral("Category"), QStringLiteral("Description"),
                                                 QStringLiteral("Entered"), QStringLiteral("Completed"),
@@ -77,6 +81,7 @@ ImportTasksDialog::ImportTasksDialog(TaskDatabase& db, CategoryList& categories,
     buttons->addWidget(bCancelImport);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cbImportFormat);
+    layout->addWidget(lbCsvHeaders);
     layout->addWidget(lbImportSummary);
     layout->addWidget(tvImportPreview, 1);
     layout->addWidget(edImportProblems);
@@ -111,6 +116,7 @@ void ImportTasksDialog::parse()
     RunWithProgress(this, QStringLiteral("Reading ") + QFileInfo(m_path).fileName() + QStringLiteral("..."),
                     [&] { plan = ParseImport(format, m_bytes, now); });
     m_plan = std::move(plan);
+    lbCsvHeaders->setVisible(format == TransferFormat::Csv);
     fillPreview();
 }
 

@@ -28,6 +28,8 @@ public:
 
     QComboBox* cbImportFormat;
     QLabel* lbImportSummary;
+    // The header names a CSV file may use (shown for CSV).
+    QLabel* lbCsvHeaders;
     QTableWidget* tvImportPreview;
     QPlainTextEdit* edImportProblems;
     QPushButton* bImport;
