@@ -317,14 +317,15 @@ private slots:
         QTest::addColumn<QByteArray>("csv");
         QTest::addColumn<bool>("dryRun");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("listed"); // the start of the tsv list afterwards, without its header
+        // The start of the tsv list afterwards, without its header (empty due, reminder and repeat last).
+        QTest::addColumn<QString>("listed");
         QTest::newRow("title, project, created, done")
             << QByteArray("Title,Project,Created,Done\nCall Bob,Work,2024-01-02 10:00:00,2024-01-03 10:00:00\n")
-            << false << 0 << "1\tWork\tCall Bob\t2024-01-02 10:00:00\t2024-01-03 10:00:00\t1\n";
+            << false << 0 << "1\tWork\tCall Bob\t2024-01-02 10:00:00\t2024-01-03 10:00:00\t1\t\t\t\n";
         QTest::newRow("other spellings") << QByteArray("LIST,Entered, subject ,Completion Date\nHome,,Paint,\n")
                                          << false << 0 << "1\tHome\tPaint\t";
         QTest::newRow("task, category, date") << QByteArray("Category,Task,Date\nHome,Fix,2024-05-06 07:08:09\n")
-                                              << false << 0 << "1\tHome\tFix\t2024-05-06 07:08:09\t\t1\n";
+                                              << false << 0 << "1\tHome\tFix\t2024-05-06 07:08:09\t\t1\t\t\t\n";
         QTest::newRow("no description column") << QByteArray("Note\nx\n") << false << 1 << "";
         QTest::newRow("header only") << QByteArray("Summary\n") << false << 1 << "";
         QTest::newRow("header only, dry run") << QByteArray("Summary\n") << true << 1 << "";
