@@ -2,15 +2,20 @@
 // offscreen platform: each operation as its button or command runs it (database write, list update,
 // selection, status bar), followed by the events the shown list has queued (layout, repaint). Add is
 // also timed with the backup snapshot switched on. Filter changes and the category recount for
-// comparison. The window and its temporary data folder are gone before the program ends.
+// comparison. A third of the tasks have a due date and some a reminder: adding with a due date and the
+// minute's look for reminders are timed too. The window and its temporary data folder are gone before
+// the program ends.
 
 #include "app/ui/formtasks.h"
 #include "common/appstate.h"
+#include "common/dates.h"
 #include "common/dialogservice.h"
 #include "common/paths.h"
 #include "listview/ui/tdblistview.h"
 #include "tasks/categoryoperations.h"
+#include "tasks/reminders.h"
 #include "tasks/taskdatabase.h"
+#include "tasks/taskextras.h"
 #include "tasks/tasksnapshotwriter.h"
 #include "tasks/ui/changecategorypanel.h"
 #include "tasks/ui/edittaskpanel.h"
@@ -127,6 +132,17 @@ private:
                             completed.isValid() ? QVariant(completed) : QVariant(), id});
             insert.execute();
             insert.reset();
+            if (id % 3 == 0) {
+                TaskExtras extras;
+                extras.due = ToDayNumber(input.addDays(random.bounded(60)));
+                if (id % 30 == 0) {
+                    // Reminders: those in the past were shown, the rest are to come.
+                    extras.remindAt = *extras.due - 0.5;
+                    extras.remindDone = extras.remindAt < ToDayNumber(QDateTime::currentDateTime());
+                    extras.repeat = QStringLiteral("weekly");
+                }
+                SaveTaskExtras(db.db().handle(), id, extras);
+            }
         }
         transaction.commit();
     }
@@ -152,7 +168,7 @@ void setFilter(World& w, const QString& category)
     World::settle();
 }
 
-void addEntries(benchmark::State& state, bool snapshot)
+void addEntries(benchmark::State& state, bool snapshot, const QString& text = "a new task for the benchmark")
 {
     World* w = world(state);
     if (!w) {
@@ -163,7 +179,7 @@ void addEntries(benchmark::State& state, bool snapshot)
     w->snapshotOption->setChecked(snapshot);
     for (auto _ : state) {
         w->page->cbNewCategory->setEditText("work");
-        w->page->edDescription->setText("a new task for the benchmark");
+        w->page->edDescription->setText(text);
         w->page->addEntry(false);
         World::settle();
         state.PauseTiming();
@@ -189,6 +205,28 @@ void BM_AddWithSnapshot(benchmark::State& state)
     addEntries(state, true);
 }
 BENCHMARK(BM_AddWithSnapshot)->Unit(benchmark::kMillisecond);
+
+// A due date and a reminder typed at the end of the description: read, stored with the task.
+void BM_AddWithDue(benchmark::State& state)
+{
+    addEntries(state, false, "a new task for the benchmark due:fri remind:9:00");
+}
+BENCHMARK(BM_AddWithDue)->Unit(benchmark::kMillisecond);
+
+// The look for reminders every minute makes: nothing is due (the usual case).
+void BM_ReminderCheck(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    sqlite3* db = w->db().db().handle();
+    const double now = ToDayNumber(QDateTime::currentDateTime());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(DueReminders(db, now).size());
+    }
+}
+BENCHMARK(BM_ReminderCheck)->Unit(benchmark::kMicrosecond);
 
 // The category filter on "All": adding switches it to the new task's category (a filter change).
 void BM_AddSwitchingFilter(benchmark::State& state)

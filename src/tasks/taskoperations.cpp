@@ -144,27 +144,59 @@ TaskChange TaskOperations::saveEdit(int id, const QString& description)
     return change;
 }
 
-TaskChange TaskOperations::saveDates(int id, const TaskExtras& dates)
+std::optional<TaskExtras> TaskOperations::mergedDates(int id, const TaskExtras& dates) const
 {
-    sqlite3* h = m_db.db().handle();
-    TaskExtras extras = LoadTaskExtras(h, id);
-    const bool reminderMoved = extras.remindAt != dates.remindAt;
+    TaskExtras extras = LoadTaskExtras(m_db.db().handle(), id);
+    // A reminder set anew fires again; one left as it was does not.
+    if (extras.remindAt != dates.remindAt) {
+        extras.remindDone = false;
+    }
     extras.due = dates.due;
     extras.dueAllDay = dates.dueAllDay;
     extras.remindAt = dates.remindAt;
-    // A reminder set anew fires again; one left as it was does not.
-    if (reminderMoved) {
-        extras.remindDone = false;
-    }
     extras.repeat = dates.repeat;
     if (const QString problem = TaskExtrasProblem(extras); !problem.isEmpty()) {
         ShowInfo(problem);
+        return std::nullopt;
+    }
+    return extras;
+}
+
+TaskChange TaskOperations::saveDates(int id, const TaskExtras& dates)
+{
+    const std::optional<TaskExtras> extras = mergedDates(id, dates);
+    if (!extras) {
         return {};
     }
     UndoRecord record(m_undo, TaskUndo::kEdit, {id});
     {
         SqlTransaction transaction(m_db.db());
-        SaveTaskExtras(h, id, extras);
+        SaveTaskExtras(m_db.db().handle(), id, *extras);
+        transaction.commit();
+    }
+    record.commit();
+    m_list.taskChanged(id);
+    TaskChange change;
+    change.done = true;
+    change.selectId = id;
+    return change;
+}
+
+TaskChange TaskOperations::saveEdit(int id, const QString& description, const TaskExtras& dates)
+{
+    if (description.size() > kMaxDescriptionLength) {
+        ShowInfo(TaskMessages::DescriptionTooLong);
+        return {};
+    }
+    const std::optional<TaskExtras> extras = mergedDates(id, dates);
+    if (!extras) {
+        return {};
+    }
+    UndoRecord record(m_undo, TaskUndo::kEdit, {id});
+    {
+        SqlTransaction transaction(m_db.db());
+        m_db.setField(id, QStringLiteral("description"), description);
+        SaveTaskExtras(m_db.db().handle(), id, *extras);
         transaction.commit();
     }
     record.commit();
@@ -200,6 +232,22 @@ TaskChange TaskOperations::markCompleted(int row)
     const int next = completeWithRepeat(*id);
     m_list.tasksChanged(next > 0 ? QList<int>{*id, next} : QList<int>{*id});
     return keepPosition(row);
+}
+
+TaskChange TaskOperations::completeById(int id)
+{
+    const QVariant open = m_db.db().scalar(
+        QStringLiteral("select 1 from tasks where id = ? and completion_date is null and deletion_date is null"), {id});
+    if (!open.isValid()) {
+        ShowInfo(TaskMessages::AlreadyClosed);
+        return {};
+    }
+    const int next = completeWithRepeat(id);
+    m_list.tasksChanged(next > 0 ? QList<int>{id, next} : QList<int>{id});
+    TaskChange change;
+    change.done = true;
+    change.selectId = next > 0 ? next : id;
+    return change;
 }
 
 int TaskOperations::completeWithRepeat(int id)

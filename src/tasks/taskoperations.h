@@ -1,5 +1,6 @@
 #pragma once
 
+#include "taskextras.h"
 #include "tasklist.h"
 
 #include <QString>
@@ -9,7 +10,6 @@
 class CategoryList;
 class TaskDatabase;
 class TaskUndo;
-struct TaskExtras;
 
 // Messages of the task operations.
 namespace TaskMessages {
@@ -88,6 +88,8 @@ public:
     // The description editor's save: "Description is too long" above 200 characters (line breaks
     // count), otherwise the text exactly, an empty one too.
     TaskChange saveEdit(int id, const QString& description);
+    // The edit panel's save with the due date, reminder and repeat rule: one step, one transaction.
+    TaskChange saveEdit(int id, const QString& description, const TaskExtras& dates);
 
     // On the task of a visible row, after a confirmation; the row position is kept. A repeating task is
     // completed and its next occurrence added (completeWithRepeat) as one step.
@@ -97,6 +99,9 @@ public:
     // without one), the reminder moved by as many days, and the rule moved to it. Returns the new task's
     // id (0: none). One undo step reverses both.
     int completeWithRepeat(int id);
+    // Completes the task with this id without asking (a reminder's "Mark completed"); "This record is
+    // already closed" when it is completed or gone.
+    TaskChange completeById(int id);
     TaskChange deleteTask(int row);
 
     // The change-category panel's OK. The new name is trimmed and loses every "["; an existing category
@@ -111,6 +116,8 @@ public:
 
 private:
     TaskChange keepPosition(int row) const;
+    // The stored extras of the task with the dates replaced; a message when they cannot be stored.
+    std::optional<TaskExtras> mergedDates(int id, const TaskExtras& dates) const;
     // Registers the category; a file that cannot be written is noted in change.problem.
     void registerCategory(const QString& name, TaskChange& change);
 

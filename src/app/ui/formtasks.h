@@ -10,6 +10,8 @@
 #include <memory>
 
 class CaptureWindow;
+class DBusReminderNotifier;
+class ReminderScheduler;
 class CollectedMessages;
 class ImportTasksDialog;
 class QAbstractButton;
@@ -171,6 +173,9 @@ private:
 
     // Each page's part of the window lives in the file of that page (formtasks_<page>.cpp):
     // set-up at construction, its steps of the first show in their order, Esc, and close work.
+    // Reminders of the task database, once it is loaded (formtasks_reminders.cpp).
+    void startReminders();
+    void reminderAction(int taskId, const QString& action);
     void setUpTasksPage();
     void tasksFirstShowBeforeLoad();  // before anything is loaded: list columns
     void tasksFirstShowLoad();        // categories, recount, task list, filters, focus
@@ -210,6 +215,8 @@ private:
     // Task backup snapshots, written off this thread.
     TaskSnapshotWriter* m_taskSnapshots = nullptr;
     TasksPage* m_tasksPage = nullptr;
+    DBusReminderNotifier* m_reminderNotifier = nullptr;
+    ReminderScheduler* m_reminders = nullptr;
     PadsPage* m_padsPage = nullptr;
     DraftPadPage* m_draftPadPage = nullptr;
     SearchPanel* m_searchPanel = nullptr;

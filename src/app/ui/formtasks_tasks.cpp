@@ -64,6 +64,7 @@ void TFormTasks::tasksFirstShowLoad()
 void TFormTasks::tasksFirstShowAfterLoad()
 {
     m_tasksPage->installCategoryPainter();
+    startReminders();
 }
 
 bool TFormTasks::escapeTasksPanels()

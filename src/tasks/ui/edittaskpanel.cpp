@@ -1,6 +1,7 @@
 #include "edittaskpanel.h"
 
 #include "common/ui/widgethelpers.h"
+#include "duefieldseditor.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -17,6 +18,9 @@ EditTaskPanel::EditTaskPanel(QWidget* parent) : CaptionedPanel(QStringLiteral("E
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setTabChangesFocus(true);
     body()->addWidget(Memo1, 1);
+    dueFields = new DueFieldsEditor(this);
+    dueFields->setObjectName(QStringLiteral("editDueFields"));
+    body()->addWidget(dueFields);
 
     edEditingRowID = new QLineEdit(this);
     edEditingRowID->setObjectName(QStringLiteral("edEditingRowID"));
@@ -33,9 +37,12 @@ EditTaskPanel::EditTaskPanel(QWidget* parent) : CaptionedPanel(QStringLiteral("E
     buttons->addWidget(bEditTask_OK);
     buttons->addWidget(bEditTask_Cancel);
     body()->addLayout(buttons);
-    resize(460, 220);
+    resize(520, 270);
 
     Memo1->installEventFilter(this);
+    for (QWidget* box : dueFields->findChildren<QWidget*>()) {
+        box->installEventFilter(this);
+    }
     connect(bEditTask_OK, &QPushButton::clicked, this, &EditTaskPanel::saveRequested);
     connect(bEditTask_Cancel, &QPushButton::clicked, this, &EditTaskPanel::closeRequested);
     connect(this, &CaptionedPanel::closeClicked, this, &EditTaskPanel::closeRequested);
@@ -61,7 +68,8 @@ QString EditTaskPanel::text() const
 
 bool EditTaskPanel::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Memo1 && event->type() == QEvent::KeyPress) {
+    if ((watched == Memo1 || dueFields->isAncestorOf(qobject_cast<QWidget*>(watched))) &&
+        event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool control = key->modifiers() & Qt::ControlModifier;
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

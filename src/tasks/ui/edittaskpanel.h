@@ -2,6 +2,7 @@
 
 #include "captionedpanel.h"
 
+class DueFieldsEditor;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -23,6 +24,8 @@ public:
     QString text() const;
 
     QPlainTextEdit* Memo1;
+    // The task's due date, reminder and repeat rule, saved with the description.
+    DueFieldsEditor* dueFields;
     QLineEdit* edEditingRowID;
     QPushButton* bEditTask_OK;
     QPushButton* bEditTask_Cancel;

@@ -2,14 +2,18 @@
 
 #include "changecategorypanel.h"
 #include "common/apperror.h"
+#include "common/clock.h"
 #include "common/dialogservice.h"
 #include "common/ui/widgethelpers.h"
+#include "duefieldseditor.h"
 #include "edittaskpanel.h"
 #include "listview/ui/tdblistview.h"
 #include "managecategoriespage.h"
 #include "tasklistlook.h"
+#include "tasks/entryfields.h"
 #include "tasks/taskdatabase.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -78,7 +82,9 @@ void TasksPage::createControls()
 
     gbNewTask = new QGroupBox(QStringLiteral("New entry"), this);
     gbNewTask->setObjectName(QStringLiteral("gbNewTask"));
-    auto* entry = new QHBoxLayout(gbNewTask);
+    auto* entryRows = new QVBoxLayout(gbNewTask);
+    auto* entry = new QHBoxLayout;
+    entryRows->addLayout(entry);
     cbNewCategory = new QComboBox(gbNewTask);
     cbNewCategory->setObjectName(QStringLiteral("cbNewCategory"));
     cbNewCategory->setEditable(true);
@@ -92,6 +98,18 @@ void TasksPage::createControls()
     entry->addWidget(cbNewCategory);
     entry->addWidget(edDescription, 1);
     entry->addWidget(bAddEntry);
+    auto* dates = new QHBoxLayout;
+    newDueFields = new DueFieldsEditor(gbNewTask);
+    newDueFields->setObjectName(QStringLiteral("newDueFields"));
+    cbEntryFields = new QCheckBox(QStringLiteral("Read due:, remind:, repeat:, #Category"), gbNewTask);
+    cbEntryFields->setObjectName(QStringLiteral("cbEntryFields"));
+    cbEntryFields->setToolTip(QStringLiteral("Words such as due:fri, remind:9:00, repeat:weekly or #Work at the end "
+                                             "of the description set those fields (#Work only for an existing "
+                                             "category). Ctrl+Z in the box after adding brings the text back."));
+    cbEntryFields->setChecked(true);
+    dates->addWidget(newDueFields, 1);
+    dates->addWidget(cbEntryFields, 0, Qt::AlignTop);
+    entryRows->addLayout(dates);
     layout->addWidget(gbNewTask);
 
     auto* actions = new QHBoxLayout;
@@ -133,6 +151,8 @@ void TasksPage::createControls()
 void TasksPage::connectControls()
 {
     connect(bAddEntry, &QPushButton::clicked, this, [this] { addEntry(false); });
+    connect(edDescription, &QLineEdit::textChanged, this, &TasksPage::updateEntryPreview);
+    connect(cbEntryFields, &QCheckBox::toggled, this, &TasksPage::updateEntryPreview);
     connect(bMarkCompleted, &QToolButton::clicked, this, &TasksPage::markCompleted);
     connect(bDeleteEntry, &QToolButton::clicked, this, &TasksPage::deleteEntry);
     connect(bChangeTaskCategory, &QToolButton::clicked, this, &TasksPage::openChangeCategory);
@@ -376,20 +396,78 @@ void TasksPage::addEntry(bool fromCommand)
         saveEdit();
         return;
     }
-    const QString categoryText = cbNewCategory->currentText();
-    const QString description = edDescription->text();
-    if (m_operations->checkNewTask(categoryText, description) != NewTaskCheck::Ok) {
+    QString problem;
+    const std::optional<NewEntry> entry = readNewEntry(problem);
+    if (!entry) {
+        ShowInfo(problem);
+        edDescription->setFocus();
+        return;
+    }
+    if (m_operations->checkNewTask(entry->categoryText, entry->description) != NewTaskCheck::Ok) {
         return;
     }
     if (fromCommand && !edDescription->hasFocus()) {
         return;
     }
-    if (TaskOperations::NewTaskCategory(categoryText) == kGeneralCategory) {
+    if (TaskOperations::NewTaskCategory(entry->categoryText) == kGeneralCategory) {
         cbNewCategory->setEditText(kGeneralCategory);
     }
-    if (storeNewTask(categoryText, description)) {
+    if (storeNewTask(entry->categoryText, entry->description, entry->extras)) {
+        // clear() can be undone in the box: Ctrl+Z there brings back the text as typed, fields and all.
         edDescription->clear();
+        newDueFields->clear();
         emit showPageRequested();
+    }
+}
+
+std::optional<TasksPage::NewEntry> TasksPage::readNewEntry(QString& problem) const
+{
+    NewEntry entry;
+    entry.categoryText = cbNewCategory->currentText();
+    entry.description = edDescription->text();
+    const std::optional<TaskExtras> boxes = newDueFields->read(problem);
+    if (!boxes) {
+        return std::nullopt;
+    }
+    entry.extras = *boxes;
+    if (!cbEntryFields->isChecked()) {
+        return entry;
+    }
+    const EntryFields typed = ParseEntryFields(entry.description, m_categories->sortedNames(), appClock().now());
+    if (!typed.anyTaken()) {
+        // A field that is not understood stays text; the preview said so.
+        return entry;
+    }
+    entry.description = typed.description.trimmed();
+    if (!typed.category.isEmpty()) {
+        entry.categoryText = typed.category;
+    }
+    // What is typed in the description wins over the boxes.
+    if (typed.extras.due) {
+        entry.extras.due = typed.extras.due;
+        entry.extras.dueAllDay = typed.extras.dueAllDay;
+    }
+    if (typed.extras.remindAt) {
+        entry.extras.remindAt = typed.extras.remindAt;
+    }
+    if (!typed.extras.repeat.isEmpty()) {
+        entry.extras.repeat = typed.extras.repeat;
+    }
+    return entry;
+}
+
+void TasksPage::updateEntryPreview()
+{
+    if (!cbEntryFields->isChecked()) {
+        newDueFields->setPreview(QString());
+        return;
+    }
+    const EntryFields typed = ParseEntryFields(edDescription->text(), m_categories->sortedNames(), appClock().now());
+    if (!typed.problem.isEmpty()) {
+        newDueFields->setPreview(QStringLiteral("Not understood, kept as text: ") + typed.problem);
+    } else {
+        newDueFields->setPreview(typed.preview.isEmpty() ? QString()
+                                                         : QStringLiteral("From the text: ") + typed.preview);
     }
 }
 
@@ -401,11 +479,11 @@ bool TasksPage::addTaskFrom(const QString& categoryText, const QString& descript
     return storeNewTask(categoryText, description);
 }
 
-bool TasksPage::storeNewTask(const QString& categoryText, const QString& description)
+bool TasksPage::storeNewTask(const QString& categoryText, const QString& description, const TaskExtras& extras)
 {
     bool added = false;
     reported([&] {
-        const TaskChange change = m_operations->add(categoryText, description);
+        const TaskChange change = m_operations->add(categoryText, description, extras);
         added = true;
         emit searchBoxCleared();
         SetTextSilently(edKeyword, QString());
@@ -452,6 +530,22 @@ void TasksPage::markCompleted()
     reported([this, row] { applyChange(m_operations->markCompleted(row)); });
 }
 
+void TasksPage::completeTask(int id)
+{
+    reported([this, id] { applyChange(m_operations->completeById(id)); });
+}
+
+void TasksPage::revealTask(int id)
+{
+    emit showPageRequested();
+    if (m_list->rowOfId(id) < 0) {
+        cbCategories->setCurrentText(kAllCategories);
+        cbTaskStatus->setCurrentText(TaskStatusText(TaskStatus::Both));
+    }
+    selectId(id);
+    TasksDbListView1->setFocus();
+}
+
 void TasksPage::deleteEntry()
 {
     if (!pageShowing()) {
@@ -479,6 +573,7 @@ void TasksPage::openEditPanel()
         return;
     }
     panel_EditTask->open(*id, TasksDbListView1->GetValueXY_bylv(QStringLiteral("description")));
+    panel_EditTask->dueFields->setExtras(LoadTaskExtras(m_list->database().db().handle(), *id));
     TasksDbListView1->setEnabled(false);
 }
 
@@ -488,7 +583,13 @@ void TasksPage::saveEdit()
         return;
     }
     reported([this] {
-        const TaskChange change = m_operations->saveEdit(panel_EditTask->editingId(), panel_EditTask->text());
+        QString problem;
+        const std::optional<TaskExtras> dates = panel_EditTask->dueFields->read(problem);
+        if (!dates) {
+            ShowInfo(problem);
+            return;
+        }
+        const TaskChange change = m_operations->saveEdit(panel_EditTask->editingId(), panel_EditTask->text(), *dates);
         if (!change.done) {
             return;
         }

@@ -14,7 +14,9 @@
 class ChangeCategoryPanel;
 class EditTaskPanel;
 class ManageCategoriesPage;
+class QCheckBox;
 class QComboBox;
+class DueFieldsEditor;
 class QGroupBox;
 class QLineEdit;
 class QMenu;
@@ -68,6 +70,10 @@ public:
     void focusDescription();
     void focusCategories();
     void markCompleted();
+    // A reminder's actions: complete the task without asking; show the page with the task selected
+    // (under "All" and "Both" when the filter hides it).
+    void completeTask(int id);
+    void revealTask(int id);
     void deleteEntry();
     void moveUp() { move(MoveDirection::Up); }
     void moveDown() { move(MoveDirection::Down); }
@@ -118,6 +124,10 @@ public:
     QComboBox* cbNewCategory;
     QLineEdit* edDescription;
     QPushButton* bAddEntry;
+    // Due date, reminder and repeat of the new task, and whether "due:", "remind:", "repeat:" and
+    // "#Category" at the end of the description are read as fields.
+    DueFieldsEditor* newDueFields;
+    QCheckBox* cbEntryFields;
     QToolButton* bMarkCompleted;
     QToolButton* bChangeTaskCategory;
     QToolButton* bDeleteEntry;
@@ -154,7 +164,16 @@ private:
     void reported(const std::function<void()>& operation);
     void move(MoveDirection direction);
     // The add of a checked new task and what the page mirrors of it; false when it was refused.
-    bool storeNewTask(const QString& categoryText, const QString& description);
+    bool storeNewTask(const QString& categoryText, const QString& description, const TaskExtras& extras = {});
+    // The fields the new-entry row holds, with those typed in the description; nullopt after a message.
+    struct NewEntry
+    {
+        QString categoryText;
+        QString description;
+        TaskExtras extras;
+    };
+    std::optional<NewEntry> readNewEntry(QString& problem) const;
+    void updateEntryPreview();
     void applyChange(const TaskChange& change);
     void selectFirst();
     void selectRow(int row);

@@ -1,0 +1,154 @@
+#include "reminders.h"
+
+#include "common/clock.h"
+#include "common/dates.h"
+#include "datephrases.h"
+#include "sqlengine.h"
+#include "taskdatabase.h"
+#include "taskextras.h"
+
+QList<DueReminder> DueReminders(sqlite3* db, double now, int limit)
+{
+    QList<DueReminder> due;
+    if (!HasTaskExtrasTable(db)) {
+        return due;
+    }
+    // The index on (remind_done, remind_at) finds them without reading the table.
+    SqlStatement s(db, QStringLiteral("select e.task_id, e.remind_at, e.due, t.category, t.description\n"
+                                      "  from task_extras e join tasks t on t.id = e.task_id\n"
+                                      " where e.remind_done = 0 and e.remind_at <= ?\n"
+                                      "   and t.completion_date is null and t.deletion_date is null\n"
+                                      " order by e.remind_at limit ?"));
+    s.bind(1, now);
+    s.bind(2, limit);
+    while (s.step()) {
+        DueReminder r;
+        r.id = static_cast<int>(s.int64Value(0));
+        r.remindAt = s.doubleValue(1);
+        if (!s.isNull(2)) {
+            r.due = s.doubleValue(2);
+        }
+        r.category = s.textValue(3);
+        r.description = s.textValue(4);
+        due << r;
+    }
+    return due;
+}
+
+bool ClaimReminder(sqlite3* db, int id)
+{
+    SqlStatement s(db, QStringLiteral("update task_extras set remind_done = 1 where task_id = ? and remind_done = 0"));
+    s.bind(1, id);
+    return s.execute() == 1;
+}
+
+QString ReminderTitle(const QList<DueReminder>& reminders, bool missed)
+{
+    if (reminders.size() == 1) {
+        return missed ? QStringLiteral("Missed reminder") : QStringLiteral("Reminder");
+    }
+    return missed ? QStringLiteral("%1 missed reminders").arg(reminders.size())
+                  : QStringLiteral("%1 reminders").arg(reminders.size());
+}
+
+QString ReminderBody(const QList<DueReminder>& reminders)
+{
+    QStringList lines;
+    for (const DueReminder& r : reminders) {
+        QString line = r.description.simplified().left(120);
+        if (r.due) {
+            line += QStringLiteral(" (due %1)").arg(WhenText(*r.due, true));
+        }
+        if (reminders.size() > 1) {
+            line = QStringLiteral("%1 - ").arg(WhenText(r.remindAt, false)) + line;
+        }
+        lines << line;
+    }
+    return lines.join(u'\n');
+}
+
+ReminderScheduler::ReminderScheduler(TaskDatabase& db, ReminderNotifier& notifier, QObject* parent)
+    : QObject(parent), m_db(db), m_notifier(notifier)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setTimerType(Qt::PreciseTimer);
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        check();
+        scheduleNext();
+    });
+}
+
+void ReminderScheduler::start()
+{
+    m_firstCheck = true;
+    check();
+    scheduleNext();
+}
+
+void ReminderScheduler::stop()
+{
+    m_timer.stop();
+}
+
+int ReminderScheduler::msToNextCheck() const
+{
+    const QTime now = appClock().now().time();
+    const int intoMinute = now.second() * 1000 + now.msec();
+    // A little past the full minute, so a reminder set for hh:mm is due when the check runs.
+    return 60 * 1000 - intoMinute + 50;
+}
+
+void ReminderScheduler::scheduleNext()
+{
+    m_timer.start(std::clamp(msToNextCheck(), 1000, 61 * 1000));
+}
+
+int ReminderScheduler::check()
+{
+    const bool missed = m_firstCheck;
+    m_firstCheck = false;
+    QList<DueReminder> claimed;
+    try {
+        sqlite3* h = m_db.db().handle();
+        const QList<DueReminder> due = DueReminders(h, ToDayNumber(appClock().now()));
+        if (due.isEmpty()) {
+            return 0;
+        }
+        // Marked shown before they are shown, in one transaction: a crash in between loses a notification
+        // rather than showing it twice at every start.
+        SqlTransaction transaction(m_db.db());
+        for (const DueReminder& r : due) {
+            if (ClaimReminder(h, r.id)) {
+                claimed << r;
+            }
+        }
+        transaction.commit();
+    } catch (const AppError&) {
+        // The database is busy or gone for now: the next minute tries again.
+        return 0;
+    }
+    if (claimed.isEmpty()) {
+        return 0;
+    }
+    if (missed || claimed.size() > kMaxSingleNotifications) {
+        m_notifier.show(claimed, missed);
+    } else {
+        for (const DueReminder& r : claimed) {
+            m_notifier.show({r}, false);
+        }
+    }
+    emit shown(static_cast<int>(claimed.size()));
+    return static_cast<int>(claimed.size());
+}
+
+void ReminderScheduler::snooze(int id)
+{
+    sqlite3* h = m_db.db().handle();
+    TaskExtras extras = LoadTaskExtras(h, id);
+    // A snoozed reminder is a new one ten minutes from now.
+    extras.remindAt = ToDayNumber(appClock().now().addSecs(kSnoozeMinutes * 60));
+    extras.remindDone = false;
+    SqlTransaction transaction(m_db.db());
+    SaveTaskExtras(h, id, extras);
+    transaction.commit();
+}

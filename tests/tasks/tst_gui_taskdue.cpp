@@ -1,0 +1,191 @@
+// Due date, reminder and repeat entered in the window: the new-entry row (boxes and fields typed at the
+// end of the description) and the edit panel.
+#include "app/ui/formtasks.h"
+#include "common/appstate.h"
+#include "common/dates.h"
+#include "support/fakeclock.h"
+#include "support/scripteddialogs.h"
+#include "support/testenv.h"
+#include "tasks/datephrases.h"
+#include "tasks/taskextras.h"
+#include "tasks/ui/duefieldseditor.h"
+#include "tasks/ui/edittaskpanel.h"
+#include "tasks/ui/taskspage.h"
+#include "taskwindow.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+class TestGuiTaskDue : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TFormTasks> m_window;
+    TasksPage* m_page = nullptr;
+    TDBListView* m_list = nullptr;
+
+    void start()
+    {
+        WriteTestTasks(m_env->resetDataFolder(), {TestTask(1, "work", 1), TestTask(2, "home chores", 2)});
+        OpenTaskWindow(m_window, m_page, m_list);
+    }
+
+    template <typename T> T* child(const char* name) const
+    {
+        T* found = m_window->findChild<T*>(QLatin1String(name));
+        if (!found) {
+            qFatal("no control %s", name);
+        }
+        return found;
+    }
+
+    TaskExtras extras(int id) const { return LoadTaskExtras(m_window->database().db().handle(), id); }
+    QVariant stored(int id, const QString& column) const
+    {
+        return m_window->database().db().scalar("select " + column + " from tasks where id = ?", {id});
+    }
+    static QString when(const std::optional<double>& day, bool allDay)
+    {
+        return day ? WhenText(*day, allDay) : QString();
+    }
+    void addFromDescription(const QString& text)
+    {
+        auto* description = child<QLineEdit>("edDescription");
+        description->setFocus();
+        QTest::keyClicks(description, text);
+        QTest::keyClick(description, Qt::Key_Return, Qt::ControlModifier);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_clock = std::make_unique<FakeClock>(QDateTime(QDate(2024, 3, 13), QTime(10, 30))); // a Wednesday
+    }
+    void init()
+    {
+        SetExitRequested(false);
+        m_dialogs = std::make_unique<ScriptedDialogs>();
+    }
+    void cleanup()
+    {
+        m_window.reset();
+        m_dialogs.reset();
+    }
+
+    // The preview says what the words at the end mean before the add; the add takes them as fields, and
+    // Ctrl+Z in the box brings back the text as typed.
+    void fieldsTypedInTheDescription()
+    {
+        start();
+        auto* description = child<QLineEdit>("edDescription");
+        auto* preview = child<QLabel>("lblUnderstood");
+        description->setFocus();
+        QTest::keyClicks(description, "Call Bob due:fri remind:9:00 #Home_Chores");
+        QVERIFY(preview->isVisibleTo(m_window.get()));
+        QVERIFY2(preview->text().contains("Due Fri 2024-03-15") && preview->text().contains("home chores"),
+                 qPrintable(preview->text()));
+        QTest::keyClick(description, Qt::Key_Return, Qt::ControlModifier);
+
+        QCOMPARE(stored(3, "description").toString(), QString("Call Bob"));
+        QCOMPARE(stored(3, "category").toString(), QString("home chores"));
+        QCOMPARE(when(extras(3).due, extras(3).dueAllDay), QString("2024-03-15"));
+        QCOMPARE(when(extras(3).remindAt, false), QString("2024-03-15 09:00"));
+        QVERIFY(description->text().isEmpty());
+        QVERIFY(!preview->isVisibleTo(m_window.get()));
+
+        QTest::keyClick(description, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(description->text(), QString("Call Bob due:fri remind:9:00 #Home_Chores"));
+        QCOMPARE(stored(3, "description").toString(), QString("Call Bob")); // the task stays
+
+        // Switched off, the words are the description.
+        child<QCheckBox>("cbEntryFields")->setChecked(false);
+        description->clear();
+        addFromDescription("Read due:fri");
+        QCOMPARE(stored(4, "description").toString(), QString("Read due:fri"));
+        QCOMPARE(extras(4), TaskExtras());
+    }
+
+    void boxesOfTheNewEntryRow()
+    {
+        start();
+        auto* fields = child<DueFieldsEditor>("newDueFields");
+        fields->edDue->setText("+3d 14:00");
+        fields->cbRepeat->setEditText("Every 2 Weeks");
+        addFromDescription("Water plants");
+        QCOMPARE(when(extras(3).due, extras(3).dueAllDay), QString("2024-03-16 14:00"));
+        QCOMPARE(extras(3).repeat, QString("every 2 weeks"));
+        QVERIFY(fields->edDue->text().isEmpty());
+
+        // A date that cannot be stored is said and nothing is added or lost.
+        fields->edDue->setText("1850-01-01");
+        addFromDescription("Too old");
+        QVERIFY2(m_dialogs->lastText().contains("1900"), qPrintable(m_dialogs->lastText()));
+        QCOMPARE(stored(4, "id"), QVariant());
+        QCOMPARE(child<QLineEdit>("edDescription")->text(), QString("Too old"));
+        QCOMPARE(fields->edDue->text(), QString("1850-01-01"));
+    }
+
+    void editPanelSavesDatesWithTheText()
+    {
+        start();
+        m_list->SetSelecterByPK("id", "1");
+        m_page->openEditPanel();
+        auto* panel = child<EditTaskPanel>("panel_EditTask");
+        QVERIFY(panel->isVisible());
+        QVERIFY(panel->dueFields->edDue->text().isEmpty());
+        panel->dueFields->edDue->setText("2024-04-01");
+        panel->dueFields->edRemind->setText("8:15");
+        panel->Memo1->setPlainText("task one, dated");
+        QTest::mouseClick(panel->bEditTask_OK, Qt::LeftButton);
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(stored(1, "description").toString(), QString("task one, dated"));
+        QCOMPARE(when(extras(1).due, extras(1).dueAllDay), QString("2024-04-01"));
+        QCOMPARE(when(extras(1).remindAt, false), QString("2024-04-01 08:15"));
+
+        // Reopened, the panel shows what is stored; one undo takes back text and dates together.
+        m_page->openEditPanel();
+        QCOMPARE(panel->dueFields->edDue->text(), QString("2024-04-01"));
+        QCOMPARE(panel->dueFields->edRemind->text(), QString("2024-04-01 08:15"));
+        m_page->closeEditPanel();
+        m_page->undo();
+        QCOMPARE(stored(1, "description").toString(), QString("task 1"));
+        QCOMPARE(extras(1), TaskExtras());
+    }
+
+    // A reminder's "Mark completed" and "Open": no question, the next occurrence added; a task the
+    // filter hides is shown.
+    void reminderActions()
+    {
+        start();
+        TaskExtras weekly;
+        weekly.due = ToDayNumber(QDateTime(QDate(2024, 3, 13), QTime(0, 0)));
+        weekly.repeat = "weekly";
+        SaveTaskExtras(m_window->database().db().handle(), 1, weekly);
+        m_page->completeTask(1);
+        QVERIFY(m_dialogs->texts().isEmpty());
+        QVERIFY(stored(1, "completion_date").isValid());
+        QCOMPARE(when(extras(3).due, true), QString("2024-03-20"));
+        QCOMPARE(ShownIds(m_list).contains(1), false);
+        QCOMPARE(SelectedId(m_list), 3);
+
+        m_page->completeTask(1);
+        QCOMPARE(m_dialogs->lastText(), QString("This record is already closed"));
+        QCOMPARE(m_window->database().db().scalar("select count(*) from tasks").toInt(), 3);
+
+        m_page->revealTask(1);
+        QCOMPARE(SelectedId(m_list), 1);
+    }
+};
+
+QTEST_MAIN(TestGuiTaskDue)
+#include "tst_gui_taskdue.moc"

@@ -1,0 +1,316 @@
+// Reminders: shown once at the wall-clock time they were set for, across daylight-saving changes, clock
+// jumps, snoozes and restarts; never for completed or deleted tasks; through the desktop's notification
+// service (a fake one on a private session bus) or the program's own notice.
+#include "common/dates.h"
+#include "support/fakeclock.h"
+#include "support/testenv.h"
+#include "tasks/dbusnotifier.h"
+#include "tasks/reminders.h"
+#include "tasks/taskdatabase.h"
+#include "tasks/taskextras.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTest>
+
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+QDateTime at(int y, int mo, int d, int h, int mi)
+{
+    return QDateTime(QDate(y, mo, d), QTime(h, mi));
+}
+
+class RecordingNotifier : public ReminderNotifier
+{
+public:
+    struct Shown
+    {
+        QList<int> ids;
+        bool missed;
+    };
+    void show(const QList<DueReminder>& reminders, bool missed) override
+    {
+        Shown s{{}, missed};
+        for (const DueReminder& r : reminders) {
+            s.ids << r.id;
+        }
+        shown << s;
+    }
+    QList<int> allIds() const
+    {
+        QList<int> ids;
+        for (const Shown& s : shown) {
+            ids << s.ids;
+        }
+        return ids;
+    }
+    QList<Shown> shown;
+};
+
+// The freedesktop Notifications service as the test's own object on its own bus connection.
+class FakeNotificationService : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+
+public:
+    struct Call
+    {
+        QString summary;
+        QString body;
+        QStringList actions;
+    };
+    QList<Call> calls;
+    uint nextId = 40;
+
+public slots:
+    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
+                const QStringList& actions, const QVariantMap&, int)
+    {
+        calls << Call{summary, body, actions};
+        return ++nextId;
+    }
+    QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
+};
+
+} // namespace
+
+class TestReminders : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<TaskDatabase> m_db;
+
+    // Tasks 1..n, each with a reminder at the given time.
+    void fill(const QList<QDateTime>& reminders)
+    {
+        m_db = std::make_unique<TaskDatabase>(m_env->resetDataFolder());
+        m_db->createIfMissing();
+        for (int i = 0; i < reminders.size(); ++i) {
+            const int id = m_db->addTask("work", QStringLiteral("task %1").arg(i + 1), m_clock->now());
+            TaskExtras e;
+            e.remindAt = ToDayNumber(reminders.at(i));
+            SaveTaskExtras(m_db->db().handle(), id, e);
+        }
+    }
+
+    static bool privateBus() { return qEnvironmentVariableIsSet("RIZOZ_TEST_PRIVATE_BUS"); }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>();
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        m_clock = std::make_unique<FakeClock>();
+    }
+    void cleanup() { m_db.reset(); }
+
+    // Each step sets the wall clock and looks; the ids shown at that look.
+    void wallClockTimes_data()
+    {
+        QTest::addColumn<QDateTime>("reminder");
+        QTest::addColumn<QList<QDateTime>>("clock");
+        QTest::addColumn<QList<int>>("shownAt"); // index into clock of the one look that shows it
+
+        // On 2027-03-28 Berlin's clocks go from 2:00 to 3:00: a reminder at 2:30 comes at 3:00.
+        QTest::newRow("time skipped by spring forward")
+            << at(2027, 3, 28, 2, 30) << QList{at(2027, 3, 28, 1, 59), at(2027, 3, 28, 3, 0), at(2027, 3, 28, 3, 1)}
+            << QList{1};
+        // On 2027-10-31 2:00-3:00 comes twice: the reminder at 2:30 comes once.
+        QTest::newRow("hour repeated by fall back")
+            << at(2027, 10, 31, 2, 30)
+            << QList{at(2027, 10, 31, 2, 29), at(2027, 10, 31, 2, 30), at(2027, 10, 31, 2, 59),
+                     at(2027, 10, 31, 2, 0),  at(2027, 10, 31, 2, 30), at(2027, 10, 31, 3, 0)}
+            << QList{1};
+        // A suspend of hours: the first look after the wake shows it; a clock set back does not repeat it.
+        QTest::newRow("clock jumps forward, then back")
+            << at(2027, 5, 3, 9, 0)
+            << QList{at(2027, 5, 3, 8, 0), at(2027, 5, 3, 13, 0), at(2027, 5, 3, 8, 30), at(2027, 5, 3, 9, 0)}
+            << QList{1};
+        QTest::newRow("not before its minute")
+            << at(2027, 5, 3, 9, 0) << QList{at(2027, 5, 3, 8, 59).addSecs(59), at(2027, 5, 3, 9, 0)} << QList{1};
+    }
+    void wallClockTimes()
+    {
+        QFETCH(QDateTime, reminder);
+        QFETCH(QList<QDateTime>, clock);
+        QFETCH(QList<int>, shownAt);
+        m_clock->set(clock.first().addDays(-1));
+        fill({reminder});
+        RecordingNotifier notifier;
+        ReminderScheduler scheduler(*m_db, notifier);
+        scheduler.start(); // nothing due at start
+        QList<int> looks;
+        for (int i = 0; i < clock.size(); ++i) {
+            m_clock->set(clock.at(i));
+            if (scheduler.check() > 0) {
+                looks << i;
+            }
+        }
+        QCOMPARE(looks, shownAt);
+        QCOMPARE(notifier.allIds(), QList<int>{1});
+        QCOMPARE(notifier.shown.first().missed, false);
+    }
+
+    // What came due while the program was not running is one summary at the start; a restart after it
+    // shows nothing again.
+    void missedAtStartAndRestart()
+    {
+        m_clock->set(at(2027, 6, 1, 8, 0));
+        fill({at(2027, 6, 1, 9, 0), at(2027, 6, 1, 10, 0), at(2027, 6, 1, 11, 0), at(2027, 6, 2, 9, 0)});
+        m_clock->set(at(2027, 6, 1, 12, 0));
+        {
+            RecordingNotifier notifier;
+            ReminderScheduler scheduler(*m_db, notifier);
+            scheduler.start();
+            QCOMPARE(notifier.shown.size(), 1);
+            QCOMPARE(notifier.shown.first().ids, (QList<int>{1, 2, 3}));
+            QVERIFY(notifier.shown.first().missed);
+            QVERIFY(scheduler.isRunning());
+        }
+        m_db->close();
+        m_db = std::make_unique<TaskDatabase>(m_db->dataFolder());
+        RecordingNotifier notifier;
+        ReminderScheduler scheduler(*m_db, notifier);
+        scheduler.start();
+        QVERIFY(notifier.shown.isEmpty());
+        m_clock->set(at(2027, 6, 2, 9, 0));
+        QCOMPARE(scheduler.check(), 1);
+        QCOMPARE(notifier.allIds(), QList<int>{4});
+    }
+
+    void completedDeletedAndSnoozed()
+    {
+        m_clock->set(at(2027, 6, 1, 8, 0));
+        fill({at(2027, 6, 1, 9, 0), at(2027, 6, 1, 9, 0), at(2027, 6, 1, 9, 0)});
+        m_db->setField(1, "completion_date", m_clock->now());
+        m_db->setField(2, "deletion_date", m_clock->now());
+        RecordingNotifier notifier;
+        ReminderScheduler scheduler(*m_db, notifier);
+        scheduler.start();
+        m_clock->set(at(2027, 6, 1, 9, 0));
+        QCOMPARE(scheduler.check(), 1);
+        QCOMPARE(notifier.allIds(), QList<int>{3});
+
+        scheduler.snooze(3);
+        m_clock->set(at(2027, 6, 1, 9, 9));
+        QCOMPARE(scheduler.check(), 0);
+        m_clock->set(at(2027, 6, 1, 9, 10));
+        QCOMPARE(scheduler.check(), 1);
+        m_clock->set(at(2027, 6, 1, 9, 30));
+        QCOMPARE(scheduler.check(), 0);
+        QCOMPARE(notifier.allIds(), (QList<int>{3, 3}));
+
+        // A task deleted from the table takes its reminder along.
+        TaskExtras e;
+        e.remindAt = ToDayNumber(at(2027, 6, 1, 10, 0));
+        SaveTaskExtras(m_db->db().handle(), 3, e);
+        m_db->deleteTask(3);
+        m_clock->set(at(2027, 6, 1, 11, 0));
+        QCOMPARE(scheduler.check(), 0);
+    }
+
+    // Two windows (or a window and another copy) looking at the same file show a reminder once.
+    void twoSchedulersShowItOnce()
+    {
+        m_clock->set(at(2027, 6, 1, 8, 0));
+        fill({at(2027, 6, 1, 9, 0)});
+        TaskDatabase other(m_db->dataFolder());
+        RecordingNotifier first;
+        RecordingNotifier second;
+        ReminderScheduler a(*m_db, first);
+        ReminderScheduler b(other, second);
+        a.start();
+        b.start();
+        m_clock->set(at(2027, 6, 1, 9, 0));
+        QCOMPARE(a.check() + b.check(), 1);
+    }
+
+    void notificationThroughTheService()
+    {
+        if (!privateBus()) {
+            QSKIP("dbus-run-session is not installed: no private session bus for the fake notification service");
+        }
+        QDBusConnection serviceBus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fake-service");
+        QVERIFY(serviceBus.isConnected());
+        FakeNotificationService service;
+        QVERIFY(serviceBus.registerObject(DBusReminderNotifier::kPath, &service, QDBusConnection::ExportAllSlots));
+        QVERIFY(serviceBus.registerService(DBusReminderNotifier::kService));
+
+        DBusReminderNotifier notifier;
+        QStringList fallback;
+        notifier.fallback = [&fallback](const QString& title, const QString&) { fallback << title; };
+        QSignalSpy actions(&notifier, &ReminderNotifier::actionInvoked);
+        DueReminder r;
+        r.id = 7;
+        r.remindAt = ToDayNumber(at(2027, 6, 1, 9, 0));
+        r.description = "Call <Bob> & Alice";
+        notifier.show({r}, false);
+        QTRY_COMPARE(service.calls.size(), 1);
+        QCOMPARE(service.calls.first().summary, QString("Reminder"));
+        QCOMPARE(service.calls.first().body, QString("Call &lt;Bob&gt; &amp; Alice"));
+        QCOMPARE(service.calls.first().actions,
+                 (QStringList{"complete", "Mark completed", "snooze", "Snooze 10 min", "default", "Open"}));
+
+        // The user presses "Snooze 10 min": the service says so by a signal with its notification id.
+        QDBusMessage invoked =
+            QDBusMessage::createSignal(DBusReminderNotifier::kPath, DBusReminderNotifier::kService, "ActionInvoked");
+        invoked << service.nextId << QString("snooze");
+        // Another program's notification first: ignored.
+        QDBusMessage foreign =
+            QDBusMessage::createSignal(DBusReminderNotifier::kPath, DBusReminderNotifier::kService, "ActionInvoked");
+        foreign << uint(3) << QString("complete");
+        QTest::qWait(50); // the reply with the notification id arrives first
+        serviceBus.send(foreign);
+        serviceBus.send(invoked);
+        QTRY_COMPARE(actions.size(), 1);
+        QCOMPARE(actions.first().at(0).toInt(), 7);
+        QCOMPARE(actions.first().at(1).toString(), QString("snooze"));
+        QVERIFY(fallback.isEmpty());
+
+        // Without the service the program's own notice shows it.
+        serviceBus.unregisterService(DBusReminderNotifier::kService);
+        notifier.show({r, r}, true);
+        QTRY_COMPARE(fallback, QStringList{"2 missed reminders"});
+        QCOMPARE(service.calls.size(), 1);
+        QDBusConnection::disconnectFromBus("fake-service");
+    }
+};
+
+int main(int argc, char** argv)
+{
+    // The notification test needs a session bus of its own (never the desktop's): run again under
+    // dbus-run-session when it is there; otherwise stay off every bus.
+    if (!qEnvironmentVariableIsSet("RIZOZ_TEST_PRIVATE_BUS")) {
+        const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+        if (!runner.isEmpty()) {
+            qputenv("RIZOZ_TEST_PRIVATE_BUS", "1");
+            QList<QByteArray> args = {runner.toLocal8Bit(), "--"};
+            for (int i = 0; i < argc; ++i) {
+                args << argv[i];
+            }
+            std::vector<char*> raw;
+            for (QByteArray& a : args) {
+                raw.push_back(a.data());
+            }
+            raw.push_back(nullptr);
+            execv(raw.front(), raw.data());
+            qunsetenv("RIZOZ_TEST_PRIVATE_BUS");
+        }
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    QCoreApplication app(argc, argv);
+    TestReminders test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_reminders.moc"
