@@ -5,6 +5,7 @@ namespace cli {
 // Defined in cmd_<name>.cpp, one file per subcommand.
 extern const CliCommand kAddCommand;
 extern const CliCommand kListCommand;
+extern const CliCommand kAgendaCommand;
 extern const CliCommand kReportCommand;
 extern const CliCommand kDoneCommand;
 extern const CliCommand kDeleteCommand;
@@ -23,6 +24,7 @@ const QList<const CliCommand*>& CliCommands()
     static const QList<const CliCommand*> list{
         &kAddCommand,
         &kListCommand,
+        &kAgendaCommand,
         &kReportCommand,
         &kDoneCommand,
         &kDeleteCommand,

@@ -1,4 +1,5 @@
 #include "clicommands.h"
+#include "clidates.h"
 #include "clisession.h"
 #include "common/apperror.h"
 #include "common/clock.h"
@@ -23,10 +24,24 @@ int run(CliSession& session)
         throw UserError{TaskMessages::DescriptionTooLong};
     }
     const QString category = TaskOperations::NewTaskCategory(categoryText);
+    const QDateTime now = appClock().now();
+    TaskExtras extras;
+    ApplyDateOptions(session.args(), extras, now);
     TaskDatabase& db = session.database();
     // The id is taken inside the write: another tasks-cli or the window adding at the same moment waits.
-    const int id = db.addTask(category, description, appClock().now());
-    session.out() << "Added task " << id << " to " << category << Qt::endl;
+    // The due date, reminder and repeat rule are stored in the same transaction.
+    const int id = db.addTask(category, description, now, extras);
+    session.out() << "Added task " << id << " to " << category;
+    if (extras.due) {
+        session.out() << ", due " << DueText(extras);
+    }
+    if (extras.remindAt) {
+        session.out() << ", reminder " << RemindText(extras);
+    }
+    if (!extras.repeat.isEmpty()) {
+        session.out() << ", repeats " << extras.repeat;
+    }
+    session.out() << Qt::endl;
     try {
         session.categories().registerCategory(category);
     } catch (const AppError& e) {
@@ -38,9 +53,13 @@ int run(CliSession& session)
 } // namespace
 
 extern const CliCommand kAddCommand;
-const CliCommand kAddCommand{"add",
-                             "add [--category C] TEXT...",
-                             "Adds a task; without a category it is filed under \">>general\".",
-                             {"--category"},
-                             run};
+const CliCommand kAddCommand{
+    "add",
+    "add [--category C] [--due WHEN] [--remind WHEN] [--repeat RULE] TEXT...",
+    "Adds a task; without a category it is filed under \">>general\".\n"
+    "WHEN is a date as the window's boxes read it: today, tomorrow, fri, +3d, 2027-01-15, 2027-01-15 9:00;\n"
+    "a reminder given as a time alone (9:00) is on the due day. RULE is daily, weekdays, weekly, monthly,\n"
+    "yearly, or every N days, weeks, months or years.",
+    {"--category", "--due", "--remind", "--repeat"},
+    run};
 } // namespace cli

@@ -1,5 +1,8 @@
 #include "clicommands.h"
+#include "clidates.h"
 #include "clisession.h"
+#include "common/clock.h"
+#include "tasks/sqlengine.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskoperations.h"
 
@@ -13,7 +16,22 @@ int run(CliSession& session)
     if (description.size() > TaskOperations::kMaxDescriptionLength) {
         throw UserError{TaskMessages::DescriptionTooLong};
     }
-    session.database().setField(row.id, QStringLiteral("description"), description);
+    TaskDatabase& db = session.database();
+    sqlite3* handle = db.db().handle();
+    TaskExtras extras = LoadTaskExtras(handle, row.id);
+    const bool dates = ApplyDateOptions(session.args(), extras, appClock().now());
+    {
+        // The description and the dates change together or not at all. Only the dates change when no
+        // text is given with them.
+        SqlTransaction transaction(db.db());
+        if (!dates || session.args().words.size() > 1) {
+            db.setField(row.id, QStringLiteral("description"), description);
+        }
+        if (dates) {
+            SaveTaskExtras(handle, row.id, extras);
+        }
+        transaction.commit();
+    }
     session.out() << "Changed task " << row.id << Qt::endl;
     session.afterChange();
     return Success;
@@ -21,5 +39,10 @@ int run(CliSession& session)
 } // namespace
 
 extern const CliCommand kEditCommand;
-const CliCommand kEditCommand{"edit", "edit ID TEXT...", "Replaces a task's description.", {}, run};
+const CliCommand kEditCommand{"edit",
+                              "edit ID [TEXT...] [--due WHEN] [--remind WHEN] [--repeat RULE]",
+                              "Replaces a task's description, or sets its due date, reminder or repeat rule (as add\n"
+                              "reads them; \"none\" removes one). With only those options the description stays.",
+                              {"--due", "--remind", "--repeat"},
+                              run};
 } // namespace cli

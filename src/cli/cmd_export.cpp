@@ -1,5 +1,6 @@
 #include "clicommands.h"
 #include "clisession.h"
+#include "common/clock.h"
 #include "common/textfiles.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/tasktransfer.h"
@@ -14,7 +15,7 @@ int run(CliSession& session)
     const QString name = session.args().value(QStringLiteral("--format"), QStringLiteral("tsv"));
     const auto format = TransferFormatFromName(name);
     if (!format || *format == TransferFormat::Taskwarrior) {
-        throw UserError{QStringLiteral("the export format must be tsv, csv or json")};
+        throw UserError{QStringLiteral("the export format must be tsv, csv, json or ics")};
     }
     const QString file = session.args().words.value(0);
     QByteArray bytes;
@@ -25,6 +26,16 @@ int run(CliSession& session)
         // A file gets the maintenance page's exact bytes; the output plain lines.
         bytes = file.isEmpty() ? (lines.join(u'\n') + (lines.isEmpty() ? QString() : QStringLiteral("\n"))).toUtf8()
                                : EncodeLines(lines);
+    } else if (*format == TransferFormat::ICalendar) {
+        // A calendar gets the tasks that are not deleted, each with a uid kept for a later import.
+        QList<TaskRecord> tasks = ReadAllTasks(session.database());
+        tasks.removeIf([](const TaskRecord& t) { return t.deletionDate.isValid() || t.deletionDay.has_value(); });
+        count = int(tasks.size());
+        QStringList leftOut;
+        bytes = ExportICalendar(session.database(), tasks, appClock().now(), &leftOut);
+        for (const QString& note : leftOut) {
+            session.warn(note);
+        }
     } else {
         const QList<TaskRecord> tasks = ReadAllTasks(session.database());
         count = int(tasks.size());
@@ -43,8 +54,9 @@ int run(CliSession& session)
 extern const CliCommand kExportCommand;
 const CliCommand kExportCommand{
     "export",
-    "export [--format tsv|csv|json] [FILE]",
-    "Writes every task (deleted ones too) to FILE, or to the output. TSV is the maintenance page's format.",
+    "export [--format tsv|csv|json|ics] [FILE]",
+    "Writes every task (deleted ones too) to FILE, or to the output. TSV is the maintenance page's format.\n"
+    "ics writes the tasks that are not deleted as an iCalendar file, with due dates, reminders and repeat rules.",
     {"--format"},
     run};
 } // namespace cli

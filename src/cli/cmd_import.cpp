@@ -23,20 +23,24 @@ int run(CliSession& session)
     if (session.args().values.contains(QStringLiteral("--format"))) {
         const auto named = TransferFormatFromName(session.args().value(QStringLiteral("--format")));
         if (!named || *named == TransferFormat::Json) {
-            throw UserError{QStringLiteral("the import format must be tsv, csv or taskwarrior")};
+            throw UserError{QStringLiteral("the import format must be tsv, csv, taskwarrior or ics")};
         }
         format = *named;
     }
     const ImportPlan plan = ParseImport(format, bytes, appClock().now());
     for (const ImportProblem& p : plan.problems) {
-        session.err() << path << ':' << p.line << ": " << p.reason << " (row skipped)\n";
+        session.err() << path << (p.line > 0 ? u':' + QString::number(p.line) : QString()) << ": " << p.reason
+                      << " (row skipped)\n";
+    }
+    for (const QString& note : plan.notes) {
+        session.err() << path << ": " << note << '\n';
     }
     if (!plan.ignoredColumns.isEmpty()) {
         session.err() << path << ": columns ignored: " << plan.ignoredColumns.join(QStringLiteral(", ")) << '\n';
     }
     session.out() << plan.tasks.size() << " tasks to import, " << plan.problems.size() << " rows with errors";
-    if (plan.skipped > 0) {
-        session.out() << ", " << plan.skipped << " deleted tasks skipped";
+    for (const QString& kind : plan.skippedKinds) {
+        session.out() << ", " << kind;
     }
     session.out() << Qt::endl;
     // A script notices: 1 when nothing is (or would be) imported, 3 when rows were left out.
@@ -53,6 +57,9 @@ int run(CliSession& session)
     }
     const ImportResult result = ApplyImport(session.database(), session.categories(), plan);
     session.out() << "Imported " << result.added << " tasks";
+    if (result.updated > 0) {
+        session.out() << ", updated " << result.updated << " imported before";
+    }
     if (!result.newCategories.isEmpty()) {
         session.out() << " (" << result.newCategories.size() << " new categories)";
     }
@@ -68,8 +75,9 @@ int run(CliSession& session)
 extern const CliCommand kImportCommand;
 const CliCommand kImportCommand{
     "import",
-    "import FILE [--format tsv|csv|taskwarrior] [--dry-run]",
-    "Adds the tasks of a file: the TSV export, CSV with a header row, or Taskwarrior's JSON export.\n"
+    "import FILE [--format tsv|csv|taskwarrior|ics] [--dry-run]",
+    "Adds the tasks of a file: the TSV export, CSV with a header row, Taskwarrior's JSON export or an\n"
+    "iCalendar file. A Taskwarrior or iCalendar task imported before (by its uuid) is updated, not added again.\n"
     "--dry-run reads the file and says what would be imported, writing nothing.\n"
     "CSV header names (letter case ignored):\n  " +
         CsvHeaderNames().join(QStringLiteral("\n  ")) +

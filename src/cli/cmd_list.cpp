@@ -1,5 +1,7 @@
 #include "clicommands.h"
+#include "clidates.h"
 #include "clisession.h"
+#include "common/clock.h"
 #include "common/dates.h"
 #include "tasks/sqldates.h"
 #include "tasks/tasktransfer.h"
@@ -19,7 +21,34 @@ int run(CliSession& session)
     if (format != u"table" && format != u"tsv" && format != u"json") {
         throw UserError{QStringLiteral("the list format must be table, tsv or json")};
     }
-    const QList<ListRow> rows = session.listRows(session.filterFromOptions());
+    const QString due = session.args().value(QStringLiteral("--due")).toLower();
+    if (session.args().values.contains(QStringLiteral("--due")) && due != u"overdue" && due != u"today" &&
+        due != u"week") {
+        throw UserError{QStringLiteral("--due must be overdue, today or week")};
+    }
+    const std::unordered_map<int, TaskExtras> allExtras = AllTaskExtras(session.database());
+    const TaskExtras none;
+    const auto extrasOf = [&](int id) -> const TaskExtras& {
+        const auto it = allExtras.find(id);
+        return it == allExtras.end() ? none : it->second;
+    };
+    QList<ListRow> rows = session.listRows(session.filterFromOptions());
+    if (!due.isEmpty()) {
+        // overdue: open tasks due before now; today: due today; week: due today or in the six days after.
+        const QDateTime now = appClock().now();
+        const QDate today = now.date();
+        rows.removeIf([&](const ListRow& r) {
+            const TaskExtras& e = extrasOf(r.id);
+            const QDate day = DueDay(e);
+            if (due == u"overdue") {
+                return r.completion.has_value() || !IsOverdue(e, now);
+            }
+            if (due == u"today") {
+                return day != today;
+            }
+            return !day.isValid() || day < today || day > today.addDays(6);
+        });
+    }
     QTextStream& out = session.out();
     if (format == u"json") {
         QJsonArray array;
@@ -32,24 +61,35 @@ int run(CliSession& session)
             o.insert(QStringLiteral("completion_date"),
                      r.completion ? QJsonValue(DateTimeText(FromDayNumber(*r.completion))) : QJsonValue());
             o.insert(QStringLiteral("priority"), r.priority ? QJsonValue(*r.priority) : QJsonValue());
+            const TaskExtras& e = extrasOf(r.id);
+            const auto text = [](const QString& t) { return t.isEmpty() ? QJsonValue() : QJsonValue(t); };
+            o.insert(QStringLiteral("due"), text(DueText(e)));
+            o.insert(QStringLiteral("remind"), text(RemindText(e)));
+            o.insert(QStringLiteral("repeat"), text(e.repeat));
             array.append(o);
         }
         out << QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Indented));
         return Success;
     }
     if (format == u"tsv") {
-        out << "id\tcategory\tdescription\tinput_date\tcompletion_date\tpriority\n";
+        out << "id\tcategory\tdescription\tinput_date\tcompletion_date\tpriority\tdue\tremind\trepeat\n";
         for (const ListRow& r : rows) {
+            const TaskExtras& e = extrasOf(r.id);
             out << r.id << '\t' << EscapeTsvField(r.category) << '\t' << EscapeTsvField(r.description) << '\t'
                 << DayNumberText(r.input) << '\t' << (r.completion ? DayNumberText(*r.completion) : QString()) << '\t'
-                << (r.priority ? QString::number(*r.priority) : QString()) << '\n';
+                << (r.priority ? QString::number(*r.priority) : QString()) << '\t' << DueText(e) << '\t'
+                << RemindText(e) << '\t' << e.repeat << '\n';
         }
         return Success;
     }
     // The table: the description takes the room the terminal leaves; one line per task.
     QStringList ids{QStringLiteral("ID")}, cats{QStringLiteral("Category")}, entered{QStringLiteral("Entered")},
-        completed{QStringLiteral("Done")}, texts{QStringLiteral("Description")};
+        completed{QStringLiteral("Done")}, texts{QStringLiteral("Description")}, dues{QStringLiteral("Due")};
+    bool anyDue = false;
     for (const ListRow& r : rows) {
+        const QString dueText = DueText(extrasOf(r.id));
+        anyDue = anyDue || !dueText.isEmpty();
+        dues.append(dueText);
         ids.append(QString::number(r.id));
         cats.append(r.category);
         entered.append(ShortDate(r.input));
@@ -68,7 +108,9 @@ int run(CliSession& session)
     const qsizetype idW = widest(ids);
     const qsizetype catW = std::min<qsizetype>(widest(cats), 24);
     const bool showDone = session.filterFromOptions().status != TaskStatus::Open;
-    const qsizetype fixed = idW + 2 + catW + 2 + 10 + 2 + (showDone ? 12 : 0);
+    // The due column only when a task listed has a due date.
+    const qsizetype dueW = anyDue ? widest(dues) : 0;
+    const qsizetype fixed = idW + 2 + catW + 2 + 10 + 2 + (showDone ? 12 : 0) + (anyDue ? dueW + 2 : 0);
     const qsizetype textW = session.width() > 0 ? std::max<qsizetype>(10, session.width() - fixed) : -1;
     auto fit = [](const QString& s, qsizetype w) { return w < 0 || s.size() <= w ? s : s.left(w - 1) + QChar(0x2026); };
     for (qsizetype i = 0; i < ids.size(); ++i) {
@@ -77,6 +119,9 @@ int run(CliSession& session)
                        entered.at(i).leftJustified(10) + QStringLiteral("  ");
         if (showDone) {
             line += completed.at(i).leftJustified(10) + QStringLiteral("  ");
+        }
+        if (anyDue) {
+            line += dues.at(i).leftJustified(dueW) + QStringLiteral("  ");
         }
         line += fit(texts.at(i), textW);
         while (line.endsWith(u' ')) {
@@ -92,10 +137,13 @@ extern const CliCommand kListCommand;
 const CliCommand kListCommand{
     "list",
     "list [--category C] [--status open|closed|both] [--keyword K] [--from DATE] [--to DATE]\n"
-    "       [--completed-from DATE] [--completed-to DATE] [--format table|tsv|json]",
+    "       [--completed-from DATE] [--completed-to DATE] [--due overdue|today|week] [--format table|tsv|json]",
     "Lists tasks as the task page does: open tasks of every category by default, highest priority first.\n"
     "--from/--to keep the tasks entered on those days (YYYY-MM-DD, both included), --completed-from/\n"
-    "--completed-to those completed on them; with --status both they are the tasks the report counts.",
-    {"--category", "--status", "--keyword", "--format", "--from", "--to", "--completed-from", "--completed-to"},
+    "--completed-to those completed on them; with --status both they are the tasks the report counts.\n"
+    "--due keeps the open tasks due before now (overdue), due today, or due today and the six days after\n"
+    "(week). TSV and JSON carry the due date, reminder and repeat rule.",
+    {"--category", "--status", "--keyword", "--format", "--from", "--to", "--completed-from", "--completed-to",
+     "--due"},
     run};
 } // namespace cli

@@ -4,16 +4,22 @@
 #include "common/apperror.h"
 #include "common/dates.h"
 #include "common/textfiles.h"
+#include "datephrases.h"
+#include "icalendar.h"
+#include "repeatrule.h"
 #include "sqldates.h"
 #include "sqlengine.h"
 #include "taskoperations.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
+#include <QUuid>
 
 #include <cmath>
 
@@ -486,16 +492,102 @@ void forEachTaskwarriorObject(const QByteArray& bytes, Take take, Problem proble
     }
 }
 
-ImportPlan parseTaskwarrior(const QByteArray& bytes)
+// Taskwarrior's recurrence periods in their common spellings ("weekly", "biweekly", "3d", "2wks",
+// "quarterly", "P14D") as a repeat rule; nullopt for anything else.
+std::optional<RepeatRule> taskwarriorRecurrence(const QString& text)
+{
+    const QString r = text.trimmed().toLower();
+    static const QHash<QString, QString> named{
+        {QStringLiteral("daily"), QStringLiteral("daily")},
+        {QStringLiteral("day"), QStringLiteral("daily")},
+        {QStringLiteral("weekdays"), QStringLiteral("weekdays")},
+        {QStringLiteral("weekly"), QStringLiteral("weekly")},
+        {QStringLiteral("week"), QStringLiteral("weekly")},
+        {QStringLiteral("biweekly"), QStringLiteral("every 2 weeks")},
+        {QStringLiteral("fortnight"), QStringLiteral("every 2 weeks")},
+        {QStringLiteral("monthly"), QStringLiteral("monthly")},
+        {QStringLiteral("month"), QStringLiteral("monthly")},
+        {QStringLiteral("bimonthly"), QStringLiteral("every 2 months")},
+        {QStringLiteral("quarterly"), QStringLiteral("every 3 months")},
+        {QStringLiteral("semiannual"), QStringLiteral("every 6 months")},
+        {QStringLiteral("yearly"), QStringLiteral("yearly")},
+        {QStringLiteral("annual"), QStringLiteral("yearly")},
+        {QStringLiteral("year"), QStringLiteral("yearly")},
+        {QStringLiteral("biannual"), QStringLiteral("every 2 years")},
+        {QStringLiteral("biyearly"), QStringLiteral("every 2 years")},
+    };
+    if (const auto it = named.constFind(r); it != named.constEnd()) {
+        return RepeatRule::Parse(*it);
+    }
+    // "3d", "2 weeks", "6mo"; or an ISO 8601 period as newer versions write them, "P14D", "P1M".
+    static const QRegularExpression counted(
+        QStringLiteral("^(\\d{1,4}) ?(d|days?|w|wks?|weeks?|mo|mos|months?|q|qtrs?|quarters?|y|yrs?|years?)$"));
+    static const QRegularExpression period(QStringLiteral("^p(\\d{1,4})([dwmy])$"));
+    QRegularExpressionMatch m = counted.match(r);
+    if (!m.hasMatch()) {
+        m = period.match(r);
+    }
+    if (!m.hasMatch()) {
+        return std::nullopt;
+    }
+    int n = m.captured(1).toInt();
+    const QChar unit = m.captured(2).at(0);
+    QString name;
+    if (unit == u'd') {
+        name = QStringLiteral("day");
+    } else if (unit == u'w') {
+        name = QStringLiteral("week");
+    } else if (unit == u'm') {
+        name = QStringLiteral("month");
+    } else if (unit == u'q') {
+        name = QStringLiteral("month");
+        n *= 3;
+    } else {
+        name = QStringLiteral("year");
+    }
+    return RepeatRule::Parse(QStringLiteral("every %1 %2s").arg(n).arg(name));
+}
+
+// A date of the side table: a local wall-clock day number within the years it stores.
+std::optional<double> extrasDay(const QDateTime& t)
+{
+    if (!t.isValid() || t.date().year() < kFirstWhenYear || t.date().year() > kLastWhenYear) {
+        return std::nullopt;
+    }
+    return ToDayNumber(t);
+}
+
+// "3 deleted tasks skipped (...)": count and noun in the right number.
+QString countOf(int n, const QString& one, const QString& many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
+}
+
+ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
 {
     ImportPlan plan;
-    const auto take = [&plan](const QJsonObject& t, qint64 line) {
+    int deleted = 0;
+    int templates = 0;
+    int badDates = 0;
+    int badRules = 0;
+    int annotationsKeptApart = 0;
+    int tagsKeptApart = 0;
+    QSet<QString> uids;
+    // Occurrences of a recurring task: only the pending one due last keeps the rule, so that
+    // completing the others adds no further occurrences.
+    QHash<QString, QList<qsizetype>> occurrences;
+    const auto take = [&](const QJsonObject& t, qint64 line) {
         const QString status = t.value(QStringLiteral("status")).toString();
-        if (status == u"deleted" || status == u"recurring") {
-            ++plan.skipped; // deleted tasks, and the templates recurring tasks are made from
+        if (status == u"deleted") {
+            ++deleted;
+            return;
+        }
+        if (status == u"recurring") {
+            ++templates;
             return;
         }
         TaskRecord task;
+        TaskExtras extras;
         task.category = t.value(QStringLiteral("project")).toString();
         task.description = t.value(QStringLiteral("description")).toString();
         const auto entry = parseTaskwarriorDate(t.value(QStringLiteral("entry")).toString());
@@ -508,19 +600,244 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes)
         if (status == u"completed") {
             task.completionDate = end->isValid() ? *end : *entry;
         }
-        for (const QJsonValue& a : t.value(QStringLiteral("annotations")).toArray()) {
-            const QString note = QStringLiteral(" / ") + a.toObject().value(QStringLiteral("description")).toString();
-            if (task.description.size() + note.size() > kMaxDescriptionLength) {
-                task.description += note.left(kMaxDescriptionLength - task.description.size());
-                break;
+        extras.uid = t.value(QStringLiteral("uuid")).toString().trimmed().left(200);
+        if (!extras.uid.isEmpty()) {
+            if (uids.contains(extras.uid)) {
+                plan.problems.append({line, QStringLiteral("the uuid %1 appears twice in the file").arg(extras.uid)});
+                return;
             }
-            task.description += note;
         }
-        addRow(plan, task, line);
+
+        // Dates: the due date; "wait" (hidden until) and "scheduled" (start on) become the reminder.
+        bool dateLost = false;
+        auto date = [&](const char* key) -> QDateTime {
+            const QString text = t.value(QLatin1String(key)).toString();
+            const auto read = parseTaskwarriorDate(text);
+            if (!read || (read->isValid() && !extrasDay(*read))) {
+                dateLost = true;
+                return {};
+            }
+            return *read;
+        };
+        const QDateTime due = date("due");
+        if (due.isValid()) {
+            extras.due = extrasDay(due);
+            // A date given without a time is stored as local midnight.
+            extras.dueAllDay = due.time() == QTime(0, 0);
+        }
+        const QDateTime wait = date("wait");
+        const QDateTime scheduled = date("scheduled");
+        const QDateTime remind = wait.isValid() ? wait : scheduled;
+        if (remind.isValid()) {
+            extras.remindAt = extrasDay(remind);
+            // A moment already past is not shown again as a missed reminder.
+            extras.remindDone = remind <= now || task.completionDate.isValid();
+        }
+        badDates += dateLost ? 1 : 0;
+
+        const QString recur = t.value(QStringLiteral("recur")).toString();
+        if (!recur.isEmpty()) {
+            if (const std::optional<RepeatRule> rule = taskwarriorRecurrence(recur)) {
+                extras.repeat = rule->text();
+            } else {
+                ++badRules;
+            }
+        }
+        const QString priority = t.value(QStringLiteral("priority")).toString().trimmed().toUpper();
+        if (priority == u"H" || priority == u"M" || priority == u"L") {
+            extras.priority = priority;
+        }
+
+        // Annotations go to the description as " / text" while each fits whole; all of them are kept
+        // whole in the task's notes.
+        QStringList notes;
+        bool keptApart = false;
+        for (const QJsonValue& a : t.value(QStringLiteral("annotations")).toArray()) {
+            const QJsonObject annotation = a.toObject();
+            const QString text = annotation.value(QStringLiteral("description")).toString();
+            const auto when = parseTaskwarriorDate(annotation.value(QStringLiteral("entry")).toString());
+            notes << (when && when->isValid() ? DateTimeText(*when).left(16) + u' ' + text : text);
+            const QString note = QStringLiteral(" / ") + text;
+            if (!keptApart && task.description.size() + note.size() <= kMaxDescriptionLength) {
+                task.description += note;
+            } else {
+                keptApart = true;
+            }
+        }
+        annotationsKeptApart += keptApart ? 1 : 0;
+        // Tags as "#tag" words at the end of the description, those that do not fit in the notes.
+        QStringList tagsApart;
+        for (const QJsonValue& tag : t.value(QStringLiteral("tags")).toArray()) {
+            QString word = tag.toString().simplified();
+            word.replace(u' ', u'_');
+            if (word.isEmpty()) {
+                continue;
+            }
+            const QString text = QStringLiteral(" #") + word;
+            if (tagsApart.isEmpty() && task.description.size() + text.size() <= kMaxDescriptionLength) {
+                task.description += text;
+            } else {
+                tagsApart << u'#' + word;
+            }
+        }
+        if (!tagsApart.isEmpty()) {
+            notes << QStringLiteral("Tags: ") + tagsApart.join(u' ');
+            ++tagsKeptApart;
+        }
+        extras.annotations = notes.join(u'\n');
+
+        const QString reason = checkRow(task);
+        if (!reason.isEmpty()) {
+            plan.problems.append({line, reason});
+            return;
+        }
+        if (!extras.uid.isEmpty()) {
+            uids.insert(extras.uid);
+        }
+        const QString parent = t.value(QStringLiteral("parent")).toString();
+        if (!parent.isEmpty() && !extras.repeat.isEmpty()) {
+            occurrences[parent].append(plan.tasks.size());
+        }
+        plan.tasks.append(task);
+        plan.extras.append(extras);
     };
     forEachTaskwarriorObject(bytes, take, [&plan](qint64 line, const QString& reason) {
         plan.problems.append({line, reason});
     });
+
+    for (const QList<qsizetype>& rows : std::as_const(occurrences)) {
+        qsizetype keeper = -1;
+        for (const qsizetype row : rows) {
+            const bool pending = !plan.tasks.at(row).completionDate.isValid();
+            if (pending &&
+                (keeper < 0 || plan.extras.at(row).due.value_or(0) >= plan.extras.at(keeper).due.value_or(0))) {
+                keeper = row;
+            }
+        }
+        for (const qsizetype row : rows) {
+            if (row != keeper) {
+                plan.extras[row].repeat.clear();
+            }
+        }
+    }
+
+    plan.skipped = deleted + templates;
+    if (deleted > 0) {
+        plan.skippedKinds << countOf(deleted, QStringLiteral("deleted task skipped (deleted in Taskwarrior)"),
+                                     QStringLiteral("deleted tasks skipped (deleted in Taskwarrior)"));
+    }
+    if (templates > 0) {
+        plan.skippedKinds << countOf(
+            templates,
+            QStringLiteral("recurring template skipped (the pattern Taskwarrior makes "
+                           "occurrences from; its pending occurrence carries the repeat rule)"),
+            QStringLiteral("recurring templates skipped (the patterns Taskwarrior makes "
+                           "occurrences from; their pending occurrences carry the repeat rule)"));
+    }
+    if (badDates > 0) {
+        plan.notes << countOf(badDates, QStringLiteral("task has"), QStringLiteral("tasks have")) +
+                          QStringLiteral(" a due, wait or scheduled date that cannot be read or lies outside the "
+                                         "years %1 to %2; imported without it")
+                              .arg(kFirstWhenYear)
+                              .arg(kLastWhenYear);
+    }
+    if (badRules > 0) {
+        plan.notes << countOf(badRules, QStringLiteral("task has"), QStringLiteral("tasks have")) +
+                          QStringLiteral(" a recurrence this program cannot repeat by; imported without it");
+    }
+    if (annotationsKeptApart > 0) {
+        plan.notes << countOf(annotationsKeptApart, QStringLiteral("task has"), QStringLiteral("tasks have")) +
+                          QStringLiteral(" annotations too long for the description; they are kept whole in the "
+                                         "task's notes");
+    }
+    if (tagsKeptApart > 0) {
+        plan.notes << countOf(tagsKeptApart, QStringLiteral("task has"), QStringLiteral("tasks have")) +
+                          QStringLiteral(" tags too long for the description; they are kept in the task's notes");
+    }
+    return plan;
+}
+
+// iCalendar VTODOs: SUMMARY is the description (a longer one is cut at a word and kept whole in
+// the notes), CREATED the entry date (else now).
+ImportPlan parseICalendar(const QByteArray& bytes, const QDateTime& now)
+{
+    ImportPlan plan;
+    const CalendarRead read = ReadCalendar(bytes);
+    plan.notes = read.problems;
+    int cut = 0;
+    QSet<QString> uids;
+    for (qsizetype i = 0; i < read.tasks.size(); ++i) {
+        const CalendarTask& c = read.tasks.at(i);
+        TaskRecord task;
+        TaskExtras extras;
+        task.category = c.category;
+        task.description = c.summary;
+        QStringList notes;
+        if (task.description.size() > kMaxDescriptionLength) {
+            const qsizetype space = task.description.lastIndexOf(u' ', kMaxDescriptionLength);
+            task.description = task.description.left(space > 0 ? space : kMaxDescriptionLength);
+            notes << c.summary;
+            ++cut;
+        }
+        if (!c.notes.isEmpty()) {
+            notes << c.notes;
+        }
+        extras.annotations = notes.join(u'\n');
+        task.inputDate = c.created.isValid() ? c.created : now;
+        task.completionDate = c.completed;
+        extras.uid = c.uid.left(200);
+        const QString label = QStringLiteral("task %1 (%2)")
+                                  .arg(i + 1)
+                                  .arg(c.summary.isEmpty() ? QStringLiteral("no summary") : c.summary.left(40));
+        if (!extras.uid.isEmpty() && uids.contains(extras.uid)) {
+            plan.problems.append({0, label + QStringLiteral(": its UID appears twice in the file")});
+            continue;
+        }
+        if (c.due.isValid()) {
+            extras.due = extrasDay(c.due);
+            extras.dueAllDay = c.dueAllDay;
+        }
+        if (c.remind.isValid()) {
+            extras.remindAt = extrasDay(c.remind);
+            extras.remindDone = c.remind <= now || c.completed.isValid();
+        }
+        if ((c.due.isValid() && !extras.due) || (c.remind.isValid() && !extras.remindAt)) {
+            plan.notes << label + QStringLiteral(": a date outside the years %1 to %2 was left out")
+                                      .arg(kFirstWhenYear)
+                                      .arg(kLastWhenYear);
+        }
+        if (const std::optional<RepeatRule> rule = RepeatRule::Parse(c.repeat)) {
+            extras.repeat = rule->text();
+        }
+        extras.priority = c.priority == 0   ? QString()
+                          : c.priority <= 4 ? QStringLiteral("H")
+                          : c.priority == 5 ? QStringLiteral("M")
+                                            : QStringLiteral("L");
+        const QString reason = checkRow(task);
+        if (!reason.isEmpty()) {
+            plan.problems.append({0, label + QStringLiteral(": ") + reason});
+            continue;
+        }
+        if (!extras.uid.isEmpty()) {
+            uids.insert(extras.uid);
+        }
+        plan.tasks.append(task);
+        plan.extras.append(extras);
+    }
+    if (cut > 0) {
+        plan.notes << countOf(cut, QStringLiteral("summary was"), QStringLiteral("summaries were")) +
+                          QStringLiteral(" longer than %1 characters: cut at a word, kept whole in the task's notes")
+                              .arg(kMaxDescriptionLength);
+    }
+    plan.skipped = read.cancelled + read.otherComponents;
+    if (read.cancelled > 0) {
+        plan.skippedKinds << countOf(read.cancelled, QStringLiteral("cancelled task skipped"),
+                                     QStringLiteral("cancelled tasks skipped"));
+    }
+    if (read.otherComponents > 0) {
+        plan.skippedKinds << countOf(read.otherComponents, QStringLiteral("event or journal entry skipped (no task)"),
+                                     QStringLiteral("events and journal entries skipped (no tasks)"));
+    }
     return plan;
 }
 
@@ -550,6 +867,9 @@ std::optional<TransferFormat> TransferFormatFromName(const QString& name)
     if (n == u"taskwarrior") {
         return TransferFormat::Taskwarrior;
     }
+    if (n == u"ics" || n == u"ical" || n == u"icalendar") {
+        return TransferFormat::ICalendar;
+    }
     return std::nullopt;
 }
 
@@ -565,7 +885,14 @@ TransferFormat GuessImportFormat(const QString& path, const QByteArray& bytes)
     if (suffix == u"tsv" || suffix == u"txt") {
         return TransferFormat::Tsv;
     }
+    if (suffix == u"ics" || suffix == u"ical" || suffix == u"ifb") {
+        return TransferFormat::ICalendar;
+    }
     const QByteArray head = bytes.left(64).trimmed();
+    if (head.toUpper().startsWith("BEGIN:VCALENDAR") || head.startsWith("\xEF\xBB\xBF"
+                                                                        "BEGIN:VCALENDAR")) {
+        return TransferFormat::ICalendar;
+    }
     if (head.startsWith('[') || head.startsWith('{')) {
         return TransferFormat::Taskwarrior;
     }
@@ -702,7 +1029,9 @@ ImportPlan ParseImport(TransferFormat format, const QByteArray& bytes, const QDa
     case TransferFormat::Csv:
         return parseCsv(bytes, now);
     case TransferFormat::Taskwarrior:
-        return parseTaskwarrior(bytes);
+        return parseTaskwarrior(bytes, now);
+    case TransferFormat::ICalendar:
+        return parseICalendar(bytes, now);
     case TransferFormat::Json:
         break;
     }
@@ -734,31 +1063,70 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                             .arg(t.id));
                 }
             }
-        } else if (qint64(db.highestId()) + plan.tasks.size() > kMaxId) {
+        }
+        // Rows whose uid names a task (imported earlier) update it.
+        sqlite3* handle = db.db().handle();
+        QList<std::optional<int>> existing(plan.tasks.size());
+        if (!plan.keepIds) {
+            for (qsizetype i = 0; i < plan.extras.size() && i < plan.tasks.size(); ++i) {
+                if (!plan.extras.at(i).uid.isEmpty()) {
+                    existing[i] = FindTaskByUid(handle, plan.extras.at(i).uid);
+                    result.updated += existing[i] ? 1 : 0;
+                }
+            }
+        }
+        const qsizetype adding = plan.tasks.size() - result.updated;
+        if (!plan.keepIds && qint64(db.highestId()) + adding > kMaxId) {
             throw AppError(
                 QStringLiteral("Nothing was imported: the task table holds ids up to %1; the table's highest id "
                                "is %2 and the %3 tasks would need ids up to %4.")
                     .arg(kMaxId)
                     .arg(db.highestId())
-                    .arg(plan.tasks.size())
-                    .arg(qint64(db.highestId()) + plan.tasks.size()));
+                    .arg(adding)
+                    .arg(qint64(db.highestId()) + adding));
         }
         SqlStatement insert = db.db().prepare(QStringLiteral(
             "insert into tasks (id, category, description, input_date, completion_date, deletion_date, priority) "
             "values (?, ?, ?, ?, ?, ?, ?)"));
+        // An update keeps the task's place in the list (its priority) and its deletion date.
+        SqlStatement update = db.db().prepare(QStringLiteral(
+            "update tasks set category = ?, description = ?, input_date = ?, completion_date = ? where id = ?"));
         int nextId = db.highestId();
-        for (TaskRecord t : plan.tasks) {
-            if (!plan.keepIds) {
-                t.id = ++nextId;
-                if (!t.priority) {
-                    t.priority = t.id;
+        for (qsizetype i = 0; i < plan.tasks.size(); ++i) {
+            TaskRecord t = plan.tasks.at(i);
+            if (existing.at(i)) {
+                t.id = *existing.at(i);
+                update.reset();
+                update.bindAll({t.category, t.description, storedDate(t.inputDate, t.inputDay),
+                                storedDate(t.completionDate, t.completionDay), t.id});
+                update.execute();
+            } else {
+                if (!plan.keepIds) {
+                    t.id = ++nextId;
+                    if (!t.priority) {
+                        t.priority = t.id;
+                    }
+                }
+                insert.reset();
+                insert.bindAll({t.id, t.category, t.description, storedDate(t.inputDate, t.inputDay),
+                                storedDate(t.completionDate, t.completionDay),
+                                storedDate(t.deletionDate, t.deletionDay),
+                                t.priority ? QVariant(*t.priority) : QVariant()});
+                insert.execute();
+            }
+            if (i < plan.extras.size()) {
+                TaskExtras extras = plan.extras.at(i);
+                if (existing.at(i)) {
+                    // A reminder already shown stays shown when the import brings the same time.
+                    const TaskExtras before = LoadTaskExtras(handle, t.id);
+                    if (before.remindAt == extras.remindAt) {
+                        extras.remindDone = extras.remindDone || before.remindDone;
+                    }
+                }
+                if (existing.at(i) || !extras.IsEmpty()) {
+                    SaveTaskExtras(handle, t.id, extras);
                 }
             }
-            insert.reset();
-            insert.bindAll({t.id, t.category, t.description, storedDate(t.inputDate, t.inputDay),
-                            storedDate(t.completionDate, t.completionDay), storedDate(t.deletionDate, t.deletionDay),
-                            t.priority ? QVariant(*t.priority) : QVariant()});
-            insert.execute();
         }
         transaction.commit();
     } catch (const SqlError& e) {
@@ -766,9 +1134,15 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
         throw AppError(e.message().contains(db.path())
                            ? QStringLiteral("Nothing was imported.\n") + e.message()
                            : QStringLiteral("Nothing was imported: %1 (%2)").arg(e.message(), db.path()));
+    } catch (const AppError& e) {
+        // Side-table fields the table refuses; the checks of the ids above say this themselves.
+        if (e.message().startsWith(QStringLiteral("Nothing was imported"))) {
+            throw;
+        }
+        throw AppError(QStringLiteral("Nothing was imported: ") + e.message());
     }
     db.readHighestId();
-    result.added = int(plan.tasks.size());
+    result.added = int(plan.tasks.size()) - result.updated;
     QStringList seen;
     for (const TaskRecord& t : plan.tasks) {
         if (!categories.find(t.category) && !seen.contains(t.category, Qt::CaseInsensitive)) {
@@ -794,4 +1168,54 @@ QStringList CsvHeaderNames()
             QStringLiteral("entry date: input_date, Created, Entered, Date"),
             QStringLiteral("completion date: completion_date, Done, Completed, Completion date"),
             QStringLiteral("priority: Priority")};
+}
+
+QByteArray ExportICalendar(TaskDatabase& db, const QList<TaskRecord>& tasks, const QDateTime& now, QStringList* leftOut)
+{
+    sqlite3* handle = db.db().handle();
+    std::unordered_map<int, TaskExtras> extras = LoadAllTaskExtras(handle);
+    // Every task leaves with a uid, kept here, so that importing the file again updates it.
+    QList<int> missing;
+    for (const TaskRecord& t : tasks) {
+        if (extras[t.id].uid.isEmpty()) {
+            missing << t.id;
+        }
+    }
+    if (!missing.isEmpty()) {
+        try {
+            SqlTransaction transaction(db.db());
+            for (const int id : missing) {
+                TaskExtras& e = extras[id];
+                e.uid = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@rizoz");
+                SaveTaskExtras(handle, id, e);
+            }
+            transaction.commit();
+        } catch (const AppError&) {
+            // A database that cannot be written (read only): the file is written all the same; its
+            // tasks are then added again, not updated, by a later import.
+        }
+    }
+    QList<CalendarTask> calendar;
+    calendar.reserve(tasks.size());
+    for (const TaskRecord& t : tasks) {
+        const TaskExtras& e = extras[t.id];
+        CalendarTask c;
+        c.uid = e.uid;
+        c.summary = t.description;
+        c.notes = e.annotations;
+        c.category = t.category;
+        c.created = t.inputDate;
+        c.completed = t.completionDate;
+        if (e.due) {
+            c.due = FromDayNumber(*e.due);
+            c.dueAllDay = e.dueAllDay;
+        }
+        if (e.remindAt) {
+            c.remind = FromDayNumber(*e.remindAt);
+        }
+        c.repeat = e.repeat;
+        c.priority = e.priority == u"H" ? 1 : e.priority == u"M" ? 5 : e.priority == u"L" ? 9 : 0;
+        calendar << c;
+    }
+    return WriteCalendar(calendar, now, leftOut);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "taskdatabase.h"
+#include "taskextras.h"
 
 #include <QByteArray>
 #include <QList>
@@ -8,21 +9,23 @@
 #include <QStringList>
 
 #include <optional>
+#include <unordered_map>
 
 class CategoryList;
 
 // Moving tasks between the table and files: the export formats and the importers for the table's
-// own TSV export, CSV with a header row, and Taskwarrior's JSON export.
+// own TSV export, CSV with a header row, Taskwarrior's JSON export and iCalendar files.
 
 enum class TransferFormat
 {
     Tsv,
     Csv,
     Json,
-    Taskwarrior
+    Taskwarrior,
+    ICalendar
 };
 
-// "tsv", "csv", "json", "taskwarrior" (any case); nullopt for anything else.
+// "tsv", "csv", "json", "taskwarrior", "ics" (any case); nullopt for anything else.
 std::optional<TransferFormat> TransferFormatFromName(const QString& name);
 // The import format a file most likely has: by its ending, else by its first bytes.
 TransferFormat GuessImportFormat(const QString& path, const QByteArray& bytes);
@@ -52,8 +55,16 @@ struct ImportPlan
     QList<ImportProblem> problems;
     // CSV columns that are not task columns (ignored).
     QStringList ignoredColumns;
-    // Rows skipped on purpose (Taskwarrior's deleted tasks).
+    // The side-table fields of each row, in the order of tasks; empty for formats without them.
+    // A row whose uid is already in the table updates that task instead of adding one.
+    QList<TaskExtras> extras;
+    // Rows skipped on purpose, all kinds together, and each kind with its reason
+    // ("3 deleted tasks skipped").
     int skipped = 0;
+    QStringList skippedKinds;
+    // What was read but not kept as it stood (a repeat rule this program cannot follow, text kept
+    // only in a task's notes), in plain words; the rows themselves were imported.
+    QStringList notes;
 };
 
 // The CSV header names each task column accepts (letter case ignored), one line per column, for the
@@ -66,11 +77,19 @@ ImportPlan ParseImport(TransferFormat format, const QByteArray& bytes, const QDa
 struct ImportResult
 {
     int added = 0;
+    int updated = 0; // rows whose uid named a task imported earlier
     QStringList newCategories;
     QString categoriesProblem; // the categories file could not be written (the tasks stand)
 };
 
-// Writes the plan's rows in one transaction (all or nothing) and registers their categories.
+// Writes the plan's rows and their side-table fields in one transaction (all or nothing) and
+// registers their categories. A row whose uid belongs to a task already updates that task.
 // Raises AppError before anything is written when the ids would pass the table's limit, or when an
 // id to keep is already taken.
 ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const ImportPlan& plan);
+
+// The tasks as an iCalendar file, with their side-table fields (by task id). Tasks without a uid
+// are given one in the side table first, so that importing the file again updates them.
+// Dates a calendar file cannot hold are left out, each named in leftOut.
+QByteArray ExportICalendar(TaskDatabase& db, const QList<TaskRecord>& tasks, const QDateTime& now,
+                           QStringList* leftOut = nullptr);

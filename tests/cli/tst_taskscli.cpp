@@ -292,8 +292,9 @@ private slots:
 ])");
         const Run dry = cli({"import", m_data + "tw.json", "--dry-run"});
         QCOMPARE(dry.status, 0);
-        QVERIFY2(dry.out.contains("3 tasks to import, 0 rows with errors, 1 deleted tasks skipped"),
-                 qPrintable(dry.out));
+        QVERIFY2(
+            dry.out.contains("3 tasks to import, 0 rows with errors, 1 deleted task skipped (deleted in Taskwarrior)"),
+            qPrintable(dry.out));
         QVERIFY(!QFileInfo::exists(m_data + "tasks.mdb") || listedIds().isEmpty());
 
         QCOMPARE(cli({"import", m_data + "tw.json"}).status, 0);
@@ -304,7 +305,8 @@ private slots:
         QVERIFY2(listed.contains("2\tAdmin\tFile taxes / form 12 / signed\t"), qPrintable(listed));
         QVERIFY2(listed.contains("3\t>>general\tNo project\t"), qPrintable(listed));
         QVERIFY(!listed.contains("Old idea"));
-        QVERIFY(!listed.section(u'\n', 2, 2).contains("\t\t")); // the completed task has its end date
+        // The completed task has its end date (the columns after the priority are the due fields).
+        QVERIFY(!listed.section(u'\n', 2, 2).section(u'\t', 0, 5).contains("\t\t"));
     }
 
     // The ids are checked before anything is written.
@@ -315,14 +317,15 @@ private slots:
         QTest::addColumn<QByteArray>("csv");
         QTest::addColumn<bool>("dryRun");
         QTest::addColumn<int>("status");
-        QTest::addColumn<QString>("listed"); // the start of the tsv list afterwards, without its header
+        // The start of the tsv list afterwards, without its header (empty due, reminder and repeat last).
+        QTest::addColumn<QString>("listed");
         QTest::newRow("title, project, created, done")
             << QByteArray("Title,Project,Created,Done\nCall Bob,Work,2024-01-02 10:00:00,2024-01-03 10:00:00\n")
-            << false << 0 << "1\tWork\tCall Bob\t2024-01-02 10:00:00\t2024-01-03 10:00:00\t1\n";
+            << false << 0 << "1\tWork\tCall Bob\t2024-01-02 10:00:00\t2024-01-03 10:00:00\t1\t\t\t\n";
         QTest::newRow("other spellings") << QByteArray("LIST,Entered, subject ,Completion Date\nHome,,Paint,\n")
                                          << false << 0 << "1\tHome\tPaint\t";
         QTest::newRow("task, category, date") << QByteArray("Category,Task,Date\nHome,Fix,2024-05-06 07:08:09\n")
-                                              << false << 0 << "1\tHome\tFix\t2024-05-06 07:08:09\t\t1\n";
+                                              << false << 0 << "1\tHome\tFix\t2024-05-06 07:08:09\t\t1\t\t\t\n";
         QTest::newRow("no description column") << QByteArray("Note\nx\n") << false << 1 << "";
         QTest::newRow("header only") << QByteArray("Summary\n") << false << 1 << "";
         QTest::newRow("header only, dry run") << QByteArray("Summary\n") << true << 1 << "";

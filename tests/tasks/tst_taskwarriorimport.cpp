@@ -1,8 +1,10 @@
-// Reading Taskwarrior's export: the layouts its versions write, and broken text reported by line
-// without losing the tasks around it.
+// Reading Taskwarrior's export: the layouts its versions write, broken text reported by line
+// without losing the tasks around it, and the fields beyond the task table (due dates, recurrence,
+// tags, annotations, priority) with each kind of skipped record named.
 
 #include "tasks/tasktransfer.h"
 
+#include <QFile>
 #include <QTest>
 
 class TestTaskwarriorImport : public QObject
@@ -53,6 +55,99 @@ private slots:
             lines << problem.line;
         }
         QCOMPARE(lines, problemLines);
+    }
+
+    // The recurrence periods Taskwarrior accepts in their common spellings.
+    void recurrences_data()
+    {
+        QTest::addColumn<QString>("recur");
+        QTest::addColumn<QString>("rule");
+
+        QTest::newRow("daily") << "daily"
+                               << "daily";
+        QTest::newRow("weekdays") << "weekdays"
+                                  << "weekdays";
+        QTest::newRow("weekly, any case") << "Weekly"
+                                          << "weekly";
+        QTest::newRow("biweekly") << "biweekly"
+                                  << "every 2 weeks";
+        QTest::newRow("fortnight") << "fortnight"
+                                   << "every 2 weeks";
+        QTest::newRow("monthly") << "monthly"
+                                 << "monthly";
+        QTest::newRow("quarterly") << "quarterly"
+                                   << "every 3 months";
+        QTest::newRow("semiannual") << "semiannual"
+                                    << "every 6 months";
+        QTest::newRow("annual") << "annual"
+                                << "yearly";
+        QTest::newRow("biannual") << "biannual"
+                                  << "every 2 years";
+        QTest::newRow("3d") << "3d"
+                            << "every 3 days";
+        QTest::newRow("1d") << "1d"
+                            << "daily";
+        QTest::newRow("2wks") << "2wks"
+                              << "every 2 weeks";
+        QTest::newRow("6 months") << "6 months"
+                                  << "every 6 months";
+        QTest::newRow("2q") << "2q"
+                            << "every 6 months";
+        QTest::newRow("ISO days") << "P14D"
+                                  << "every 14 days";
+        QTest::newRow("ISO month") << "P1M"
+                                   << "monthly";
+        QTest::newRow("minutes") << "30min"
+                                 << "";
+        QTest::newRow("too often") << "2000d"
+                                   << "";
+        QTest::newRow("words") << "every full moon"
+                               << "";
+    }
+
+    void recurrences()
+    {
+        QFETCH(QString, recur);
+        QFETCH(QString, rule);
+        const QByteArray json = "{\"description\":\"x\",\"entry\":\"20240105T083000Z\",\"status\":\"pending\","
+                                "\"due\":\"20240107T083000Z\",\"recur\":\"" +
+                                recur.toUtf8() + "\"}";
+        const ImportPlan plan = ParseImport(TransferFormat::Taskwarrior, json, QDateTime::currentDateTime());
+        QCOMPARE(plan.extras.size(), 1);
+        QCOMPARE(plan.extras.first().repeat, rule);
+        QCOMPARE(plan.notes.size(), rule.isEmpty() ? 1 : 0);
+    }
+
+    // An export made by Taskwarrior 2.6: the summary names deleted tasks and recurring templates
+    // apart, only the pending occurrence of a recurring task repeats, tags join the description,
+    // annotations too long for it are kept whole in the notes, and nothing is cut inside a word.
+    void export26()
+    {
+        QFile file(QFINDTESTDATA("data/taskwarrior-2.6.json"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const ImportPlan plan = ParseImport(TransferFormat::Taskwarrior, file.readAll(), QDateTime::currentDateTime());
+        QVERIFY(plan.problems.isEmpty());
+        QCOMPARE(plan.skipped, 4);
+        QCOMPARE(plan.skippedKinds.size(), 2);
+        QVERIFY(plan.skippedKinds.at(0).startsWith(u"3 deleted tasks skipped"));
+        QVERIFY(plan.skippedKinds.at(1).startsWith(u"1 recurring template skipped"));
+        QStringList read;
+        for (qsizetype i = 0; i < plan.tasks.size(); ++i) {
+            const TaskExtras& e = plan.extras.at(i);
+            read << QStringList{plan.tasks.at(i).description,
+                                e.repeat,
+                                e.priority,
+                                e.due ? "due" : "",
+                                e.uid.right(2),
+                                QString::number(e.annotations.count(u'\n') + (e.annotations.isEmpty() ? 0 : 1))}
+                        .join(u'|');
+        }
+        QCOMPARE(read, (QStringList{"Buy milk #errand #shop||H|due|01|0", "Call mum|||due|02|0", "File taxes||||03|0",
+                                    "Water plants|||due|08|0", "Water plants|weekly||due|09|0",
+                                    "Read the novel / chapter 3 done||L||10|2", "Renew the old passport||M||11|0"}));
+        // The date before 1900, the rule "every full moon", the annotation too long.
+        QCOMPARE(plan.notes.size(), 3);
+        QVERIFY(plan.extras.at(5).annotations.contains(u"why the letters were never answered at all"));
     }
 };
 

@@ -55,7 +55,7 @@ void TFormTasks::importTasks()
 {
     const QString path = QFileDialog::getOpenFileName(
         this, QStringLiteral("Import tasks"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-        QStringLiteral("Tasks (*.tsv *.txt *.csv *.json);;All files (*)"));
+        QStringLiteral("Tasks (*.tsv *.txt *.csv *.json *.ics);;All files (*)"));
     if (!path.isEmpty()) {
         importTasksFrom(path);
     }
@@ -73,7 +73,9 @@ ImportTasksDialog* TFormTasks::importTasksFrom(const QString& path)
         database().readHighestId();
         m_tasksPage->reloadFromDatabase();
         writeTaskBackupSnapshot();
-        showSaveNote(QStringLiteral("Imported %1").arg(result.added));
+        showSaveNote(result.updated > 0
+                         ? QStringLiteral("Imported %1, updated %2").arg(result.added).arg(result.updated)
+                         : QStringLiteral("Imported %1").arg(result.added));
         if (!result.categoriesProblem.isEmpty()) {
             ShowError(QStringLiteral("Category was not added: ") + result.categoriesProblem);
         }

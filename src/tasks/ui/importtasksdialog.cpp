@@ -56,6 +56,7 @@ ImportTasksDialog::ImportTasksDialog(TaskDatabase& db, CategoryList& categories,
     cbImportFormat->addItem(QStringLiteral("Table export (TSV)"), int(TransferFormat::Tsv));
     cbImportFormat->addItem(QStringLiteral("CSV with a header row"), int(TransferFormat::Csv));
     cbImportFormat->addItem(QStringLiteral("Taskwarrior export (JSON)"), int(TransferFormat::Taskwarrior));
+    cbImportFormat->addItem(QStringLiteral("iCalendar tasks (ICS)"), int(TransferFormat::ICalendar));
     lbImportSummary = named(new QLabel(this), "lbImportSummary");
     lbCsvHeaders = named(new QLabel(QStringLiteral("The first row names the columns (letter case ignored):\n") +
                                         CsvHeaderNames().join(u'\n'),
@@ -123,8 +124,8 @@ void ImportTasksDialog::fillPreview()
 {
     QString summary =
         QStringLiteral("%1 tasks to import, %2 rows with errors").arg(m_plan.tasks.size()).arg(m_plan.problems.size());
-    if (m_plan.skipped > 0) {
-        summary += QStringLiteral(", %1 deleted tasks skipped").arg(m_plan.skipped);
+    if (!m_plan.skippedKinds.isEmpty()) {
+        summary += QStringLiteral(", ") + m_plan.skippedKinds.join(QStringLiteral(", "));
     }
     if (!m_plan.ignoredColumns.isEmpty()) {
         summary += QStringLiteral("; columns ignored: ") + m_plan.ignoredColumns.join(QStringLiteral(", "));
@@ -147,8 +148,9 @@ void ImportTasksDialog::fillPreview()
     }
     QStringList problems;
     for (const ImportProblem& p : m_plan.problems) {
-        problems.append(QStringLiteral("line %1: %2").arg(p.line).arg(p.reason));
+        problems.append(p.line > 0 ? QStringLiteral("line %1: %2").arg(p.line).arg(p.reason) : p.reason);
     }
+    problems += m_plan.notes;
     edImportProblems->setPlainText(problems.join(u'\n'));
     edImportProblems->setVisible(!problems.isEmpty());
     bImport->setEnabled(!m_plan.tasks.isEmpty());

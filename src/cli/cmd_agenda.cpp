@@ -1,0 +1,119 @@
+#include "clicommands.h"
+#include "clidates.h"
+#include "clisession.h"
+#include "common/clock.h"
+#include "tasks/sqldates.h"
+#include "tasks/taskfilter.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+
+namespace cli {
+namespace {
+struct AgendaRow
+{
+    ListRow row;
+    TaskExtras extras;
+};
+
+int run(CliSession& session)
+{
+    session.requireWords(0, 0);
+    const QString format = session.args().value(QStringLiteral("--format"), QStringLiteral("table")).toLower();
+    if (format != u"table" && format != u"json") {
+        throw UserError{QStringLiteral("the agenda format must be table or json")};
+    }
+    const QDateTime now = appClock().now();
+    const QDate today = now.date();
+    const std::unordered_map<int, TaskExtras> allExtras = AllTaskExtras(session.database());
+    TaskFilter open;
+    open.status = TaskStatus::Open;
+    // Overdue, due today, due in the seven days after today; each by due date and time.
+    QList<AgendaRow> sections[3];
+    for (const ListRow& r : session.listRows(open)) {
+        const auto it = allExtras.find(r.id);
+        if (it == allExtras.end() || !it->second.due) {
+            continue;
+        }
+        const TaskExtras& e = it->second;
+        const QDate day = DueDay(e);
+        if (IsOverdue(e, now)) {
+            sections[0].append({r, e});
+        } else if (day == today) {
+            sections[1].append({r, e});
+        } else if (day > today && day <= today.addDays(7)) {
+            sections[2].append({r, e});
+        }
+    }
+    for (QList<AgendaRow>& section : sections) {
+        // All-day dates before the times of the same day.
+        std::stable_sort(section.begin(), section.end(), [](const AgendaRow& a, const AgendaRow& b) {
+            const QDate da = DueDay(a.extras);
+            const QDate db = DueDay(b.extras);
+            if (da != db) {
+                return da < db;
+            }
+            if (a.extras.dueAllDay != b.extras.dueAllDay) {
+                return a.extras.dueAllDay;
+            }
+            return *a.extras.due < *b.extras.due;
+        });
+    }
+    static const char* const keys[3] = {"overdue", "today", "next_7_days"};
+    static const char* const titles[3] = {"Overdue", "Today", "Next 7 days"};
+    QTextStream& out = session.out();
+    if (format == u"json") {
+        QJsonObject agenda;
+        for (int s = 0; s < 3; ++s) {
+            QJsonArray array;
+            for (const AgendaRow& a : sections[s]) {
+                QJsonObject o;
+                o.insert(QStringLiteral("id"), a.row.id);
+                o.insert(QStringLiteral("category"), a.row.category);
+                o.insert(QStringLiteral("description"), a.row.description);
+                o.insert(QStringLiteral("due"), DueText(a.extras));
+                const QString remind = RemindText(a.extras);
+                o.insert(QStringLiteral("remind"), remind.isEmpty() ? QJsonValue() : QJsonValue(remind));
+                o.insert(QStringLiteral("repeat"),
+                         a.extras.repeat.isEmpty() ? QJsonValue() : QJsonValue(a.extras.repeat));
+                array.append(o);
+            }
+            agenda.insert(QLatin1String(keys[s]), array);
+        }
+        out << QString::fromUtf8(QJsonDocument(agenda).toJson(QJsonDocument::Indented));
+        return Success;
+    }
+    bool first = true;
+    for (int s = 0; s < 3; ++s) {
+        if (!first) {
+            out << '\n';
+        }
+        first = false;
+        out << titles[s] << " (" << sections[s].size() << ")\n";
+        for (const AgendaRow& a : sections[s]) {
+            QString text = a.row.description;
+            text.replace(u'\r', u' ').replace(u'\n', u' ').replace(u'\t', u' ');
+            QString line = QStringLiteral("  ") + QString::number(a.row.id).rightJustified(5) + QStringLiteral("  ") +
+                           DueText(a.extras).leftJustified(16) + QStringLiteral("  ") + a.row.category +
+                           QStringLiteral(": ") + text;
+            if (!a.extras.repeat.isEmpty()) {
+                line += QStringLiteral("  (") + a.extras.repeat + u')';
+            }
+            out << line << '\n';
+        }
+    }
+    return Success;
+}
+} // namespace
+
+extern const CliCommand kAgendaCommand;
+const CliCommand kAgendaCommand{"agenda",
+                                "agenda [--format table|json]",
+                                "Lists the open tasks with a due date: overdue, due today, and due in the next 7 "
+                                "days,\neach by due date.",
+                                {"--format"},
+                                run};
+} // namespace cli

@@ -1,0 +1,256 @@
+// tasks-cli with due dates, reminders and repeat rules: what add and edit store, the --due filters
+// and the agenda on a fixed clock, the fields in list output while the table export stays as it was,
+// and iCalendar and Taskwarrior files imported again updating their tasks instead of adding them.
+
+#include "cli/taskscli.h"
+#include "common/textfiles.h"
+#include "support/fakeclock.h"
+#include "support/testenv.h"
+#include "tasks/taskdatabase.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+struct Run
+{
+    int status = 0;
+    QString out;
+    QString err;
+};
+
+// Friday 2027-01-15, 10:00.
+const QDateTime kNow(QDate(2027, 1, 15), QTime(10, 0));
+} // namespace
+
+class TestCliDue : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<FakeClock> m_clock;
+    QString m_data;
+
+    Run cli(QStringList args, const QString& data = {})
+    {
+        args.prepend(data.isEmpty() ? m_data : data);
+        args.prepend(QStringLiteral("--data"));
+        Run run;
+        QTextStream out(&run.out);
+        QTextStream err(&run.err);
+        CliConsole console{out, err};
+        run.status = RunTasksCli(args, console);
+        out.flush();
+        err.flush();
+        return run;
+    }
+
+    // "description|due|remind|repeat" of every task, in list order.
+    QStringList listed(const QStringList& options = {}, const QString& data = {})
+    {
+        const Run run = cli(QStringList{"list", "--status", "both", "--format", "json"} + options, data);
+        [&] { QCOMPARE(run.status, 0); }();
+        QStringList rows;
+        for (const QJsonValue& v : QJsonDocument::fromJson(run.out.toUtf8()).array()) {
+            rows << QStringList{v["description"].toString(), v["due"].toString(), v["remind"].toString(),
+                                v["repeat"].toString()}
+                        .join(u'|');
+        }
+        return rows;
+    }
+
+    // Tasks due at various points around the fixed clock; the open ones added last come first.
+    void fillDue()
+    {
+        m_data = m_env->resetDataFolder();
+        const QList<QStringList> adds{
+            {"--due", "2027-01-10", "last week"},
+            {"--due", "today 9:00", "this morning"},
+            {"--due", "today 18:00", "this evening"},
+            {"--due", "today", "all day today"},
+            {"--due", "tomorrow", "tomorrow"},
+            {"--due", "2027-01-21", "in six days"},
+            {"--due", "2027-01-22 8:00", "in seven days"},
+            {"--due", "2027-01-23", "in eight days"},
+            {"no due date"},
+            {"--due", "2027-01-01", "done long ago"},
+        };
+        for (const QStringList& add : adds) {
+            const Run run = cli(QStringList{"add"} + add);
+            QVERIFY2(run.status == 0, qPrintable(run.err));
+        }
+        QCOMPARE(cli({"done", "10"}).status, 0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_env = std::make_unique<TestEnv>();
+        m_clock = std::make_unique<FakeClock>(kNow);
+    }
+
+    void addStoresTheFields()
+    {
+        m_data = m_env->resetDataFolder();
+        const Run run =
+            cli({"add", "--due", "fri 17:00", "--remind", "9:00", "--repeat", "Every 2 Weeks", "Pay", "rent"});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains("Added task 1 to >>general, due 2027-01-22 17:00"), qPrintable(run.out));
+        QCOMPARE(cli({"add", "--due", "+3d", "Water", "plants"}).status, 0);
+        QCOMPARE(listed(), (QStringList{"Water plants|2027-01-18||", "Pay rent|2027-01-22 17:00|2027-01-22 09:00|every "
+                                                                     "2 weeks"}));
+    }
+
+    void refusedValues_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("unknown date") << QStringList{"add", "--due", "someday", "x"} << "--due";
+        QTest::newRow("before 1900") << QStringList{"add", "--due", "1850-01-01", "x"} << "1900";
+        QTest::newRow("reminder after 9999") << QStringList{"add", "--remind", "10000-01-01", "x"} << "--remind";
+        QTest::newRow("unknown rule") << QStringList{"add", "--repeat", "sometimes", "x"} << "sometimes";
+        QTest::newRow("edit unknown rule") << QStringList{"edit", "1", "--repeat", "every 0 days"} << "--repeat";
+        QTest::newRow("unknown filter") << QStringList{"list", "--due", "tomorrow"} << "overdue, today or week";
+    }
+
+    // Nothing is stored when a value is refused, and the message names what was wrong.
+    void refusedValues()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QString, message);
+        m_data = m_env->resetDataFolder();
+        QCOMPARE(cli({"add", "--due", "today", "kept"}).status, 0);
+        const Run run = cli(args);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QCOMPARE(listed(), QStringList{"kept|2027-01-15||"});
+    }
+
+    void editChangesFieldsOrText()
+    {
+        m_data = m_env->resetDataFolder();
+        QCOMPARE(cli({"add", "--due", "2027-02-01", "--remind", "2027-02-01 8:00", "Report"}).status, 0);
+        // Dates alone keep the description.
+        QCOMPARE(cli({"edit", "1", "--due", "2027-02-03 12:00", "--repeat", "monthly"}).status, 0);
+        QCOMPARE(listed(), QStringList{"Report|2027-02-03 12:00|2027-02-01 08:00|monthly"});
+        QCOMPARE(cli({"edit", "1", "--remind", "none", "--repeat", "none"}).status, 0);
+        QCOMPARE(listed(), QStringList{"Report|2027-02-03 12:00||"});
+        QCOMPARE(cli({"edit", "1", "Final", "report", "--due", "none"}).status, 0);
+        QCOMPARE(listed(), QStringList{"Final report|||"});
+        // Text alone keeps the dates.
+        QCOMPARE(cli({"edit", "1", "--due", "mon"}).status, 0);
+        QCOMPARE(cli({"edit", "1", "Final", "report", "v2"}).status, 0);
+        QCOMPARE(listed(), QStringList{"Final report v2|2027-01-18||"});
+    }
+
+    void dueFilters_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QStringList>("descriptions");
+        QTest::newRow("overdue") << "overdue" << QStringList{"this morning", "last week"};
+        QTest::newRow("today") << "today" << QStringList{"all day today", "this evening", "this morning"};
+        QTest::newRow("week") << "week"
+                              << QStringList{"in six days", "tomorrow", "all day today", "this evening",
+                                             "this morning"};
+    }
+
+    void dueFilters()
+    {
+        QFETCH(QString, window);
+        QFETCH(QStringList, descriptions);
+        fillDue();
+        const Run run = cli({"list", "--due", window, "--format", "tsv"});
+        QCOMPARE(run.status, 0);
+        QStringList got;
+        for (const QString& line : run.out.split(u'\n').mid(1)) {
+            if (!line.isEmpty()) {
+                got << line.section(u'\t', 2, 2);
+            }
+        }
+        QCOMPARE(got, descriptions);
+    }
+
+    void agenda()
+    {
+        fillDue();
+        const Run run = cli({"agenda", "--format", "json"});
+        QCOMPARE(run.status, 0);
+        const QJsonObject agenda = QJsonDocument::fromJson(run.out.toUtf8()).object();
+        const auto section = [&](const char* key) {
+            QStringList rows;
+            for (const QJsonValue& v : agenda.value(QLatin1String(key)).toArray()) {
+                rows << v["description"].toString();
+            }
+            return rows;
+        };
+        QCOMPARE(section("overdue"), (QStringList{"last week", "this morning"}));
+        QCOMPARE(section("today"), (QStringList{"all day today", "this evening"}));
+        QCOMPARE(section("next_7_days"), (QStringList{"tomorrow", "in six days", "in seven days"}));
+        const Run table = cli({"agenda"});
+        QVERIFY2(table.out.startsWith("Overdue (2)\n"), qPrintable(table.out));
+        QVERIFY2(table.out.contains("\nNext 7 days (3)\n"), qPrintable(table.out));
+    }
+
+    // The table's export has the same bytes whether or not tasks have due dates.
+    void tableExportUnchanged()
+    {
+        fillDue();
+        QCOMPARE(cli({"export", m_data + "with.tsv"}).status, 0);
+        {
+            TaskDatabase db(m_data);
+            db.db().execute(QStringLiteral("delete from task_extras"));
+        }
+        QCOMPARE(cli({"export", m_data + "without.tsv"}).status, 0);
+        QCOMPARE(ReadBytes(m_data + "with.tsv"), ReadBytes(m_data + "without.tsv"));
+    }
+
+    // Export to iCalendar, import into an empty folder: the same tasks; import into the first
+    // folder again: every task updated, none added.
+    void iCalendarRoundTrip()
+    {
+        fillDue();
+        QCOMPARE(cli({"edit", "2", "--remind", "8:30", "--repeat", "weekdays"}).status, 0);
+        const Run exported = cli({"export", "--format", "ics", m_data + "tasks.ics"});
+        QCOMPARE(exported.status, 0);
+        QVERIFY2(exported.out.contains("Exported 10 tasks"), qPrintable(exported.out));
+        const QString second = m_env->resetDataFolder();
+        const Run imported = cli({"import", m_data + "tasks.ics"}, second);
+        QVERIFY2(imported.status == 0 && imported.out.contains("Imported 10 tasks"), qPrintable(imported.out));
+        QStringList expected = listed();
+        expected.sort();
+        QStringList got = listed({}, second);
+        got.sort();
+        QCOMPARE(got, expected);
+        const Run again = cli({"import", m_data + "tasks.ics", "--format", "ics"});
+        QVERIFY2(again.out.contains("Imported 0 tasks, updated 10"), qPrintable(again.out));
+        QCOMPARE(listed().size(), 10);
+    }
+
+    void taskwarriorTwice()
+    {
+        m_data = m_env->resetDataFolder();
+        WriteBytesToNewFile(m_data + "tw.json",
+                            "[{\"description\":\"Buy milk\",\"entry\":\"20240105T083000Z\",\"status\":\"pending\","
+                            "\"uuid\":\"a\",\"recur\":\"weekly\",\"due\":\"20270120T120000Z\",\"parent\":\"t\"},\n"
+                            "{\"description\":\"Buy milk\",\"entry\":\"20240105T083000Z\",\"status\":\"recurring\","
+                            "\"uuid\":\"t\",\"recur\":\"weekly\"},\n"
+                            "{\"description\":\"Old\",\"entry\":\"20240105T083000Z\",\"status\":\"deleted\","
+                            "\"uuid\":\"c\"}]\n");
+        const Run first = cli({"import", m_data + "tw.json"});
+        QCOMPARE(first.status, 0);
+        QVERIFY2(first.out.contains("1 deleted task skipped") && first.out.contains("1 recurring template skipped"),
+                 qPrintable(first.out));
+        const Run second = cli({"import", m_data + "tw.json"});
+        QVERIFY2(second.out.contains("Imported 0 tasks, updated 1"), qPrintable(second.out));
+        QCOMPARE(listed().size(), 1);
+        QVERIFY(listed().first().endsWith(u"|weekly"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCliDue)
+#include "tst_clidue.moc"
