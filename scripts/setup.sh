@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev qt6-l10n-tools
-    libsqlite3-dev zlib1g-dev libssl-dev libboost-stacktrace-dev libunwind-dev libarchive-dev
+    libsqlite3-dev libical-dev zlib1g-dev libssl-dev libboost-stacktrace-dev libunwind-dev libarchive-dev
     libbenchmark-dev xvfb xauth xdotool imagemagick openssl curl python3
     desktop-file-utils dpkg-dev file time lintian appstream
 )

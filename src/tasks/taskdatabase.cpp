@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/paths.h"
+#include "taskextras.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,6 +123,7 @@ SqlDatabase& TaskDatabase::db()
                                QStringLiteral("pragma user_version = 1;\ncommit;\n"));
         }
         addCountingIndex();
+        addExtrasTable();
     }
     return m_db;
 }
@@ -136,6 +138,16 @@ void TaskDatabase::addCountingIndex()
         m_db.executeScript(QStringLiteral("create index if not exists tasks_category_dates on tasks "
                                           "(category, deletion_date, completion_date, input_date);\n"
                                           "drop index if exists tasks_category_count;"));
+    } catch (const SqlError&) {
+    }
+}
+
+void TaskDatabase::addExtrasTable()
+{
+    // Due dates, reminders and repeat rules. A database that cannot take the table (read-only) opens as
+    // before and shows none.
+    try {
+        EnsureTaskExtrasTable(m_db.handle());
     } catch (const SqlError&) {
     }
 }

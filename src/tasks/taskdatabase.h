@@ -141,6 +141,7 @@ signals:
 private:
     void installDatabase();
     void addCountingIndex();
+    void addExtrasTable();
     QString canonicalColumn(const QString& column) const;
 
     QString m_dataFolder;

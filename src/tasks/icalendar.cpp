@@ -1,0 +1,550 @@
+#include "icalendar.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <libical/ical.h>
+#include <memory>
+
+namespace {
+// Calendars nest three deep (VCALENDAR, VTODO, VALARM); freeing a component recurses.
+constexpr int kMaxNesting = 16;
+// "every 999 days" is as far as a repeat rule goes.
+constexpr int kMaxRepeatInterval = 999;
+// Private-use characters standing in for the separators of a category name while it is written.
+constexpr QChar kCommaStandIn(0xE000);
+constexpr QChar kSemicolonStandIn(0xE001);
+
+struct ComponentFree
+{
+    void operator()(icalcomponent* c) const { icalcomponent_free(c); }
+};
+using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
+
+// The library reports errors through a global state; a malformed file must never abort the process.
+void quietLibrary()
+{
+    static const bool done = [] {
+        icalerror_set_errors_are_fatal(0);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+QString text(const char* s)
+{
+    return s ? QString::fromUtf8(s) : QString();
+}
+
+// A one-line text: line breaks, tabs and other control characters become spaces.
+QString oneLine(const QString& s)
+{
+    QString out = s;
+    for (QChar& c : out) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            c = u' ';
+        }
+    }
+    return out.simplified();
+}
+
+// A multi-line text without control characters other than line breaks and tabs.
+QString plainText(const QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (const QChar c : s) {
+        if (c == u'\n' || c == u'\t' || (c.unicode() >= 0x20 && c.unicode() != 0x7f)) {
+            out += c;
+        }
+    }
+    return out.trimmed();
+}
+
+// The zone a TZID names: a zone name (also Evolution's "/freeassociation.sourceforge.net/..." form
+// and Windows names as Outlook writes them), else the file's own VTIMEZONE of that name.
+struct Zone
+{
+    QTimeZone qt;
+    icaltimezone* ical = nullptr;
+};
+
+Zone findZone(icalcomponent* calendar, const QString& tzid)
+{
+    Zone zone;
+    QString name = tzid;
+    static const QRegularExpression prefix(QStringLiteral("^/[^/]+\\.[^/]+/(?:Tzfile/)?"));
+    name.remove(prefix);
+    if (QTimeZone::isTimeZoneIdAvailable(name.toUtf8())) {
+        zone.qt = QTimeZone(name.toUtf8());
+        return zone;
+    }
+    const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(name.toUtf8());
+    if (!iana.isEmpty()) {
+        zone.qt = QTimeZone(iana);
+        return zone;
+    }
+    if (calendar) {
+        zone.ical = icalcomponent_get_timezone(calendar, tzid.toUtf8().constData());
+    }
+    return zone;
+}
+
+// A DATE or DATE-TIME value as a local time; invalid when it names no day of the years 1..9999.
+QDateTime localTime(icaltimetype t, icalproperty* property, icalcomponent* calendar)
+{
+    if (icaltime_is_null_time(t) || t.year < 1 || t.year > 9999) {
+        return {};
+    }
+    const QDate date(t.year, t.month, t.day);
+    if (!date.isValid()) {
+        return {};
+    }
+    if (t.is_date) {
+        return QDateTime(date, QTime(0, 0));
+    }
+    const QTime time(t.hour, t.minute, t.second == 60 ? 59 : t.second);
+    if (!time.isValid()) {
+        return {};
+    }
+    if (icaltime_is_utc(t)) {
+        return QDateTime(date, time, QTimeZone::utc()).toLocalTime();
+    }
+    icalparameter* tzid = property ? icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER) : nullptr;
+    if (tzid) {
+        const Zone zone = findZone(calendar, text(icalparameter_get_tzid(tzid)));
+        if (zone.qt.isValid()) {
+            return QDateTime(date, time, zone.qt).toLocalTime();
+        }
+        if (zone.ical) {
+            icaltimetype utc = t;
+            utc.zone = nullptr;
+            icaltimezone_convert_time(&utc, zone.ical, icaltimezone_get_utc_timezone());
+            const QDate d(utc.year, utc.month, utc.day);
+            const QTime h(utc.hour, utc.minute, utc.second == 60 ? 59 : utc.second);
+            if (d.isValid() && h.isValid()) {
+                return QDateTime(d, h, QTimeZone::utc()).toLocalTime();
+            }
+        }
+    }
+    // A floating time (or a zone nobody knows): the wall-clock time here.
+    return QDateTime(date, time);
+}
+
+QDateTime dateProperty(icalcomponent* todo, icalproperty_kind kind, icalcomponent* calendar, bool* allDay = nullptr)
+{
+    icalproperty* p = icalcomponent_get_first_property(todo, kind);
+    if (!p) {
+        return {};
+    }
+    icalvalue* value = icalproperty_get_value(p);
+    if (!value) {
+        return {};
+    }
+    const icalvalue_kind valueKind = icalvalue_isa(value);
+    if (valueKind != ICAL_DATETIME_VALUE && valueKind != ICAL_DATE_VALUE && valueKind != ICAL_DATETIMEDATE_VALUE) {
+        return {};
+    }
+    const icaltimetype t = icalvalue_get_datetimedate(value);
+    if (allDay) {
+        *allDay = t.is_date;
+    }
+    return localTime(t, p, calendar);
+}
+
+// The days Monday to Friday, each once, nothing else.
+bool isWorkWeek(const icalrecurrencetype& r)
+{
+    int mask = 0;
+    int workWeek = 0;
+    for (int day = ICAL_MONDAY_WEEKDAY; day <= ICAL_FRIDAY_WEEKDAY; ++day) {
+        workWeek |= 1 << day;
+    }
+    for (int i = 0; i < ICAL_BY_DAY_SIZE && r.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
+        if (icalrecurrencetype_day_position(r.by_day[i]) != 0) {
+            return false;
+        }
+        const int day = icalrecurrencetype_day_day_of_week(r.by_day[i]);
+        if (day < ICAL_MONDAY_WEEKDAY || day > ICAL_FRIDAY_WEEKDAY) {
+            return false;
+        }
+        mask |= 1 << day;
+    }
+    return mask == workWeek;
+}
+
+int listSize(const short* list, int capacity)
+{
+    int n = 0;
+    while (n < capacity && list[n] != ICAL_RECURRENCE_ARRAY_MAX) {
+        ++n;
+    }
+    return n;
+}
+
+// The repeat rule of an RRULE, or a reason it has none. A single BYDAY, BYMONTHDAY or BYMONTH
+// only restates the due date's own day as calendar programs write it, and is accepted as that.
+QString repeatRule(const icalrecurrencetype& r, QString& reason)
+{
+    const int interval = r.interval < 1 ? 1 : r.interval;
+    if (interval > kMaxRepeatInterval) {
+        reason = QStringLiteral("the repeat rule's interval %1 is more than %2; the task was imported without it")
+                     .arg(interval)
+                     .arg(kMaxRepeatInterval);
+        return {};
+    }
+    const int days = listSize(r.by_day, ICAL_BY_DAY_SIZE);
+    const bool extra = listSize(r.by_second, ICAL_BY_SECOND_SIZE) || listSize(r.by_minute, ICAL_BY_MINUTE_SIZE) ||
+                       listSize(r.by_hour, ICAL_BY_HOUR_SIZE) || listSize(r.by_year_day, ICAL_BY_YEARDAY_SIZE) ||
+                       listSize(r.by_week_no, ICAL_BY_WEEKNO_SIZE) || listSize(r.by_set_pos, ICAL_BY_SETPOS_SIZE) ||
+                       listSize(r.by_month_day, ICAL_BY_MONTHDAY_SIZE) > 1 ||
+                       listSize(r.by_month, ICAL_BY_MONTH_SIZE) > 1;
+    QString rule;
+    if (!extra) {
+        switch (r.freq) {
+        case ICAL_DAILY_RECURRENCE:
+            if (days == 0) {
+                rule = interval == 1 ? QStringLiteral("daily") : QStringLiteral("every %1 days").arg(interval);
+            } else if (interval == 1 && isWorkWeek(r)) {
+                rule = QStringLiteral("weekdays");
+            }
+            break;
+        case ICAL_WEEKLY_RECURRENCE:
+            if (interval == 1 && isWorkWeek(r)) {
+                rule = QStringLiteral("weekdays");
+            } else if (days <= 1) {
+                rule = interval == 1 ? QStringLiteral("weekly") : QStringLiteral("every %1 weeks").arg(interval);
+            }
+            break;
+        case ICAL_MONTHLY_RECURRENCE:
+            if (interval == 1 && days == 0) {
+                rule = QStringLiteral("monthly");
+            }
+            break;
+        case ICAL_YEARLY_RECURRENCE:
+            if (interval == 1 && days == 0) {
+                rule = QStringLiteral("yearly");
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (rule.isEmpty()) {
+        char* written = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype*>(&r));
+        reason = QStringLiteral("the repeat rule \"%1\" is none of daily, weekdays, weekly, monthly, yearly, every N "
+                                "days or every N weeks; the task was imported without it")
+                     .arg(text(written));
+        icalmemory_free_buffer(written);
+    } else if (r.count > 0 || !icaltime_is_null_time(r.until)) {
+        reason = QStringLiteral("the repeat rule's end (a count or a last date) is not kept; the task repeats %1 "
+                                "until it is changed")
+                     .arg(rule);
+    }
+    return rule;
+}
+
+CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList& notes)
+{
+    CalendarTask task;
+    task.uid = oneLine(text(icalcomponent_get_uid(todo)));
+    if (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY)) {
+        task.summary = oneLine(text(icalproperty_get_summary(p)));
+    }
+    if (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_DESCRIPTION_PROPERTY)) {
+        task.notes = plainText(text(icalproperty_get_description(p)));
+    }
+    // The library gives each value of a CATEGORIES list its own property: this is the first.
+    if (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_CATEGORIES_PROPERTY)) {
+        task.category = oneLine(text(icalproperty_get_categories(p)));
+    }
+    if (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_PRIORITY_PROPERTY)) {
+        const int priority = icalproperty_get_priority(p);
+        task.priority = priority >= 1 && priority <= 9 ? priority : 0;
+    }
+    const QString label = task.summary.isEmpty() ? QStringLiteral("a task without summary")
+                                                 : QStringLiteral("\"%1\"").arg(task.summary.left(60));
+    // Lines the library could not read are replaced by X-LIC-ERROR lines naming them.
+    for (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(todo, ICAL_XLICERROR_PROPERTY)) {
+        notes << QStringLiteral("%1: a line cannot be read and was left out (%2)")
+                     .arg(label, oneLine(text(icalproperty_get_xlicerror(p))).left(200));
+    }
+    task.created = dateProperty(todo, ICAL_CREATED_PROPERTY, calendar);
+    task.due = dateProperty(todo, ICAL_DUE_PROPERTY, calendar, &task.dueAllDay);
+    if (!task.due.isValid()) {
+        task.dueAllDay = false;
+        if (icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY)) {
+            notes << QStringLiteral("%1: the due date cannot be read; imported without it").arg(label);
+        }
+    }
+    task.completed = dateProperty(todo, ICAL_COMPLETED_PROPERTY, calendar);
+    icalproperty* status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
+    icalproperty* percent = icalcomponent_get_first_property(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
+    const bool done = (status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED) ||
+                      (percent && icalproperty_get_percentcomplete(percent) >= 100);
+    if (!task.completed.isValid() && done) {
+        // Some programs mark a task done without saying when: the last change is the best guess.
+        task.completed = dateProperty(todo, ICAL_LASTMODIFIED_PROPERTY, calendar);
+        if (!task.completed.isValid()) {
+            task.completed = dateProperty(todo, ICAL_DTSTAMP_PROPERTY, calendar);
+        }
+        if (!task.completed.isValid()) {
+            task.completed = task.created.isValid() ? task.created : QDateTime::currentDateTime();
+        }
+    }
+    if (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_RRULE_PROPERTY)) {
+        const icalrecurrencetype r = icalproperty_get_rrule(p);
+        if (r.freq != ICAL_NO_RECURRENCE) {
+            QString reason;
+            task.repeat = repeatRule(r, reason);
+            if (!reason.isEmpty()) {
+                notes << label + QStringLiteral(": ") + reason;
+            }
+        }
+    }
+    // The first alarm: a moment, or a time before or after the due date (or the start).
+    for (icalcomponent* alarm = icalcomponent_get_first_component(todo, ICAL_VALARM_COMPONENT); alarm;
+         alarm = icalcomponent_get_next_component(todo, ICAL_VALARM_COMPONENT)) {
+        icalproperty* p = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+        if (!p) {
+            continue;
+        }
+        const icaltriggertype trigger = icalproperty_get_trigger(p);
+        if (!icaltime_is_null_time(trigger.time)) {
+            task.remind = localTime(trigger.time, p, calendar);
+        } else {
+            icalparameter* related = icalproperty_get_first_parameter(p, ICAL_RELATED_PARAMETER);
+            const bool fromEnd = related && icalparameter_get_related(related) == ICAL_RELATED_END;
+            QDateTime base = fromEnd ? task.due : dateProperty(todo, ICAL_DTSTART_PROPERTY, calendar);
+            if (!base.isValid()) {
+                base = task.due;
+            }
+            const int seconds = icaldurationtype_as_int(trigger.duration);
+            if (base.isValid()) {
+                task.remind = base.addSecs(seconds);
+            }
+        }
+        if (task.remind.isValid()) {
+            break;
+        }
+        notes << QStringLiteral("%1: the reminder has no time to go by; imported without it").arg(label);
+        break;
+    }
+    return task;
+}
+
+void readCalendar(icalcomponent* calendar, CalendarRead& read)
+{
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
+        const icalcomponent_kind kind = icalcomponent_isa(c);
+        if (kind == ICAL_VTODO_COMPONENT) {
+            icalproperty* status = icalcomponent_get_first_property(c, ICAL_STATUS_PROPERTY);
+            if (status && icalproperty_get_status(status) == ICAL_STATUS_CANCELLED) {
+                ++read.cancelled;
+                continue;
+            }
+            read.tasks.append(readTodo(c, calendar, read.problems));
+        } else if (kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VJOURNAL_COMPONENT) {
+            ++read.otherComponents;
+        }
+    }
+}
+
+icaltimetype utcTime(const QDateTime& t)
+{
+    const QDateTime u = t.toUTC();
+    icaltimetype out = icaltime_null_time();
+    out.year = u.date().year();
+    out.month = u.date().month();
+    out.day = u.date().day();
+    out.hour = u.time().hour();
+    out.minute = u.time().minute();
+    out.second = u.time().second();
+    out.zone = icaltimezone_get_utc_timezone();
+    return out;
+}
+
+icaltimetype dateOnly(const QDate& d)
+{
+    icaltimetype out = icaltime_null_time();
+    out.year = d.year();
+    out.month = d.month();
+    out.day = d.day();
+    out.is_date = 1;
+    return out;
+}
+} // namespace
+
+CalendarRead ReadCalendar(const QByteArray& bytes)
+{
+    quietLibrary();
+    CalendarRead read;
+    if (bytes.size() > kMaxCalendarFileSize) {
+        read.problems << QStringLiteral("The file is larger than %1 MB; a calendar of tasks is far smaller. Nothing "
+                                        "was read.")
+                             .arg(kMaxCalendarFileSize / (1024 * 1024));
+        return read;
+    }
+    QByteArray content = bytes;
+    if (content.startsWith("\xEF\xBB\xBF")) {
+        content.remove(0, 3);
+    }
+    // The parser stops at the first NUL; no text of a calendar holds one.
+    content.replace('\0', ' ');
+    if (!content.trimmed().startsWith("BEGIN:")) {
+        read.problems << QStringLiteral("The file is no iCalendar file (it does not start with \"BEGIN:VCALENDAR\").");
+        return read;
+    }
+    // Components left open (a file cut short) are closed, so that the tasks before the cut are
+    // read; components nested deeper than any calendar needs are refused.
+    QList<QByteArray> open;
+    for (const QByteArray& rawLine : content.split('\n')) {
+        const QByteArray line = rawLine.trimmed().toUpper();
+        if (line.startsWith("BEGIN:")) {
+            open.append(line.mid(6));
+            if (open.size() > kMaxNesting) {
+                read.problems << QStringLiteral("The file nests components more than %1 deep; it is no calendar "
+                                                "this program can read. Nothing was read.")
+                                     .arg(kMaxNesting);
+                return read;
+            }
+        } else if (line.startsWith("END:") && !open.isEmpty()) {
+            open.removeLast();
+        }
+    }
+    if (!open.isEmpty()) {
+        read.problems << QStringLiteral("The file ends in the middle of a calendar (it may have been cut short); the "
+                                        "last task read may be incomplete.");
+        if (!content.endsWith('\n')) {
+            content += "\r\n";
+        }
+        while (!open.isEmpty()) {
+            content += "END:" + open.takeLast() + "\r\n";
+        }
+    }
+    ComponentPtr root(icalparser_parse_string(content.constData()));
+    icalerror_clear_errno();
+    if (!root) {
+        read.problems << QStringLiteral("The file is no iCalendar file that can be read.");
+        return read;
+    }
+    switch (icalcomponent_isa(root.get())) {
+    case ICAL_VCALENDAR_COMPONENT:
+        readCalendar(root.get(), read);
+        break;
+    case ICAL_XROOT_COMPONENT:
+        for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
+             c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT)) {
+            readCalendar(c, read);
+        }
+        break;
+    case ICAL_VTODO_COMPONENT:
+        read.tasks.append(readTodo(root.get(), nullptr, read.problems));
+        break;
+    default:
+        read.problems << QStringLiteral("The file holds no calendar (no \"BEGIN:VCALENDAR\").");
+        break;
+    }
+    return read;
+}
+
+QString RepeatRuleToRecurrence(const QString& rule)
+{
+    const QString r = rule.trimmed().toLower();
+    if (r == u"daily") {
+        return QStringLiteral("FREQ=DAILY");
+    }
+    if (r == u"weekdays") {
+        return QStringLiteral("FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR");
+    }
+    if (r == u"weekly") {
+        return QStringLiteral("FREQ=WEEKLY");
+    }
+    if (r == u"monthly") {
+        return QStringLiteral("FREQ=MONTHLY");
+    }
+    if (r == u"yearly") {
+        return QStringLiteral("FREQ=YEARLY");
+    }
+    static const QRegularExpression every(QStringLiteral("^every (\\d{1,3}) (day|week)s?$"));
+    const QRegularExpressionMatch m = every.match(r);
+    if (m.hasMatch()) {
+        const int n = m.captured(1).toInt();
+        if (n >= 1) {
+            return QStringLiteral("FREQ=%1;INTERVAL=%2").arg(m.captured(2) == u"day" ? "DAILY" : "WEEKLY").arg(n);
+        }
+    }
+    return {};
+}
+
+QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now)
+{
+    quietLibrary();
+    ComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Rizoz//Rizoz Manager//EN"));
+    for (const CalendarTask& t : tasks) {
+        icalcomponent* todo = icalcomponent_new(ICAL_VTODO_COMPONENT);
+        if (!t.uid.isEmpty()) {
+            icalcomponent_add_property(todo, icalproperty_new_uid(t.uid.toUtf8().constData()));
+        }
+        icalcomponent_add_property(todo, icalproperty_new_dtstamp(utcTime(now)));
+        if (t.created.isValid()) {
+            icalcomponent_add_property(todo, icalproperty_new_created(utcTime(t.created)));
+        }
+        icalcomponent_add_property(todo, icalproperty_new_summary(t.summary.toUtf8().constData()));
+        if (!t.notes.isEmpty()) {
+            icalcomponent_add_property(todo, icalproperty_new_description(t.notes.toUtf8().constData()));
+        }
+        if (!t.category.isEmpty()) {
+            // One category: a comma in its name is part of it, not a second category. The library
+            // writes the list's separators bare, so they go in as stand-ins escaped afterwards.
+            QString category = t.category;
+            category.remove(kCommaStandIn).remove(kSemicolonStandIn);
+            category.replace(u',', kCommaStandIn).replace(u';', kSemicolonStandIn);
+            icalcomponent_add_property(todo, icalproperty_new_categories(category.toUtf8().constData()));
+        }
+        if (t.priority >= 1 && t.priority <= 9) {
+            icalcomponent_add_property(todo, icalproperty_new_priority(t.priority));
+        }
+        if (t.due.isValid()) {
+            icalproperty* due = icalproperty_new_due(t.dueAllDay ? dateOnly(t.due.date()) : utcTime(t.due));
+            if (t.dueAllDay) {
+                icalproperty_add_parameter(due, icalparameter_new_value(ICAL_VALUE_DATE));
+            }
+            icalcomponent_add_property(todo, due);
+        }
+        if (t.completed.isValid()) {
+            icalcomponent_add_property(todo, icalproperty_new_completed(utcTime(t.completed)));
+            icalcomponent_add_property(todo, icalproperty_new_percentcomplete(100));
+            icalcomponent_add_property(todo, icalproperty_new_status(ICAL_STATUS_COMPLETED));
+        } else {
+            icalcomponent_add_property(todo, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
+        }
+        const QString rule = RepeatRuleToRecurrence(t.repeat);
+        if (!rule.isEmpty()) {
+            const icalrecurrencetype r = icalrecurrencetype_from_string(rule.toUtf8().constData());
+            icalcomponent_add_property(todo, icalproperty_new_rrule(r));
+        }
+        if (t.remind.isValid()) {
+            icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+            icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+            icaltriggertype trigger{};
+            trigger.time = utcTime(t.remind);
+            trigger.duration = icaldurationtype_null_duration();
+            icalproperty* p = icalproperty_new_trigger(trigger);
+            icalproperty_add_parameter(p, icalparameter_new_value(ICAL_VALUE_DATETIME));
+            icalcomponent_add_property(alarm, p);
+            icalcomponent_add_property(alarm, icalproperty_new_description(t.summary.toUtf8().constData()));
+            icalcomponent_add_component(todo, alarm);
+        }
+        icalcomponent_add_component(calendar.get(), todo);
+    }
+    char* written = icalcomponent_as_ical_string_r(calendar.get());
+    QByteArray out(written);
+    icalmemory_free_buffer(written);
+    out.replace(QString(kCommaStandIn).toUtf8(), "\\,").replace(QString(kSemicolonStandIn).toUtf8(), "\\;");
+    return out;
+}

@@ -1,0 +1,242 @@
+// Tasks in iCalendar files: what calendar programs write is read into the program's fields (zones,
+// all-day dates, alarms, repeat rules), a written file reads back the same, and a broken or hostile
+// file gives a plain message and no tasks instead of a crash.
+
+#include "tasks/icalendar.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+QString moment(const QDateTime& t)
+{
+    return t.isValid() ? t.toUTC().toString(Qt::ISODate) : QStringLiteral("-");
+}
+
+QString describe(const CalendarTask& t)
+{
+    const QString due = !t.due.isValid() ? QStringLiteral("-")
+                        : t.dueAllDay    ? QStringLiteral("day ") + t.due.date().toString(Qt::ISODate)
+                                         : moment(t.due);
+    return QStringList{t.uid,
+                       t.summary,
+                       t.category,
+                       QStringLiteral("created ") + moment(t.created),
+                       QStringLiteral("due ") + due,
+                       QStringLiteral("remind ") + moment(t.remind),
+                       QStringLiteral("repeat ") + (t.repeat.isEmpty() ? QStringLiteral("-") : t.repeat),
+                       QStringLiteral("done ") + moment(t.completed),
+                       QStringLiteral("priority ") + QString::number(t.priority)}
+        .join(QStringLiteral(" | "));
+}
+
+QByteArray readFixture(const QString& name)
+{
+    QFile file(QFINDTESTDATA(QStringLiteral("data/") + name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qFatal("fixture %s is missing", qPrintable(name));
+    }
+    return file.readAll();
+}
+
+QByteArray calendarWith(const QByteArray& todoLines)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VTODO\r\nUID:x\r\nSUMMARY:Task\r\n" +
+           todoLines + "END:VTODO\r\nEND:VCALENDAR\r\n";
+}
+} // namespace
+
+class TestICalendar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Files in the shapes three producers write: every field this program keeps, zones by name,
+    // Evolution's zone prefix, all-day dates, alarms before and at the due time or at a moment.
+    void producers_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("tasks");
+        QTest::addColumn<int>("problems");
+        QTest::addColumn<int>("cancelled");
+        QTest::addColumn<int>("other");
+
+        QTest::newRow("Thunderbird")
+            << "thunderbird.ics"
+            << QStringList{"3c1a9d2e-6f0b-4d7e-9a51-1f2b3c4d5e6f | Renew passport | Personal | "
+                           "created 2024-01-05T08:30:00Z | due 2024-07-15T15:00:00Z | remind "
+                           "2024-07-15T14:45:00Z | repeat every 2 weeks | done - | priority 0",
+                           "8d7e6f5a-4b3c-2d1e-0f9a-8b7c6d5e4f3a | Stand-up notes | Work | created "
+                           "2024-01-06T10:00:00Z | due 2024-01-12T08:30:00Z | remind - | repeat "
+                           "weekdays | done 2024-01-12T10:15:00Z | priority 0"}
+            << 0 << 0 << 0;
+        QTest::newRow("Evolution")
+            << "evolution.ics"
+            << QStringList{"20240201T091500Z-4711-1000-1-7@laptop | Quarterly report | Work | "
+                           "created 2024-02-01T09:15:00Z | due day 2024-02-29 | remind - | "
+                           "repeat monthly | done - | priority 1",
+                           "20240202T080000Z-4711-1000-1-8@laptop | Team lunch |  | created "
+                           "2024-02-02T08:00:00Z | "
+                           "due 2024-03-12T12:00:00Z | remind - | repeat - | done - | priority 0"}
+            << 1 << 1 << 1;
+        QTest::newRow("tasks.org") << "tasksorg.ics"
+                                   << QStringList{"6203473917358265913 | Water the plants |  | created "
+                                                  "2024-03-01T06:59:00Z | due 2024-03-10T12:30:00Z | remind "
+                                                  "2024-03-10T12:30:00Z | repeat every 3 days | done - | priority 9",
+                                                  "6203473917358265914 | Call the bank |  | created "
+                                                  "2024-03-02T06:59:00Z | due day 2024-03-05 | remind "
+                                                  "2024-03-05T08:00:00Z | repeat - | done 2024-03-05T18:15:00Z | "
+                                                  "priority 0"}
+                                   << 1 << 0 << 0;
+    }
+
+    void producers()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, tasks);
+        QFETCH(int, problems);
+        QFETCH(int, cancelled);
+        QFETCH(int, other);
+        const CalendarRead read = ReadCalendar(readFixture(file));
+        QStringList got;
+        for (const CalendarTask& t : read.tasks) {
+            got << describe(t);
+        }
+        QCOMPARE(got, tasks);
+        QVERIFY2(read.problems.size() == problems, qPrintable(read.problems.join(u'\n')));
+        QCOMPARE(read.cancelled, cancelled);
+        QCOMPARE(read.otherComponents, other);
+    }
+
+    void textsAreKeptAsWritten()
+    {
+        const CalendarRead read = ReadCalendar(readFixture(QStringLiteral("evolution.ics")));
+        QVERIFY(!read.tasks.isEmpty());
+        // Escaped commas and line breaks of the description come back as text.
+        QCOMPARE(read.tasks.first().notes, QStringLiteral("Figures from Anna, then the charts.\nSend to the board."));
+    }
+
+    // Repeat rules: the ones this program repeats by are recognised however a producer spells
+    // them; any other rule is dropped with a reason, and an end (COUNT/UNTIL) is reported as lost.
+    void repeatRules_data()
+    {
+        QTest::addColumn<QByteArray>("rrule");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<bool>("reported");
+
+        QTest::newRow("daily") << QByteArray("FREQ=DAILY") << "daily" << false;
+        QTest::newRow("daily, interval 1") << QByteArray("FREQ=DAILY;INTERVAL=1") << "daily" << false;
+        QTest::newRow("every 10 days") << QByteArray("FREQ=DAILY;INTERVAL=10") << "every 10 days" << false;
+        QTest::newRow("weekdays, weekly") << QByteArray("FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR") << "weekdays" << false;
+        QTest::newRow("weekdays, daily") << QByteArray("FREQ=DAILY;BYDAY=FR,TH,WE,TU,MO") << "weekdays" << false;
+        QTest::newRow("weekly on one day") << QByteArray("FREQ=WEEKLY;BYDAY=TH;WKST=MO") << "weekly" << false;
+        QTest::newRow("every 3 weeks") << QByteArray("FREQ=WEEKLY;INTERVAL=3") << "every 3 weeks" << false;
+        QTest::newRow("monthly on the 31st") << QByteArray("FREQ=MONTHLY;BYMONTHDAY=31") << "monthly" << false;
+        QTest::newRow("yearly") << QByteArray("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29") << "yearly" << false;
+        QTest::newRow("with an end date") << QByteArray("FREQ=WEEKLY;UNTIL=20250101T000000Z") << "weekly" << true;
+        QTest::newRow("Mondays and Thursdays") << QByteArray("FREQ=WEEKLY;BYDAY=MO,TH") << "" << true;
+        QTest::newRow("weekend") << QByteArray("FREQ=DAILY;BYDAY=SA,SU") << "" << true;
+        QTest::newRow("every two months") << QByteArray("FREQ=MONTHLY;INTERVAL=2") << "" << true;
+        QTest::newRow("last Friday") << QByteArray("FREQ=MONTHLY;BYDAY=-1FR") << "" << true;
+        QTest::newRow("hourly") << QByteArray("FREQ=HOURLY") << "" << true;
+        QTest::newRow("garbage") << QByteArray("FREQ=SOMETIMES;INTERVAL=-4") << "" << true;
+    }
+
+    void repeatRules()
+    {
+        QFETCH(QByteArray, rrule);
+        QFETCH(QString, rule);
+        QFETCH(bool, reported);
+        const CalendarRead read = ReadCalendar(calendarWith("DUE;VALUE=DATE:20240131\r\nRRULE:" + rrule + "\r\n"));
+        QCOMPARE(read.tasks.size(), 1);
+        QCOMPARE(read.tasks.first().repeat, rule);
+        QVERIFY2(read.problems.isEmpty() != reported, qPrintable(read.problems.join(u'\n')));
+    }
+
+    // Everything written reads back the same: each repeat rule, timed and all-day due dates, an
+    // alarm, a completed task, texts with the characters iCalendar escapes.
+    void roundTrip()
+    {
+        QList<CalendarTask> tasks;
+        const QStringList rules{"daily",  "weekdays",     "weekly",        "monthly",
+                                "yearly", "every 2 days", "every 6 weeks", ""};
+        for (qsizetype i = 0; i < rules.size(); ++i) {
+            CalendarTask t;
+            t.uid = QStringLiteral("uid-%1@rizoz").arg(i);
+            t.summary = QStringLiteral("Task %1; with, commas: and \"quotes\" \u00e9\u6f22").arg(i);
+            t.category = i % 2 ? QStringLiteral("Home, garden; shed") : QString();
+            t.notes = i == 0 ? QStringLiteral("line one\nline two; \\ backslash") : QString();
+            t.created = QDateTime(QDate(2024, 1, 1 + int(i)), QTime(8, 30, 5));
+            t.due = QDateTime(QDate(2024, 3, 31 - int(i)), i % 3 ? QTime(17, 45) : QTime(0, 0));
+            t.dueAllDay = i % 3 == 0;
+            t.remind = i == 1 ? t.due.addSecs(-600) : QDateTime();
+            t.repeat = rules.at(i);
+            t.completed = i == 2 ? QDateTime(QDate(2024, 4, 2), QTime(9, 0)) : QDateTime();
+            t.priority = int(i);
+            tasks << t;
+        }
+        const QByteArray written = WriteCalendar(tasks, QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
+        const CalendarRead read = ReadCalendar(written);
+        QVERIFY2(read.problems.isEmpty(), qPrintable(read.problems.join(u'\n')));
+        QStringList expected;
+        QStringList got;
+        for (const CalendarTask& t : tasks) {
+            expected << describe(t);
+        }
+        for (const CalendarTask& t : read.tasks) {
+            got << describe(t);
+        }
+        QCOMPARE(got, expected);
+        QCOMPARE(read.tasks.first().notes, tasks.first().notes);
+        QVERIFY(written.contains("DUE;VALUE=DATE:20240331"));
+        QVERIFY(written.contains("RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"));
+    }
+
+    // Hostile and broken files: a message, no crash, nothing invented.
+    void brokenFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("tasks");
+        QTest::addColumn<bool>("problem");
+
+        QTest::newRow("empty") << QByteArray() << 0 << true;
+        QTest::newRow("not a calendar") << QByteArray("id,description\n1,Buy milk\n") << 0 << true;
+        QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << 0 << true;
+        QTest::newRow("cut short") << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nSUMMARY:Half") << 1 << true;
+        QTest::newRow("no end lines") << QByteArray(
+                                             "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:a\r\nSUMMARY:A\r\nDUE:20240101\r\n")
+                                      << 1 << true;
+        QTest::newRow("nested too deep") << QByteArray("BEGIN:VCALENDAR\r\n").repeated(100000) << 0 << true;
+        QTest::newRow("a NUL inside") << calendarWith(QByteArray("DESCRIPTION:a\0b\r\n", 17)) << 1 << false;
+        QTest::newRow("unknown components nested")
+            << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:X-A\r\nBEGIN:X-B\r\nBEGIN:VTODO\r\nSUMMARY:deep\r\nEND:VTODO\r\n"
+                          "END:X-B\r\nEND:X-A\r\nEND:VCALENDAR\r\n")
+            << 0 << false;
+        QTest::newRow("due date out of range") << calendarWith("DUE:00000000T000000Z\r\n") << 1 << true;
+        QTest::newRow("due date no date") << calendarWith("DUE:20241399T250000\r\n") << 1 << true;
+        QTest::newRow("unknown zone, floating")
+            << calendarWith("DUE;TZID=Mars/Olympus:20240101T100000\r\n") << 1 << false;
+        QTest::newRow("alarm without base")
+            << calendarWith("BEGIN:VALARM\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\n") << 1 << true;
+        QTest::newRow("huge interval") << calendarWith("RRULE:FREQ=DAILY;INTERVAL=99999999999\r\n") << 1 << true;
+        QTest::newRow("priority out of range") << calendarWith("PRIORITY:-7\r\n") << 1 << false;
+        QTest::newRow("too large") << QByteArray(kMaxCalendarFileSize + 1, 'A') << 0 << true;
+    }
+
+    void brokenFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, tasks);
+        QFETCH(bool, problem);
+        const CalendarRead read = ReadCalendar(bytes);
+        QCOMPARE(read.tasks.size(), tasks);
+        QVERIFY2(read.problems.isEmpty() != problem, qPrintable(read.problems.join(u'\n')));
+        for (const CalendarTask& t : read.tasks) {
+            QVERIFY(t.priority >= 0 && t.priority <= 9);
+            QVERIFY(!t.summary.contains(u'\0'));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestICalendar)
+#include "tst_icalendar.moc"
