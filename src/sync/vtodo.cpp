@@ -380,6 +380,7 @@ ParsedTodo ParseTodo(const QByteArray& ics)
     // The summary is read here rather than by the calendar reader, which puts line breaks into one line.
     int depth = 0;
     bool inTodo = false;
+    bool ended = false;
     for (const ContentLine& line : splitLines(ics)) {
         if (line.name == "BEGIN") {
             ++depth;
@@ -389,6 +390,7 @@ ParsedTodo ParseTodo(const QByteArray& ics)
         if (line.name == "END") {
             --depth;
             if (line.is("END:VTODO")) {
+                ended = true;
                 break;
             }
             continue;
@@ -405,6 +407,10 @@ ParsedTodo ParseTodo(const QByteArray& ics)
                 f.sortOrder = PriorityOfSortOrder(order);
             }
         }
+    }
+    if (!ended) {
+        parsed.problem = QStringLiteral("the task is cut short");
+        return parsed;
     }
     f.description = f.description.trimmed().left(kMaxDescription);
     f.category = CleanCategoryName(t.category.trimmed()).left(kMaxCategory).trimmed();
