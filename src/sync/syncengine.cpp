@@ -399,6 +399,9 @@ struct SyncEngine::Impl
         } else {
             QSet<QString> present;
             for (const DavResource& r : listing.items) {
+                if (r.status == 404) {
+                    continue;
+                }
                 present.insert(r.href);
                 serverEtags.insert(r.href, r.etag);
             }
