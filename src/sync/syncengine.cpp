@@ -7,6 +7,7 @@
 #include "tasks/taskoperations.h"
 #include "tasks/taskundo.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
 #include <QSet>
@@ -85,11 +86,15 @@ QString SyncReport::summary() const
 
 struct SyncEngine::Impl
 {
+    Impl(TaskDatabase& d, SyncEngine& e) : database(d), engine(e) {}
+
     TaskDatabase& database;
     SyncEngine& engine;
     SyncReport report;
     QUrl collection;
     QDateTime now = appClock().now();
+    // The last write to the database here before this sync: a server change after it is the newer one.
+    QDateTime localWritten;
 
     SqlDatabase& db() { return database.db(); }
 
@@ -254,6 +259,7 @@ struct SyncEngine::Impl
     void merge(CalDavClient& client, SyncedItem item, LocalTask& local, const DavResource& server, bool serverChanged)
     {
         SyncFields serverFields = item.base;
+        QDateTime serverTime;
         if (serverChanged) {
             const ParsedTodo parsed = ParseTodo(server.data);
             if (!parsed.problem.isEmpty()) {
@@ -262,12 +268,17 @@ struct SyncEngine::Impl
                 return;
             }
             serverFields = parsed.fields;
+            serverTime = parsed.changed;
         }
         const int localMask = local.fields.differences(item.base);
         const int serverMask = serverChanged ? serverFields.differences(item.base) : 0;
         SyncFields merged = item.base;
         merged.take(serverFields, serverMask);
         merged.take(local.fields, localMask);
+        const bool serverNewer = serverTime.isValid() && localWritten.isValid() && serverTime > localWritten;
+        if (serverNewer) {
+            merged.take(serverFields, serverMask & localMask & ~SyncFields::Description);
+        }
         const bool descriptionConflict =
             (localMask & serverMask & SyncFields::Description) && local.fields.description != serverFields.description;
         const int toServer = merged.differences(serverFields);
@@ -577,9 +588,10 @@ void SyncEngine::EnsureSyncTables(TaskDatabase& database)
 
 SyncReport SyncEngine::run()
 {
-    Impl impl{m_database, *this, {}, {}};
+    Impl impl(m_database, *this);
     CalDavClient client(m_account, cancel);
     try {
+        impl.localWritten = QFileInfo(m_database.path()).lastModified();
         EnsureTaskExtrasTable(m_database.db().handle());
         EnsureSyncTables(m_database);
         impl.run(client);

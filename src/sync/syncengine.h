@@ -40,8 +40,9 @@ struct SyncReport
 // the same database; a local change is the difference against those values, so changes made offline
 // simply go with the next sync. Writes to the server are conditional: a server copy changed meanwhile is
 // never overwritten. When both sides changed a task, each field takes the side that changed it; a field
-// changed on both sides keeps this side's value, and for the description the server's text is kept as
-// a new task marked "(conflict)".
+// changed on both sides takes the newer change: the server's when its task was changed after the last
+// write to the database here, else this side's. For the description nothing is dropped: this side keeps
+// its text and the server's is kept as a new task marked "(conflict)".
 class SyncEngine
 {
 public:

@@ -7,6 +7,7 @@
 
 #include <QJsonValue>
 #include <QList>
+#include <QTimeZone>
 
 namespace {
 // The lengths the task table holds.
@@ -400,6 +401,12 @@ ParsedTodo ParseTodo(const QByteArray& ics)
         }
         if (line.name == "SUMMARY" && f.description.isEmpty()) {
             f.description = unescapeText(line.value()).remove(u'\r');
+        } else if (line.name == "LAST-MODIFIED" || (line.name == "DTSTAMP" && !parsed.changed.isValid())) {
+            const QDateTime stamp = QDateTime::fromString(QString::fromLatin1(line.value().trimmed()),
+                                                          QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+            if (stamp.isValid()) {
+                parsed.changed = QDateTime(stamp.date(), stamp.time(), QTimeZone::utc());
+            }
         } else if (line.name == "X-APPLE-SORT-ORDER") {
             bool ok = false;
             const qint64 order = line.value().trimmed().toLongLong(&ok);

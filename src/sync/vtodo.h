@@ -53,6 +53,8 @@ struct ParsedTodo
 {
     QString uid;
     SyncFields fields;
+    // When the task was last changed there (LAST-MODIFIED, else DTSTAMP); invalid when it does not say.
+    QDateTime changed;
     // Empty when the text holds a usable VTODO; otherwise why not, in plain words.
     QString problem;
 };

@@ -1,6 +1,7 @@
 // Two-way sync against a real CalDAV server: Radicale on a loopback port with its own storage folder and
 // password file. Each scenario ends by comparing the task database with the server's task list.
 
+#include "common/dates.h"
 #include "sync/syncengine.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskextras.h"
@@ -340,6 +341,87 @@ private slots:
         QCOMPARE(merged.fields.category, QStringLiteral("Travel"));
         QVERIFY(merged.fields.completed.isValid());
         QVERIFY(!side.db->db().scalar(QStringLiteral("select completion_date from tasks where id = ?"), {id}).isNull());
+        compareWithServer(side);
+    }
+
+    void fieldChangedOnBothSidesTakesTheNewer_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<bool>("serverNewer");
+        for (const auto& [name, field] :
+             std::initializer_list<std::pair<const char*, int>>{{"category", SyncFields::Category},
+                                                                {"completion", SyncFields::Completed},
+                                                                {"due", SyncFields::Due},
+                                                                {"reminder", SyncFields::Remind},
+                                                                {"repeat", SyncFields::Repeat}}) {
+            QTest::addRow("%s, server newer", name) << field << true;
+            QTest::addRow("%s, here newer", name) << field << false;
+        }
+    }
+    void fieldChangedOnBothSidesTakesTheNewer()
+    {
+        QFETCH(int, field);
+        QFETCH(bool, serverNewer);
+        Side side;
+        const int id = side.add(QStringLiteral("Shared"));
+        QVERIFY(sync(side).ok());
+        TaskExtras extras = LoadTaskExtras(side.db->db().handle(), id);
+        const QDateTime day(QDate(2030, 5, 6), QTime(0, 0));
+
+        // Each side sets its own value; the one written later is expected on both.
+        SyncFields here;
+        here.category = QStringLiteral("Here");
+        here.completed = QDateTime(QDate(2030, 1, 1), QTime(10, 0));
+        here.due = day;
+        here.dueAllDay = true;
+        here.remind = day.addSecs(9 * 3600);
+        here.repeat = QStringLiteral("weekly");
+        SyncFields there = here;
+        there.category = QStringLiteral("There");
+        there.completed = QDateTime(QDate(2030, 2, 2), QTime(11, 0));
+        there.due = day.addDays(3);
+        there.remind = day.addSecs(10 * 3600);
+        there.repeat = QStringLiteral("daily");
+
+        switch (field) {
+        case SyncFields::Category:
+            side.db->setField(id, QStringLiteral("category"), here.category);
+            break;
+        case SyncFields::Completed:
+            side.db->setField(id, QStringLiteral("completion_date"), here.completed);
+            break;
+        default:
+            extras.due = ToDayNumber(here.due);
+            extras.dueAllDay = true;
+            if (field == SyncFields::Remind) {
+                extras.remindAt = ToDayNumber(here.remind);
+            }
+            if (field == SyncFields::Repeat) {
+                extras.repeat = here.repeat;
+            }
+            SaveTaskExtras(side.db->db().handle(), id, extras);
+        }
+        const int serverMask =
+            field == SyncFields::Remind || field == SyncFields::Repeat ? field | SyncFields::Due : field;
+        serverEdit(
+            LoadTaskExtras(side.db->db().handle(), id).uid,
+            [&](SyncFields& f) {
+                f.take(there, serverMask);
+                f.due = field == SyncFields::Due ? there.due : here.due;
+            },
+            serverMask);
+        // The last write here: an hour before the server's change, or an hour after it.
+        QFile file(side.db->path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(serverNewer ? -3600 : 3600),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+
+        QVERIFY(sync(side).ok());
+        const SyncFields expected = serverNewer ? there : here;
+        const SyncFields onServer = serverTasks().at(LoadTaskExtras(side.db->db().handle(), id).uid).fields;
+        QCOMPARE(onServer.differences(expected) & field, 0);
+        QCOMPARE(side.count(), 1);
         compareWithServer(side);
     }
 
