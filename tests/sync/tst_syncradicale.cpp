@@ -5,6 +5,8 @@
 #include "sync/syncengine.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskextras.h"
+#include "tasks/taskundo.h"
+#include "tasks/taskworld.h"
 
 #include <QFile>
 #include <QProcess>
@@ -446,6 +448,33 @@ private slots:
         }
         QVERIFY(task.data.contains("DESCRIPTION:Bring the old passport"));
         compareWithServer(side);
+    }
+
+    void serverDeletionCanBeUndone()
+    {
+        TestEnv env;
+        TaskWorld w(env);
+        TaskUndo undo(w.db, w.list);
+        const int id = w.db.addTask(QStringLiteral("Work"), QStringLiteral("Keep me"), QDateTime::currentDateTime());
+        w.start();
+        SyncEngine engine(w.db, m_account);
+        engine.undo = &undo;
+        engine.taskChanged = [&](int changed) { w.list.taskChanged(changed); };
+        QVERIFY(engine.run().ok());
+        {
+            CalDavClient client(m_account);
+            const ServerTask t = serverTasks().at(LoadTaskExtras(w.db.db().handle(), id).uid);
+            QCOMPARE(client.remove(urlOf(t.href), t.etag) / 100, 2);
+        }
+        QCOMPARE(engine.run().removed, 1);
+        QCOMPARE(w.visibleIds(), QList<int>());
+        QCOMPARE(undo.undoText(), QStringLiteral("Undo Delete"));
+
+        QVERIFY(undo.undo().done);
+        QCOMPARE(w.visibleIds(), QList<int>{id});
+        // Brought back here, it goes back to the server.
+        QCOMPARE(engine.run().sent, 1);
+        QCOMPARE(serverTasks().size(), 1u);
     }
 
     void wrongPasswordChangesNothing()
