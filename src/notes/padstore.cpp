@@ -411,7 +411,7 @@ void PadStore::LoadPads()
     if (state != PadsFileState::Good) {
         m_loadedCleanly = state == PadsFileState::Missing;
         bool keepFailed = false;
-        const QString kept = keepDamagedList(bytes, keepFailed);
+        const QString kept = readOnly ? QString() : keepDamagedList(bytes, keepFailed);
         QString text = m_paths.padsFile + u' ' + stateText(state, why) + u'.';
         if (!kept.isEmpty()) {
             text += QStringLiteral("\nIt is kept as ") + kept + u'.';
@@ -552,7 +552,7 @@ void PadStore::LoadPads()
     if (!withoutBlock.isEmpty() || !withoutFile.isEmpty() || !countAgrees) {
         m_loadedCleanly = false;
         bool keepFailed = false;
-        const QString kept = keepDamagedList(bytes, keepFailed);
+        const QString kept = readOnly ? QString() : keepDamagedList(bytes, keepFailed);
         m_keepListFile = keepFailed;
         QString text = m_paths.padsFile + QStringLiteral(" is incomplete (it was probably cut short)");
         if (!withoutBlock.isEmpty()) {
@@ -575,7 +575,7 @@ void PadStore::LoadPads()
 
     if (state == PadsFileState::Good && m_loadedCleanly) {
         // The list that loaded cleanly is the one to fall back on.
-        if (backupBytes != bytes) {
+        if (backupBytes != bytes && !readOnly) {
             try {
                 m_disk.write(validBak, bytes);
             } catch (const AppError& e) {
@@ -599,7 +599,9 @@ void PadStore::LoadPads()
     for (const auto& pad : m_entries) {
         if (pad->fn.isEmpty() && pad->hasName()) {
             setFile(*pad, NewNoteFilePath(pad->Name));
-            createEmptyFile(pad->fn);
+            if (!readOnly) {
+                createEmptyFile(pad->fn);
+            }
         }
     }
 

@@ -50,6 +50,9 @@ public:
 
     // Options and hooks set by the owner.
     bool insaneBackup = false; // keep a copy of a note file before every save (cb_InsaneBackup_Draftpad)
+    // LoadPads only reads (a search from the command line): no safety copy, no copy of a damaged list,
+    // no empty file for a note without one.
+    bool readOnly = false;
     // A note was renamed (the search results keep names).
     std::function<void(const QString& oldName, const QString& newName)> onRenamed;
     // Called between the disk steps of a rename or a delete ("second name", "list written"), so a

@@ -168,6 +168,83 @@ bool isValidUtf8(QByteArrayView bytes)
     return true;
 }
 
+// The plain lower-case ASCII letter a character stands for when accents are ignored: its case fold
+// ("K" and the Kelvin sign: k) or the letter its canonical decomposition starts with ("é", "Ǻ", "ṩ").
+// 0 for every other character; characters from U+2200 on have none.
+constexpr char32_t kPlainLetterLimit = 0x2200;
+
+const std::array<char, kPlainLetterLimit>& plainLetters()
+{
+    static const std::array<char, kPlainLetterLimit> table = [] {
+        std::array<char, kPlainLetterLimit> letters{};
+        const auto asciiLetter = [](char32_t c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ? char(c | 0x20) : char(0);
+        };
+        for (char32_t c = 0; c < kPlainLetterLimit; ++c) {
+            if (const char folded = asciiLetter(QChar::toCaseFolded(c))) {
+                letters[c] = folded;
+                continue;
+            }
+            char32_t base = c;
+            while (QChar::decompositionTag(base) == QChar::Canonical) {
+                const QString d = QChar::decomposition(base);
+                base = d.isEmpty() ? 0 : d.at(0).unicode();
+            }
+            letters[c] = base != c ? asciiLetter(base) : char(0);
+        }
+        return letters;
+    }();
+    return table;
+}
+
+char plainLetter(char32_t c)
+{
+    return c < kPlainLetterLimit ? plainLetters()[c] : char(0);
+}
+
+// Accents written as separate characters after their letter.
+bool isCombiningMark(char32_t c)
+{
+    return (c >= 0x300 && c <= 0x36F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
+           (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
+}
+
+// The character of each byte value in a file read as Windows-1252.
+const std::array<char32_t, 256>& windows1252Table()
+{
+    static const std::array<char32_t, 256> table = [] {
+        std::array<char32_t, 256> characters{};
+        for (int b = 0; b < 256; ++b) {
+            const QString decoded = DecodeText(QByteArray(1, static_cast<char>(b)));
+            characters[size_t(b)] =
+                decoded.size() == 1 ? char32_t(decoded.at(0).unicode()) : char32_t(QChar::ReplacementCharacter);
+        }
+        return characters;
+    }();
+    return table;
+}
+
+// The character at i of valid UTF-8 and its size.
+char32_t decodeUtf8(const unsigned char* h, qsizetype i, int& size)
+{
+    const unsigned char c = h[i];
+    if (c < 0x80) {
+        size = 1;
+        return c;
+    }
+    if (c < 0xE0) {
+        size = 2;
+        return char32_t(c & 0x1F) << 6 | (h[i + 1] & 0x3F);
+    }
+    if (c < 0xF0) {
+        size = 3;
+        return char32_t(c & 0x0F) << 12 | char32_t(h[i + 1] & 0x3F) << 6 | (h[i + 2] & 0x3F);
+    }
+    size = 4;
+    return char32_t(c & 0x07) << 18 | char32_t(h[i + 1] & 0x3F) << 12 | char32_t(h[i + 2] & 0x3F) << 6 |
+           (h[i + 3] & 0x3F);
+}
+
 #if defined(__SSE2__)
 // An anchor's byte values, each in every lane.
 struct AnchorVector
@@ -217,7 +294,7 @@ TextNeedle::Anchor TextNeedle::anchorFor(const std::array<quint64, 4>& set)
     return anchor;
 }
 
-TextNeedle::TextNeedle(const QString& text) : m_text(text)
+TextNeedle::TextNeedle(const QString& text, bool ignoreAccents) : m_text(text)
 {
     if (m_text.isEmpty()) {
         return;
@@ -308,6 +385,152 @@ TextNeedle::TextNeedle(const QString& text) : m_text(text)
     m_lastOffset = qMax(a, b);
     m_first = anchorFor(m_allowed[size_t(m_firstOffset)]);
     m_last = anchorFor(m_allowed[size_t(m_lastOffset)]);
+    m_ignoreAccents = ignoreAccents && m_ascii;
+    if (m_ignoreAccents) {
+        for (const QChar c : m_text) {
+            const char16_t u = c.unicode();
+            const char lower = char((u >= 'A' && u <= 'Z') ? (u | 0x20) : u);
+            m_plain.push_back(lower);
+            if (lower >= 'a' && lower <= 'z') {
+                m_plainLetters |= 1u << (lower - 'a');
+            }
+        }
+    }
+}
+
+bool TextNeedle::plainFits(char32_t c, char n)
+{
+    if (c < 0x80) {
+        return (c >= 'A' && c <= 'Z' ? char(c | 0x20) : char(c)) == n;
+    }
+    return n >= 'a' && n <= 'z' && plainLetter(c) == n;
+}
+
+bool TextNeedle::plainMatchAt(QStringView haystack, qsizetype i) const
+{
+    const qsizetype n = haystack.size();
+    const auto next = [&](qsizetype& at) {
+        const QChar unit = haystack.at(at++);
+        if (unit.isHighSurrogate() && at < n && haystack.at(at).isLowSurrogate()) {
+            return QChar::surrogateToUcs4(unit, haystack.at(at++));
+        }
+        return char32_t(unit.unicode());
+    };
+    for (const char c : m_plain) {
+        if (i >= n || !plainFits(next(i), c)) {
+            return false;
+        }
+        for (qsizetype after = i; after < n && isCombiningMark(next(after));) {
+            i = after;
+        }
+    }
+    return true;
+}
+
+bool TextNeedle::foundIgnoringAccents(QStringView haystack) const
+{
+    if (ContainsIgnoringCase(haystack, m_text)) {
+        return true;
+    }
+    // Without a character outside ASCII there is no accent to ignore.
+    const qsizetype n = haystack.size();
+    const char16_t* h = reinterpret_cast<const char16_t*>(haystack.utf16());
+    if (std::all_of(h, h + n, [](char16_t c) { return c < 0x80; })) {
+        return false;
+    }
+    for (qsizetype i = 0; i + qsizetype(m_plain.size()) <= n; ++i) {
+        if (!QChar::isLowSurrogate(h[i]) && !isCombiningMark(h[i]) && plainMatchAt(haystack, i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A match that ignores accents and is not a match of the letters as written holds a character outside
+// ASCII (an accented letter, a combining accent, a folding form). Each such character that can stand
+// for a letter of the needle is tried at every place of the needle: the match would start that many
+// characters before it.
+bool TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8) const
+{
+    const auto* h = reinterpret_cast<const unsigned char*>(body.data());
+    const qsizetype n = body.size();
+    const std::array<char32_t, 256>& windows1252 = windows1252Table();
+    const auto charAt = [&](qsizetype at, int& size) {
+        if (utf8) {
+            return decodeUtf8(h, at, size);
+        }
+        size = 1;
+        return windows1252[h[at]];
+    };
+    // The start of the character before at, an accent after its letter counting with it.
+    const auto back = [&](qsizetype at) {
+        for (;;) {
+            --at;
+            while (utf8 && at > 0 && (h[at] & 0xC0) == 0x80) {
+                --at;
+            }
+            int size = 0;
+            if (at <= 0 || !utf8 || !isCombiningMark(charAt(at, size))) {
+                return at;
+            }
+        }
+    };
+    const auto matchAt = [&](qsizetype at) {
+        for (const char c : m_plain) {
+            if (at >= n) {
+                return false;
+            }
+            int size = 0;
+            if (!plainFits(charAt(at, size), c)) {
+                return false;
+            }
+            at += size;
+            while (utf8 && at < n && h[at] >= 0x80 && isCombiningMark(charAt(at, size))) {
+                at += size;
+            }
+        }
+        return true;
+    };
+    const qsizetype m = qsizetype(m_plain.size());
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        if (n - i >= 16) {
+            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i)));
+            if (high == 0) {
+                i += 16;
+                continue;
+            }
+            i += std::countr_zero(unsigned(high));
+        }
+#endif
+        if (h[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        int size = 0;
+        const char32_t c = charAt(i, size);
+        qsizetype letter = -1; // the character that may stand for a letter of the needle
+        if (isCombiningMark(c)) {
+            letter = i > 0 ? back(i) : -1;
+        } else if (const char plain = plainLetter(c); plain && (m_plainLetters >> (plain - 'a') & 1)) {
+            letter = i;
+        }
+        if (letter >= 0) {
+            qsizetype start = letter;
+            for (qsizetype k = 0; k < m; ++k) {
+                if (matchAt(start)) {
+                    return true;
+                }
+                if (start <= 0) {
+                    break;
+                }
+                start = back(start);
+            }
+        }
+        i += size;
+    }
+    return false;
 }
 
 bool TextNeedle::foundIn(QStringView haystack) const
@@ -315,7 +538,7 @@ bool TextNeedle::foundIn(QStringView haystack) const
     if (m_text.isEmpty()) {
         return true;
     }
-    return ContainsIgnoringCase(haystack, m_text);
+    return m_ignoreAccents ? foundIgnoringAccents(haystack) : ContainsIgnoringCase(haystack, m_text);
 }
 
 bool TextNeedle::foundInDecodedFile(QByteArrayView bytes) const
@@ -476,13 +699,24 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
     // the decoder starts over at the next byte, so every whole sequence is the character it encodes and
     // the bytes give the answer.
     if (bytes.startsWith(kUtf8Bom)) {
-        return inBytes(bytes.sliced(3));
+        const QByteArrayView body = bytes.sliced(3);
+        if (inBytes(body)) {
+            return true;
+        }
+        if (!m_ignoreAccents) {
+            return false;
+        }
+        // Bytes that are no UTF-8 become replacement characters: the decoder knows where the others start.
+        return isValidUtf8(body) ? foundPlainInBytes(body, true) : foundInDecodedFile(bytes);
     }
     // Without a mark the bytes are UTF-8 when valid, else Windows-1252. ASCII bytes are the same
     // characters either way, and no other Windows-1252 character folds into ASCII.
     if (m_ascii) {
         if (findFixed(bytes)) {
             return true;
+        }
+        if (m_ignoreAccents) {
+            return foundPlainInBytes(bytes, isValidUtf8(bytes));
         }
         if (!m_hasOtherForms || !otherFormsIn(bytes)) {
             return false;

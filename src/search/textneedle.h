@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <array>
+#include <string>
 #include <vector>
 
 // One text looked for in many others, ignoring letter case the way QString's case-insensitive search
@@ -18,10 +19,15 @@
 class TextNeedle
 {
 public:
-    explicit TextNeedle(const QString& text);
+    // With ignoreAccents, a needle of plain ASCII text also finds its letters with accents ("cafe" finds
+    // "café", "CAFÉ" and "cafe" followed by a combining accent), as a browser's find does; a needle that
+    // has other characters is matched as it is written.
+    explicit TextNeedle(const QString& text, bool ignoreAccents = false);
 
     const QString& text() const { return m_text; }
     bool isEmpty() const { return m_text.isEmpty(); }
+    // Accents are ignored for this needle (asked for, and the needle is plain ASCII).
+    bool ignoresAccents() const { return m_ignoreAccents; }
 
     bool foundIn(QStringView haystack) const;
     // The bytes of a text file as the program reads them: a byte order mark decides the encoding,
@@ -60,8 +66,18 @@ private:
     bool findAnyForm(QByteArrayView body) const;
     bool otherFormsIn(QByteArrayView body) const;
     static Anchor anchorFor(const std::array<quint64, 4>& set);
+    // Searches that ignore accents (a needle of plain ASCII text only).
+    static bool plainFits(char32_t c, char n);
+    bool plainMatchAt(QStringView haystack, qsizetype i) const;
+    bool foundIgnoringAccents(QStringView haystack) const;
+    // The bytes of valid UTF-8 (utf8) or of Windows-1252 text.
+    bool foundPlainInBytes(QByteArrayView body, bool utf8) const;
 
     QString m_text;
+    bool m_ignoreAccents = false;
+    // The needle with its ASCII letters in lower case, and the letters it holds (bit 0: "a").
+    std::string m_plain;
+    quint32 m_plainLetters = 0;
     // Every character of the needle is ASCII: ASCII bytes mean the same in UTF-8 and Windows-1252.
     bool m_ascii = true;
     // The needle holds a character no valid text can hold (an unpaired surrogate): always decode.

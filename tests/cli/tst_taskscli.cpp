@@ -1,11 +1,15 @@
 #include "cli/taskscli.h"
 #include "common/textfiles.h"
+#include "notes/padstore.h"
+#include "search/searchresults.h"
 #include "support/fakeclock.h"
 #include "support/fulldisk.h"
 #include "support/testenv.h"
+#include "support/trickynotes.h"
 #include "tasks/sqlengine.h"
 #include "tasks/taskdatabase.h"
 
+#include <QDirIterator>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,6 +64,41 @@ private:
     }
 
     QString freshFolder() { return m_env->resetDataFolder(); }
+
+    // The notes list of data with one note per name, each file holding its bytes as they are.
+    static QList<NoteSource> writeNotes(const QString& data, const QList<QPair<QString, QByteArray>>& notes)
+    {
+        PadStore::Paths paths;
+        paths.dataFolder = data;
+        paths.padsFile = data + "ReradAzev.ini";
+        paths.notesFolder = data + "ReradAzev/";
+        paths.legacyFile = data + "Rizoz.ini";
+        paths.backupFolder = data + "RecycledTasks";
+        QDir().mkpath(paths.notesFolder);
+        PadStore store(paths);
+        QList<NoteSource> sources;
+        for (const auto& [name, bytes] : notes) {
+            TPadEntry& pad = store.AddPad();
+            WriteBytesToNewFile(pad.fn, bytes);
+            store.RenamePad(pad, name);
+            sources.append(NoteSource{name, pad.fn, std::nullopt});
+        }
+        store.SavePads();
+        return sources;
+    }
+
+    // Every file below folder with its size.
+    static QStringList filesIn(const QString& folder)
+    {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            files << it.filePath() + u' ' + QString::number(it.fileInfo().size());
+        }
+        files.sort();
+        return files;
+    }
 
     // Three tasks: 1 Work (completed), 2 Bob's, 3 >>general.
     void fillThree()
@@ -393,6 +432,59 @@ private slots:
         names.sort();
         QCOMPARE(names, (QStringList{"(no category)", "bob's", "café", "work"}));
         QCOMPARE(cli({"report"}).status, 0);
+    }
+
+    // A search prints each line that holds the text, exits 1 when nothing holds it, and writes nothing
+    // in a folder holding only notes (no task table, no safety copy of the notes list).
+    void searchOnlyReads()
+    {
+        m_data = freshFolder();
+        writeNotes(m_data, {{"shopping", "\xEF\xBB\xBF"
+                                         "eggs\r\nMILK and caf\xC3\xA9\r\n"},
+                            {"plain", "nothing here"},
+                            {"old", "milk\nin Windows-1252: caf\xE9\n"}});
+        const QStringList before = filesIn(m_data);
+        QVERIFY(!before.isEmpty());
+
+        Run run = cli({"search", "Milk"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QString("note shopping:2: MILK and caf\u00e9\nnote old:1: milk\n"));
+        run = cli({"search", "CAFE"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QString("note shopping:2: MILK and caf\u00e9\nnote old:2: in Windows-1252: caf\u00e9\n"));
+        run = cli({"search", "--match-accents", "cafe"});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, QString());
+        run = cli({"search", "bread"});
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, QString());
+        QCOMPARE(filesIn(m_data), before);
+    }
+
+    // The window's search box and tasks-cli find the same notes on every tricky file.
+    void searchAgreesWithTheWindow_data()
+    {
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("found");
+        for (const TrickyNote& c : TrickyNotes()) {
+            QTest::newRow(c.name) << c.needle << c.bytes << c.found;
+        }
+    }
+    void searchAgreesWithTheWindow()
+    {
+        QFETCH(QString, needle);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, found);
+        m_data = freshFolder();
+        SearchPlaces places;
+        places.notes = writeNotes(m_data, {{"tricky", bytes}});
+        SearchResults window;
+        window.search(needle, places);
+        QCOMPARE(window.results3Found, found);
+        const Run run = cli({"search", "--match-accents", needle});
+        QCOMPARE(run.status, found ? 0 : 1);
+        QCOMPARE(run.out.startsWith("note tricky:"), found);
     }
 
     // While another connection holds a write transaction, an add waits for it instead of failing.

@@ -3,6 +3,7 @@
 #include "search/searchresults.h"
 #include "search/textneedle.h"
 #include "support/testenv.h"
+#include "support/trickynotes.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,78 +67,15 @@ private slots:
         QCOMPARE(ChooseSearchPage(current, tasks, draft, notes), target);
     }
 
-    // The byte search gives the decoding search's answer on files where the two could part: characters
-    // outside ASCII that fold into ASCII, multi-byte forms of another length, line ends, UTF-16, marks
-    // and invalid UTF-8 (read as Windows-1252).
+    // The byte search gives the decoding search's answer on every tricky file.
     void needleInFileBytes_data()
     {
         QTest::addColumn<QString>("needle");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("found");
-        const auto u = [](const char* utf8) { return QString::fromUtf8(utf8); };
-        const QByteArray kelvin("\xE2\x84\xAA");
-        const QByteArray dottedI("\xC4\xB0");
-        QTest::newRow("UTF-8 with mark, other case") << "milk"
-                                                     << QByteArray("\xEF\xBB\xBF"
-                                                                   "Buy MILK\r\n")
-                                                     << true;
-        QTest::newRow("at the very start") << "buy" << QByteArray("Buy milk") << true;
-        QTest::newRow("at the very end") << "milk" << QByteArray("Buy mIlK") << true;
-        QTest::newRow("absent") << "milk" << QByteArray("Buy mil k") << false;
-        QTest::newRow("one letter") << "q" << QByteArray("abcQ") << true;
-        QTest::newRow("needle longer than text") << "milkshake" << QByteArray("milk") << false;
-        QTest::newRow("repeated prefix") << "aab" << QByteArray("aaaaab") << true;
-        QTest::newRow("past a 16-byte block")
-            << "zebra" << QByteArray("0123456789abcdefghijklmnopqrstuvwxyZEBRA") << true;
-        QTest::newRow("punctuation is not a letter") << "a[b" << QByteArray("A{B a[B") << true;
-        QTest::newRow("bit 5 makes no letter") << "a[b" << QByteArray("A{B") << false;
-        QTest::newRow("ASCII needle in text with umlauts") << "tee"
-                                                           << QByteArray("gr\xC3\xBC"
-                                                                         "ner TEE")
-                                                           << true;
-        QTest::newRow("Kelvin sign folds to k") << "milk" << QByteArray("mil" + kelvin) << true;
-        QTest::newRow("Kelvin sign at the start") << "kilo" << QByteArray(kelvin + "ILO \xC3\xA9") << true;
-        QTest::newRow("Kelvin sign, rest differs") << "milk" << QByteArray("mal" + kelvin + " milch") << false;
-        QTest::newRow("Kelvin sign needle finds k") << u("\xE2\x84\xAA"
-                                                         "m")
-                                                    << QByteArray("5 KM") << true;
-        QTest::newRow("Kelvin bytes in Windows-1252 text") << "milk" << QByteArray("mil" + kelvin + "\xFF") << false;
-        QTest::newRow("Kelvin sign after a mark, invalid") << "milk"
-                                                           << QByteArray("\xEF\xBB\xBF"
-                                                                         "mil" +
-                                                                         kelvin + "\xFF")
-                                                           << true;
-        QTest::newRow("long s folds to s") << "sun" << QByteArray("\xC5\xBFUN") << true;
-        QTest::newRow("long s needle folds to ASCII") << u("\xC5\xBFun") << QByteArray("SUN") << true;
-        QTest::newRow("dotted capital I is not i") << "in" << QByteArray(dottedI + "N") << false;
-        QTest::newRow("dotted capital I finds itself") << u("\xC4\xB0n") << QByteArray("x" + dottedI + "N") << true;
-        QTest::newRow("dotless i is not i") << "in" << QByteArray("\xC4\xB1n") << false;
-        QTest::newRow("needle across CR LF") << "milk bread" << QByteArray("milk\r\nbread") << false;
-        QTest::newRow("line end in the needle") << "k\nb" << QByteArray("milk\r\nbread") << false;
-        QTest::newRow("needle ends before CR LF") << "milk" << QByteArray("MIL\r\nK milK\r\n") << true;
-        QTest::newRow("accented needle, UTF-8") << u("caf\xC3\xA9") << QByteArray("CAF\xC3\x89!") << true;
-        QTest::newRow("accented needle, Windows-1252") << u("caf\xC3\xA9") << QByteArray("Caf\xC9 au lait") << true;
-        QTest::newRow("accented needle, plain ASCII text") << u("caf\xC3\xA9") << QByteArray("cafe") << false;
-        QTest::newRow("accented needle, invalid after a mark") << u("caf\xC3\xA9")
-                                                               << QByteArray("\xEF\xBB\xBF"
-                                                                             "CAF\xC3\x89\xFF")
-                                                               << true;
-        QTest::newRow("Cyrillic") << u("\xD0\xBF\xD1\x80\xD0\xB8")
-                                  << QByteArray("\xD0\x9F\xD0\xA0\xD0\x98\xD0\x92\xD0\x95\xD0\xA2") << true;
-        QTest::newRow("Greek omega, three forms")
-            << u("\xCF\x89x") << QByteArray("\xCE\x89x \xCF\xA9x \xE2\x84\xA6X") << true;
-        QTest::newRow("Greek omega, near forms only") << u("\xCF\x89x") << QByteArray("\xCE\x89x \xCF\xA9x") << false;
-        QTest::newRow("CJK") << u("\xE6\x97\xA5\xE6\x9C\xAC") << QByteArray("\xE4\xB8\xAD\xE6\x97\xA5\xE6\x9C\xAC")
-                             << true;
-        QTest::newRow("outside the BMP, other case")
-            << u("\xF0\x90\x90\xA8") << QByteArray("a\xF0\x90\x90\x80") << true;
-        QTest::newRow("invalid UTF-8 without the text") << "milk" << QByteArray("mi\xFFlk") << false;
-        QTest::newRow("cut-short sequence at the end") << u("\xC3\xA9") << QByteArray("caf\xC3") << false;
-        QTest::newRow("UTF-16 LE with mark") << "milk" << QByteArray("\xFF\xFEM\0I\0L\0K\0", 10) << true;
-        QTest::newRow("UTF-16 LE without the text") << "milk" << QByteArray("\xFF\xFEm\0i\0l\0", 8) << false;
-        QTest::newRow("UTF-16 BE, Kelvin sign") << "milk" << QByteArray("\xFE\xFF\0m\0i\0l\x21\x2A", 10) << true;
-        QTest::newRow("UTF-16 LE, accented")
-            << u("\xC3\xA9t\xC3\xA9") << QByteArray("\xFF\xFE\xC9\0T\0\xC9\0", 8) << true;
+        for (const TrickyNote& c : TrickyNotes()) {
+            QTest::newRow(c.name) << c.needle << c.bytes << c.found;
+        }
     }
     void needleInFileBytes()
     {
@@ -149,11 +87,70 @@ private slots:
         QCOMPARE(prepared.foundInFileBytes(bytes), found);
     }
 
+    // Ignoring accents, a plain needle finds its letters with accents in every encoding a note file can
+    // have; a needle with accents, or a letter that is no accented form (æ, ß), still counts.
+    void ignoringAccents_data()
+    {
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("found");
+        const auto u = [](const char* utf8) { return QString::fromUtf8(utf8); };
+        QTest::newRow("UTF-8, other case") << "cafe" << QByteArray("au CAF\xC3\x89!") << true;
+        QTest::newRow("Windows-1252") << "cafe" << QByteArray("au caf\xE9!") << true;
+        QTest::newRow("combining accent after a mark") << "cafes"
+                                                       << QByteArray("\xEF\xBB\xBF"
+                                                                     "cafe\xCC\x81s")
+                                                       << true;
+        QTest::newRow("accent at the start") << "ecole"
+                                             << QByteArray("\xC3\x89"
+                                                           "cole")
+                                             << true;
+        QTest::newRow("several accents") << "zlutoucky"
+                                         << QByteArray("\xC5\xBDlu\xC5\xA5ou\xC4\x8Dk\xC3\xBD k\xC5\xAF\xC5\x88")
+                                         << true;
+        QTest::newRow("Kelvin sign and accent") << "kafe"
+                                                << QByteArray("\xE2\x84\xAA"
+                                                              "af\xC3\xA9")
+                                                << true;
+        QTest::newRow("invalid after a mark") << "resume"
+                                              << QByteArray("\xEF\xBB\xBF"
+                                                            "R\xC3\xA9sum\xC3\xA9\xFF")
+                                              << true;
+        QTest::newRow("UTF-16 LE") << "cafe"
+                                   << QByteArray("\xFF\xFE"
+                                                 "c\0a\0f\0\xE9\0",
+                                                 10)
+                                   << true;
+        QTest::newRow("other letter") << "cafe" << QByteArray("caf\xC3\xA6 caff") << false;
+        QTest::newRow("not an accent") << "strasse"
+                                       << QByteArray("Stra\xC3\x9F"
+                                                     "e")
+                                       << false;
+        QTest::newRow("accented needle matches as written") << u("caf\xC3\xA9") << QByteArray("cafe") << false;
+        QTest::newRow("Cyrillic needle matches as written")
+            << u("\xD0\xB5\xD0\xB6") << QByteArray("\xD1\x91\xD0\xB6") << false;
+    }
+    void ignoringAccents()
+    {
+        QFETCH(QString, needle);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, found);
+        const TextNeedle prepared(needle, true);
+        QCOMPARE(prepared.foundInDecodedFile(bytes), found);
+        QCOMPARE(prepared.foundInFileBytes(bytes), found);
+        QCOMPARE(TextNeedle(needle, false).foundInFileBytes(bytes), false);
+    }
+
     // Random files put together from the pieces that trouble a byte search, searched for needles made
-    // of the same pieces: the byte search and the decoding search agree on every one.
+    // of the same pieces: the byte search and the decoding search agree on every one, accents ignored
+    // or not.
     void byteSearchAgreesWithDecoding()
     {
-        const QList<QByteArray> pieces = {"k",
+        const QList<QByteArray> pieces = {"e",
+                                          "E",
+                                          "\xCC\x81",
+                                          "\xC3\xA8",
+                                          "k",
                                           "K",
                                           "\xE2\x84\xAA",
                                           "s",
@@ -192,10 +189,13 @@ private slots:
         for (int round = 0; round < 3000; ++round) {
             const QByteArray file = starts.at(random.bounded(2)) + pick(random.bounded(1, 40));
             const QString needleText = QString::fromUtf8(pick(random.bounded(1, 4)));
-            const TextNeedle needle(needleText);
-            if (needle.foundInFileBytes(file) != needle.foundInDecodedFile(file)) {
-                QFAIL(qPrintable(
-                    QStringLiteral("needle %1 in %2").arg(needleText, QString::fromLatin1(file.toHex(' ')))));
+            for (const bool ignoreAccents : {false, true}) {
+                const TextNeedle needle(needleText, ignoreAccents);
+                if (needle.foundInFileBytes(file) != needle.foundInDecodedFile(file)) {
+                    QFAIL(qPrintable(QStringLiteral("needle %1 in %2, accents ignored: %3")
+                                         .arg(needleText, QString::fromLatin1(file.toHex(' ')))
+                                         .arg(ignoreAccents)));
+                }
             }
         }
     }

@@ -1,0 +1,97 @@
+#include "clicommands.h"
+#include "clisession.h"
+#include "common/textfiles.h"
+#include "notes/padstore.h"
+#include "search/notesearch.h"
+#include "search/textneedle.h"
+#include "tasks/taskdatabase.h"
+
+#include <QFileInfo>
+#include <QHash>
+
+namespace cli {
+namespace {
+// The lines of a text that hold the needle, numbered from 1; hits counts them.
+void printLines(QTextStream& out, const QString& prefix, const QString& text, const TextNeedle& needle, qsizetype& hits)
+{
+    const QStringList lines = SplitTextLines(text);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (needle.foundIn(lines.at(i))) {
+            out << prefix << ':' << i + 1 << ": " << lines.at(i) << '\n';
+            ++hits;
+        }
+    }
+}
+
+// The notes are searched as the window searches them: their files' bytes, by the same engine. Only the
+// notes that hold the needle are decoded, for their line numbers. Nothing is written.
+void searchNotes(CliSession& session, const TextNeedle& needle, qsizetype& hits)
+{
+    const PadStore::Paths paths = PadStore::Paths::current();
+    if (!QFileInfo::exists(paths.padsFile) && !QFileInfo::exists(paths.legacyFile) &&
+        !QFileInfo::exists(paths.padsFile + QStringLiteral(".VALIDBAK"))) {
+        return;
+    }
+    PadStore store(paths);
+    store.readOnly = true;
+    store.LoadPads();
+    QList<NoteSource> notes;
+    QHash<QString, QString> files;
+    for (const QString& name : store.tree()) {
+        const TPadEntry* pad = store.FindPadByName(name);
+        if (pad && !pad->fn.isEmpty() && !files.contains(name)) {
+            notes.append(NoteSource{name, pad->fn, std::nullopt});
+            files.insert(name, pad->fn);
+        }
+    }
+    QByteArray bytes;
+    for (const QString& name : FindNotesContaining(notes, needle)) {
+        if (ReadWholeFile(files.value(name), bytes)) {
+            printLines(session.out(), QStringLiteral("note ") + name, DecodeText(bytes), needle, hits);
+        }
+    }
+}
+
+int run(CliSession& session)
+{
+    session.requireWords(1);
+    const QString text = session.args().words.join(u' ');
+    if (text.contains(u'\n') || text.contains(u'\r')) {
+        throw UserError{QStringLiteral("the search text cannot hold a line break: lines are searched one by one")};
+    }
+    const bool ignoreAccents = !session.args().has(QStringLiteral("--match-accents"));
+    qsizetype hits = 0;
+    // As in the window: the notes get the text trimmed, the draft pad and the tasks as it is.
+    searchNotes(session, TextNeedle(text.trimmed(), ignoreAccents), hits);
+    const TextNeedle needle(text, ignoreAccents);
+    const QString draft = session.folder() + QStringLiteral("draftpad.txt");
+    if (QFileInfo::exists(draft)) {
+        printLines(session.out(), QStringLiteral("draft pad"), ReadText(draft), needle, hits);
+    }
+    // A folder without a task table has no tasks to find; opening it would create one.
+    if (QFileInfo::exists(session.folder() + QLatin1String(TaskDatabase::kFileName))) {
+        TaskFilter all;
+        all.status = TaskStatus::Both;
+        for (const ListRow& r : session.listRows(all)) {
+            if (needle.foundIn(r.description)) {
+                session.out() << "task " << r.id << ": " << r.description << '\n';
+                ++hits;
+            }
+        }
+    }
+    return hits > 0 ? Success : UserFailure;
+}
+} // namespace
+
+extern const CliCommand kSearchCommand;
+const CliCommand kSearchCommand{
+    "search",
+    "search [--match-accents] TEXT...",
+    "Finds TEXT in the notes, the draft pad and the task descriptions, as the window's search box does, and\n"
+    "prints each line that holds it. Letter case is ignored, and so are accents when TEXT has none (\"cafe\"\n"
+    "finds \"caf\u00e9\"); --match-accents makes accented letters count.\n"
+    "Exit status: 0 when something was found, 1 when nothing was (as grep), 2 when the data cannot be read.",
+    {},
+    run,
+    {"--match-accents"}};
+} // namespace cli
