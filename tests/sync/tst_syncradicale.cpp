@@ -1,7 +1,9 @@
 // Two-way sync against a real CalDAV server: Radicale on a loopback port with its own storage folder and
 // password file. Each scenario ends by comparing the task database with the server's task list.
 
+#include "cli/taskscli.h"
 #include "common/dates.h"
+#include "sync/syncaccount.h"
 #include "sync/syncengine.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskextras.h"
@@ -475,6 +477,74 @@ private slots:
         // Brought back here, it goes back to the server.
         QCOMPARE(engine.run().sent, 1);
         QCOMPARE(serverTasks().size(), 1u);
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("password"); // "-": no --password-file
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString url = m_server.url().toString();
+        QTest::newRow("synced") << url << kPassword << 0 << QStringLiteral("Tasks synced: 0 received, 1 sent.");
+        QTest::newRow("wrong password") << url << QStringLiteral("guess") << 3
+                                        << QStringLiteral("refused the user name");
+        QTest::newRow("no password") << url << QStringLiteral("-") << 3 << QStringLiteral("no password:");
+        QTest::newRow("empty password file") << url << QString() << 1 << QStringLiteral("is empty");
+        QTest::newRow("insecure address")
+            << QStringLiteral("http://example.org/dav/") << kPassword << 1 << QStringLiteral("example.org");
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        QTest::newRow("unreachable") << QStringLiteral("http://127.0.0.1:%1/").arg(port) << kPassword << 4
+                                     << QStringLiteral("could not be reached");
+    }
+    void commandLine()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, password);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        // No desktop secret store in a test: nothing is read from the user's own.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+        Side side;
+        side.add(QStringLiteral("From a script"));
+        QStringList args{
+            QStringLiteral("--data"), side.dir.path(), QStringLiteral("sync"),         QStringLiteral("--url"), url,
+            QStringLiteral("--user"), kUser,           QStringLiteral("--collection"), QStringLiteral("Tasks")};
+        if (password != u"-") {
+            const QString file = side.dir.filePath(QStringLiteral("password"));
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(password.toUtf8() + (password.isEmpty() ? "" : "\n"));
+            f.close();
+            args << QStringLiteral("--password-file") << file;
+        }
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        CliConsole console{outStream, errStream};
+        side.db->close();
+        QCOMPARE(RunTasksCli(args, console), status);
+        outStream.flush();
+        errStream.flush();
+        const QString said = out + err;
+        QVERIFY2(said.contains(message), qPrintable(said));
+        if (status != 0) {
+            QCOMPARE(err.count(u'\n'), 1); // one line says why
+        } else {
+            QCOMPARE(serverTasks().size(), 1u);
+            // The account stays with the data folder; the password does not.
+            const SyncSettings saved = LoadSyncSettings(*side.db);
+            QCOMPARE(saved.url, url);
+            QCOMPARE(saved.user, kUser);
+            QVERIFY(!side.db->db()
+                         .scalar(QStringLiteral("select count(*) from caldav_meta where value like ?"),
+                                 {QVariant(QStringLiteral("%") + kPassword + u'%')})
+                         .toInt());
+        }
     }
 
     void wrongPasswordChangesNothing()
