@@ -445,7 +445,11 @@ struct SyncEngine::Impl
         QHash<QString, DavResource> fetched;
         if (!wanted.isEmpty()) {
             step(QStringLiteral("Receiving %1 tasks").arg(wanted.size()));
+            const QSet<QString> asked(wanted.cbegin(), wanted.cend());
             for (const DavResource& r : client.fetch(collection, wanted)) {
+                if (!asked.contains(r.href)) {
+                    continue; // only what was asked for
+                }
                 if (r.status == 404) {
                     gone.insert(r.href);
                 } else {

@@ -127,6 +127,10 @@ private slots:
         const ParsedTodo cut = ParseTodo(text);
         QCOMPARE(cut.fields.description.size(), 255);
         QVERIFY(!cut.fields.sortOrder);
+        // Control characters from the server do not reach the task; line breaks do.
+        QByteArray hostile = NewTodo(QStringLiteral("u"), basic(), local("2025-03-05T10:00:00"));
+        hostile.replace("SUMMARY:Call the bank", "SUMMARY:Call\x01 the\x1b bank\\nnow\x7f");
+        QCOMPARE(ParseTodo(hostile).fields.description, QStringLiteral("Call the bank\nnow"));
         // An order the server cannot hold is no change of the priority.
         QCOMPARE(cut.fields.differences(basic()) & SyncFields::SortOrder, 0);
     }
