@@ -9,6 +9,7 @@ PACKAGES=(
     libsqlite3-dev libical-dev zlib1g-dev libssl-dev libboost-stacktrace-dev libunwind-dev libarchive-dev
     libbenchmark-dev xvfb xauth xdotool imagemagick openssl curl python3
     desktop-file-utils dpkg-dev file time lintian appstream
+    qtkeychain-qt6-dev radicale apache2-utils
     ripgrep # the peer of tasks-cli search in bench/compare.sh
 )
 

@@ -16,6 +16,7 @@ extern const CliCommand kCategoriesCommand;
 extern const CliCommand kExportCommand;
 extern const CliCommand kSearchCommand;
 extern const CliCommand kImportCommand;
+extern const CliCommand kSyncCommand;
 
 const QList<const CliCommand*>& CliCommands()
 {
@@ -35,6 +36,7 @@ const QList<const CliCommand*>& CliCommands()
         &kExportCommand,
         &kSearchCommand,
         &kImportCommand,
+        &kSyncCommand,
     };
     // clang-format on
     return list;

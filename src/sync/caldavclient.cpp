@@ -1,0 +1,475 @@
+#include "caldavclient.h"
+
+#include "net/answerrules.h"
+
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslConfiguration>
+#include <QTimer>
+#include <QXmlStreamReader>
+
+namespace {
+const QString kDav = QStringLiteral("DAV:");
+const QString kCalDav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
+// hrefs per calendar-multiget request.
+constexpr int kFetchBatch = 200;
+
+int statusOfLine(const QString& line)
+{
+    // "HTTP/1.1 404 Not Found"
+    const QStringList parts = line.simplified().split(u' ');
+    return parts.size() >= 2 ? parts.at(1).toInt() : 0;
+}
+
+QByteArray xmlEscape(const QString& s)
+{
+    return s.toHtmlEscaped().toUtf8();
+}
+
+[[noreturn]] void fail(SyncFailure::Kind kind, const QString& message)
+{
+    throw SyncFailure{kind, message};
+}
+} // namespace
+
+DavMultiStatus ParseMultiStatus(const QByteArray& xml)
+{
+    DavMultiStatus result;
+    QXmlStreamReader r(xml);
+    DavProps response;
+    DavProps found; // the properties of the current propstat
+    int propstatStatus = 0;
+    QStringList path; // element names from the root, "ns|name"
+    bool inPropstat = false;
+    while (!r.atEnd()) {
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            const QString ns = r.namespaceUri().toString();
+            const QString name = r.name().toString();
+            path << ns + u'|' + name;
+            if (path.size() == 1) {
+                result.valid = ns == kDav && name == u"multistatus";
+                if (!result.valid) {
+                    return result;
+                }
+            } else if (ns == kDav && name == u"response" && path.size() == 2) {
+                response = DavProps();
+            } else if (ns == kDav && name == u"propstat") {
+                inPropstat = true;
+                found = DavProps();
+                propstatStatus = 0;
+            } else if (ns == kDav && name == u"collection") {
+                found.collection = true;
+            } else if (ns == kCalDav && name == u"calendar" && path.size() >= 2 &&
+                       path.at(path.size() - 2) == kDav + u"|resourcetype") {
+                found.calendar = true;
+            } else if (ns == kCalDav && name == u"supported-calendar-component-set") {
+                found.supportsTodo = false;
+            } else if (ns == kCalDav && name == u"comp") {
+                if (r.attributes().value(QStringLiteral("name")).toString().compare(u"VTODO", Qt::CaseInsensitive) ==
+                    0) {
+                    found.supportsTodo = true;
+                }
+            } else if (ns == kDav && name == u"href" && path.size() >= 2) {
+                const QString parent = path.at(path.size() - 2);
+                const QString text = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+                path.removeLast();
+                if (parent == kDav + u"|response") {
+                    response.href = text;
+                } else if (parent == kDav + u"|current-user-principal") {
+                    found.principal = text;
+                } else if (parent == kCalDav + u"|calendar-home-set") {
+                    found.calendarHome = text;
+                }
+            } else if (ns == kDav &&
+                       (name == u"getetag" || name == u"displayname" || name == u"status" || name == u"sync-token")) {
+                const QString text = r.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
+                path.removeLast();
+                if (name == u"getetag") {
+                    found.etag = text;
+                } else if (name == u"displayname") {
+                    found.displayName = text;
+                } else if (name == u"sync-token") {
+                    if (path.size() == 1) {
+                        result.syncToken = text;
+                    }
+                } else if (inPropstat) {
+                    propstatStatus = statusOfLine(text);
+                } else {
+                    response.status = statusOfLine(text);
+                }
+            } else if (ns == kCalDav && name == u"calendar-data") {
+                found.calendarData = r.readElementText(QXmlStreamReader::IncludeChildElements).toUtf8();
+                path.removeLast();
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            const QString name = r.name().toString();
+            const QString ns = r.namespaceUri().toString();
+            if (ns == kDav && name == u"propstat") {
+                inPropstat = false;
+                if (propstatStatus >= 200 && propstatStatus < 300) {
+                    response.etag = found.etag.isEmpty() ? response.etag : found.etag;
+                    response.collection = response.collection || found.collection;
+                    response.calendar = response.calendar || found.calendar;
+                    response.supportsTodo = found.supportsTodo;
+                    if (!found.displayName.isEmpty()) {
+                        response.displayName = found.displayName;
+                    }
+                    if (!found.calendarData.isEmpty()) {
+                        response.calendarData = found.calendarData;
+                    }
+                    if (!found.principal.isEmpty()) {
+                        response.principal = found.principal;
+                    }
+                    if (!found.calendarHome.isEmpty()) {
+                        response.calendarHome = found.calendarHome;
+                    }
+                }
+            } else if (ns == kDav && name == u"response" && path.size() == 2) {
+                result.responses << response;
+            }
+            if (!path.isEmpty()) {
+                path.removeLast();
+            }
+        }
+    }
+    if (r.hasError()) {
+        result.valid = false;
+    }
+    return result;
+}
+
+CalDavClient::CalDavClient(const SyncAccount& account, const std::atomic_bool* cancel)
+    : m_account(account), m_cancel(cancel), m_manager(std::make_unique<QNetworkAccessManager>())
+{
+    m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+CalDavClient::~CalDavClient() = default;
+
+bool CalDavClient::sameServer(const QUrl& url) const
+{
+    return url.scheme() == m_account.url.scheme() &&
+           url.host().compare(m_account.url.host(), Qt::CaseInsensitive) == 0 &&
+           url.port(url.scheme() == u"https" ? 443 : 80) ==
+               m_account.url.port(m_account.url.scheme() == u"https" ? 443 : 80);
+}
+
+QUrl CalDavClient::resolveHref(const QUrl& base, const QString& href) const
+{
+    return base.resolved(QUrl::fromEncoded(href.toUtf8()));
+}
+
+CalDavClient::Reply CalDavClient::send(const QByteArray& verb, const QUrl& start, const QByteArray& body,
+                                       const QHash<QByteArray, QByteArray>& headers)
+{
+    QUrl url = start;
+    for (int redirects = 0;; ++redirects) {
+        if (!IsSecureTransferUrl(url)) {
+            fail(SyncFailure::Refused, InsecureUrlText(url));
+        }
+        if (m_cancel && m_cancel->load()) {
+            fail(SyncFailure::Canceled, QStringLiteral("The sync was canceled."));
+        }
+        QNetworkRequest request(url);
+        request.setTransferTimeout(kTimeoutMs);
+        request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Rizoz Manager"));
+        if (!body.isEmpty()) {
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/xml; charset=utf-8"));
+        }
+        for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+            request.setRawHeader(it.key(), it.value());
+        }
+        // The password goes only to the account's own server, never along a redirect elsewhere.
+        if (sameServer(url) && !m_account.user.isEmpty()) {
+            request.setRawHeader("Authorization",
+                                 "Basic " + (m_account.user + u':' + m_account.password).toUtf8().toBase64());
+        }
+        if (!m_account.caCertificates.isEmpty()) {
+            QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+            ssl.addCaCertificates(m_account.caCertificates);
+            request.setSslConfiguration(ssl);
+        }
+        ++m_requests;
+        std::unique_ptr<QNetworkReply> reply(m_manager->sendCustomRequest(request, verb, body));
+        QByteArray answer;
+        bool tooLarge = false;
+        QEventLoop loop;
+        QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
+            answer += reply->readAll();
+            if (answer.size() > kMaxAnswerBytes) {
+                tooLarge = true;
+                reply->abort();
+            }
+        });
+        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+        QTimer cancelWatch;
+        if (m_cancel) {
+            QObject::connect(&cancelWatch, &QTimer::timeout, &loop, [&] {
+                if (m_cancel->load()) {
+                    reply->abort();
+                }
+            });
+            cancelWatch.start(100);
+        }
+        if (!reply->isFinished()) {
+            loop.exec();
+        }
+        if (!tooLarge) {
+            answer += reply->readAll();
+            tooLarge = answer.size() > kMaxAnswerBytes;
+        }
+        if (tooLarge) {
+            fail(SyncFailure::Refused, AnswerTooLargeText(kMaxAnswerBytes));
+        }
+        if (m_cancel && m_cancel->load()) {
+            fail(SyncFailure::Canceled, QStringLiteral("The sync was canceled."));
+        }
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (status == 0) {
+            const QString reason = reply->error() == QNetworkReply::OperationCanceledError
+                                       ? QStringLiteral("no answer within %1 seconds").arg(kTimeoutMs / 1000)
+                                       : reply->errorString();
+            fail(SyncFailure::Network,
+                 QStringLiteral("The server %1 could not be reached: %2. The changes are kept and go with the next "
+                                "sync.")
+                     .arg(url.host(), reason));
+        }
+        Reply result;
+        result.status = status;
+        result.url = url;
+        QList<QPair<QByteArray, QByteArray>> pairs = reply->rawHeaderPairs();
+        if (!HeaderProblem(pairs).isEmpty()) {
+            fail(SyncFailure::Refused, HeaderProblem(pairs));
+        }
+        for (const auto& [name, value] : pairs) {
+            result.headers.insert(name.toLower(), value);
+        }
+        if (status >= 300 && status < 400 && status != 304 && result.headers.contains("location")) {
+            const QUrl target = url.resolved(QUrl::fromEncoded(result.headers.value("location")));
+            if (redirects >= kRedirectLimit || !IsAllowedRedirect(url, target)) {
+                fail(SyncFailure::Refused, RedirectRefusedText(target));
+            }
+            url = target;
+            continue;
+        }
+        if (status == 401) {
+            fail(SyncFailure::Auth, QStringLiteral("The server %1 refused the user name or password. Check them "
+                                                   "in the sync options.")
+                                        .arg(url.host()));
+        }
+        result.body = answer;
+        return result;
+    }
+}
+
+QUrl CalDavClient::findCollection()
+{
+    static const QByteArray kProbe =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<d:propfind xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:prop>"
+        "<d:resourcetype/><d:displayname/><d:current-user-principal/><c:calendar-home-set/>"
+        "<c:supported-calendar-component-set/></d:prop></d:propfind>";
+    auto propfind = [&](const QUrl& url, const char* depth) {
+        const Reply reply = send("PROPFIND", url, kProbe, {{"Depth", depth}});
+        if (reply.status != 207) {
+            return std::pair{reply, DavMultiStatus()};
+        }
+        return std::pair{reply, ParseMultiStatus(reply.body)};
+    };
+    auto serverFailure = [](const QUrl& url, int status) {
+        fail(SyncFailure::Server, QStringLiteral("The server %1 offers no CalDAV task lists at %2 (answer %3). Check "
+                                                 "the server address.")
+                                      .arg(url.host(), url.toDisplayString())
+                                      .arg(status));
+    };
+
+    QUrl url = m_account.url;
+    auto [reply, ms] = propfind(url, "0");
+    if (ms.valid && !ms.responses.isEmpty()) {
+        const DavProps& self = ms.responses.first();
+        if (self.calendar) {
+            return reply.url;
+        }
+    }
+    // The principal: of the address itself, else through the well-known address.
+    QString principal = ms.valid && !ms.responses.isEmpty() ? ms.responses.first().principal : QString();
+    QUrl base = reply.url;
+    if (principal.isEmpty()) {
+        QUrl known = m_account.url;
+        known.setPath(QStringLiteral("/.well-known/caldav"));
+        std::tie(reply, ms) = propfind(known, "0");
+        principal = ms.valid && !ms.responses.isEmpty() ? ms.responses.first().principal : QString();
+        base = reply.url;
+        if (principal.isEmpty()) {
+            serverFailure(m_account.url, reply.status);
+        }
+    }
+    const QUrl principalUrl = resolveHref(base, principal);
+    std::tie(reply, ms) = propfind(principalUrl, "0");
+    const QString home = ms.valid && !ms.responses.isEmpty() ? ms.responses.first().calendarHome : QString();
+    if (home.isEmpty()) {
+        serverFailure(principalUrl, reply.status);
+    }
+    const QUrl homeUrl = resolveHref(reply.url, home);
+    std::tie(reply, ms) = propfind(homeUrl, "1");
+    if (!ms.valid) {
+        serverFailure(homeUrl, reply.status);
+    }
+    const QString wanted = m_account.collection.trimmed();
+    for (const DavProps& p : ms.responses) {
+        if (!p.calendar || !p.supportsTodo) {
+            continue;
+        }
+        const QUrl candidate = resolveHref(reply.url, p.href);
+        const QString segment = candidate.path().section(u'/', -2, -2);
+        if (wanted.isEmpty() || p.displayName.compare(wanted, Qt::CaseInsensitive) == 0 ||
+            segment.compare(wanted, Qt::CaseInsensitive) == 0) {
+            return candidate;
+        }
+    }
+    // None there: make one.
+    const QString name = wanted.isEmpty() ? QStringLiteral("Tasks") : wanted;
+    QString slug;
+    for (const QChar c : name.toLower()) {
+        slug += c.isLetterOrNumber() && c.unicode() < 128 ? c : u'-';
+    }
+    QUrl target = homeUrl;
+    QString path = homeUrl.path();
+    if (!path.endsWith(u'/')) {
+        path += u'/';
+    }
+    target.setPath(path + slug + u'/');
+    const QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                            "<c:mkcalendar xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:set><d:prop>"
+                            "<d:displayname>" +
+                            xmlEscape(name) +
+                            "</d:displayname><c:supported-calendar-component-set><c:comp name=\"VTODO\"/>"
+                            "</c:supported-calendar-component-set></d:prop></d:set></c:mkcalendar>";
+    const Reply made = send("MKCALENDAR", target, body);
+    if (made.status != 201) {
+        fail(SyncFailure::Server, QStringLiteral("The server %1 did not create the task list \"%2\" (answer %3).")
+                                      .arg(target.host(), name)
+                                      .arg(made.status));
+    }
+    return target;
+}
+
+DavListing CalDavClient::list(const QUrl& collection, const QString& syncToken)
+{
+    DavListing listing;
+    const QByteArray report = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                              "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>" +
+                              xmlEscape(syncToken) +
+                              "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
+                              "</d:sync-collection>";
+    Reply reply = send("REPORT", collection, report, {{"Depth", "0"}});
+    if ((reply.status == 403 || reply.status == 409 || reply.status == 400) && !syncToken.isEmpty()) {
+        // The token expired: everything, from the start.
+        return list(collection, QString());
+    }
+    DavMultiStatus ms;
+    if (reply.status == 207) {
+        ms = ParseMultiStatus(reply.body);
+        listing.incremental = !syncToken.isEmpty();
+        listing.syncToken = ms.syncToken;
+    }
+    if (!ms.valid) {
+        // No sync-collection here: the members by PROPFIND.
+        listing.incremental = false;
+        listing.syncToken.clear();
+        static const QByteArray kEtags = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                         "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:resourcetype/><d:getetag/>"
+                                         "</d:prop></d:propfind>";
+        reply = send("PROPFIND", collection, kEtags, {{"Depth", "1"}});
+        if (reply.status != 207) {
+            fail(SyncFailure::Server, QStringLiteral("The server %1 did not list the task list %2 (answer %3).")
+                                          .arg(collection.host(), collection.toDisplayString())
+                                          .arg(reply.status));
+        }
+        ms = ParseMultiStatus(reply.body);
+        if (!ms.valid) {
+            fail(SyncFailure::Server,
+                 QStringLiteral("The server %1 sent a listing this program cannot read.").arg(collection.host()));
+        }
+    }
+    const QString own = collection.path(QUrl::FullyEncoded);
+    for (const DavProps& p : ms.responses) {
+        const QUrl member = resolveHref(reply.url, p.href);
+        const QString path = member.path(QUrl::FullyEncoded);
+        if (p.collection || path == own || !path.startsWith(own)) {
+            continue;
+        }
+        DavResource item;
+        item.href = path;
+        item.etag = p.etag;
+        item.status = p.status == 404 ? 404 : 200;
+        listing.items << item;
+    }
+    return listing;
+}
+
+QList<DavResource> CalDavClient::fetch(const QUrl& collection, const QStringList& hrefs)
+{
+    QList<DavResource> out;
+    for (qsizetype start = 0; start < hrefs.size(); start += kFetchBatch) {
+        QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                          "<c:calendar-multiget xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:prop>"
+                          "<d:getetag/><c:calendar-data/></d:prop>";
+        for (const QString& href : hrefs.mid(start, kFetchBatch)) {
+            body += "<d:href>" + xmlEscape(href) + "</d:href>";
+        }
+        body += "</c:calendar-multiget>";
+        const Reply reply = send("REPORT", collection, body, {{"Depth", "1"}});
+        const DavMultiStatus ms = reply.status == 207 ? ParseMultiStatus(reply.body) : DavMultiStatus();
+        if (!ms.valid) {
+            fail(SyncFailure::Server, QStringLiteral("The server %1 did not send the tasks asked for (answer %2).")
+                                          .arg(collection.host())
+                                          .arg(reply.status));
+        }
+        for (const DavProps& p : ms.responses) {
+            DavResource item;
+            item.href = resolveHref(reply.url, p.href).path(QUrl::FullyEncoded);
+            item.etag = p.etag;
+            item.data = p.calendarData;
+            item.status = p.calendarData.isEmpty() ? 404 : 200;
+            out << item;
+        }
+    }
+    return out;
+}
+
+CalDavClient::WriteResult CalDavClient::put(const QUrl& url, const QByteArray& data, const QString& ifMatch)
+{
+    QHash<QByteArray, QByteArray> headers{{"Content-Type", "text/calendar; charset=utf-8"}};
+    if (ifMatch.isEmpty()) {
+        headers.insert("If-None-Match", "*");
+    } else {
+        headers.insert("If-Match", ifMatch.toUtf8());
+    }
+    const Reply reply = send("PUT", url, data, headers);
+    WriteResult result;
+    result.status = reply.status;
+    result.etag = QString::fromUtf8(reply.headers.value("etag"));
+    if (reply.status != 412 && (reply.status < 200 || reply.status >= 300)) {
+        fail(SyncFailure::Server,
+             QStringLiteral("The server %1 refused to store a task (answer %2).").arg(url.host()).arg(reply.status));
+    }
+    return result;
+}
+
+int CalDavClient::remove(const QUrl& url, const QString& ifMatch)
+{
+    QHash<QByteArray, QByteArray> headers;
+    if (!ifMatch.isEmpty()) {
+        headers.insert("If-Match", ifMatch.toUtf8());
+    }
+    const Reply reply = send("DELETE", url, {}, headers);
+    if (reply.status != 412 && reply.status != 404 && (reply.status < 200 || reply.status >= 300)) {
+        fail(SyncFailure::Server,
+             QStringLiteral("The server %1 refused to delete a task (answer %2).").arg(url.host()).arg(reply.status));
+    }
+    return reply.status;
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QSslCertificate>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class QNetworkAccessManager;
+
+// Where and as whom the tasks are synced.
+struct SyncAccount
+{
+    // A server (found through /.well-known/caldav and the principal's calendar home) or a task list itself.
+    QUrl url;
+    QString user;
+    QString password;
+    // The task list by name or by the last part of its address; empty: the first task list, or a new
+    // one named "Tasks" when there is none.
+    QString collection;
+    // Certificates trusted besides the system's (a server with its own authority); none in general.
+    QList<QSslCertificate> caCertificates;
+};
+
+// Why a sync stopped, for the exit status and the message.
+struct SyncFailure
+{
+    enum Kind
+    {
+        Network, // no answer, a dropped connection, a time-out
+        Auth,    // the server refused the user name or password
+        Server,  // an answer this program cannot use (an error status, no task list)
+        Refused, // an address or answer that breaks the rules (insecure, too large)
+        Canceled,
+        Data // the task database could not be read or written
+    };
+    Kind kind;
+    QString message;
+};
+
+// One calendar object resource of a task list.
+struct DavResource
+{
+    QString href; // the path, percent-encoded as the server wrote it
+    QString etag;
+    QByteArray data;
+    int status = 200; // 404 for a member removed since a sync token
+};
+
+struct DavListing
+{
+    QList<DavResource> items;
+    QString syncToken;
+    // The server answered the sync token with the changes since then only.
+    bool incremental = false;
+};
+
+// The CalDAV requests of a sync, run one at a time and waited for (the caller is a worker thread or a
+// command-line program). Every address must be https, or http to this machine; redirects are followed only
+// within those rules; answers are capped in size and time; credentials go only to the account's own server.
+// Failures that end a sync are raised as SyncFailure.
+class CalDavClient
+{
+public:
+    // The most one answer may hold (a full listing of a large task list).
+    static constexpr qint64 kMaxAnswerBytes = 64 * 1024 * 1024;
+    static constexpr int kTimeoutMs = 30000;
+
+    explicit CalDavClient(const SyncAccount& account, const std::atomic_bool* cancel = nullptr);
+    ~CalDavClient();
+
+    struct Reply
+    {
+        int status = 0;
+        QByteArray body;
+        QHash<QByteArray, QByteArray> headers; // lower-case names
+        QUrl url;                              // after redirects
+    };
+    // One request. Network failures, 401/403 on the account's server, oversized answers and refused
+    // addresses are raised; other statuses are returned.
+    Reply send(const QByteArray& verb, const QUrl& url, const QByteArray& body = {},
+               const QHash<QByteArray, QByteArray>& headers = {});
+
+    // The task list's address: the account's address when it is one, else found (or made) below the
+    // principal's calendar home.
+    QUrl findCollection();
+
+    // All members of the task list with their ETags, through sync-collection where the server offers it
+    // (the changes since the token when one is given and still valid), else PROPFIND.
+    DavListing list(const QUrl& collection, const QString& syncToken);
+    // The resources of these hrefs with their data.
+    QList<DavResource> fetch(const QUrl& collection, const QStringList& hrefs);
+
+    // PUT with If-Match (etag given) or If-None-Match: * (a new resource). Returns the status (412: the
+    // server's copy changed or already exists) and the new ETag when the server gave one.
+    struct WriteResult
+    {
+        int status = 0;
+        QString etag;
+    };
+    WriteResult put(const QUrl& url, const QByteArray& data, const QString& ifMatch);
+    // DELETE with If-Match; 404 counts as done.
+    int remove(const QUrl& url, const QString& ifMatch);
+
+    // The number of requests sent so far.
+    int requestCount() const { return m_requests; }
+
+private:
+    QUrl resolveHref(const QUrl& base, const QString& href) const;
+    bool sameServer(const QUrl& url) const;
+
+    SyncAccount m_account;
+    const std::atomic_bool* m_cancel;
+    std::unique_ptr<QNetworkAccessManager> m_manager;
+    int m_requests = 0;
+};
+
+// The multistatus answer of PROPFIND and REPORT, as far as the sync reads it.
+struct DavProps
+{
+    QString href;
+    int status = 0; // the response's own status (sync-collection's 404), else 0
+    QString etag;
+    bool collection = false;
+    bool calendar = false;
+    bool supportsTodo = true; // no supported-calendar-component-set means any
+    QString displayName;
+    QByteArray calendarData;
+    QString principal;
+    QString calendarHome;
+};
+struct DavMultiStatus
+{
+    QList<DavProps> responses;
+    QString syncToken;
+    bool valid = false;
+};
+// Reads a multistatus body; never raises. Only properties under a 2xx propstat are taken.
+DavMultiStatus ParseMultiStatus(const QByteArray& xml);

@@ -1,0 +1,145 @@
+#include "syncaccount.h"
+
+#include "common/apperror.h"
+#include "net/answerrules.h"
+#include "syncengine.h"
+#include "tasks/taskdatabase.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+#include <qt6keychain/keychain.h>
+
+namespace {
+const QString kService = QStringLiteral("Rizoz Manager sync");
+constexpr int kSecretTimeoutMs = 10000;
+constexpr qint64 kMaxPasswordFile = 4096;
+
+QString secretKey(const QString& url, const QString& user)
+{
+    return user + u'@' + url;
+}
+
+// Runs a keychain job and waits for it; "" when it worked.
+QString runJob(QKeychain::Job& job)
+{
+    QEventLoop loop;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    bool timedOut = false;
+    QObject::connect(&timeout, &QTimer::timeout, &loop, [&] {
+        timedOut = true;
+        loop.quit();
+    });
+    job.setAutoDelete(false);
+    job.start();
+    timeout.start(kSecretTimeoutMs);
+    loop.exec();
+    if (timedOut) {
+        return QStringLiteral("the desktop's secret store did not answer");
+    }
+    if (job.error() == QKeychain::EntryNotFound) {
+        return QStringLiteral("the desktop's secret store holds no password for this account");
+    }
+    if (job.error() != QKeychain::NoError) {
+        return QStringLiteral("no desktop secret store answers (%1)").arg(job.errorString());
+    }
+    return {};
+}
+
+QString setting(TaskDatabase& database, const QString& key)
+{
+    return database.db()
+        .scalar(QStringLiteral("select value from caldav_meta where key = ?"),
+                {QVariant(QStringLiteral("setting.") + key)})
+        .toString();
+}
+} // namespace
+
+SyncSettings LoadSyncSettings(TaskDatabase& database)
+{
+    SyncEngine::EnsureSyncTables(database);
+    SyncSettings s;
+    s.url = setting(database, QStringLiteral("url"));
+    s.user = setting(database, QStringLiteral("user"));
+    s.collection = setting(database, QStringLiteral("collection"));
+    bool ok = false;
+    const int minutes = setting(database, QStringLiteral("interval")).toInt(&ok);
+    if (ok && minutes >= 0) {
+        s.intervalMinutes = minutes;
+    }
+    return s;
+}
+
+void SaveSyncSettings(TaskDatabase& database, const SyncSettings& s)
+{
+    SyncEngine::EnsureSyncTables(database);
+    SqlTransaction transaction(database.db());
+    const QList<std::pair<QString, QString>> values{{QStringLiteral("url"), s.url},
+                                                    {QStringLiteral("user"), s.user},
+                                                    {QStringLiteral("collection"), s.collection},
+                                                    {QStringLiteral("interval"), QString::number(s.intervalMinutes)}};
+    for (const auto& [key, value] : values) {
+        database.db().execute(QStringLiteral("insert or replace into caldav_meta (key, value) values (?, ?)"),
+                              {QVariant(QStringLiteral("setting.") + key), value});
+    }
+    transaction.commit();
+}
+
+QString SyncUrlProblem(const QString& text)
+{
+    const QUrl url(text.trimmed(), QUrl::StrictMode);
+    if (text.trimmed().isEmpty() || !url.isValid() || url.host().isEmpty()) {
+        return QStringLiteral("\"%1\" is no server address; give one such as https://example.org/dav/").arg(text);
+    }
+    if (!IsSecureTransferUrl(url)) {
+        return InsecureUrlText(url);
+    }
+    return {};
+}
+
+QString ReadPasswordFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw AppError(QStringLiteral("The password file %1 cannot be read: %2.").arg(path, file.errorString()));
+    }
+    if (file.size() > kMaxPasswordFile) {
+        throw AppError(QStringLiteral("The password file %1 is too large to hold a password.").arg(path));
+    }
+    QString password = QString::fromUtf8(file.read(kMaxPasswordFile));
+    const qsizetype end = password.indexOf(u'\n');
+    if (end >= 0) {
+        password.truncate(end);
+    }
+    if (password.endsWith(u'\r')) {
+        password.chop(1);
+    }
+    if (password.isEmpty()) {
+        throw AppError(QStringLiteral("The password file %1 is empty.").arg(path));
+    }
+    return password;
+}
+
+SecretResult ReadSyncPassword(const QString& url, const QString& user)
+{
+    QKeychain::ReadPasswordJob job(kService);
+    job.setInsecureFallback(false);
+    job.setKey(secretKey(url, user));
+    SecretResult result;
+    result.problem = runJob(job);
+    if (result.problem.isEmpty()) {
+        result.password = job.textData();
+    }
+    return result;
+}
+
+QString WriteSyncPassword(const QString& url, const QString& user, const QString& password)
+{
+    QKeychain::WritePasswordJob job(kService);
+    job.setInsecureFallback(false);
+    job.setKey(secretKey(url, user));
+    job.setTextData(password);
+    return runJob(job);
+}

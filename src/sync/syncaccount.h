@@ -1,0 +1,44 @@
+#pragma once
+
+#include "caldavclient.h"
+
+#include <QString>
+
+class TaskDatabase;
+
+// The account the window sets up, kept with the tasks it syncs (in the database's sync table, so that
+// the window and tasks-cli of one data folder share it). The password is never among these: it lives in
+// the desktop's secret store.
+struct SyncSettings
+{
+    static constexpr int kDefaultIntervalMinutes = 5;
+
+    QString url;
+    QString user;
+    QString collection;
+    int intervalMinutes = kDefaultIntervalMinutes;
+
+    bool configured() const { return !url.isEmpty(); }
+};
+
+SyncSettings LoadSyncSettings(TaskDatabase& database);
+void SaveSyncSettings(TaskDatabase& database, const SyncSettings& settings);
+
+// "" when the address can be synced with; otherwise why not, in plain words (https only, or http to this
+// machine).
+QString SyncUrlProblem(const QString& url);
+
+// The password of a file given for scripts: its first line, without the line break. Raises AppError
+// with a message for the user when the file cannot be read, is empty or is too large to be a password.
+QString ReadPasswordFile(const QString& path);
+
+// The desktop's secret store (Secret Service through QtKeychain). Waits for the answer, at most a few
+// seconds; never stores or reads a password anywhere else.
+struct SecretResult
+{
+    QString password;
+    // Empty when it worked; otherwise why not, in plain words.
+    QString problem;
+};
+SecretResult ReadSyncPassword(const QString& url, const QString& user);
+QString WriteSyncPassword(const QString& url, const QString& user, const QString& password);

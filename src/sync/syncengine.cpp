@@ -1,0 +1,609 @@
+#include "syncengine.h"
+
+#include "common/clock.h"
+#include "common/dates.h"
+#include "tasks/taskdatabase.h"
+#include "tasks/taskextras.h"
+#include "tasks/taskoperations.h"
+#include "tasks/taskundo.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonDocument>
+#include <QSet>
+#include <QUuid>
+
+namespace {
+constexpr int kMaxDescription = 255;
+
+QDateTime toSecond(const QDateTime& t)
+{
+    if (!t.isValid()) {
+        return {};
+    }
+    const QDateTime local = t.toLocalTime();
+    return local.addMSecs(-local.time().msec());
+}
+
+QDateTime fromDay(const std::optional<double>& day)
+{
+    return day ? toSecond(FromDayNumber(*day)) : QDateTime();
+}
+
+QVariant nullableDate(const QDateTime& t)
+{
+    return t.isValid() ? QVariant(t) : QVariant();
+}
+
+// A task of this side with the fields it shares with the server.
+struct LocalTask
+{
+    int id = 0;
+    TaskExtras extras;
+    SyncFields fields;
+};
+
+// What the last sync left of a task.
+struct SyncedItem
+{
+    QString uid;
+    int taskId = 0;
+    QString href;
+    QString etag;
+    SyncFields base;
+};
+
+// The server's bytes may name any file: keep the file name of a new resource to safe characters.
+QString resourceName(const QString& uid)
+{
+    QString name;
+    for (const QChar c : uid) {
+        name += (c.isLetterOrNumber() && c.unicode() < 128) || c == u'-' || c == u'_' || c == u'.' ? c : u'_';
+    }
+    return name.left(200) + QStringLiteral(".ics");
+}
+} // namespace
+
+QString SyncReport::summary() const
+{
+    if (failure) {
+        return failure->message;
+    }
+    QStringList parts;
+    parts << QStringLiteral("%1 received").arg(added + updated + removed)
+          << QStringLiteral("%1 sent").arg(sent + deleted);
+    if (conflictCopies > 0) {
+        parts << QStringLiteral("%1 conflicting descriptions kept as \"(conflict)\" tasks").arg(conflictCopies);
+    }
+    if (postponed > 0) {
+        parts << QStringLiteral("%1 changed on the server meanwhile (merged next time)").arg(postponed);
+    }
+    if (!problems.isEmpty()) {
+        parts << QStringLiteral("%1 not taken").arg(problems.size());
+    }
+    return QStringLiteral("Tasks synced: ") + parts.join(QStringLiteral(", ")) + u'.';
+}
+
+struct SyncEngine::Impl
+{
+    Impl(TaskDatabase& d, SyncEngine& e) : database(d), engine(e) {}
+
+    TaskDatabase& database;
+    SyncEngine& engine;
+    SyncReport report;
+    QUrl collection;
+    QDateTime now = appClock().now();
+    // The last write to the database here before this sync: a server change after it is the newer one.
+    QDateTime localWritten;
+
+    SqlDatabase& db() { return database.db(); }
+
+    void step(const QString& text)
+    {
+        if (engine.progress) {
+            engine.progress(text);
+        }
+    }
+
+    QString meta(const QString& key)
+    {
+        return db().scalar(QStringLiteral("select value from caldav_meta where key = ?"), {key}).toString();
+    }
+    void setMeta(const QString& key, const QString& value)
+    {
+        db().execute(QStringLiteral("insert or replace into caldav_meta (key, value) values (?, ?)"), {key, value});
+    }
+
+    QHash<QString, SyncedItem> loadItems()
+    {
+        QHash<QString, SyncedItem> items;
+        SqlStatement q = db().prepare(QStringLiteral("select uid, task_id, href, etag, synced from caldav_items"));
+        while (q.step()) {
+            SyncedItem item;
+            item.uid = q.textValue(0);
+            item.taskId = static_cast<int>(q.int64Value(1));
+            item.href = q.textValue(2);
+            item.etag = q.textValue(3);
+            item.base = SyncFields::fromJson(QJsonDocument::fromJson(q.textValue(4).toUtf8()).object());
+            items.insert(item.href, item);
+        }
+        return items;
+    }
+
+    void saveItem(const SyncedItem& item)
+    {
+        db().execute(QStringLiteral("delete from caldav_items where href = ? or uid = ?"), {item.href, item.uid});
+        db().execute(
+            QStringLiteral("insert into caldav_items (uid, task_id, href, etag, synced) values (?, ?, ?, ?, ?)"),
+            {item.uid, item.taskId, item.href, item.etag,
+             QString::fromUtf8(QJsonDocument(item.base.toJson()).toJson(QJsonDocument::Compact))});
+    }
+
+    void dropItem(const QString& href)
+    {
+        db().execute(QStringLiteral("delete from caldav_items where href = ?"), {href});
+    }
+
+    QHash<int, LocalTask> loadLocal()
+    {
+        const auto extras = LoadAllTaskExtras(db().handle());
+        QHash<int, LocalTask> tasks;
+        SqlStatement q = db().prepare(
+            QStringLiteral("select id, category, description, input_date, completion_date, priority from tasks "
+                           "where deletion_date is null"));
+        while (q.step()) {
+            LocalTask t;
+            t.id = static_cast<int>(q.int64Value(0));
+            const auto found = extras.find(t.id);
+            if (found != extras.end()) {
+                t.extras = found->second;
+            }
+            SyncFields& f = t.fields;
+            f.category = q.textValue(1).trimmed();
+            if (f.category.isEmpty()) {
+                f.category = kGeneralCategory;
+            }
+            f.description = q.textValue(2);
+            f.created = toSecond(q.value(3).toDateTime());
+            f.completed = toSecond(q.value(4).toDateTime());
+            if (!q.isNull(5)) {
+                f.sortOrder = static_cast<int>(q.int64Value(5));
+            }
+            f.due = fromDay(t.extras.due);
+            f.dueAllDay = t.extras.due && t.extras.dueAllDay;
+            f.remind = fromDay(t.extras.remindAt);
+            f.repeat = t.extras.repeat;
+            tasks.insert(t.id, t);
+        }
+        return tasks;
+    }
+
+    // Writes the fields of the mask to the task (inside the caller's transaction).
+    void writeLocal(LocalTask& task, const SyncFields& f, int mask)
+    {
+        if (mask & SyncFields::Description) {
+            database.setField(task.id, QStringLiteral("description"), f.description);
+        }
+        if (mask & SyncFields::Category) {
+            database.setField(task.id, QStringLiteral("category"), f.category);
+        }
+        if (mask & SyncFields::Created) {
+            database.setField(task.id, QStringLiteral("input_date"), nullableDate(f.created));
+        }
+        if (mask & SyncFields::Completed) {
+            database.setField(task.id, QStringLiteral("completion_date"), nullableDate(f.completed));
+        }
+        if ((mask & SyncFields::SortOrder) && f.sortOrder) {
+            database.setField(task.id, QStringLiteral("priority"), *f.sortOrder);
+        }
+        if (mask & (SyncFields::Due | SyncFields::Remind | SyncFields::Repeat)) {
+            TaskExtras& e = task.extras;
+            if (mask & SyncFields::Due) {
+                e.due = f.due.isValid() ? std::optional<double>(ToDayNumber(f.due)) : std::nullopt;
+                e.dueAllDay = f.dueAllDay;
+            }
+            if (mask & SyncFields::Remind) {
+                e.remindAt = f.remind.isValid() ? std::optional<double>(ToDayNumber(f.remind)) : std::nullopt;
+                e.remindDone = false;
+            }
+            if (mask & SyncFields::Repeat) {
+                e.repeat = f.repeat;
+            }
+            SaveTaskExtras(db().handle(), task.id, e);
+        }
+        task.fields.take(f, mask);
+    }
+
+    // A new task of this side from the server's fields; nullopt (and a problem noted) when the table is full.
+    std::optional<int> insertLocal(const SyncFields& f, const QString& uid)
+    {
+        const int id = db().scalar(QStringLiteral("select coalesce(max(id), 0) from tasks")).toInt() + 1;
+        if (id > TaskDatabase::kMaxTaskId) {
+            report.problems << QStringLiteral("\"%1\" was not added: the task table holds ids up to %2. Delete old "
+                                              "tasks, then sync again.")
+                                   .arg(f.description.left(60))
+                                   .arg(TaskDatabase::kMaxTaskId);
+            return std::nullopt;
+        }
+        TaskRecord record;
+        record.id = id;
+        record.category = f.category;
+        record.description = f.description;
+        record.inputDate = f.created.isValid() ? f.created : now;
+        record.completionDate = f.completed;
+        record.priority = f.sortOrder.value_or(id);
+        database.insertTask(record);
+        TaskExtras extras;
+        extras.uid = uid;
+        extras.due = f.due.isValid() ? std::optional<double>(ToDayNumber(f.due)) : std::nullopt;
+        extras.dueAllDay = f.dueAllDay;
+        extras.remindAt = f.remind.isValid() ? std::optional<double>(ToDayNumber(f.remind)) : std::nullopt;
+        extras.repeat = f.repeat;
+        if (!extras.IsEmpty()) {
+            SaveTaskExtras(db().handle(), id, extras);
+        }
+        return id;
+    }
+
+    void told(int id, const QString& category)
+    {
+        if (engine.taskChanged) {
+            engine.taskChanged(id);
+        }
+        if (engine.categoryAdded && !category.isEmpty()) {
+            engine.categoryAdded(category);
+        }
+    }
+
+    // A task the server has and this side has too: merges both changes since the last sync.
+    void merge(CalDavClient& client, SyncedItem item, LocalTask& local, const DavResource& server, bool serverChanged)
+    {
+        SyncFields serverFields = item.base;
+        QDateTime serverTime;
+        if (serverChanged) {
+            const ParsedTodo parsed = ParseTodo(server.data);
+            if (!parsed.problem.isEmpty()) {
+                report.problems
+                    << QStringLiteral("The server's task %1 cannot be read: %2.").arg(server.href, parsed.problem);
+                return;
+            }
+            serverFields = parsed.fields;
+            serverTime = parsed.changed;
+        }
+        const int localMask = local.fields.differences(item.base);
+        const int serverMask = serverChanged ? serverFields.differences(item.base) : 0;
+        SyncFields merged = item.base;
+        merged.take(serverFields, serverMask);
+        merged.take(local.fields, localMask);
+        const bool serverNewer = serverTime.isValid() && localWritten.isValid() && serverTime > localWritten;
+        if (serverNewer) {
+            merged.take(serverFields, serverMask & localMask & ~SyncFields::Description);
+        }
+        const bool descriptionConflict =
+            (localMask & serverMask & SyncFields::Description) && local.fields.description != serverFields.description;
+        const int toServer = merged.differences(serverFields);
+        QString etag = serverChanged ? server.etag : item.etag;
+        if (toServer != 0) {
+            const QByteArray text = UpdateTodo(server.data, merged, toServer, now);
+            const CalDavClient::WriteResult written = client.put(collectionUrl(item.href), text, etag);
+            if (written.status == 412) {
+                ++report.postponed;
+                return;
+            }
+            etag = written.etag;
+            ++report.sent;
+        }
+        const int toLocal = merged.differences(local.fields);
+        SqlTransaction transaction(db());
+        if (toLocal != 0) {
+            writeLocal(local, merged, toLocal);
+            ++report.updated;
+        }
+        std::optional<int> copy;
+        if (descriptionConflict) {
+            SyncFields other = serverFields;
+            other.description = serverFields.description.left(kMaxDescription - kConflictMark.size()) + kConflictMark;
+            other.sortOrder.reset();
+            copy = insertLocal(other, QString());
+            if (copy) {
+                ++report.conflictCopies;
+            }
+        }
+        item.taskId = local.id;
+        item.etag = etag;
+        item.base = merged;
+        saveItem(item);
+        transaction.commit();
+        if (toLocal != 0) {
+            told(local.id, (toLocal & SyncFields::Category) ? merged.category : QString());
+        }
+        if (copy) {
+            told(*copy, serverFields.category);
+        }
+    }
+
+    QUrl collectionUrl(const QString& href) const
+    {
+        QUrl url = collection;
+        url.setPath(QUrl::fromPercentEncoding(href.toUtf8()));
+        return url;
+    }
+
+    // A task of the server this side does not have (any longer): added here.
+    void addLocal(const QString& href, const QString& etag, const QString& uid, const SyncFields& f)
+    {
+        SqlTransaction transaction(db());
+        const std::optional<int> id = insertLocal(f, uid);
+        if (!id) {
+            return;
+        }
+        SyncedItem item{uid, *id, href, etag, f};
+        saveItem(item);
+        transaction.commit();
+        ++report.added;
+        told(*id, f.category);
+    }
+
+    // A task of this side the server does not have: stored there.
+    void sendNew(CalDavClient& client, LocalTask& local, const QString& existingHref)
+    {
+        QString uid = local.extras.uid;
+        if (uid.isEmpty()) {
+            uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            local.extras.uid = uid;
+            SaveTaskExtras(db().handle(), local.id, local.extras);
+        }
+        QString href = existingHref;
+        if (href.isEmpty()) {
+            QString path = collection.path(QUrl::FullyEncoded);
+            if (!path.endsWith(u'/')) {
+                path += u'/';
+            }
+            href = path + resourceName(uid);
+        }
+        const CalDavClient::WriteResult written = client.put(collectionUrl(href), NewTodo(uid, local.fields, now), {});
+        if (written.status == 412) {
+            // Stored there already (a sync that stopped before it could note it): linked by the next listing.
+            ++report.postponed;
+            return;
+        }
+        SqlTransaction transaction(db());
+        saveItem(SyncedItem{uid, local.id, href, written.etag, local.fields});
+        transaction.commit();
+        ++report.sent;
+    }
+
+    void run(CalDavClient& client)
+    {
+        const QString accountKey = engine.m_account.url.toString() + u'\n' + engine.m_account.collection;
+        if (meta(QStringLiteral("account")) == accountKey && !meta(QStringLiteral("collection")).isEmpty()) {
+            collection = QUrl(meta(QStringLiteral("collection")));
+        } else {
+            step(QStringLiteral("Looking for the task list"));
+            collection = client.findCollection();
+            SqlTransaction transaction(db());
+            if (meta(QStringLiteral("collection")) != collection.toString()) {
+                // Another task list: what was synced with the old one means nothing there.
+                db().execute(QStringLiteral("delete from caldav_items"));
+                setMeta(QStringLiteral("token"), QString());
+            }
+            setMeta(QStringLiteral("account"), accountKey);
+            setMeta(QStringLiteral("collection"), collection.toString());
+            transaction.commit();
+        }
+
+        step(QStringLiteral("Asking the server for changes"));
+        const DavListing listing = client.list(collection, meta(QStringLiteral("token")));
+        QHash<QString, SyncedItem> items = loadItems();
+        QHash<int, LocalTask> local = loadLocal();
+
+        QHash<QString, QString> serverEtags; // members present on the server that changed or are new
+        QSet<QString> gone;
+        if (listing.incremental) {
+            for (const DavResource& r : listing.items) {
+                if (r.status == 404) {
+                    gone.insert(r.href);
+                } else {
+                    serverEtags.insert(r.href, r.etag);
+                }
+            }
+        } else {
+            QSet<QString> present;
+            for (const DavResource& r : listing.items) {
+                if (r.status == 404) {
+                    continue;
+                }
+                present.insert(r.href);
+                serverEtags.insert(r.href, r.etag);
+            }
+            for (const SyncedItem& item : std::as_const(items)) {
+                if (!present.contains(item.href)) {
+                    gone.insert(item.href);
+                }
+            }
+        }
+        // A synced task still here: the same id with the same uid.
+        auto localOf = [&](const SyncedItem& item) -> LocalTask* {
+            auto it = local.find(item.taskId);
+            return it != local.end() && it->extras.uid == item.uid ? &*it : nullptr;
+        };
+
+        QStringList wanted;
+        for (auto it = serverEtags.cbegin(); it != serverEtags.cend(); ++it) {
+            const auto known = items.constFind(it.key());
+            if (known == items.cend() || known->etag != it.value() || it.value().isEmpty()) {
+                wanted << it.key();
+            }
+        }
+        for (const SyncedItem& item : std::as_const(items)) {
+            LocalTask* t = localOf(item);
+            if (t && !gone.contains(item.href) && !wanted.contains(item.href) &&
+                t->fields.differences(item.base) != 0) {
+                wanted << item.href; // changed here: its server text is rewritten
+            }
+        }
+        QHash<QString, DavResource> fetched;
+        if (!wanted.isEmpty()) {
+            step(QStringLiteral("Receiving %1 tasks").arg(wanted.size()));
+            const QSet<QString> asked(wanted.cbegin(), wanted.cend());
+            for (const DavResource& r : client.fetch(collection, wanted)) {
+                if (!asked.contains(r.href)) {
+                    continue; // only what was asked for
+                }
+                if (r.status == 404) {
+                    gone.insert(r.href);
+                } else {
+                    fetched.insert(r.href, r);
+                }
+            }
+        }
+        bool everythingTaken = true;
+
+        // The tasks synced before.
+        QSet<int> linked;
+        step(QStringLiteral("Merging changes"));
+        for (const SyncedItem& item : std::as_const(items)) {
+            LocalTask* t = localOf(item);
+            if (t) {
+                linked.insert(t->id);
+            }
+            const bool onServer = !gone.contains(item.href);
+            const auto serverCopy = fetched.constFind(item.href);
+            const bool serverChanged = serverCopy != fetched.cend() && serverCopy->etag != item.etag;
+            if (!t && !onServer) {
+                dropItem(item.href);
+            } else if (!t && !serverChanged) {
+                const int status = client.remove(collectionUrl(item.href), item.etag);
+                if (status == 412) {
+                    ++report.postponed;
+                } else {
+                    dropItem(item.href);
+                    ++report.deleted;
+                }
+            } else if (!t) {
+                // Deleted here, changed there: the change is not lost; the task comes back.
+                const ParsedTodo parsed = ParseTodo(serverCopy->data);
+                if (parsed.problem.isEmpty()) {
+                    addLocal(item.href, serverCopy->etag, item.uid, parsed.fields);
+                }
+            } else if (!onServer) {
+                if (t->fields.differences(item.base) == 0) {
+                    removeLocal(item, *t);
+                } else {
+                    // Deleted there, changed here: the change is not lost; the task goes back.
+                    dropItem(item.href);
+                    sendNew(client, *t, item.href);
+                }
+            } else if (serverCopy != fetched.cend()) {
+                merge(client, item, *t, *serverCopy, serverChanged);
+            }
+        }
+
+        // Tasks new on the server, or stored there by a sync that stopped before it could note them.
+        QHash<QString, int> byUid;
+        for (const LocalTask& t : std::as_const(local)) {
+            if (!t.extras.uid.isEmpty() && !linked.contains(t.id)) {
+                byUid.insert(t.extras.uid, t.id);
+            }
+        }
+        for (const DavResource& r : std::as_const(fetched)) {
+            if (items.contains(r.href)) {
+                continue;
+            }
+            const ParsedTodo parsed = ParseTodo(r.data);
+            if (!parsed.problem.isEmpty()) {
+                report.problems
+                    << QStringLiteral("The server's task %1 cannot be read: %2.").arg(r.href, parsed.problem);
+                continue;
+            }
+            const QString uid = parsed.uid.isEmpty() ? r.href : parsed.uid;
+            const auto same = byUid.constFind(uid);
+            if (same != byUid.cend()) {
+                LocalTask& t = local[*same];
+                linked.insert(t.id);
+                merge(client, SyncedItem{uid, t.id, r.href, r.etag, parsed.fields}, t, r, false);
+                continue;
+            }
+            const int before = report.problems.size();
+            addLocal(r.href, r.etag, uid, parsed.fields);
+            if (report.problems.size() > before) {
+                everythingTaken = false;
+            }
+        }
+
+        // Tasks new here.
+        QList<int> fresh;
+        for (const LocalTask& t : std::as_const(local)) {
+            if (!linked.contains(t.id)) {
+                fresh << t.id;
+            }
+        }
+        // Conflict copies made above are new here too.
+        if (report.conflictCopies > 0) {
+            const QHash<int, LocalTask> reloaded = loadLocal();
+            for (auto it = reloaded.cbegin(); it != reloaded.cend(); ++it) {
+                if (!local.contains(it.key())) {
+                    local.insert(it.key(), it.value());
+                    fresh << it.key();
+                }
+            }
+        }
+        std::sort(fresh.begin(), fresh.end());
+        if (!fresh.isEmpty()) {
+            step(QStringLiteral("Sending %1 tasks").arg(fresh.size()));
+        }
+        for (const int id : std::as_const(fresh)) {
+            sendNew(client, local[id], QString());
+        }
+
+        if (everythingTaken && listing.syncToken != meta(QStringLiteral("token"))) {
+            setMeta(QStringLiteral("token"), listing.syncToken);
+        }
+    }
+
+    void removeLocal(const SyncedItem& item, const LocalTask& t)
+    {
+        std::optional<TaskUndo::Step> undoStep;
+        if (engine.undo) {
+            undoStep = engine.undo->begin(TaskUndo::kDelete, {t.id});
+        }
+        SqlTransaction transaction(db());
+        database.deleteTask(t.id);
+        dropItem(item.href);
+        transaction.commit();
+        if (undoStep) {
+            engine.undo->commit(*undoStep);
+        }
+        ++report.removed;
+        told(t.id, QString());
+    }
+};
+
+SyncEngine::SyncEngine(TaskDatabase& database, const SyncAccount& account) : m_database(database), m_account(account)
+{}
+
+void SyncEngine::EnsureSyncTables(TaskDatabase& database)
+{
+    database.db().executeScript(
+        QStringLiteral("create table if not exists caldav_items (uid text primary key, task_id integer not null, "
+                       "href text not null unique, etag text not null default '', synced text not null);\n"
+                       "create table if not exists caldav_meta (key text primary key, value text);\n"));
+}
+
+SyncReport SyncEngine::run()
+{
+    Impl impl(m_database, *this);
+    CalDavClient client(m_account, cancel);
+    try {
+        impl.localWritten = QFileInfo(m_database.path()).lastModified();
+        EnsureTaskExtrasTable(m_database.db().handle());
+        EnsureSyncTables(m_database);
+        impl.run(client);
+    } catch (const SyncFailure& failure) {
+        impl.report.failure = failure;
+    } catch (const AppError& e) {
+        impl.report.failure = SyncFailure{SyncFailure::Data, e.message()};
+    }
+    impl.report.requests = client.requestCount();
+    return impl.report;
+}

@@ -1,0 +1,543 @@
+#include "vtodo.h"
+
+#include "tasks/categories.h"
+#include "tasks/icalendar.h"
+#include "tasks/repeatrule.h"
+#include "tasks/taskoperations.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QTimeZone>
+
+namespace {
+// The lengths the task table holds.
+constexpr int kMaxDescription = 255;
+constexpr int kMaxCategory = 100;
+// Priorities are 16-bit; the sort order counts down from here so that the top of the list comes first.
+constexpr qint64 kSortOrderBase = 32768;
+
+QDateTime toSecond(const QDateTime& t)
+{
+    if (!t.isValid()) {
+        return {};
+    }
+    const QDateTime local = t.toLocalTime();
+    return local.addMSecs(-local.time().msec());
+}
+
+QString jsonDate(const QDateTime& t)
+{
+    return t.isValid() ? t.toUTC().toString(Qt::ISODate) : QString();
+}
+
+QDateTime dateOfJson(const QJsonValue& v)
+{
+    const QString s = v.toString();
+    return s.isEmpty() ? QDateTime() : toSecond(QDateTime::fromString(s, Qt::ISODate));
+}
+
+QString canonicalRepeat(const QString& text)
+{
+    const std::optional<RepeatRule> rule = RepeatRule::Parse(text);
+    return rule ? rule->text() : QString();
+}
+
+// ---- content lines (RFC 5545 section 3.1)
+
+struct ContentLine
+{
+    QByteArray raw;     // the physical lines as they came, line endings included
+    QByteArray logical; // unfolded, without the line ending
+    QByteArray name;    // upper case
+
+    QByteArray value() const
+    {
+        bool quoted = false;
+        for (qsizetype i = 0; i < logical.size(); ++i) {
+            const char c = logical.at(i);
+            if (c == '"') {
+                quoted = !quoted;
+            } else if (c == ':' && !quoted) {
+                return logical.mid(i + 1);
+            }
+        }
+        return {};
+    }
+    QByteArray head() const { return logical.left(logical.size() - value().size() - 1); }
+    bool is(const char* what) const { return logical.trimmed().toUpper() == what; }
+};
+
+QList<ContentLine> splitLines(const QByteArray& text)
+{
+    QList<ContentLine> lines;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        qsizetype end = text.indexOf('\n', pos);
+        end = end < 0 ? text.size() : end + 1;
+        const QByteArray physical = text.mid(pos, end - pos);
+        pos = end;
+        QByteArray content = physical;
+        while (content.endsWith('\n') || content.endsWith('\r')) {
+            content.chop(1);
+        }
+        if (!lines.isEmpty() && (physical.startsWith(' ') || physical.startsWith('\t'))) {
+            lines.last().raw += physical;
+            lines.last().logical += content.mid(1);
+            continue;
+        }
+        ContentLine line;
+        line.raw = physical;
+        line.logical = content;
+        qsizetype n = 0;
+        while (n < content.size() && content.at(n) != ';' && content.at(n) != ':') {
+            ++n;
+        }
+        line.name = content.left(n).trimmed().toUpper();
+        lines.append(line);
+    }
+    return lines;
+}
+
+// Folds a logical line at 75 octets without cutting a UTF-8 sequence.
+QByteArray fold(const QByteArray& logical, const QByteArray& eol)
+{
+    QByteArray out;
+    qsizetype pos = 0;
+    qsizetype limit = 75;
+    while (logical.size() - pos > limit) {
+        qsizetype cut = pos + limit;
+        while (cut > pos && (static_cast<unsigned char>(logical.at(cut)) & 0xC0) == 0x80) {
+            --cut;
+        }
+        out += logical.mid(pos, cut - pos) + eol + ' ';
+        pos = cut;
+        limit = 74;
+    }
+    return out + logical.mid(pos) + eol;
+}
+
+QByteArray escapeText(const QString& s)
+{
+    QByteArray out;
+    for (const char c : s.toUtf8()) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case ';':
+            out += "\\;";
+            break;
+        case ',':
+            out += "\\,";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString unescapeText(const QByteArray& value)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        char c = value.at(i);
+        if (c == '\\' && i + 1 < value.size()) {
+            c = value.at(++i);
+            out += (c == 'n' || c == 'N') ? '\n' : c;
+        } else {
+            out += c;
+        }
+    }
+    return QString::fromUtf8(out);
+}
+
+// The values of a list property (CATEGORIES), split at the commas that are no part of a value.
+QList<QByteArray> splitList(const QByteArray& value)
+{
+    QList<QByteArray> parts{QByteArray()};
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const char c = value.at(i);
+        if (c == '\\' && i + 1 < value.size()) {
+            parts.last() += c;
+            parts.last() += value.at(++i);
+        } else if (c == ',') {
+            parts.append(QByteArray());
+        } else {
+            parts.last() += c;
+        }
+    }
+    return parts;
+}
+
+QByteArray utcStamp(const QDateTime& t)
+{
+    return t.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+}
+
+bool isGeneral(const QString& category)
+{
+    return category.isEmpty() || category.compare(kGeneralCategory, Qt::CaseInsensitive) == 0;
+}
+
+// The lines of the fields in the mask, unfolded; CATEGORIES and VALARM are made by the callers.
+QList<QByteArray> ownedLines(const SyncFields& f, int mask)
+{
+    QList<QByteArray> lines;
+    if (mask & SyncFields::Description) {
+        lines << "SUMMARY:" + escapeText(f.description);
+    }
+    if ((mask & SyncFields::Created) && f.created.isValid()) {
+        lines << "CREATED:" + utcStamp(f.created);
+    }
+    if (mask & SyncFields::Completed) {
+        if (f.completed.isValid()) {
+            lines << "COMPLETED:" + utcStamp(f.completed) << "STATUS:COMPLETED"
+                  << "PERCENT-COMPLETE:100";
+        } else {
+            lines << "STATUS:NEEDS-ACTION";
+        }
+    }
+    if ((mask & SyncFields::SortOrder) && f.sortOrder) {
+        lines << "X-APPLE-SORT-ORDER:" + QByteArray::number(SortOrderOfPriority(*f.sortOrder));
+    }
+    if ((mask & SyncFields::Due) && f.due.isValid()) {
+        lines << (f.dueAllDay ? QByteArray("DUE;VALUE=DATE:") + f.due.date().toString(u"yyyyMMdd").toLatin1()
+                              : QByteArray("DUE:") + utcStamp(f.due));
+    }
+    if (mask & SyncFields::Repeat) {
+        const QString rule = RepeatRuleToRecurrence(f.repeat);
+        if (!rule.isEmpty()) {
+            lines << "RRULE:" + rule.toLatin1();
+        }
+    }
+    return lines;
+}
+
+QList<QByteArray> alarmLines(const SyncFields& f)
+{
+    if (!f.remind.isValid()) {
+        return {};
+    }
+    return {"BEGIN:VALARM", "ACTION:DISPLAY", "DESCRIPTION:Reminder", "TRIGGER;VALUE=DATE-TIME:" + utcStamp(f.remind),
+            "END:VALARM"};
+}
+
+// The property names a rewrite of the mask replaces.
+bool replaces(const QByteArray& name, int mask)
+{
+    if (name == "LAST-MODIFIED" || name == "DTSTAMP") {
+        return true;
+    }
+    if (mask & SyncFields::Description) {
+        if (name == "SUMMARY") {
+            return true;
+        }
+    }
+    if ((mask & SyncFields::Created) && name == "CREATED") {
+        return true;
+    }
+    if ((mask & SyncFields::Completed) && (name == "COMPLETED" || name == "STATUS")) {
+        return true;
+    }
+    if ((mask & SyncFields::SortOrder) && name == "X-APPLE-SORT-ORDER") {
+        return true;
+    }
+    if ((mask & SyncFields::Due) && name == "DUE") {
+        return true;
+    }
+    if ((mask & SyncFields::Repeat) && name == "RRULE") {
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+int SyncFields::differences(const SyncFields& o) const
+{
+    int mask = 0;
+    if (description != o.description) {
+        mask |= Description;
+    }
+    if (category != o.category) {
+        mask |= Category;
+    }
+    if (created != o.created) {
+        mask |= Created;
+    }
+    if (completed != o.completed) {
+        mask |= Completed;
+    }
+    if (sortOrder && o.sortOrder && *sortOrder != *o.sortOrder) {
+        mask |= SortOrder;
+    }
+    if (due != o.due || (due.isValid() && dueAllDay != o.dueAllDay)) {
+        mask |= Due;
+    }
+    if (remind != o.remind) {
+        mask |= Remind;
+    }
+    if (repeat != o.repeat) {
+        mask |= Repeat;
+    }
+    return mask;
+}
+
+void SyncFields::take(const SyncFields& o, int mask)
+{
+    if (mask & Description) {
+        description = o.description;
+    }
+    if (mask & Category) {
+        category = o.category;
+    }
+    if (mask & Created) {
+        created = o.created;
+    }
+    if (mask & Completed) {
+        completed = o.completed;
+    }
+    if ((mask & SortOrder) && o.sortOrder) {
+        sortOrder = o.sortOrder;
+    }
+    if (mask & Due) {
+        due = o.due;
+        dueAllDay = o.dueAllDay;
+    }
+    if (mask & Remind) {
+        remind = o.remind;
+    }
+    if (mask & Repeat) {
+        repeat = o.repeat;
+    }
+}
+
+QJsonObject SyncFields::toJson() const
+{
+    QJsonObject o;
+    o[QStringLiteral("description")] = description;
+    o[QStringLiteral("category")] = category;
+    o[QStringLiteral("created")] = jsonDate(created);
+    o[QStringLiteral("completed")] = jsonDate(completed);
+    if (sortOrder) {
+        o[QStringLiteral("sort")] = *sortOrder;
+    }
+    o[QStringLiteral("due")] = jsonDate(due);
+    o[QStringLiteral("allDay")] = dueAllDay;
+    o[QStringLiteral("remind")] = jsonDate(remind);
+    o[QStringLiteral("repeat")] = repeat;
+    return o;
+}
+
+SyncFields SyncFields::fromJson(const QJsonObject& o)
+{
+    SyncFields f;
+    f.description = o.value(QStringLiteral("description")).toString();
+    f.category = o.value(QStringLiteral("category")).toString();
+    f.created = dateOfJson(o.value(QStringLiteral("created")));
+    f.completed = dateOfJson(o.value(QStringLiteral("completed")));
+    if (o.contains(QStringLiteral("sort"))) {
+        f.sortOrder = o.value(QStringLiteral("sort")).toInt();
+    }
+    f.due = dateOfJson(o.value(QStringLiteral("due")));
+    f.dueAllDay = o.value(QStringLiteral("allDay")).toBool();
+    f.remind = dateOfJson(o.value(QStringLiteral("remind")));
+    f.repeat = o.value(QStringLiteral("repeat")).toString();
+    return f;
+}
+
+qint64 SortOrderOfPriority(int priority)
+{
+    return kSortOrderBase - priority;
+}
+
+std::optional<int> PriorityOfSortOrder(qint64 sortOrder)
+{
+    const qint64 priority = kSortOrderBase - sortOrder;
+    if (priority < -32768 || priority > 32767) {
+        return std::nullopt;
+    }
+    return static_cast<int>(priority);
+}
+
+ParsedTodo ParseTodo(const QByteArray& ics)
+{
+    ParsedTodo parsed;
+    const CalendarRead read = ReadCalendar(ics);
+    if (read.tasks.isEmpty()) {
+        parsed.problem = read.cancelled > 0        ? QStringLiteral("the task was cancelled")
+                         : read.problems.isEmpty() ? QStringLiteral("it holds no task")
+                                                   : read.problems.join(u' ');
+        return parsed;
+    }
+    const CalendarTask& t = read.tasks.first();
+    parsed.uid = t.uid;
+    SyncFields& f = parsed.fields;
+    // The summary is read here rather than by the calendar reader, which puts line breaks into one line.
+    int depth = 0;
+    bool inTodo = false;
+    bool ended = false;
+    for (const ContentLine& line : splitLines(ics)) {
+        if (line.name == "BEGIN") {
+            ++depth;
+            inTodo = inTodo || line.is("BEGIN:VTODO");
+            continue;
+        }
+        if (line.name == "END") {
+            --depth;
+            if (line.is("END:VTODO")) {
+                ended = true;
+                break;
+            }
+            continue;
+        }
+        if (!inTodo || depth != 2) {
+            continue;
+        }
+        if (line.name == "SUMMARY" && f.description.isEmpty()) {
+            f.description = unescapeText(line.value()).remove(u'\r');
+        } else if (line.name == "LAST-MODIFIED" || (line.name == "DTSTAMP" && !parsed.changed.isValid())) {
+            const QDateTime stamp = QDateTime::fromString(QString::fromLatin1(line.value().trimmed()),
+                                                          QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
+            if (stamp.isValid()) {
+                parsed.changed = QDateTime(stamp.date(), stamp.time(), QTimeZone::utc());
+            }
+        } else if (line.name == "X-APPLE-SORT-ORDER") {
+            bool ok = false;
+            const qint64 order = line.value().trimmed().toLongLong(&ok);
+            if (ok) {
+                f.sortOrder = PriorityOfSortOrder(order);
+            }
+        }
+    }
+    if (!ended) {
+        parsed.problem = QStringLiteral("the task is cut short");
+        return parsed;
+    }
+    // Plain text: line breaks and tabs stay, other control characters go.
+    f.description.removeIf([](QChar c) { return (c.unicode() < 0x20 && c != u'\n' && c != u'\t') || c.unicode() == 0x7f; });
+    f.description = f.description.trimmed().left(kMaxDescription);
+    f.category = CleanCategoryName(t.category.trimmed()).left(kMaxCategory).trimmed();
+    if (isGeneral(f.category)) {
+        f.category = kGeneralCategory;
+    }
+    f.created = toSecond(t.created);
+    f.completed = toSecond(t.completed);
+    f.due = toSecond(t.due);
+    f.dueAllDay = t.due.isValid() && t.dueAllDay;
+    f.remind = toSecond(t.remind);
+    f.repeat = canonicalRepeat(t.repeat);
+    return parsed;
+}
+
+QByteArray NewTodo(const QString& uid, const SyncFields& f, const QDateTime& now)
+{
+    const QByteArray eol = "\r\n";
+    QList<QByteArray> lines{"BEGIN:VCALENDAR",
+                            "VERSION:2.0",
+                            "PRODID:-//Tovana Software//Rizoz Manager//EN",
+                            "BEGIN:VTODO",
+                            "UID:" + escapeText(uid),
+                            "DTSTAMP:" + utcStamp(now),
+                            "LAST-MODIFIED:" + utcStamp(now)};
+    lines << ownedLines(f, SyncFields::kAll);
+    if (!isGeneral(f.category)) {
+        lines << "CATEGORIES:" + escapeText(f.category);
+    }
+    lines << alarmLines(f) << "END:VTODO"
+          << "END:VCALENDAR";
+    QByteArray out;
+    for (const QByteArray& line : lines) {
+        out += fold(line, eol);
+    }
+    return out;
+}
+
+QByteArray UpdateTodo(const QByteArray& ics, const SyncFields& f, int mask, const QDateTime& now)
+{
+    const QByteArray eol = ics.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+    const QList<ContentLine> lines = splitLines(ics);
+    QByteArray out;
+    int depth = 0;
+    int todoDepth = -1; // the depth inside the first VTODO while in it
+    bool todoDone = false;
+    bool categoriesDone = !(mask & SyncFields::Category);
+    bool skippingAlarm = false;
+    int alarmDepth = 0;
+    for (const ContentLine& line : lines) {
+        const bool begin = line.name == "BEGIN";
+        const bool end = line.name == "END";
+        if (begin) {
+            ++depth;
+        }
+        if (skippingAlarm) {
+            if (end) {
+                --depth;
+                skippingAlarm = depth >= alarmDepth;
+            }
+            continue;
+        }
+        if (begin && !todoDone && todoDepth < 0 && line.is("BEGIN:VTODO")) {
+            todoDepth = depth;
+            out += line.raw;
+            continue;
+        }
+        const bool inTodoTop = todoDepth > 0 && depth == todoDepth;
+        if (begin && todoDepth > 0 && depth == todoDepth + 1 && (mask & SyncFields::Remind) &&
+            line.is("BEGIN:VALARM")) {
+            skippingAlarm = true;
+            alarmDepth = depth;
+            continue;
+        }
+        if (end && inTodoTop) {
+            // The end of our VTODO: the rewritten properties go last.
+            QList<QByteArray> added{"DTSTAMP:" + utcStamp(now), "LAST-MODIFIED:" + utcStamp(now)};
+            added << ownedLines(f, mask);
+            if (!categoriesDone && !isGeneral(f.category)) {
+                added << "CATEGORIES:" + escapeText(f.category);
+            }
+            if (mask & SyncFields::Remind) {
+                added << alarmLines(f);
+            }
+            for (const QByteArray& a : added) {
+                out += fold(a, eol);
+            }
+            out += line.raw;
+            todoDepth = -1;
+            todoDone = true;
+            --depth;
+            continue;
+        }
+        if (end) {
+            --depth;
+        }
+        if (inTodoTop && !begin && !end) {
+            if (line.name == "PERCENT-COMPLETE" && (mask & SyncFields::Completed)) {
+                continue; // written anew for a completed task; an open one keeps no stale 100
+            }
+            if (replaces(line.name, mask)) {
+                continue;
+            }
+            if (line.name == "CATEGORIES" && !categoriesDone) {
+                categoriesDone = true;
+                QList<QByteArray> values = splitList(line.value());
+                if (isGeneral(f.category)) {
+                    values.removeFirst();
+                } else {
+                    values.first() = escapeText(f.category);
+                }
+                if (!values.isEmpty()) {
+                    out += fold(line.head() + ':' + values.join(','), eol);
+                }
+                continue;
+            }
+        }
+        out += line.raw;
+    }
+    return out;
+}

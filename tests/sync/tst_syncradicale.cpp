@@ -1,0 +1,647 @@
+// Two-way sync against a real CalDAV server: Radicale on a loopback port with its own storage folder and
+// password file. Each scenario ends by comparing the task database with the server's task list.
+
+#include "cli/taskscli.h"
+#include "common/dates.h"
+#include "sync/syncaccount.h"
+#include "sync/syncengine.h"
+#include "tasks/taskdatabase.h"
+#include "tasks/taskextras.h"
+#include "tasks/taskundo.h"
+#include "tasks/taskworld.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+const QString kUser = QStringLiteral("alice");
+const QString kPassword = QStringLiteral("s3cret pass");
+
+QByteArray readFixture(const QString& name)
+{
+    QFile file(QFINDTESTDATA(QStringLiteral("data/") + name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qFatal("fixture %s is missing", qPrintable(name));
+    }
+    return file.readAll();
+}
+
+// Radicale serving a fresh storage folder.
+class Radicale
+{
+public:
+    bool start(const QString& folder)
+    {
+        m_folder = folder;
+        if (m_port == 0) {
+            QTcpServer probe;
+            if (!probe.listen(QHostAddress::LocalHost, 0)) {
+                return false;
+            }
+            m_port = probe.serverPort();
+        }
+        QFile users(folder + QStringLiteral("/users"));
+        users.open(QIODevice::WriteOnly);
+        users.write((kUser + u':' + kPassword + u'\n').toUtf8());
+        users.close();
+        QFile config(folder + QStringLiteral("/config"));
+        config.open(QIODevice::WriteOnly);
+        config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n"
+                                    "[auth]\ntype = htpasswd\nhtpasswd_filename = %2/users\n"
+                                    "htpasswd_encryption = plain\n"
+                                    "[storage]\nfilesystem_folder = %2/storage\n"
+                                    "[logging]\nlevel = warning\n")
+                         .arg(m_port)
+                         .arg(folder)
+                         .toUtf8());
+        config.close();
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process->start(QStringLiteral("radicale"), {QStringLiteral("--config"), folder + QStringLiteral("/config")});
+        if (!m_process->waitForStarted(10000)) {
+            return false;
+        }
+        // Ready once it accepts connections.
+        for (int i = 0; i < 200; ++i) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (socket.waitForConnected(100)) {
+                return true;
+            }
+            if (m_process->state() != QProcess::Running) {
+                return false;
+            }
+            QTest::qWait(50);
+        }
+        return false;
+    }
+    void stop()
+    {
+        if (m_process) {
+            m_process->terminate();
+            m_process->waitForFinished(10000);
+            m_process.reset();
+        }
+    }
+    ~Radicale() { stop(); }
+
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
+
+private:
+    QString m_folder;
+    quint16 m_port = 0;
+    std::unique_ptr<QProcess> m_process;
+};
+
+// One data folder of the program.
+struct Side
+{
+    QTemporaryDir dir;
+    std::unique_ptr<TaskDatabase> db;
+
+    Side()
+    {
+        db = std::make_unique<TaskDatabase>(dir.path());
+        db->createIfMissing();
+        EnsureTaskExtrasTable(db->db().handle());
+    }
+    int add(const QString& description, const QString& category = QStringLiteral("Work"))
+    {
+        return db->addTask(category, description, QDateTime::currentDateTime().addSecs(-3600));
+    }
+    int idOf(const QString& description)
+    {
+        return db->db().scalar(QStringLiteral("select id from tasks where description = ?"), {description}).toInt();
+    }
+    int count() { return db->db().scalar(QStringLiteral("select count(*) from tasks")).toInt(); }
+};
+
+// The server's tasks by uid, as another client sees them.
+struct ServerTask
+{
+    QString href;
+    QString etag;
+    QByteArray data;
+    SyncFields fields;
+};
+} // namespace
+
+class TestSyncRadicale : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_serverDir;
+    Radicale m_server;
+    SyncAccount m_account;
+    QUrl m_collection;
+
+    std::map<QString, ServerTask> serverTasks()
+    {
+        CalDavClient client(m_account);
+        const DavListing listing = client.list(m_collection, QString());
+        QStringList hrefs;
+        for (const DavResource& r : listing.items) {
+            if (r.status != 404) {
+                hrefs << r.href;
+            }
+        }
+        std::map<QString, ServerTask> tasks;
+        for (const DavResource& r : client.fetch(m_collection, hrefs)) {
+            const ParsedTodo parsed = ParseTodo(r.data);
+            tasks[parsed.uid] = ServerTask{r.href, r.etag, r.data, parsed.fields};
+        }
+        return tasks;
+    }
+
+    QUrl urlOf(const QString& href) const
+    {
+        QUrl url = m_collection;
+        url.setPath(href);
+        return url;
+    }
+
+    // Another program changes a task on the server.
+    void serverEdit(const QString& uid, const std::function<void(SyncFields&)>& change, int mask)
+    {
+        const ServerTask task = serverTasks().at(uid);
+        SyncFields fields = task.fields;
+        change(fields);
+        CalDavClient client(m_account);
+        const auto written =
+            client.put(urlOf(task.href), UpdateTodo(task.data, fields, mask, QDateTime::currentDateTime()), task.etag);
+        QCOMPARE(written.status / 100, 2);
+    }
+    void serverPut(const QString& name, const QByteArray& data)
+    {
+        CalDavClient client(m_account);
+        QUrl url = m_collection;
+        url.setPath(m_collection.path() + name);
+        QCOMPARE(client.put(url, data, QString()).status, 201);
+    }
+
+    SyncReport sync(Side& side)
+    {
+        SyncEngine engine(*side.db, m_account);
+        const SyncReport report = engine.run();
+        if (report.failure) {
+            qWarning("sync failed: %s", qPrintable(report.failure->message));
+        }
+        return report;
+    }
+
+    // Both sides hold the same tasks with the same fields.
+    void compareWithServer(Side& side)
+    {
+        const auto server = serverTasks();
+        const auto extras = LoadAllTaskExtras(side.db->db().handle());
+        SqlStatement q = side.db->db().prepare(QStringLiteral("select id, description from tasks"));
+        int local = 0;
+        while (q.step()) {
+            ++local;
+            const int id = static_cast<int>(q.int64Value(0));
+            const auto e = extras.find(id);
+            QVERIFY2(e != extras.end() && !e->second.uid.isEmpty(), qPrintable(q.textValue(1)));
+            const auto s = server.find(e->second.uid);
+            QVERIFY2(s != server.end(), qPrintable(QStringLiteral("not on the server: ") + q.textValue(1)));
+            QCOMPARE(s->second.fields.description, q.textValue(1));
+        }
+        QCOMPARE(local, static_cast<int>(server.size()));
+        // The fields compare through a second sync that finds nothing to do.
+        const SyncReport again = sync(side);
+        QVERIFY(again.ok());
+        QCOMPARE(again.added + again.updated + again.removed + again.sent + again.deleted, 0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("radicale")).isEmpty()) {
+            QSKIP("Radicale is not installed (Debian package radicale): the sync tests against a server are skipped");
+        }
+        QVERIFY(m_server.start(m_serverDir.path()));
+        m_account.url = m_server.url();
+        m_account.user = kUser;
+        m_account.password = kPassword;
+        m_account.collection = QStringLiteral("Tasks");
+        CalDavClient client(m_account);
+        m_collection = client.findCollection(); // makes the task list
+        QVERIFY(m_collection.path().endsWith(QStringLiteral("/tasks/")));
+    }
+
+    void init()
+    {
+        // Every scenario starts from an empty task list.
+        CalDavClient client(m_account);
+        for (const DavResource& r : client.list(m_collection, QString()).items) {
+            if (r.status == 404) {
+                continue;
+            }
+            QCOMPARE(client.remove(urlOf(r.href), QString()) / 100, 2);
+        }
+    }
+
+    void firstSyncGoesBothWays()
+    {
+        serverPut(QStringLiteral("tb.ics"), readFixture(QStringLiteral("thunderbird-todo.ics")));
+        Side side;
+        side.add(QStringLiteral("Write the report"));
+        side.add(QStringLiteral("Water the plants"), QStringLiteral("Home"));
+        const SyncReport report = sync(side);
+        QVERIFY(report.ok());
+        QCOMPARE(report.added, 1);
+        QCOMPARE(report.sent, 2);
+        QCOMPARE(side.count(), 3);
+        const int id = side.idOf(QStringLiteral("Renew passport"));
+        QCOMPARE(side.db->db().scalar(QStringLiteral("select category from tasks where id = ?"), {id}).toString(),
+                 QStringLiteral("Personal"));
+        QVERIFY(LoadTaskExtras(side.db->db().handle(), id).due.has_value());
+        compareWithServer(side);
+
+        // Nothing changed: one request.
+        const SyncReport idle = sync(side);
+        QCOMPARE(idle.requests, 1);
+    }
+
+    void changesOnEachSideArrive()
+    {
+        Side side;
+        for (const char* d :
+             {"edit here", "complete here", "delete here", "edit there", "complete there", "delete there"}) {
+            side.add(QString::fromLatin1(d));
+        }
+        QVERIFY(sync(side).ok());
+        auto uidOf = [&](const char* d) {
+            return LoadTaskExtras(side.db->db().handle(), side.idOf(QString::fromLatin1(d))).uid;
+        };
+        const QString editThere = uidOf("edit there");
+        const QString completeThere = uidOf("complete there");
+        const QString deleteThere = uidOf("delete there");
+
+        side.db->setField(side.idOf(QStringLiteral("edit here")), QStringLiteral("description"),
+                          QStringLiteral("edited here"));
+        side.db->setField(side.idOf(QStringLiteral("complete here")), QStringLiteral("completion_date"),
+                          QDateTime::currentDateTime());
+        side.db->deleteTask(side.idOf(QStringLiteral("delete here")));
+        serverEdit(
+            editThere, [](SyncFields& f) { f.description = QStringLiteral("edited there"); }, SyncFields::Description);
+        serverEdit(
+            completeThere, [](SyncFields& f) { f.completed = QDateTime::currentDateTime(); }, SyncFields::Completed);
+        {
+            CalDavClient client(m_account);
+            const ServerTask t = serverTasks().at(deleteThere);
+            QCOMPARE(client.remove(urlOf(t.href), t.etag) / 100, 2);
+        }
+
+        const SyncReport report = sync(side);
+        QVERIFY(report.ok());
+        QCOMPARE(report.updated, 2);
+        QCOMPARE(report.removed, 1);
+        QCOMPARE(report.deleted, 1);
+        QCOMPARE(report.sent, 2);
+        QVERIFY(side.idOf(QStringLiteral("edited there")) > 0);
+        QVERIFY(!side.db->db()
+                     .scalar(QStringLiteral("select completion_date from tasks where description = 'complete there'"))
+                     .isNull());
+        const auto server = serverTasks();
+        QCOMPARE(server.size(), 4u);
+        QCOMPARE(server.at(uidOf("edited here")).fields.description, QStringLiteral("edited here"));
+        QVERIFY(server.at(uidOf("complete here")).fields.completed.isValid());
+        compareWithServer(side);
+    }
+
+    void bothSidesChangedTheSameTask()
+    {
+        Side side;
+        const int id = side.add(QStringLiteral("Plan the trip"));
+        QVERIFY(sync(side).ok());
+        const QString uid = LoadTaskExtras(side.db->db().handle(), id).uid;
+
+        // Different fields merge; the same field (the description) keeps both texts.
+        side.db->setField(id, QStringLiteral("description"), QStringLiteral("Plan the trip to Rome"));
+        side.db->setField(id, QStringLiteral("category"), QStringLiteral("Travel"));
+        serverEdit(
+            uid,
+            [](SyncFields& f) {
+                f.description = QStringLiteral("Plan the trip to Oslo");
+                f.completed = QDateTime::currentDateTime();
+            },
+            SyncFields::Description | SyncFields::Completed);
+
+        const SyncReport report = sync(side);
+        QVERIFY(report.ok());
+        QCOMPARE(report.conflictCopies, 1);
+        QCOMPARE(side.count(), 2);
+        QVERIFY(side.idOf(QStringLiteral("Plan the trip to Oslo (conflict)")) > 0);
+        const ServerTask merged = serverTasks().at(uid);
+        QCOMPARE(merged.fields.description, QStringLiteral("Plan the trip to Rome"));
+        QCOMPARE(merged.fields.category, QStringLiteral("Travel"));
+        QVERIFY(merged.fields.completed.isValid());
+        QVERIFY(!side.db->db().scalar(QStringLiteral("select completion_date from tasks where id = ?"), {id}).isNull());
+        compareWithServer(side);
+    }
+
+    void fieldChangedOnBothSidesTakesTheNewer_data()
+    {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<bool>("serverNewer");
+        for (const auto& [name, field] :
+             std::initializer_list<std::pair<const char*, int>>{{"category", SyncFields::Category},
+                                                                {"completion", SyncFields::Completed},
+                                                                {"due", SyncFields::Due},
+                                                                {"reminder", SyncFields::Remind},
+                                                                {"repeat", SyncFields::Repeat}}) {
+            QTest::addRow("%s, server newer", name) << field << true;
+            QTest::addRow("%s, here newer", name) << field << false;
+        }
+    }
+    void fieldChangedOnBothSidesTakesTheNewer()
+    {
+        QFETCH(int, field);
+        QFETCH(bool, serverNewer);
+        Side side;
+        const int id = side.add(QStringLiteral("Shared"));
+        QVERIFY(sync(side).ok());
+        TaskExtras extras = LoadTaskExtras(side.db->db().handle(), id);
+        const QDateTime day(QDate(2030, 5, 6), QTime(0, 0));
+
+        // Each side sets its own value; the one written later is expected on both.
+        SyncFields here;
+        here.category = QStringLiteral("Here");
+        here.completed = QDateTime(QDate(2030, 1, 1), QTime(10, 0));
+        here.due = day;
+        here.dueAllDay = true;
+        here.remind = day.addSecs(9 * 3600);
+        here.repeat = QStringLiteral("weekly");
+        SyncFields there = here;
+        there.category = QStringLiteral("There");
+        there.completed = QDateTime(QDate(2030, 2, 2), QTime(11, 0));
+        there.due = day.addDays(3);
+        there.remind = day.addSecs(10 * 3600);
+        there.repeat = QStringLiteral("daily");
+
+        switch (field) {
+        case SyncFields::Category:
+            side.db->setField(id, QStringLiteral("category"), here.category);
+            break;
+        case SyncFields::Completed:
+            side.db->setField(id, QStringLiteral("completion_date"), here.completed);
+            break;
+        default:
+            extras.due = ToDayNumber(here.due);
+            extras.dueAllDay = true;
+            if (field == SyncFields::Remind) {
+                extras.remindAt = ToDayNumber(here.remind);
+            }
+            if (field == SyncFields::Repeat) {
+                extras.repeat = here.repeat;
+            }
+            SaveTaskExtras(side.db->db().handle(), id, extras);
+        }
+        const int serverMask =
+            field == SyncFields::Remind || field == SyncFields::Repeat ? field | SyncFields::Due : field;
+        serverEdit(
+            LoadTaskExtras(side.db->db().handle(), id).uid,
+            [&](SyncFields& f) {
+                f.take(there, serverMask);
+                f.due = field == SyncFields::Due ? there.due : here.due;
+            },
+            serverMask);
+        // The last write here: an hour before the server's change, or an hour after it.
+        QFile file(side.db->path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(serverNewer ? -3600 : 3600),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+
+        QVERIFY(sync(side).ok());
+        const SyncFields expected = serverNewer ? there : here;
+        const SyncFields onServer = serverTasks().at(LoadTaskExtras(side.db->db().handle(), id).uid).fields;
+        QCOMPARE(onServer.differences(expected) & field, 0);
+        QCOMPARE(side.count(), 1);
+        compareWithServer(side);
+    }
+
+    void serverOnlyPropertiesArePreserved()
+    {
+        const QByteArray fixture = readFixture(QStringLiteral("thunderbird-todo.ics"));
+        serverPut(QStringLiteral("tb.ics"), fixture);
+        Side side;
+        QVERIFY(sync(side).ok());
+        const int id = side.idOf(QStringLiteral("Renew passport"));
+        side.db->setField(id, QStringLiteral("description"), QStringLiteral("Renew passport today"));
+        side.db->setField(id, QStringLiteral("completion_date"), QDateTime::currentDateTime());
+        QVERIFY(sync(side).ok());
+
+        const ServerTask task = serverTasks().at(QStringLiteral("3c1a9d2e-6f0b-4d7e-9a51-1f2b3c4d5e6f"));
+        QCOMPARE(task.fields.description, QStringLiteral("Renew passport today"));
+        QVERIFY(task.fields.completed.isValid());
+        for (const char* kept : {"X-MOZ-GENERATION:2", "X-MOZ-LASTACK:20240110T080000Z", "PRIORITY:1", "RELATED=END",
+                                 ":-PT15M", "DESCRIPTION:Default Mozilla Description", "CATEGORIES:Personal,Errands",
+                                 "DTSTART;TZID=Europe/Berlin:20240110T090000"}) {
+            QVERIFY2(task.data.contains(kept), kept);
+        }
+        QVERIFY(task.data.contains("DESCRIPTION:Bring the old passport"));
+        compareWithServer(side);
+    }
+
+    void serverDeletionCanBeUndone()
+    {
+        TestEnv env;
+        TaskWorld w(env);
+        TaskUndo undo(w.db, w.list);
+        const int id = w.db.addTask(QStringLiteral("Work"), QStringLiteral("Keep me"), QDateTime::currentDateTime());
+        w.start();
+        SyncEngine engine(w.db, m_account);
+        engine.undo = &undo;
+        engine.taskChanged = [&](int changed) { w.list.taskChanged(changed); };
+        QVERIFY(engine.run().ok());
+        {
+            CalDavClient client(m_account);
+            const ServerTask t = serverTasks().at(LoadTaskExtras(w.db.db().handle(), id).uid);
+            QCOMPARE(client.remove(urlOf(t.href), t.etag) / 100, 2);
+        }
+        QCOMPARE(engine.run().removed, 1);
+        QCOMPARE(w.visibleIds(), QList<int>());
+        QCOMPARE(undo.undoText(), QStringLiteral("Undo Delete"));
+
+        QVERIFY(undo.undo().done);
+        QCOMPARE(w.visibleIds(), QList<int>{id});
+        // Brought back here, it goes back to the server.
+        QCOMPARE(engine.run().sent, 1);
+        QCOMPARE(serverTasks().size(), 1u);
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("password"); // "-": no --password-file
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        const QString url = m_server.url().toString();
+        QTest::newRow("synced") << url << kPassword << 0 << QStringLiteral("Tasks synced: 0 received, 1 sent.");
+        QTest::newRow("wrong password") << url << QStringLiteral("guess") << 3
+                                        << QStringLiteral("refused the user name");
+        QTest::newRow("no password") << url << QStringLiteral("-") << 3 << QStringLiteral("no password:");
+        QTest::newRow("empty password file") << url << QString() << 1 << QStringLiteral("is empty");
+        QTest::newRow("insecure address")
+            << QStringLiteral("http://example.org/dav/") << kPassword << 1 << QStringLiteral("example.org");
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        QTest::newRow("unreachable") << QStringLiteral("http://127.0.0.1:%1/").arg(port) << kPassword << 4
+                                     << QStringLiteral("could not be reached");
+    }
+    void commandLine()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, password);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        // No desktop secret store in a test: nothing is read from the user's own.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+        Side side;
+        side.add(QStringLiteral("From a script"));
+        QStringList args{
+            QStringLiteral("--data"), side.dir.path(), QStringLiteral("sync"),         QStringLiteral("--url"), url,
+            QStringLiteral("--user"), kUser,           QStringLiteral("--collection"), QStringLiteral("Tasks")};
+        if (password != u"-") {
+            const QString file = side.dir.filePath(QStringLiteral("password"));
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(password.toUtf8() + (password.isEmpty() ? "" : "\n"));
+            f.close();
+            args << QStringLiteral("--password-file") << file;
+        }
+        QString out;
+        QString err;
+        QTextStream outStream(&out);
+        QTextStream errStream(&err);
+        CliConsole console{outStream, errStream};
+        side.db->close();
+        QCOMPARE(RunTasksCli(args, console), status);
+        outStream.flush();
+        errStream.flush();
+        const QString said = out + err;
+        QVERIFY2(said.contains(message), qPrintable(said));
+        if (status != 0) {
+            QCOMPARE(err.count(u'\n'), 1); // one line says why
+        } else {
+            QCOMPARE(serverTasks().size(), 1u);
+            // The account stays with the data folder; the password does not.
+            const SyncSettings saved = LoadSyncSettings(*side.db);
+            QCOMPARE(saved.url, url);
+            QCOMPARE(saved.user, kUser);
+            QVERIFY(!side.db->db()
+                         .scalar(QStringLiteral("select count(*) from caldav_meta where value like ?"),
+                                 {QVariant(QStringLiteral("%") + kPassword + u'%')})
+                         .toInt());
+        }
+    }
+
+    void wrongPasswordChangesNothing()
+    {
+        Side side;
+        side.add(QStringLiteral("Private"));
+        SyncAccount wrong = m_account;
+        wrong.password = QStringLiteral("guess");
+        SyncEngine engine(*side.db, wrong);
+        const SyncReport report = engine.run();
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->kind, SyncFailure::Auth);
+        QVERIFY(report.failure->message.contains(QStringLiteral("user name or password")));
+        QCOMPARE(serverTasks().size(), 0u);
+    }
+
+    void interruptedSyncConvergesWithoutDuplicates()
+    {
+        Side side;
+        side.add(QStringLiteral("One"));
+        side.add(QStringLiteral("Two"));
+        QVERIFY(sync(side).ok());
+        // The sync stopped after its writes to the server, before it noted them here.
+        side.db->db().execute(QStringLiteral("delete from caldav_items"));
+        side.db->db().execute(QStringLiteral("delete from caldav_meta where key = 'token'"));
+        side.db->setField(side.idOf(QStringLiteral("Two")), QStringLiteral("description"),
+                          QStringLiteral("Two edited"));
+        const SyncReport report = sync(side);
+        QVERIFY(report.ok());
+        QCOMPARE(report.added, 0);
+        QCOMPARE(side.count(), 2);
+        QCOMPARE(serverTasks().size(), 2u);
+        compareWithServer(side);
+    }
+
+    void offlineChangesGoWhenTheServerIsBack()
+    {
+        Side side;
+        const int id = side.add(QStringLiteral("Before"));
+        QVERIFY(sync(side).ok());
+        side.db->setField(id, QStringLiteral("description"), QStringLiteral("Changed offline"));
+        side.add(QStringLiteral("Added offline"));
+        m_server.stop();
+        const SyncReport offline = sync(side);
+        QVERIFY(m_server.start(m_serverDir.path()));
+        QVERIFY(offline.failure);
+        QCOMPARE(offline.failure->kind, SyncFailure::Network);
+        const SyncReport back = sync(side);
+        QVERIFY(back.ok());
+        QCOMPARE(back.sent, 2);
+        compareWithServer(side);
+    }
+
+    void twoDataFoldersConverge()
+    {
+        Side laptop;
+        Side desktop;
+        laptop.add(QStringLiteral("From the laptop"));
+        desktop.add(QStringLiteral("From the desktop"));
+        QVERIFY(sync(laptop).ok());
+        QVERIFY(sync(desktop).ok());
+        QVERIFY(sync(laptop).ok());
+        QCOMPARE(laptop.count(), 2);
+        QCOMPARE(desktop.count(), 2);
+
+        desktop.db->setField(desktop.idOf(QStringLiteral("From the laptop")), QStringLiteral("completion_date"),
+                             QDateTime::currentDateTime());
+        laptop.db->deleteTask(laptop.idOf(QStringLiteral("From the desktop")));
+        QVERIFY(sync(desktop).ok());
+        QVERIFY(sync(laptop).ok());
+        QVERIFY(sync(desktop).ok());
+        QCOMPARE(laptop.count(), 1);
+        QCOMPARE(desktop.count(), 1);
+        QVERIFY(!laptop.db->db().scalar(QStringLiteral("select completion_date from tasks")).isNull());
+        compareWithServer(laptop);
+        compareWithServer(desktop);
+    }
+
+    void fullTaskTableRefusesArrivalsWithAMessage()
+    {
+        serverPut(QStringLiteral("tb.ics"), readFixture(QStringLiteral("thunderbird-todo.ics")));
+        Side side;
+        TaskRecord last;
+        last.id = TaskDatabase::kMaxTaskId;
+        last.description = QStringLiteral("The last id");
+        last.inputDate = QDateTime::currentDateTime();
+        side.db->insertTask(last);
+        const SyncReport report = sync(side);
+        QVERIFY(report.ok());
+        QCOMPARE(report.added, 0);
+        QCOMPARE(report.problems.size(), 1);
+        QVERIFY(report.problems.first().contains(QStringLiteral("32767")));
+        // Asked again next time, not forgotten.
+        side.db->deleteTask(TaskDatabase::kMaxTaskId);
+        QCOMPARE(sync(side).added, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncRadicale)
+#include "tst_syncradicale.moc"

@@ -1,0 +1,254 @@
+// The fields a task shares with a CalDAV task list: written into a VTODO and read back unchanged, and an
+// update that rewrites only those fields, keeping every other line of the server's text as it was.
+
+#include "sync/vtodo.h"
+
+#include <QFile>
+#include <QTest>
+#include <QTimeZone>
+
+namespace {
+QByteArray readFixture(const QString& name)
+{
+    QFile file(QFINDTESTDATA(QStringLiteral("data/") + name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qFatal("fixture %s is missing", qPrintable(name));
+    }
+    return file.readAll();
+}
+
+QDateTime local(const char* text)
+{
+    return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
+}
+
+SyncFields basic()
+{
+    SyncFields f;
+    f.description = QStringLiteral("Call the bank");
+    f.category = QStringLiteral("Home");
+    f.created = local("2025-03-01T09:15:30");
+    f.sortOrder = 12;
+    return f;
+}
+
+// The physical lines of a text (folded continuations stay with their line) except those of the named
+// properties, so that two texts can be compared on what an update must keep.
+QList<QByteArray> linesExcept(const QByteArray& text, const QList<QByteArray>& names)
+{
+    QList<QByteArray> kept;
+    bool skipping = false;
+    for (const QByteArray& line : text.split('\n')) {
+        if (line.startsWith(' ')) {
+            if (!skipping) {
+                kept.last() += '\n' + line;
+            }
+            continue;
+        }
+        skipping = false;
+        for (const QByteArray& name : names) {
+            if (line.startsWith(QByteArray(name + ':')) || line.startsWith(QByteArray(name + ';'))) {
+                skipping = true;
+            }
+        }
+        if (!skipping) {
+            kept << line;
+        }
+    }
+    return kept;
+}
+} // namespace
+
+class TestVtodo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roundTrip_data()
+    {
+        QTest::addColumn<SyncFields>("fields");
+        QTest::newRow("plain") << basic();
+        SyncFields done = basic();
+        done.completed = local("2025-03-04T18:00:00");
+        QTest::newRow("completed") << done;
+        SyncFields general = basic();
+        general.category = QStringLiteral(">>general");
+        QTest::newRow("general category is no category") << general;
+        SyncFields text = basic();
+        text.description = QStringLiteral("Line one\nsemicolon; comma, backslash \\ and Ünïcödé text long enough "
+                                          "to be folded across several lines of the file ✓✓✓✓✓✓✓✓✓✓✓✓✓");
+        text.category = QStringLiteral("A, B; C");
+        QTest::newRow("escaped and folded text") << text;
+        SyncFields dated = basic();
+        dated.due = local("2025-04-01T00:00:00");
+        dated.dueAllDay = true;
+        dated.repeat = QStringLiteral("every 2 weeks");
+        QTest::newRow("all-day due, repeating") << dated;
+        SyncFields timed = basic();
+        timed.due = local("2025-04-01T17:30:00");
+        timed.remind = local("2025-04-01T17:00:00");
+        timed.repeat = QStringLiteral("weekdays");
+        QTest::newRow("timed due with a reminder") << timed;
+        SyncFields top = basic();
+        top.sortOrder = 32767;
+        QTest::newRow("highest priority") << top;
+    }
+    void roundTrip()
+    {
+        QFETCH(SyncFields, fields);
+        const QByteArray text = NewTodo(QStringLiteral("uid-1"), fields, local("2025-03-05T10:00:00"));
+        for (const QByteArray& line : text.split('\n')) {
+            QVERIFY2(line.size() <= 76, line.constData()); // 75 octets and the CR
+        }
+        const ParsedTodo parsed = ParseTodo(text);
+        QCOMPARE(parsed.problem, QString());
+        QCOMPARE(parsed.uid, QStringLiteral("uid-1"));
+        QCOMPARE(parsed.fields.toJson(), fields.toJson());
+        QCOMPARE(parsed.fields.differences(fields), 0);
+        // What the sync keeps between runs reads back the same.
+        QCOMPARE(SyncFields::fromJson(fields.toJson()).differences(fields), 0);
+    }
+
+    void readsWhatOtherProgramsWrite()
+    {
+        const ParsedTodo parsed = ParseTodo(readFixture(QStringLiteral("thunderbird-todo.ics")));
+        QCOMPARE(parsed.problem, QString());
+        QCOMPARE(parsed.uid, QStringLiteral("3c1a9d2e-6f0b-4d7e-9a51-1f2b3c4d5e6f"));
+        QCOMPARE(parsed.fields.description, QStringLiteral("Renew passport"));
+        QCOMPARE(parsed.fields.category, QStringLiteral("Personal"));
+        QCOMPARE(parsed.fields.due.toUTC(), QDateTime(QDate(2024, 7, 15), QTime(15, 0), QTimeZone::utc()));
+        QCOMPARE(parsed.fields.remind.toUTC(), QDateTime(QDate(2024, 7, 15), QTime(14, 45), QTimeZone::utc()));
+        QVERIFY(!parsed.fields.sortOrder);
+
+        // A summary longer than the task table holds is cut here; a sort order no priority can hold is none.
+        QByteArray text = NewTodo(QStringLiteral("u"), basic(), local("2025-03-05T10:00:00"));
+        text.replace("SUMMARY:Call the bank", QByteArray("SUMMARY:").append(QByteArray(300, 'x')));
+        text.replace("X-APPLE-SORT-ORDER:32756", "X-APPLE-SORT-ORDER:731234567");
+        const ParsedTodo cut = ParseTodo(text);
+        QCOMPARE(cut.fields.description.size(), 255);
+        QVERIFY(!cut.fields.sortOrder);
+        // Control characters from the server do not reach the task; line breaks do.
+        QByteArray hostile = NewTodo(QStringLiteral("u"), basic(), local("2025-03-05T10:00:00"));
+        hostile.replace("SUMMARY:Call the bank", "SUMMARY:Call\x01 the\x1b bank\\nnow\x7f");
+        QCOMPARE(ParseTodo(hostile).fields.description, QStringLiteral("Call the bank\nnow"));
+        // An order the server cannot hold is no change of the priority.
+        QCOMPARE(cut.fields.differences(basic()) & SyncFields::SortOrder, 0);
+    }
+
+    void unusableTextIsAProblem_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("no calendar") << QByteArray("<html>Login</html>");
+        QTest::newRow("an event") << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:e\r\n"
+                                                "DTSTART:20250101T100000Z\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+        QTest::newRow("cut short") << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nSUMMARY:x");
+    }
+    void unusableTextIsAProblem()
+    {
+        QFETCH(QByteArray, text);
+        QVERIFY(!ParseTodo(text).problem.isEmpty());
+    }
+
+    void updateKeepsEverythingItDoesNotOwn_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<QList<QByteArray>>("owned");
+        QTest::newRow("description and completion")
+            << int(SyncFields::Description | SyncFields::Completed)
+            << QList<QByteArray>{"SUMMARY", "STATUS", "COMPLETED", "PERCENT-COMPLETE"};
+        QTest::newRow("due, repeat and order") << int(SyncFields::Due | SyncFields::Repeat | SyncFields::SortOrder)
+                                               << QList<QByteArray>{"DUE", "RRULE", "X-APPLE-SORT-ORDER"};
+        QTest::newRow("created") << int(SyncFields::Created) << QList<QByteArray>{"CREATED"};
+    }
+    void updateKeepsEverythingItDoesNotOwn()
+    {
+        QFETCH(int, mask);
+        QFETCH(QList<QByteArray>, owned);
+        const QByteArray server = readFixture(QStringLiteral("thunderbird-todo.ics"));
+        SyncFields ours = ParseTodo(server).fields;
+        ours.description = QStringLiteral("Renew passport and ID card");
+        ours.completed = local("2025-03-04T18:00:00");
+        ours.due = local("2025-05-01T00:00:00");
+        ours.dueAllDay = true;
+        ours.repeat = QStringLiteral("monthly");
+        ours.sortOrder = 7;
+        ours.created = local("2024-01-01T08:00:00");
+        const QByteArray updated = UpdateTodo(server, ours, mask, local("2025-03-05T10:00:00"));
+
+        // Every line of the server's text outside the rewritten properties is there, unchanged and in order
+        // (the time zone, the alarm, the folded description, the program's own properties, CR LF).
+        owned << "LAST-MODIFIED"
+              << "DTSTAMP";
+        QCOMPARE(linesExcept(updated, owned), linesExcept(server, owned));
+        QVERIFY(updated.contains("X-MOZ-LASTACK:20240110T080000Z\r\n"));
+        QVERIFY(updated.contains("LAST-MODIFIED:"));
+
+        // The rewritten fields read back as ours, the others as the server had them.
+        const ParsedTodo back = ParseTodo(updated);
+        QCOMPARE(back.problem, QString());
+        QCOMPARE(back.fields.differences(ours) & mask, 0);
+        // (The server's alarm goes by the due date: it moves with it.)
+        const SyncFields before = ParseTodo(server).fields;
+        const int follows = (mask & SyncFields::Due) ? int(SyncFields::Remind) : 0;
+        QCOMPARE(back.fields.differences(before) & ~mask & ~follows, 0);
+    }
+
+    void categoriesKeepTheirOtherValues_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("readBack");
+        QTest::newRow("renamed") << QStringLiteral("Work, urgent") << QByteArray("CATEGORIES:Work\\, urgent,Errands")
+                                 << QStringLiteral("Work, urgent");
+        // No category here drops the first one there; the next becomes the first.
+        QTest::newRow("general") << QStringLiteral(">>general") << QByteArray("CATEGORIES:Errands")
+                                 << QStringLiteral("Errands");
+    }
+    void categoriesKeepTheirOtherValues()
+    {
+        QFETCH(QString, category);
+        QFETCH(QByteArray, line);
+        QFETCH(QString, readBack);
+        const QByteArray server = readFixture(QStringLiteral("thunderbird-todo.ics"));
+        SyncFields ours = ParseTodo(server).fields;
+        ours.category = category;
+        const QByteArray updated = UpdateTodo(server, ours, SyncFields::Category, local("2025-03-05T10:00:00"));
+        QVERIFY2(updated.contains(QByteArray("\r\n" + line + "\r\n")), updated.constData());
+        QCOMPARE(ParseTodo(updated).fields.category, readBack);
+    }
+
+    void reminderChangeReplacesTheAlarms()
+    {
+        const QByteArray server = readFixture(QStringLiteral("thunderbird-todo.ics"));
+        SyncFields ours = ParseTodo(server).fields;
+        ours.remind = local("2025-06-01T08:00:00");
+        const QByteArray updated = UpdateTodo(server, ours, SyncFields::Remind, local("2025-03-05T10:00:00"));
+        QCOMPARE(updated.count("BEGIN:VALARM"), 1);
+        QVERIFY(!updated.contains("Default Mozilla Description"));
+        QCOMPARE(ParseTodo(updated).fields.remind, ours.remind);
+        QVERIFY(updated.contains("DESCRIPTION:Bring the old passport")); // the task's own description stays
+
+        ours.remind = QDateTime();
+        const QByteArray cleared = UpdateTodo(updated, ours, SyncFields::Remind, local("2025-03-05T10:00:00"));
+        QVERIFY(!cleared.contains("BEGIN:VALARM"));
+        QVERIFY(cleared.contains("END:VTODO\r\nEND:VCALENDAR"));
+    }
+
+    void reopenedTaskLosesItsCompletion()
+    {
+        SyncFields done = basic();
+        done.completed = local("2025-03-04T18:00:00");
+        const QByteArray server = NewTodo(QStringLiteral("u"), done, local("2025-03-05T10:00:00"));
+        SyncFields open = done;
+        open.completed = QDateTime();
+        const QByteArray updated = UpdateTodo(server, open, SyncFields::Completed, local("2025-03-06T10:00:00"));
+        QVERIFY(!updated.contains("COMPLETED:2"));
+        QVERIFY(!updated.contains("PERCENT-COMPLETE"));
+        QVERIFY(updated.contains("STATUS:NEEDS-ACTION"));
+        QVERIFY(!ParseTodo(updated).fields.completed.isValid());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVtodo)
+#include "tst_vtodo.moc"
