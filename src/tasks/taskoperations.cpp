@@ -140,7 +140,7 @@ TaskChange TaskOperations::keepPosition(int row) const
     return change;
 }
 
-TaskChange TaskOperations::markCompleted(int row)
+TaskChange TaskOperations::markCompleted(int row, bool ask)
 {
     const std::optional<int> id = m_list.idAt(row);
     if (!id) {
@@ -150,7 +150,7 @@ TaskChange TaskOperations::markCompleted(int row)
         ShowInfo(TaskMessages::AlreadyClosed);
         return {};
     }
-    if (!AskYesNoCancel(TaskMessages::ConfirmComplete)) {
+    if (ask && !AskYesNoCancel(TaskMessages::ConfirmComplete)) {
         return {};
     }
     UndoRecord record(m_undo, TaskUndo::kComplete, {*id});

@@ -82,8 +82,8 @@ public:
     // count), otherwise the text exactly, an empty one too.
     TaskChange saveEdit(int id, const QString& description);
 
-    // On the task of a visible row, after a confirmation; the row position is kept.
-    TaskChange markCompleted(int row);
+    // On the task of a visible row, after a confirmation (unless ask is false); the row position is kept.
+    TaskChange markCompleted(int row, bool ask = true);
     TaskChange deleteTask(int row);
 
     // The change-category panel's OK. The new name is trimmed and loses every "["; an existing category

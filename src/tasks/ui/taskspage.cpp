@@ -50,6 +50,17 @@ void setItemsSilently(QComboBox* box, const QStringList& items)
 
 } // namespace
 
+QString QuotedForStatus(const QString& description)
+{
+    // One line, and short enough to leave room for the rest of the message.
+    constexpr int kMaxShown = 60;
+    QString text = description.simplified();
+    if (text.size() > kMaxShown) {
+        text = text.left(kMaxShown - 1).trimmed() + QChar(0x2026);
+    }
+    return u'"' + text + u'"';
+}
+
 TasksPage::TasksPage(TaskDatabase& db, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TasksPage"));
@@ -449,7 +460,16 @@ void TasksPage::markCompleted()
     if (row < 0) {
         return;
     }
-    reported([this, row] { applyChange(m_operations->markCompleted(row)); });
+    const QString description = m_list->valueAt(row, QStringLiteral("description"));
+    const bool ask = askBeforeCompleting ? askBeforeCompleting() : true;
+    reported([this, row, ask, &description] {
+        const TaskChange change = m_operations->markCompleted(row, ask);
+        applyChange(change);
+        if (change.done) {
+            emit operationDone(QStringLiteral("Completed ") + QuotedForStatus(description) +
+                               QStringLiteral(" \u2014 Ctrl+Z to undo"));
+        }
+    });
 }
 
 void TasksPage::deleteEntry()
@@ -461,7 +481,15 @@ void TasksPage::deleteEntry()
     if (row < 0) {
         return;
     }
-    reported([this, row] { applyChange(m_operations->deleteTask(row)); });
+    const QString description = m_list->valueAt(row, QStringLiteral("description"));
+    reported([this, row, &description] {
+        const TaskChange change = m_operations->deleteTask(row);
+        applyChange(change);
+        if (change.done) {
+            emit operationDone(QStringLiteral("Deleted ") + QuotedForStatus(description) +
+                               QStringLiteral(" \u2014 Ctrl+Z to undo"));
+        }
+    });
 }
 
 void TasksPage::move(MoveDirection direction)

@@ -23,6 +23,9 @@ class QToolButton;
 class TaskDatabase;
 class TDBListView;
 
+// A task's description as a status message quotes it: on one line, cut short with an ellipsis.
+QString QuotedForStatus(const QString& description);
+
 // The task page: the new-entry strip, the action buttons and the task list, with the filter controls,
 // the two floating panels and the category management page it creates for the main window to place.
 // Commands and buttons come here; the work is done by TaskOperations, TaskList and CategoryOperations,
@@ -105,6 +108,8 @@ public:
 
     // True while the page is the one shown; by default, while it is visible within its window.
     std::function<bool()> isPageShowing;
+    // Whether marking a task completed asks first (by default it does).
+    std::function<bool()> askBeforeCompleting;
     // Writes the task backup snapshot (when that option is on); called after a task was added. A
     // failure is shown and the add goes on: the task is already stored.
     std::function<void()> writeBackupSnapshot;
@@ -142,6 +147,8 @@ signals:
     void searchBoxCleared();
     // The names of the category filter changed ("All" first): the statistics drop-down follows.
     void categoryNamesChanged(const QStringList& filterNames);
+    // What a completion, deletion, undo or redo did, in words for the status bar.
+    void operationDone(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

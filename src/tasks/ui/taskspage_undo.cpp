@@ -68,9 +68,16 @@ void TasksPage::replayStep(bool forward)
     if (!(forward ? m_undo->canRedo() : m_undo->canUndo())) {
         return;
     }
-    reported([this, forward] {
+    // "Undo Delete" names the step: the message says it is done and how to go the other way.
+    const QString operation = (forward ? m_undo->redoText() : m_undo->undoText()).section(u' ', 1);
+    reported([this, forward, &operation] {
         const TaskChange change = forward ? m_undo->redo() : m_undo->undo();
         applyChange(change);
+        if (change.done) {
+            emit operationDone(
+                forward ? QStringLiteral("Redone: ") + operation + QStringLiteral(" \u2014 Ctrl+Z to undo")
+                        : QStringLiteral("Undone: ") + operation + QStringLiteral(" \u2014 Ctrl+Shift+Z to redo"));
+        }
         if (change.done && writeBackupSnapshot) {
             reported(writeBackupSnapshot);
         }
