@@ -13,6 +13,7 @@
 #include "tasks/ui/taskspage.h"
 #include "taskwindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -299,6 +300,41 @@ private slots:
         m_dialogs->clear();
         ctrl(m_list, Qt::Key_P);
         QCOMPARE(m_dialogs->texts(), QStringList{"This record is already closed"});
+    }
+
+    // Each completion, deletion, undo and redo says in the status bar what it did and how to take it
+    // back; with "Ask before marking completed" off, Ctrl+P completes without a question.
+    void operationsSayWhatTheyDid()
+    {
+        start({{1, "work", 1}, {2, "work", 2}});
+        auto* ask = child<QCheckBox>("cbAskBeforeCompleting");
+        QVERIFY(ask->isChecked());
+        ask->setChecked(false);
+        select(2);
+        ctrl(m_list, Qt::Key_P);
+        QVERIFY2(m_dialogs->shown().isEmpty(), qPrintable(m_dialogs->texts().join('\n')));
+        QVERIFY(stored(2, "completion_date").toDateTime().isValid());
+        QCOMPARE(m_window->operationMessage(), QStringLiteral("Completed \"task 2\" \u2014 Ctrl+Z to undo"));
+
+        ctrl(m_list, Qt::Key_Z);
+        QVERIFY(!stored(2, "completion_date").toDateTime().isValid());
+        QCOMPARE(m_window->operationMessage(), QStringLiteral("Undone: Mark completed \u2014 Ctrl+Shift+Z to redo"));
+        QTest::keyClick(m_list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(m_window->operationMessage(), QStringLiteral("Redone: Mark completed \u2014 Ctrl+Z to undo"));
+
+        select(1);
+        m_dialogs->queueAnswer(true);
+        ctrl(m_list, Qt::Key_D);
+        QCOMPARE(m_window->operationMessage(), QStringLiteral("Deleted \"task 1\" \u2014 Ctrl+Z to undo"));
+        ask->setChecked(true);
+    }
+
+    void statusQuotesOneShortLine()
+    {
+        QCOMPARE(QuotedForStatus("Call\nBob"), QStringLiteral("\"Call Bob\""));
+        const QString quoted = QuotedForStatus(QString(200, u'x'));
+        QCOMPARE(quoted.size(), 62);
+        QVERIFY(quoted.endsWith(QStringLiteral("\u2026\"")));
     }
 
     void deletingTheLastRowSelectsTheNewLastRow()
