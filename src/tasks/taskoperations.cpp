@@ -69,7 +69,7 @@ QString TaskOperations::NewTaskCategory(const QString& categoryText)
     return category;
 }
 
-TaskChange TaskOperations::add(const QString& categoryText, const QString& description)
+TaskChange TaskOperations::add(const QString& categoryText, const QString& description, bool keepFilter)
 {
     const QString category = NewTaskCategory(categoryText);
     int id = 0;
@@ -91,10 +91,14 @@ TaskChange TaskOperations::add(const QString& categoryText, const QString& descr
     change.selectId = id;
     try {
         registerCategory(category, change);
-        m_list.setCategoryFilter(category);
-        m_list.setKeyword(QString());
-        // Filter by the new category and sort by priority: the new task is the top row.
-        m_list.taskAdded(id);
+        if (keepFilter) {
+            m_list.taskChanged(id);
+        } else {
+            m_list.setCategoryFilter(category);
+            m_list.setKeyword(QString());
+            // Filter by the new category and sort by priority: the new task is the top row.
+            m_list.taskAdded(id);
+        }
         if (writeBackupSnapshot) {
             writeBackupSnapshot();
         }

@@ -76,7 +76,9 @@ public:
     // it and clears the keyword, then refreshes sorted by priority: the new task is the top row. Raises
     // AppError naming the cause when the table refuses the row; the list is left as it was. Once the row
     // is stored the add is done: a later step that fails (the list, the snapshot) is in change.problem.
-    TaskChange add(const QString& categoryText, const QString& description);
+    // With keepFilter (a task typed outside the page) the list's filters stay as they are and the new task
+    // shows only when they let it.
+    TaskChange add(const QString& categoryText, const QString& description, bool keepFilter = false);
 
     // The description editor's save: "Description is too long" above 200 characters (line breaks
     // count), otherwise the text exactly, an empty one too.

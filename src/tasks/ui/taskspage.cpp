@@ -409,7 +409,17 @@ bool TasksPage::addTaskFrom(const QString& categoryText, const QString& descript
     if (m_operations->checkNewTask(categoryText, description) != NewTaskCheck::Ok) {
         return false;
     }
-    return storeNewTask(categoryText, description);
+    const std::optional<int> selected = selectedId();
+    bool added = false;
+    reported([&] {
+        TaskChange change = m_operations->add(categoryText, description, true);
+        added = true;
+        if (m_list->rowOfId(change.selectId) < 0) {
+            change.selectId = selected.value_or(-1);
+        }
+        applyChange(change);
+    });
+    return added;
 }
 
 bool TasksPage::storeNewTask(const QString& categoryText, const QString& description)

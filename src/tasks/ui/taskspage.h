@@ -64,8 +64,8 @@ public:
     // ---- commands
     void addEntry(bool fromCommand);
     // Adds a task typed elsewhere (the tray's quick capture) as the new-entry strip adds one: the same
-    // checks and messages, then the list shows the task's category with the task selected. The strip
-    // and the page shown stay as they are. False when nothing was added.
+    // checks and messages. The strip, the page shown and the list's filters stay as they are; the new
+    // task is selected when the filters show it. False when nothing was added.
     bool addTaskFrom(const QString& categoryText, const QString& description);
     void prepareNewEntry();
     void focusDescription();
