@@ -76,6 +76,7 @@ TasksPage::TasksPage(TaskDatabase& db, QWidget* parent) : QWidget(parent)
     m_categoryOperations = std::make_unique<CategoryOperations>(*m_categories, db, *m_list);
     m_undo = std::make_unique<TaskUndo>(db, *m_list);
     m_operations->setUndo(m_undo.get());
+    m_categoryOperations->setUndo(m_undo.get());
     connectControls();
     createUndoActions();
 }
@@ -639,6 +640,7 @@ void TasksPage::refillCategoryDropDowns()
 
 void TasksPage::categoryRenamed(const CategoryRename& rename)
 {
+    updateUndoActions();
     if (rename.filterFollowed) {
         SetTextSilently(cbCategories, rename.newName);
     }

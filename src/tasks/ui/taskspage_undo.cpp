@@ -2,6 +2,7 @@
 // ending as every operation does (selection, counts, backup snapshot).
 #include "edittaskpanel.h"
 #include "listview/ui/tdblistview.h"
+#include "managecategoriespage.h"
 #include "taskspage.h"
 
 #include <QAction>
@@ -73,6 +74,13 @@ void TasksPage::replayStep(bool forward)
     reported([this, forward, &operation] {
         const TaskChange change = forward ? m_undo->redo() : m_undo->undo();
         applyChange(change);
+        if (change.done && operation == TaskUndo::kMergeCategories) {
+            // The category the merge took away comes back (or goes again) with its tasks.
+            recountCategories();
+            if (manageCategoriesPage) {
+                manageCategoriesPage->fill();
+            }
+        }
         if (change.done) {
             emit operationDone(
                 forward ? QStringLiteral("Redone: ") + operation + QStringLiteral(" \u2014 Ctrl+Z to undo")
