@@ -115,8 +115,14 @@ CategoryRename CategoryOperations::renameCategory(TCategoryRecord& record)
             try {
                 mergeInto(record, target, result);
             } catch (const AppError& error) {
-                throw AppError(QStringLiteral("The category \"%1\" was not merged into \"%2\"; nothing was "
-                                              "changed.\n")
+                if (result.merged) {
+                    // The tasks moved; only bringing the lists and the file up to date failed.
+                    throw AppError(QStringLiteral("The category \"%1\" was merged into \"%2\", but the lists could not "
+                                                  "be brought up to date.\n")
+                                       .arg(result.oldName, target) +
+                                   error.message());
+                }
+                throw AppError(QStringLiteral("The category \"%1\" was not merged into \"%2\"; nothing was changed.\n")
                                    .arg(result.oldName, target) +
                                error.message());
             }
@@ -199,12 +205,12 @@ void CategoryOperations::mergeInto(TCategoryRecord& record, const QString& targe
             {target, result.oldName});
         transaction.commit();
     }
-    if (step) {
-        m_undo->commit(std::move(*step));
-    }
     result.newName = target;
     result.renamed = true;
     result.merged = true;
+    if (step) {
+        m_undo->commit(std::move(*step));
+    }
 
     // The tasks are moved: what follows only brings the lists up to date.
     m_list.refresh();
