@@ -1,5 +1,7 @@
 #include "textcollation.h"
 
+#include <QLocale>
+
 #include <algorithm>
 #include <array>
 #include <iterator>
@@ -82,7 +84,14 @@ struct Keyed
 
 QCollator TextCollator()
 {
-    QCollator collator;
+    // The C (POSIX) locale chooses no language, and its collation is the plain code order, which puts
+    // "Résumé" after "Review": the language-neutral order of English sorts accented letters with
+    // their base letters instead.
+    QLocale locale;
+    if (locale.language() == QLocale::C) {
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+    QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
 }

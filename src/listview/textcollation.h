@@ -5,7 +5,8 @@
 
 #include <vector>
 
-// The list's text collation: the user's locale, letter case ignored.
+// The list's text collation: the user's locale (a language-neutral one for the C locale), letter case
+// ignored.
 QCollator TextCollator();
 
 // The indexes of texts in collation order: by collator.compare, and texts that collate equal by

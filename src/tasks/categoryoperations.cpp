@@ -6,6 +6,7 @@
 #include "sqlengine.h"
 #include "taskdatabase.h"
 #include "tasklist.h"
+#include "taskundo.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -96,8 +97,36 @@ CategoryRename CategoryOperations::renameCategory(TCategoryRecord& record)
         if (name == result.oldName.trimmed()) {
             return result; // the name as it is: nothing to rename
         }
-        if (name.isEmpty() || m_categories.find(name)) {
+        if (name.isEmpty()) {
             continue;
+        }
+        if (const TCategoryRecord* existing = m_categories.find(name)) {
+            if (existing == &record) {
+                ShowInfo(QStringLiteral("\"%1\" differs from the category's name only in letter case, which "
+                                        "cannot change. Choose another name.")
+                             .arg(name));
+                continue;
+            }
+            // The name of another category: the two become one.
+            const QString target = existing->Category;
+            if (!AskOkCancel(MergeQuestion(record.EntriesCount, result.oldName, target))) {
+                return result;
+            }
+            try {
+                mergeInto(record, target, result);
+            } catch (const AppError& error) {
+                if (result.merged) {
+                    // The tasks moved; only bringing the lists and the file up to date failed.
+                    throw AppError(QStringLiteral("The category \"%1\" was merged into \"%2\", but the lists could not "
+                                                  "be brought up to date.\n")
+                                       .arg(result.oldName, target) +
+                                   error.message());
+                }
+                throw AppError(QStringLiteral("The category \"%1\" was not merged into \"%2\"; nothing was changed.\n")
+                                   .arg(result.oldName, target) +
+                               error.message());
+            }
+            return result;
         }
         if (IsReservedCategoryName(name)) {
             ShowInfo(CategoryMessages::ReservedName(name));
@@ -140,6 +169,64 @@ CategoryRename CategoryOperations::renameCategory(TCategoryRecord& record)
         emit m_db.afterPost();
     }
     return result;
+}
+
+QString CategoryOperations::MergeQuestion(int entries, const QString& oldName, const QString& newName)
+{
+    return QStringLiteral("The category \"%1\" exists already.\rMove the %2 entries of \"%3\" into \"%1\" and "
+                          "remove \"%3\"?\rClick OK to merge (Ctrl+Z on the task list takes it back)")
+        .arg(newName)
+        .arg(entries)
+        .arg(oldName);
+}
+
+void CategoryOperations::mergeInto(TCategoryRecord& record, const QString& target, CategoryRename& result)
+{
+    // The tasks move in one transaction, read before and after for the undo history.
+    QList<int> ids;
+    {
+        SqlStatement statement = m_db.db().prepare(
+            QStringLiteral("select id from tasks where deletion_date is null and category = ? collate binary "
+                           "order by id"));
+        statement.bindAll({result.oldName});
+        while (statement.step()) {
+            ids.append(static_cast<int>(statement.int64Value(0)));
+        }
+    }
+    std::optional<TaskUndo::Step> step;
+    if (m_undo && !ids.isEmpty()) {
+        step = m_undo->begin(TaskUndo::kMergeCategories, ids);
+    }
+    {
+        SqlTransaction transaction(m_db.db());
+        result.tasksRenamed = m_db.db().execute(
+            QStringLiteral("update tasks set category = ? where deletion_date is null and category = ? "
+                           "collate binary"),
+            {target, result.oldName});
+        transaction.commit();
+    }
+    result.newName = target;
+    result.renamed = true;
+    result.merged = true;
+    if (step) {
+        m_undo->commit(std::move(*step));
+    }
+
+    // The tasks are moved: what follows only brings the lists up to date.
+    m_list.refresh();
+    recount();
+    if (record.EntriesCount == 0) {
+        m_categories.deleteCategory(record);
+    }
+    m_categories.save();
+    if (m_list.filter().category == result.oldName) {
+        m_list.setCategoryFilter(target);
+        result.filterFollowed = true;
+    }
+    m_list.filterChange();
+    if (result.tasksRenamed > 0) {
+        emit m_db.afterPost();
+    }
 }
 
 void CategoryOperations::renameWhole(TCategoryRecord& record, CategoryRename& result)

@@ -39,7 +39,11 @@ struct CategoryRename
     int tasksRenamed = 0;
     // The category filter showed the old name and now shows the new one.
     bool filterFollowed = false;
+    // The new name was an existing category's: the tasks joined it and the old category went.
+    bool merged = false;
 };
+
+class TaskUndo;
 
 // The operations on the category list: the recount against the task table and the management page's
 // add, rename, delete and colours. Every change is saved to the categories file.
@@ -59,14 +63,19 @@ public:
     // nullptr when cancelled.
     TCategoryRecord* addCategory();
 
-    // Asks for the new name (at most 50 characters, not the name of any category, itself included, so
-    // letter case alone cannot change). With tasks filed under the old name the user confirms first;
-    // those tasks (exact spelling) then move to the new name, the record takes it and the file is saved,
-    // all or nothing; then the task list is reloaded, the list recounted and the category filter
-    // follows. The task backup snapshot is written last: its failure is raised with the rename done.
+    // Asks for the new name (at most 50 characters; letter case alone cannot change, and says so). The
+    // name of another category offers to merge: after a confirmation the tasks filed under the old name
+    // join that category in one transaction (one step of the undo history) and the old category goes. With tasks filed
+    // under the old name the user confirms first; those tasks (exact spelling) then move to the new name, the record
+    // takes it and the file is saved, all or nothing; then the task list is reloaded, the list recounted and the
+    // category filter follows. The task backup snapshot is written last: its failure is raised with the rename done.
     CategoryRename renameCategory(TCategoryRecord& record);
     // "You are about to rename N entries from "old" to "new"\rClick OK to continue"
     static QString RenameQuestion(int entries, const QString& oldName, const QString& newName);
+    static QString MergeQuestion(int entries, const QString& oldName, const QString& newName);
+
+    // Merges go on this history (none: no history).
+    void setUndo(TaskUndo* undo) { m_undo = undo; }
 
     // Deletes a category no task uses (after a recount says so); otherwise shows why not.
     bool deleteCategory(TCategoryRecord& record);
@@ -82,10 +91,12 @@ private:
     // Moves the tasks (when any) and renames the record and the file as one step; on failure nothing
     // has changed and the error is raised.
     void renameWhole(TCategoryRecord& record, CategoryRename& result);
+    void mergeInto(TCategoryRecord& record, const QString& target, CategoryRename& result);
     bool chooseColor(TColor& color);
     void colorsChanged();
 
     CategoryList& m_categories;
     TaskDatabase& m_db;
     TaskList& m_list;
+    TaskUndo* m_undo = nullptr;
 };

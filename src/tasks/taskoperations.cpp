@@ -74,12 +74,13 @@ QString TaskOperations::NewTaskCategory(const QString& categoryText)
     return category;
 }
 
-TaskChange TaskOperations::add(const QString& categoryText, const QString& description)
+TaskChange TaskOperations::add(const QString& categoryText, const QString& description, bool keepFilter)
 {
-    return add(categoryText, description, TaskExtras());
+    return add(categoryText, description, TaskExtras(), keepFilter);
 }
 
-TaskChange TaskOperations::add(const QString& categoryText, const QString& description, const TaskExtras& extras)
+TaskChange TaskOperations::add(const QString& categoryText, const QString& description, const TaskExtras& extras,
+                               bool keepFilter)
 {
     const QString category = NewTaskCategory(categoryText);
     if (const QString problem = TaskExtrasProblem(extras); !problem.isEmpty()) {
@@ -104,10 +105,14 @@ TaskChange TaskOperations::add(const QString& categoryText, const QString& descr
     change.selectId = id;
     try {
         registerCategory(category, change);
-        m_list.setCategoryFilter(category);
-        m_list.setKeyword(QString());
-        // Filter by the new category and sort by priority: the new task is the top row.
-        m_list.taskAdded(id);
+        if (keepFilter) {
+            m_list.taskChanged(id);
+        } else {
+            m_list.setCategoryFilter(category);
+            m_list.setKeyword(QString());
+            // Filter by the new category and sort by priority: the new task is the top row.
+            m_list.taskAdded(id);
+        }
         if (writeBackupSnapshot) {
             writeBackupSnapshot();
         }
@@ -216,7 +221,7 @@ TaskChange TaskOperations::keepPosition(int row) const
     return change;
 }
 
-TaskChange TaskOperations::markCompleted(int row)
+TaskChange TaskOperations::markCompleted(int row, bool ask)
 {
     const std::optional<int> id = m_list.idAt(row);
     if (!id) {
@@ -226,7 +231,7 @@ TaskChange TaskOperations::markCompleted(int row)
         ShowInfo(TaskMessages::AlreadyClosed);
         return {};
     }
-    if (!AskYesNoCancel(TaskMessages::ConfirmComplete)) {
+    if (ask && !AskYesNoCancel(TaskMessages::ConfirmComplete)) {
         return {};
     }
     const int next = completeWithRepeat(*id);

@@ -77,9 +77,12 @@ public:
     // it and clears the keyword, then refreshes sorted by priority: the new task is the top row. Raises
     // AppError naming the cause when the table refuses the row; the list is left as it was. Once the row
     // is stored the add is done: a later step that fails (the list, the snapshot) is in change.problem.
-    TaskChange add(const QString& categoryText, const QString& description);
+    // With keepFilter (a task typed outside the page) the list's filters stay as they are and the new task
+    // shows only when they let it.
+    TaskChange add(const QString& categoryText, const QString& description, bool keepFilter = false);
     // The same with a due date, reminder or repeat rule, stored in the same transaction as the task.
-    TaskChange add(const QString& categoryText, const QString& description, const TaskExtras& extras);
+    TaskChange add(const QString& categoryText, const QString& description, const TaskExtras& extras,
+                   bool keepFilter = false);
 
     // Sets the task's due date, reminder and repeat rule (the other extras are kept as stored). A value
     // that cannot be stored is refused with a message and nothing is written.
@@ -91,9 +94,9 @@ public:
     // The edit panel's save with the due date, reminder and repeat rule: one step, one transaction.
     TaskChange saveEdit(int id, const QString& description, const TaskExtras& dates);
 
-    // On the task of a visible row, after a confirmation; the row position is kept. A repeating task is
-    // completed and its next occurrence added (completeWithRepeat) as one step.
-    TaskChange markCompleted(int row);
+    // On the task of a visible row, after a confirmation (unless ask is false); the row position is kept. A
+    // repeating task is completed and its next occurrence added (completeWithRepeat) as one step.
+    TaskChange markCompleted(int row, bool ask = true);
     // Completes the task now; when it repeats, adds the next occurrence in the same transaction: same
     // category and description, the next due date by the rule (counted from the due date, or from today
     // without one), the reminder moved by as many days, and the rule moved to it. Returns the new task's

@@ -31,6 +31,7 @@ public:
     static inline const QString kChangeCategory = QStringLiteral("Change category");
     static inline const QString kMoveUp = QStringLiteral("Move up");
     static inline const QString kMoveDown = QStringLiteral("Move down");
+    static inline const QString kMergeCategories = QStringLiteral("Merge categories");
 
     // A task's stored columns; none when the table has no row with its id.
     using Row = std::optional<QVariantList>;

@@ -11,9 +11,13 @@
 #include "support/testenv.h"
 #include "tasks/ui/taskspage.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -114,12 +118,61 @@ private slots:
         // The page's own new-entry strip is not touched.
         QCOMPARE(m_page->edDescription->text(), stripText);
         if (added) {
-            // The list shows the new task selected, as after an add on the page.
+            // The list's filter stays ("All"), and the new task is shown and selected in it.
             const int row = m_page->TasksDbListView1->selectedRow();
             QCOMPARE(m_page->taskList().valueAt(row, "description"), description);
             QCOMPARE(m_page->taskList().valueAt(row, "category"), storedCategory);
-            QCOMPARE(m_page->cbCategories->currentText(), storedCategory);
+            QCOMPARE(m_page->cbCategories->currentText(), QStringLiteral("All"));
         }
+    }
+
+    // "Hom" with "Home" offered: Tab (or Enter) takes "Home"; a name no task has yet is marked "new";
+    // and the main list keeps the category it was filtered by.
+    void categoryCompletionAndNewMark()
+    {
+        QVERIFY(m_page->addTaskFrom("Home", "water plants"));
+        QVERIFY(m_page->addTaskFrom("Work", "call the bank"));
+        m_page->cbCategories->setCurrentText("Work");
+        const QList<int> workRows = m_page->filteredIds();
+        const int homeTasks =
+            m_window->database().db().scalar("select count(*) from tasks where category = 'Home'").toInt();
+
+        m_window->openTaskCapture();
+        CaptureWindow* capture = m_window->captureWindow();
+        QLineEdit* categoryBox = capture->cbCaptureCategory->lineEdit();
+        QAbstractItemView* popup = capture->cbCaptureCategory->completer()->popup();
+        for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+            categoryBox->clear();
+            categoryBox->setFocus();
+            QTest::keyClicks(categoryBox, "hom");
+            QVERIFY(capture->lblCaptureNewCategory->isVisibleTo(capture));
+            QTRY_VERIFY(popup->isVisible());
+            QTest::keyClick(popup, key);
+            QCOMPARE(capture->cbCaptureCategory->currentText(), QStringLiteral("Home"));
+            QVERIFY(!capture->lblCaptureNewCategory->isVisibleTo(capture));
+            QVERIFY(!popup->isVisible());
+            if (key == Qt::Key_Tab) {
+                // (The offscreen platform leaves the closed list as the active window: the
+                // application's focus widget tells where the focus went.)
+                QTRY_COMPARE(QApplication::focusWidget(), capture->edCaptureDescription);
+            }
+        }
+        QTest::keyClicks(capture->edCaptureDescription, "buy soil");
+        QTest::keyClick(capture->edCaptureDescription, Qt::Key_Return);
+        QVERIFY(!capture->isVisible());
+        QCOMPARE(m_window->database().db().scalar("select count(*) from tasks where category = 'Home'").toInt(),
+                 homeTasks + 1);
+        QCOMPARE(m_page->cbCategories->currentText(), QStringLiteral("Work"));
+        QCOMPARE(m_page->filteredIds(), workRows);
+
+        // A name nobody uses yet, typed to the end (the list closed with Esc), stays as typed, marked.
+        m_window->openTaskCapture();
+        categoryBox->clear();
+        QTest::keyClicks(categoryBox, "Garden");
+        QVERIFY(capture->lblCaptureNewCategory->isVisibleTo(capture));
+        capture->cbCaptureCategory->setEditText("home"); // another spelling of an existing one
+        QVERIFY(!capture->lblCaptureNewCategory->isVisibleTo(capture));
+        capture->cancel();
     }
 
     void escapeCancelsWithoutAdding()

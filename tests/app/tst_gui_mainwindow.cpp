@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -61,9 +62,9 @@ private slots:
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("filtersVisible");
         QTest::newRow("draft pad") << "bMain_Draftpad"
-                                   << "tsDraftPad" << true;
+                                   << "tsDraftPad" << false;
         QTest::newRow("notes") << "bMain_Pads"
-                               << "tsPads" << true;
+                               << "tsPads" << false;
         QTest::newRow("statistics") << "bMain_Statistics"
                                     << "tsTasksStatistics" << false;
         QTest::newRow("tasks") << "bMain_Tasks"
@@ -80,7 +81,9 @@ private slots:
         QTest::mouseClick(b, Qt::LeftButton);
         QCOMPARE(this->page(), page);
         QVERIFY(b->isChecked());
+        // The task filters and the record counts show with the task list only.
         QCOMPARE(m_window->findChild<QWidget*>("panelTopFilters")->isVisible(), filtersVisible);
+        QCOMPARE(m_window->findChild<QWidget*>("StatusPanel2")->isVisible(), filtersVisible);
     }
 
     void shortcutsReachPages()
@@ -105,29 +108,36 @@ private slots:
         QTRY_VERIFY(m_window->isMinimized() || !m_window->isVisible());
     }
 
+    // Close to the tray only hides the window where a tray can bring it back; without a tray host the
+    // close is a real one (a hidden or minimised process nobody can reach would only keep running).
     void closeToTrayKeepsRunningExitCloses_data()
     {
         QTest::addColumn<bool>("tray");
         QTest::newRow("hides to the tray") << true;
-        QTest::newRow("no tray: minimises instead") << false;
+        QTest::newRow("no tray: closes for real") << false;
     }
     void closeToTrayKeepsRunningExitCloses()
     {
         QFETCH(bool, tray);
         m_window->trayAvailable = [tray] { return tray; };
         QVERIFY(m_window->cbCloseToTray()->isChecked());
+        if (!tray) {
+            auto* editor = m_window->findChild<QPlainTextEdit*>("DraftPadEditor");
+            editor->insertPlainText("typed before closing");
+            QVERIFY(m_window->close());
+            QVERIFY(m_window->hasClosed());
+            QVERIFY(!m_window->trayIcon()->isVisible());
+            QCOMPARE(LoadLines(m_env->dataFolder() + "draftpad.txt"), QStringList{"typed before closing"});
+            m_window.reset();
+            m_env->resetDataFolder();
+            return;
+        }
         QVERIFY(!m_window->close());
         QVERIFY(!ExitRequested());
-        if (tray) {
-            QVERIFY(m_window->isHidden());
-            QVERIFY(m_window->trayIcon()->isVisible());
-            m_window->showFromTray();
-            QVERIFY(!m_window->trayIcon()->isVisible());
-        } else {
-            QTRY_VERIFY(m_window->isMinimized());
-            QVERIFY(m_window->isVisible()); // reachable from the task bar
-            QVERIFY(!m_window->trayIcon()->isVisible());
-        }
+        QVERIFY(m_window->isHidden());
+        QVERIFY(m_window->trayIcon()->isVisible());
+        m_window->showFromTray();
+        QVERIFY(!m_window->trayIcon()->isVisible());
         QVERIFY(!m_window->hasClosed());
         m_window->showNormal();
         m_window->cbCloseToTray()->setChecked(false);
@@ -141,6 +151,79 @@ private slots:
         QVERIFY(ExitRequested());
         QVERIFY(!m_window->isVisible());
         QVERIFY(m_window->hasClosed());
+    }
+
+    // The first hide to the tray says once where the window went; not again, not after a restart.
+    void firstHideToTrayNoticeComesOnce()
+    {
+        m_window.reset();
+        m_env->resetDataFolder();
+        SetExitRequested(false);
+        QStringList notices;
+        auto start = [this, &notices] {
+            m_window = std::make_unique<TFormTasks>();
+            m_window->trayAvailable = [] { return true; };
+            m_window->trayNotice = [&notices](const QString& text) { notices << text; };
+            m_window->show();
+        };
+        start();
+        m_window->hideToTray();
+        m_window->showFromTray();
+        QVERIFY(!m_window->close());
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.first().contains("still running") && notices.first().contains("Exit"),
+                 qPrintable(notices.first()));
+        m_window->requestExit();
+        SetExitRequested(false);
+        start();
+        m_window->hideToTray();
+        QCOMPARE(notices.size(), 1);
+        m_window->requestExit();
+        m_window.reset();
+        m_env->resetDataFolder();
+        SetExitRequested(false);
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+    }
+
+    // "Always show the tray icon" keeps the icon (and its "New task...") while the window shows.
+    void alwaysShowTrayIconOption()
+    {
+        m_window->trayAvailable = [] { return true; };
+        QCheckBox* always = m_window->findChild<QCheckBox*>("cbAlwaysShowTrayIcon");
+        QVERIFY(always && !always->isChecked());
+        QVERIFY(!m_window->trayIcon()->isVisible());
+        always->setChecked(true);
+        QVERIFY(m_window->trayIcon()->isVisible());
+        m_window->hideToTray();
+        m_window->showFromTray();
+        QVERIFY(m_window->trayIcon()->isVisible());
+        always->setChecked(false);
+        QVERIFY(!m_window->trayIcon()->isVisible());
+        // Without a tray host there is nothing to show.
+        m_window->trayAvailable = [] { return false; };
+        always->setChecked(true);
+        QVERIFY(!m_window->trayIcon()->isVisible());
+        always->setChecked(false);
+    }
+
+    // Esc in the search box takes the search back first (text, results and the task list's keyword);
+    // only the next Esc goes on to the window's own rules.
+    void escapeInSearchBoxClearsTheSearchFirst()
+    {
+        auto* box = m_window->findChild<QLineEdit*>("edSearchPads");
+        QVERIFY(box);
+        box->setFocus();
+        QTest::keyClicks(box, "milk");
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(m_window->findChild<QLineEdit*>("edKeyword")->text(), QStringLiteral("milk"));
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_Escape);
+        QCOMPARE(box->text(), QString());
+        QCOMPARE(m_window->findChild<QLineEdit*>("edKeyword")->text(), QString());
+        QVERIFY(!m_window->isMinimized() && m_window->isVisible());
+        QTest::keyClick(box, Qt::Key_Escape);
+        QTRY_VERIFY(m_window->isMinimized() || !m_window->isVisible());
     }
 
     void optionsSurviveRestart()

@@ -57,6 +57,31 @@ private slots:
             }
         }
     }
+
+    // The list's order puts accented letters with their base letters, also under the C locale (which
+    // itself only knows the code order).
+    void listOrderKeepsAccentsWithTheirLetters_data()
+    {
+        QTest::addColumn<QString>("locale");
+        for (const char* name : {"C", "en_US", "fr_FR", "de_DE"}) {
+            QTest::newRow(name) << QString::fromLatin1(name);
+        }
+    }
+    void listOrderKeepsAccentsWithTheirLetters()
+    {
+        QFETCH(QString, locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        const QStringList texts{"Review", "Zoo", "Résumé", "éclair", "Rat", "resume"};
+        const std::vector<QStringView> views(texts.begin(), texts.end());
+        const std::vector<int> order = CollationOrder(views, TextCollator());
+        QLocale::setDefault(before);
+        QStringList sorted;
+        for (int i : order) {
+            sorted << texts.at(i);
+        }
+        QCOMPARE(sorted, (QStringList{"éclair", "Rat", "resume", "Résumé", "Review", "Zoo"}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCollation)

@@ -110,9 +110,11 @@ private slots:
         QLocale::setDefault(QLocale::c());
         QCOMPARE(german.indexOf("Birne"), 2);
         QCOMPARE(german.last(), QString("Zebra"));
-        // The same lines under the C locale: plain code points put the umlaut last.
+        // The same lines under the C locale, which chooses no language: the neutral order keeps the
+        // umlaut with its letter (plain code points would put it last).
         model.SortBy("v", true);
-        QCOMPARE(VisibleValues(model, "v").last(), QString::fromUtf8("Äpfel"));
+        QCOMPARE(VisibleValues(model, "v").last(), QString("Zebra"));
+        QCOMPARE(VisibleValues(model, "v").indexOf("Birne"), 2);
     }
 
     // Text sorts keep what they learn about a column; a reload must not reuse it.

@@ -85,7 +85,6 @@ private slots:
         QCOMPARE(record->EntriesCount, 3);
 
         m_dialogs->queueInput(QString(51, 'x'));
-        m_dialogs->queueInput("home");
         m_dialogs->queueInput("[Alice's ");
         m_dialogs->queueAnswer(true);
         const CategoryRename result = world.categoryOps.renameCategory(*record);
@@ -96,7 +95,7 @@ private slots:
         QVERIFY(result.filterFollowed);
         QCOMPARE(m_dialogs->texts(),
                  (QStringList{"Rename category: New category name", "Category is too long",
-                              "Rename category: New category name", "Rename category: New category name",
+                              "Rename category: New category name",
                               "You are about to rename 3 entries from \"Bob's\" to \"Alice's\"\rClick OK to continue",
                               "old: Bob's, records: 1"}));
         QCOMPARE(world.field(1, "category").toString(), QString("Alice's"));
@@ -183,10 +182,13 @@ private slots:
         world.start();
         TCategoryRecord* record = world.categories.find("work");
 
-        // Letter case alone, then cancelled: nothing changes.
+        // Letter case alone is refused with the reason, then cancelled: nothing changes.
         m_dialogs->queueInput("WORK");
         QVERIFY(!world.categoryOps.renameCategory(*record).renamed);
-        QCOMPARE(m_dialogs->texts(), QStringList(2, "Rename category: New category name"));
+        const QStringList texts = m_dialogs->texts();
+        QCOMPARE(texts.size(), 3);
+        QVERIFY2(texts.at(1).contains("letter case"), qPrintable(texts.at(1)));
+        QCOMPARE(texts.at(2), QString("Rename category: New category name"));
 
         // Declining the confirmation leaves the tasks and the record.
         m_dialogs->queueInput("job");

@@ -6,6 +6,7 @@
 #include "support/fakeclock.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
+#include "tasks/categoryoperations.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/ui/changecategorypanel.h"
 #include "tasks/ui/edittaskpanel.h"
@@ -13,6 +14,7 @@
 #include "tasks/ui/taskspage.h"
 #include "taskwindow.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
@@ -301,6 +303,41 @@ private slots:
         QCOMPARE(m_dialogs->texts(), QStringList{"This record is already closed"});
     }
 
+    // Each completion, deletion, undo and redo says in the status bar what it did and how to take it
+    // back; with "Ask before marking completed" off, Ctrl+P completes without a question.
+    void operationsSayWhatTheyDid()
+    {
+        start({{1, "work", 1}, {2, "work", 2}});
+        auto* ask = child<QCheckBox>("cbAskBeforeCompleting");
+        QVERIFY(ask->isChecked());
+        ask->setChecked(false);
+        select(2);
+        ctrl(m_list, Qt::Key_P);
+        QVERIFY2(m_dialogs->shown().isEmpty(), qPrintable(m_dialogs->texts().join('\n')));
+        QVERIFY(stored(2, "completion_date").toDateTime().isValid());
+        QCOMPARE(m_window->operationMessage(), QStringLiteral("Completed \"task 2\" \u2014 Ctrl+Z to undo"));
+
+        ctrl(m_list, Qt::Key_Z);
+        QVERIFY(!stored(2, "completion_date").toDateTime().isValid());
+        QCOMPARE(m_window->operationMessage(), QStringLiteral("Undone: Mark completed \u2014 Ctrl+Shift+Z to redo"));
+        QTest::keyClick(m_list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(m_window->operationMessage(), QStringLiteral("Redone: Mark completed \u2014 Ctrl+Z to undo"));
+
+        select(1);
+        m_dialogs->queueAnswer(true);
+        ctrl(m_list, Qt::Key_D);
+        QCOMPARE(m_window->operationMessage(), QStringLiteral("Deleted \"task 1\" \u2014 Ctrl+Z to undo"));
+        ask->setChecked(true);
+    }
+
+    void statusQuotesOneShortLine()
+    {
+        QCOMPARE(QuotedForStatus("Call\nBob"), QStringLiteral("\"Call Bob\""));
+        const QString quoted = QuotedForStatus(QString(200, u'x'));
+        QCOMPARE(quoted.size(), 62);
+        QVERIFY(quoted.endsWith(QStringLiteral("\u2026\"")));
+    }
+
     void deletingTheLastRowSelectsTheNewLastRow()
     {
         start({{1, "work", 1}, {2, "work", 2}, {3, "work", 3}});
@@ -519,6 +556,63 @@ private slots:
         QTest::mouseClick(child<TTovanaLinkLabel>("bDeleteCategory"), Qt::LeftButton);
         QCOMPARE(child<QComboBox>("cbNewCategory")->findText("spare"), -1);
         QCOMPARE(categories->topLevelItemCount(), 2);
+    }
+
+    // Renaming "Hom" to an existing category's name ("home" for "Home") merges the two after a
+    // question: the tasks move, "Hom" goes, and one Ctrl+Z brings it all back. Letter case alone
+    // is refused with a message, not silently.
+    void renameToAnExistingCategoryMerges()
+    {
+        start({{1, "Hom", 1}, {2, "Home", 2}, {3, "Hom", 3}, {4, "Work", 4}});
+        child<QComboBox>("cbCategories")->setCurrentText("Hom");
+        m_window->openSettingsPanel(1);
+        auto* categories = child<QTreeWidget>("lvCategories");
+        auto selectCategory = [categories](const QString& name) {
+            const QList<QTreeWidgetItem*> found = categories->findItems(name, Qt::MatchExactly);
+            QCOMPARE(found.size(), 1);
+            categories->setCurrentItem(found.first());
+        };
+        auto names = [this] {
+            QStringList list;
+            auto* filter = child<QComboBox>("cbCategories");
+            for (int i = 0; i < filter->count(); ++i) {
+                list << filter->itemText(i);
+            }
+            return list;
+        };
+
+        selectCategory("Home");
+        m_dialogs->queueInput("HOME");
+        QTest::mouseClick(child<TTovanaLinkLabel>("bRenameCategory"), Qt::LeftButton);
+        QCOMPARE(m_dialogs->shown().size(), 3); // asked, told why, asked again (cancelled)
+        QVERIFY2(m_dialogs->texts().at(1).contains("letter case"), qPrintable(m_dialogs->texts().at(1)));
+        QCOMPARE(stored(2, "category").toString(), QString("Home"));
+
+        selectCategory("Hom");
+        m_dialogs->clear();
+        m_dialogs->queueInput("home");
+        m_dialogs->queueAnswer(true);
+        QTest::mouseClick(child<TTovanaLinkLabel>("bRenameCategory"), Qt::LeftButton);
+        QCOMPARE(m_dialogs->texts().size(), 2);
+        QCOMPARE(m_dialogs->texts().at(1), CategoryOperations::MergeQuestion(2, "Hom", "Home"));
+        for (int id : {1, 2, 3}) {
+            QCOMPARE(stored(id, "category").toString(), QString("Home"));
+        }
+        QCOMPARE(names(), (QStringList{"All", "Home", "Work"}));
+        QCOMPARE(categories->currentItem()->text(0), QString("Home"));
+        QCOMPARE(categories->currentItem()->text(1), QString("3"));
+        QCOMPARE(child<QComboBox>("cbCategories")->currentText(), QString("Home"));
+        QCOMPARE(shownIds(), (QList<int>{3, 2, 1}));
+
+        m_window->findChild<QWidget*>("panel_settings")->hide();
+        m_list->setFocus();
+        m_dialogs->clear();
+        ctrl(m_list, Qt::Key_Z);
+        QVERIFY2(m_dialogs->shown().isEmpty(), qPrintable(m_dialogs->texts().join('\n')));
+        QCOMPARE(stored(1, "category").toString(), QString("Hom"));
+        QCOMPARE(stored(2, "category").toString(), QString("Home"));
+        QCOMPARE(stored(3, "category").toString(), QString("Hom"));
+        QCOMPARE(names(), (QStringList{"All", "Hom", "Home", "Work"}));
     }
 
     void categoryCellsTakeTheirColours()

@@ -1,5 +1,9 @@
 #include "capturewindow.h"
 
+#include "tasks/categories.h"
+#include "tasks/taskoperations.h"
+
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -48,7 +52,17 @@ CaptureWindow::CaptureWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     categoryLabel->setBuddy(cbCaptureCategory);
     auto* descriptionLabel = new QLabel(QStringLiteral("&Description:"), m_taskPage);
     descriptionLabel->setBuddy(edCaptureDescription);
-    taskForm->addRow(categoryLabel, cbCaptureCategory);
+    lblCaptureNewCategory = new QLabel(QStringLiteral("new"), m_taskPage);
+    lblCaptureNewCategory->setObjectName(QStringLiteral("lblCaptureNewCategory"));
+    lblCaptureNewCategory->setToolTip(QStringLiteral("No task has this category yet: adding the task creates it."));
+    QFont italic = lblCaptureNewCategory->font();
+    italic.setItalic(true);
+    lblCaptureNewCategory->setFont(italic);
+    lblCaptureNewCategory->hide();
+    auto* categoryRow = new QHBoxLayout;
+    categoryRow->addWidget(cbCaptureCategory, 1);
+    categoryRow->addWidget(lblCaptureNewCategory);
+    taskForm->addRow(categoryLabel, categoryRow);
     taskForm->addRow(descriptionLabel, edCaptureDescription);
     m_pages->addWidget(m_taskPage);
 
@@ -89,6 +103,9 @@ CaptureWindow::CaptureWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     connect(bCaptureAdd, &QPushButton::clicked, this, &CaptureWindow::submit);
     connect(bCaptureCancel, &QPushButton::clicked, this, &CaptureWindow::cancel);
     connect(edCaptureDescription, &QLineEdit::returnPressed, this, &CaptureWindow::submit);
+    // The completion list takes the keys while it shows: Tab and Enter are seen here first.
+    completer->popup()->installEventFilter(this);
+    connect(cbCaptureCategory, &QComboBox::editTextChanged, this, &CaptureWindow::updateNewCategoryMark);
     // Enter in the category goes on to the description (a completion popup takes it first).
     connect(cbCaptureCategory->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { edCaptureDescription->setFocus(); });
@@ -109,6 +126,7 @@ void CaptureWindow::open(CaptureRequest request, const QStringList& categories, 
         cbCaptureCategory->clear();
         cbCaptureCategory->addItems(categories);
         cbCaptureCategory->setEditText(current.isEmpty() ? category : current);
+        updateNewCategoryMark();
         resize(460, sizeHint().height());
     } else {
         setWindowTitle(QStringLiteral("Append to draft pad"));
@@ -135,6 +153,33 @@ void CaptureWindow::open(CaptureRequest request, const QStringList& categories, 
         QApplication::setActiveWindow(this);
     }
     textBox()->setFocus(Qt::OtherFocusReason);
+}
+
+void CaptureWindow::acceptCompletion()
+{
+    QCompleter* completer = cbCaptureCategory->completer();
+    QAbstractItemView* popup = completer->popup();
+    QString name;
+    if (popup->currentIndex().isValid()) {
+        name = popup->currentIndex().data(completer->completionRole()).toString();
+    } else if (completer->completionCount() > 0) {
+        completer->setCurrentRow(0);
+        name = completer->currentCompletion();
+    }
+    popup->hide();
+    if (!name.isEmpty()) {
+        cbCaptureCategory->setEditText(name);
+    }
+}
+
+void CaptureWindow::updateNewCategoryMark()
+{
+    const QString name = TaskOperations::NewTaskCategory(cbCaptureCategory->currentText());
+    bool known = name == kGeneralCategory;
+    for (int i = 0; i < cbCaptureCategory->count() && !known; ++i) {
+        known = SameCategory(cbCaptureCategory->itemText(i), name);
+    }
+    lblCaptureNewCategory->setVisible(!known);
 }
 
 void CaptureWindow::submit()
@@ -166,6 +211,16 @@ void CaptureWindow::cancel()
 
 bool CaptureWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == cbCaptureCategory->completer()->popup() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (isEnter(key) || key->key() == Qt::Key_Tab) {
+            acceptCompletion();
+            // After the closing list has handed the focus back to the category box.
+            QMetaObject::invokeMethod(
+                this, [this] { edCaptureDescription->setFocus(Qt::TabFocusReason); }, Qt::QueuedConnection);
+            return true;
+        }
+    }
     if (watched == edCaptureDraft && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (isEnter(key) && !(key->modifiers() & Qt::ShiftModifier)) {

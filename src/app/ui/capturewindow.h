@@ -15,7 +15,9 @@ class QStackedWidget;
 
 // The small window of the quick capture, opened from the tray without raising the main window:
 // "New task" (a category with completion and a description) or "Append to draft pad" (lines of
-// text). Enter adds, Shift+Enter starts a new line in the draft text, Esc cancels. The window only
+// text). Enter adds, Shift+Enter starts a new line in the draft text, Esc cancels. While the
+// category's completion list shows, Tab and Enter take its chosen (or first) name; a category that
+// does not exist yet is marked "new" beside the box. The window only
 // collects the text: addTask / appendDraft do the work and say whether it is done; then the text
 // empties and the window closes, otherwise everything stays as typed.
 class CaptureWindow : public QWidget
@@ -44,12 +46,16 @@ public:
     QPlainTextEdit* edCaptureDraft;
     QPushButton* bCaptureAdd;
     QPushButton* bCaptureCancel;
+    QLabel* lblCaptureNewCategory;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QWidget* textBox() const;
+    // Puts the completion list's chosen name, or else its first, into the category box.
+    void acceptCompletion();
+    void updateNewCategoryMark();
 
     CaptureRequest m_request = CaptureRequest::NewTask;
     QStackedWidget* m_pages;

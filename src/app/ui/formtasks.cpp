@@ -13,11 +13,14 @@
 #include "maintenancepage.h"
 #include "notes/ui/codeeditor.h"
 #include "notes/ui/draftpadpage.h"
+#include "search/ui/searchpanel.h"
 #include "settings/mainwindowsettings.h"
+#include "settings/ui/storedvalue.h"
 #include "settings/ui/ttovanaproject.h"
 #include "settingspanel.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/tasksnapshotwriter.h"
+#include "tasks/ui/taskspage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -30,6 +33,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
@@ -46,6 +50,16 @@
 namespace {
 const QString kTitle = QStringLiteral("Rizoz Manager");
 constexpr qint64 kStateMessageHoldMs = 3000;
+constexpr int kOperationMessageMs = 5000;
+const QString kTrayNotice = QStringLiteral("Rizoz Manager is still running here. Click the icon to bring the "
+                                           "window back, or choose Exit from its menu to end the program.");
+
+// The user's choices kept in the settings file after the sections of the main window's controls.
+QStringList userChoiceProperties()
+{
+    return {QStringLiteral("cbAlwaysShowTrayIcon.Checked"), QStringLiteral("cbAskBeforeCompleting.Checked"),
+            QStringLiteral("trayNoticeShown.Checked")};
+}
 
 QWidget* newPage(QWidget* parent, const char* name)
 {
@@ -67,7 +81,8 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     // own handlers: stored option values are in place when the first show's work runs.
     ApplicationSettings = new TTovanaProject(this);
     ApplicationSettings->setObjectName(QStringLiteral("ApplicationSettings"));
-    ApplicationSettings->setPropertiesList(MainWindowPropertiesList());
+    ApplicationSettings->setPropertiesList(MainWindowPropertiesList() + userChoiceProperties());
+    m_trayNoticeShown = new StoredValue(QStringLiteral("trayNoticeShown"), this);
 
     // "Reset Columns" asked for the design columns: drop the stored layouts before any list reads them.
     ApplyColumnsResetRequest();
@@ -103,6 +118,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     connect(m_timerHideWhenIconic, &QTimer::timeout, this, &TFormTasks::timerHideWhenIconicTimer);
 
     trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
+    trayNotice = [this](const QString& text) { m_tray->showMessage(kTitle, text); };
 
     setUpTasksPage();
     setUpTaskTransfer();
@@ -321,6 +337,18 @@ void TFormTasks::createTray()
             showFromTray();
         }
     });
+    connect(m_panelSettings->cbAlwaysShowTrayIcon, &QCheckBox::toggled, this, &TFormTasks::updateTrayIcon);
+}
+
+bool TFormTasks::trayUsable() const
+{
+    return trayAvailable && trayAvailable();
+}
+
+void TFormTasks::updateTrayIcon()
+{
+    const bool wanted = !m_closed && trayUsable() && (isHidden() || m_panelSettings->cbAlwaysShowTrayIcon->isChecked());
+    m_tray->setVisible(wanted);
 }
 
 QCheckBox* TFormTasks::cbMinimizeToTray() const
@@ -335,7 +363,9 @@ QCheckBox* TFormTasks::cbCloseToTray() const
 
 void TFormTasks::showPage(Page page)
 {
-    m_panelTopFilters->setVisible(page != Page::Statistics);
+    // The category and status filters and the record counts belong to the task list.
+    m_panelTopFilters->setVisible(page == Page::Tasks);
+    m_statusPanels[StatusCounts]->setVisible(page == Page::Tasks);
     switch (page) {
     case Page::Tasks:
         m_bMain_Tasks->setChecked(true);
@@ -406,21 +436,40 @@ void TFormTasks::showSaveNote(const QString& text)
     }
 }
 
+void TFormTasks::showOperationMessage(const QString& text)
+{
+    statusBar()->showMessage(text, kOperationMessageMs);
+}
+
+QString TFormTasks::operationMessage() const
+{
+    return statusBar()->currentMessage();
+}
+
 void TFormTasks::hideToTray()
 {
     // Without a tray the window would become unreachable: minimise instead.
-    if (!trayAvailable || !trayAvailable()) {
-        showMinimized();
+    if (!trayUsable()) {
+        if (!isMinimized()) {
+            showMinimized();
+        }
         return;
     }
     m_tray->show();
     hide();
+    // A window that vanishes looks like a program that ended: say once where it went.
+    if (!m_trayNoticeShown->isChecked()) {
+        m_trayNoticeShown->setChecked(true);
+        if (trayNotice) {
+            trayNotice(kTrayNotice);
+        }
+    }
 }
 
 void TFormTasks::showFromTray()
 {
     bringToFront();
-    m_tray->hide();
+    updateTrayIcon();
 }
 
 void TFormTasks::bringToFront()
@@ -436,6 +485,14 @@ void TFormTasks::requestExit()
 
 void TFormTasks::escape()
 {
+    // Esc in the search box takes back the search before anything else.
+    if (auto* box = findChild<QLineEdit*>(QStringLiteral("edSearchPads")); box && box->hasFocus()) {
+        if (!box->text().isEmpty() || !m_tasksPage->keyword().isEmpty()) {
+            box->clear();
+            m_searchPanel->bClearFilterClick();
+            return;
+        }
+    }
     if (escapeTasksPanels()) {
         return;
     }
@@ -505,6 +562,7 @@ void TFormTasks::FormShow()
         // The start-up is over either way: the splash goes and later copies are answered, also
         // while the message below waits for the user.
         m_firstShowDone = true;
+        updateTrayIcon();
         statisticsFirstShow();
         showPage(Page::Tasks);
         notesFirstShowAfterLoad();
@@ -524,7 +582,9 @@ void TFormTasks::FormShow()
 
 void TFormTasks::closeEvent(QCloseEvent* event)
 {
-    if (cbCloseToTray()->isChecked() && !ExitRequested()) {
+    // Without a notification area a window closed "to the tray" would keep running unseen: closing
+    // it then ends the program as "Exit" does.
+    if (cbCloseToTray()->isChecked() && !ExitRequested() && trayUsable()) {
         m_closeMessages.reset();
         event->ignore();
         hideToTray();
@@ -604,7 +664,7 @@ bool TFormTasks::eventFilter(QObject* watched, QEvent* event)
     // A close that ends the program: from here on its messages are collected for the one report (the
     // settings component stores the window position before closeEvent runs).
     if (event->type() == QEvent::Close && watched == this && !m_closed && !m_closeMessages &&
-        (ExitRequested() || !cbCloseToTray()->isChecked())) {
+        (ExitRequested() || !cbCloseToTray()->isChecked() || !trayUsable())) {
         m_closeMessages = std::make_unique<CollectedMessages>();
     }
     return QMainWindow::eventFilter(watched, event);
@@ -677,7 +737,8 @@ void TFormTasks::bExportEntireDatabaseClick()
 void TFormTasks::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && cbMinimizeToTray()->isChecked()) {
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && cbMinimizeToTray()->isChecked() &&
+        trayUsable()) {
         m_timerHideWhenIconic->start();
     }
 }

@@ -28,6 +28,7 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class SettingsPanel;
+class StoredValue;
 class MaintenancePage;
 class TaskDatabase;
 class TaskSnapshotWriter;
@@ -78,8 +79,11 @@ public:
     // Called once, when the first show's work is done, whether or not the task database could be
     // opened (the splash window closes then and later copies are answered).
     std::function<void()> onFirstShowDone;
-    // Whether the desktop has a notification area; without one hiding to the tray minimises.
+    // Whether the desktop has a notification area; without one hiding to the tray minimises and
+    // closing the window ends the program (nothing would be left to bring it back).
     std::function<bool()> trayAvailable;
+    // Shows the one notice of the first hide to the tray (by default a balloon at the tray icon).
+    std::function<void(const QString& text)> trayNotice;
 
     void showPage(Page page);
     Page currentPage() const;
@@ -89,6 +93,9 @@ public:
     QString statusText(int panel) const;
     // The transient save note: panel 1 widens to 100 pixels and clears itself 2000 ms later.
     void showSaveNote(const QString& text);
+    // What an operation did ("Completed ..."), shown across the status bar for a few seconds.
+    void showOperationMessage(const QString& text);
+    QString operationMessage() const;
 
     // Tray and lifecycle.
     void hideToTray();
@@ -150,6 +157,9 @@ private:
     void createStatusBar();
     void createTray();
     void createActions();
+    bool trayUsable() const;
+    // The tray icon shows while the window is hidden, and always with "Always show the tray icon".
+    void updateTrayIcon();
     QAction* addCommand(const QString& name, const QList<QKeySequence>& keys, const std::function<void()>& run);
 
     void FormShow();
@@ -244,6 +254,8 @@ private:
     QLabel* m_statusPanels[3] = {};
     QSystemTrayIcon* m_tray = nullptr;
     QMenu* m_trayMenu = nullptr;
+    // Set once the notice of the first hide to the tray was given (kept in the settings file).
+    StoredValue* m_trayNoticeShown = nullptr;
     CaptureWindow* m_capture = nullptr;
     QTimer* m_timerShowTableEditState = nullptr;
     QTimer* m_timerHideWhenIconic = nullptr;

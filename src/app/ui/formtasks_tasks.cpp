@@ -20,6 +20,8 @@ void TFormTasks::setUpTasksPage()
 
     m_tasksPage->isPageShowing = [this] { return currentPage() == Page::Tasks; };
     m_tasksPage->writeBackupSnapshot = [this] { writeTaskBackupSnapshotOfList(); };
+    m_tasksPage->askBeforeCompleting = [this] { return m_panelSettings->cbAskBeforeCompleting->isChecked(); };
+    connect(m_tasksPage, &TasksPage::operationDone, this, &TFormTasks::showOperationMessage);
     connect(m_tasksPage, &TasksPage::showPageRequested, this, [this] { showPage(Page::Tasks); });
     connect(m_tasksPage, &TasksPage::countsChanged, this,
             [this](const QString& text) { setStatusText(StatusCounts, text); });

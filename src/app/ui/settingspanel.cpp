@@ -52,8 +52,16 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent)
     cbCloseToTray = new QCheckBox(QStringLiteral("Close To Tray"), general);
     cbCloseToTray->setObjectName(QStringLiteral("cbCloseToTray"));
     cbCloseToTray->setChecked(true);
+    cbAlwaysShowTrayIcon = new QCheckBox(QStringLiteral("Always show the tray icon"), general);
+    cbAlwaysShowTrayIcon->setObjectName(QStringLiteral("cbAlwaysShowTrayIcon"));
+    cbAlwaysShowTrayIcon->setChecked(false);
+    cbAskBeforeCompleting = new QCheckBox(QStringLiteral("Ask before marking completed"), general);
+    cbAskBeforeCompleting->setObjectName(QStringLiteral("cbAskBeforeCompleting"));
+    cbAskBeforeCompleting->setChecked(true);
     generalLayout->addWidget(cbMinimizeToTray);
     generalLayout->addWidget(cbCloseToTray);
+    generalLayout->addWidget(cbAlwaysShowTrayIcon);
+    generalLayout->addWidget(cbAskBeforeCompleting);
     generalLayout->addStretch();
     m_pages->addWidget(general);
 

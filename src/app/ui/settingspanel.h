@@ -7,7 +7,7 @@ class QStackedWidget;
 class QTreeWidget;
 
 // The floating options panel "Settings": a navigation tree on the left and its pages, "General"
-// (tray options) and "Manage Categories" (filled by the categories page).
+// (tray and task options) and "Manage Categories" (filled by the categories page).
 class SettingsPanel : public QFrame
 {
     Q_OBJECT
@@ -28,6 +28,10 @@ public:
 
     QCheckBox* cbMinimizeToTray = nullptr;
     QCheckBox* cbCloseToTray = nullptr;
+    // The tray icon stays while the window shows, so its "New task..." is always at hand.
+    QCheckBox* cbAlwaysShowTrayIcon = nullptr;
+    // Marking a task completed asks first; off, one key completes it (undo takes it back).
+    QCheckBox* cbAskBeforeCompleting = nullptr;
 
 private:
     QTreeWidget* m_nav = nullptr;

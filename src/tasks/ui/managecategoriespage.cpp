@@ -203,7 +203,8 @@ void ManageCategoriesPage::renameCategory()
         if (!rename.renamed) {
             return;
         }
-        fillSelecting(&record);
+        // A merge leaves the category it merged into.
+        fillSelecting(rename.merged ? m_operations.categories().find(rename.newName) : &record);
         emit namesChanged();
         emit categoryRenamed(rename);
     });

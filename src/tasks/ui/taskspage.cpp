@@ -54,6 +54,17 @@ void setItemsSilently(QComboBox* box, const QStringList& items)
 
 } // namespace
 
+QString QuotedForStatus(const QString& description)
+{
+    // One line, and short enough to leave room for the rest of the message.
+    constexpr int kMaxShown = 60;
+    QString text = description.simplified();
+    if (text.size() > kMaxShown) {
+        text = text.left(kMaxShown - 1).trimmed() + QChar(0x2026);
+    }
+    return u'"' + text + u'"';
+}
+
 TasksPage::TasksPage(TaskDatabase& db, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TasksPage"));
@@ -69,6 +80,7 @@ TasksPage::TasksPage(TaskDatabase& db, QWidget* parent) : QWidget(parent)
     m_categoryOperations = std::make_unique<CategoryOperations>(*m_categories, db, *m_list);
     m_undo = std::make_unique<TaskUndo>(db, *m_list);
     m_operations->setUndo(m_undo.get());
+    m_categoryOperations->setUndo(m_undo.get());
     connectControls();
     createUndoActions();
 }
@@ -476,7 +488,17 @@ bool TasksPage::addTaskFrom(const QString& categoryText, const QString& descript
     if (m_operations->checkNewTask(categoryText, description) != NewTaskCheck::Ok) {
         return false;
     }
-    return storeNewTask(categoryText, description);
+    const std::optional<int> selected = selectedId();
+    bool added = false;
+    reported([&] {
+        TaskChange change = m_operations->add(categoryText, description, true);
+        added = true;
+        if (m_list->rowOfId(change.selectId) < 0) {
+            change.selectId = selected.value_or(-1);
+        }
+        applyChange(change);
+    });
+    return added;
 }
 
 bool TasksPage::storeNewTask(const QString& categoryText, const QString& description, const TaskExtras& extras)
@@ -527,7 +549,16 @@ void TasksPage::markCompleted()
     if (row < 0) {
         return;
     }
-    reported([this, row] { applyChange(m_operations->markCompleted(row)); });
+    const QString description = m_list->valueAt(row, QStringLiteral("description"));
+    const bool ask = askBeforeCompleting ? askBeforeCompleting() : true;
+    reported([this, row, ask, &description] {
+        const TaskChange change = m_operations->markCompleted(row, ask);
+        applyChange(change);
+        if (change.done) {
+            emit operationDone(QStringLiteral("Completed ") + QuotedForStatus(description) +
+                               QStringLiteral(" \u2014 Ctrl+Z to undo"));
+        }
+    });
 }
 
 void TasksPage::completeTask(int id)
@@ -555,7 +586,15 @@ void TasksPage::deleteEntry()
     if (row < 0) {
         return;
     }
-    reported([this, row] { applyChange(m_operations->deleteTask(row)); });
+    const QString description = m_list->valueAt(row, QStringLiteral("description"));
+    reported([this, row, &description] {
+        const TaskChange change = m_operations->deleteTask(row);
+        applyChange(change);
+        if (change.done) {
+            emit operationDone(QStringLiteral("Deleted ") + QuotedForStatus(description) +
+                               QStringLiteral(" \u2014 Ctrl+Z to undo"));
+        }
+    });
 }
 
 void TasksPage::move(MoveDirection direction)
@@ -702,6 +741,7 @@ void TasksPage::refillCategoryDropDowns()
 
 void TasksPage::categoryRenamed(const CategoryRename& rename)
 {
+    updateUndoActions();
     if (rename.filterFollowed) {
         SetTextSilently(cbCategories, rename.newName);
     }

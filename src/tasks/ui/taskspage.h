@@ -25,6 +25,9 @@ class QToolButton;
 class TaskDatabase;
 class TDBListView;
 
+// A task's description as a status message quotes it: on one line, cut short with an ellipsis.
+QString QuotedForStatus(const QString& description);
+
 // The task page: the new-entry strip, the action buttons and the task list, with the filter controls,
 // the two floating panels and the category management page it creates for the main window to place.
 // Commands and buttons come here; the work is done by TaskOperations, TaskList and CategoryOperations,
@@ -63,8 +66,8 @@ public:
     // ---- commands
     void addEntry(bool fromCommand);
     // Adds a task typed elsewhere (the tray's quick capture) as the new-entry strip adds one: the same
-    // checks and messages, then the list shows the task's category with the task selected. The strip
-    // and the page shown stay as they are. False when nothing was added.
+    // checks and messages. The strip, the page shown and the list's filters stay as they are; the new
+    // task is selected when the filters show it. False when nothing was added.
     bool addTaskFrom(const QString& categoryText, const QString& description);
     void prepareNewEntry();
     void focusDescription();
@@ -111,6 +114,8 @@ public:
 
     // True while the page is the one shown; by default, while it is visible within its window.
     std::function<bool()> isPageShowing;
+    // Whether marking a task completed asks first (by default it does).
+    std::function<bool()> askBeforeCompleting;
     // Writes the task backup snapshot (when that option is on); called after a task was added. A
     // failure is shown and the add goes on: the task is already stored.
     std::function<void()> writeBackupSnapshot;
@@ -152,6 +157,8 @@ signals:
     void searchBoxCleared();
     // The names of the category filter changed ("All" first): the statistics drop-down follows.
     void categoryNamesChanged(const QStringList& filterNames);
+    // What a completion, deletion, undo or redo did, in words for the status bar.
+    void operationDone(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 // ending as every operation does (selection, counts, backup snapshot).
 #include "edittaskpanel.h"
 #include "listview/ui/tdblistview.h"
+#include "managecategoriespage.h"
 #include "taskspage.h"
 
 #include <QAction>
@@ -68,9 +69,23 @@ void TasksPage::replayStep(bool forward)
     if (!(forward ? m_undo->canRedo() : m_undo->canUndo())) {
         return;
     }
-    reported([this, forward] {
+    // "Undo Delete" names the step: the message says it is done and how to go the other way.
+    const QString operation = (forward ? m_undo->redoText() : m_undo->undoText()).section(u' ', 1);
+    reported([this, forward, &operation] {
         const TaskChange change = forward ? m_undo->redo() : m_undo->undo();
         applyChange(change);
+        if (change.done && operation == TaskUndo::kMergeCategories) {
+            // The category the merge took away comes back (or goes again) with its tasks.
+            recountCategories();
+            if (manageCategoriesPage) {
+                manageCategoriesPage->fill();
+            }
+        }
+        if (change.done) {
+            emit operationDone(
+                forward ? QStringLiteral("Redone: ") + operation + QStringLiteral(" \u2014 Ctrl+Z to undo")
+                        : QStringLiteral("Undone: ") + operation + QStringLiteral(" \u2014 Ctrl+Shift+Z to redo"));
+        }
         if (change.done && writeBackupSnapshot) {
             reported(writeBackupSnapshot);
         }
