@@ -10,6 +10,7 @@
 #include "tasks/taskdatabase.h"
 #include "tasks/taskoperations.h"
 #include "tasks/ui/changecategorypanel.h"
+#include "tasks/ui/edittaskpanel.h"
 #include "tasks/ui/tasklistlook.h"
 #include "tasks/ui/taskspage.h"
 #include "taskwindow.h"
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 
@@ -315,6 +317,41 @@ private slots:
             }
         }
         QVERIFY(lightInk);
+    }
+
+    // The list's context menu offers the task commands with their keys, acting on the selected task;
+    // without a selection they are unavailable.
+    void contextMenuOffersTheTaskCommands()
+    {
+        start({{1, "work"}, {2, "work"}});
+        m_list->SetSelecterByPK("id", "2");
+        std::unique_ptr<QMenu> menu(m_page->createListContextMenu(m_list));
+        QStringList entries;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                entries << action->text();
+                QVERIFY2(action->isEnabled() || action->objectName().startsWith("act"), qPrintable(action->text()));
+            }
+        }
+        QCOMPARE(entries, (QStringList{"Mark completed\tCtrl+P", "Edit description...\tF2", "Change category...",
+                                       "Delete\tCtrl+D", "Move up\tCtrl+Up", "Move down\tCtrl+Down", "Undo", "Redo"}));
+
+        m_dialogs->queueAnswer(true);
+        menu->findChild<QAction*>("piMarkCompleted")->trigger();
+        QCOMPARE(m_dialogs->texts(), QStringList{TaskMessages::ConfirmComplete});
+        QCOMPARE(shownIds(), QList<int>{1});
+        QVERIFY(m_page->actUndoTask->isEnabled());
+
+        m_list->SetSelecterByPK("id", "1");
+        menu.reset(m_page->createListContextMenu(m_list));
+        menu->findChild<QAction*>("piEditTask")->trigger();
+        QTRY_VERIFY(m_page->panel_EditTask->isVisible());
+        m_page->closeEditPanel();
+
+        m_list->clearSelection();
+        m_list->setCurrentIndex({});
+        menu.reset(m_page->createListContextMenu(m_list));
+        QVERIFY(!menu->findChild<QAction*>("piDeleteTask")->isEnabled());
     }
 
     // The icon is drawn for the scale asked, not blown up from a small bitmap.

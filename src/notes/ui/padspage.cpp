@@ -101,6 +101,7 @@ void PadsPage::buildControls()
         return b;
     };
     bAddPad = button("bAddPad", tr("Add note"));
+    bAddPad->setToolTip(tr("Add a note (Ctrl+Shift+N)"));
     bDeletePad = button("bDeletePad", tr("Delete note"));
     bRenamePad = button("bRenamePad", tr("Rename"));
     bClosePads = button("bClosePads", tr("Close all"));
@@ -112,7 +113,7 @@ void PadsPage::buildControls()
     label->setObjectName(QStringLiteral("labelAutosaveEnabled"));
     topLayout->addSpacing(12);
     topLayout->addWidget(label);
-    cbMaximizePads = new QCheckBox(tr("Maximize all pads"), top);
+    cbMaximizePads = new QCheckBox(tr("Maximize all notes"), top);
     cbMaximizePads->setObjectName(QStringLiteral("cbMaximizePads"));
     topLayout->addWidget(cbMaximizePads);
     topLayout->addStretch(1);

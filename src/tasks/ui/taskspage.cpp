@@ -87,6 +87,10 @@ void TasksPage::createControls()
     cbNewCategory->setMinimumWidth(170);
     edDescription = new QLineEdit(gbNewTask);
     edDescription->setObjectName(QStringLiteral("edDescription"));
+    // The boxes stop at the lengths a task can be stored with, rather than refusing the text afterwards.
+    edDescription->setMaxLength(TaskOperations::kMaxDescriptionLength);
+    edDescription->setPlaceholderText(QStringLiteral("Type a task, then press Ctrl+Enter"));
+    cbNewCategory->lineEdit()->setMaxLength(TaskOperations::kMaxNewCategoryLength);
     bAddEntry = new QPushButton(QStringLiteral("Add entry"), gbNewTask);
     bAddEntry->setObjectName(QStringLiteral("bAddEntry"));
     entry->addWidget(cbNewCategory);
@@ -104,6 +108,14 @@ void TasksPage::createControls()
          {bMarkCompleted, bChangeTaskCategory, bDeleteEntry, bTaskPriorityMoveUp, bTaskPriorityMoveDown}) {
         actions->addWidget(button);
     }
+    // The tooltips name the keys that do the same.
+    bAddEntry->setToolTip(QStringLiteral("Add the task (Ctrl+Enter)"));
+    bMarkCompleted->setToolTip(QStringLiteral("Mark the selected task completed (Ctrl+P)"));
+    bChangeTaskCategory->setToolTip(QStringLiteral("File the selected task under another category"));
+    bDeleteEntry->setToolTip(QStringLiteral("Delete the selected task (Ctrl+D)"));
+    bTaskPriorityMoveUp->setToolTip(QStringLiteral("Move the selected task up (Ctrl+Up)"));
+    bTaskPriorityMoveDown->setToolTip(QStringLiteral("Move the selected task down (Ctrl+Down)"));
+    edDescription->setToolTip(QStringLiteral("The new task's description (Ctrl+M; Ctrl+N starts a new entry)"));
     bTaskPriorityMoveUp->hide();
     bTaskPriorityMoveDown->hide();
     actions->addStretch();
@@ -113,6 +125,8 @@ void TasksPage::createControls()
     TasksDbListView1->setObjectName(TaskList::kListName);
     TasksDbListView1->setColumns(WithValuesInFull(TaskList::DesignColumns(), TasksDbListView1->fontMetrics()));
     TasksDbListView1->setStretchColumn(QStringLiteral("description"));
+    // The headers read in words; the columns files keep the field names.
+    TasksDbListView1->listModel()->setHeaderTitles(TaskList::ColumnTitles());
     layout->addWidget(TasksDbListView1, 1);
 
     cbCategories = new QComboBox(this);
@@ -122,6 +136,7 @@ void TasksPage::createControls()
     cbCategories->setMaxVisibleItems(30);
     cbCategories->setMinimumWidth(170);
     cbCategories->addItem(kAllCategories);
+    cbCategories->setToolTip(QStringLiteral("Show the tasks of one category (Ctrl+Tab)"));
     cbTaskStatus = new QComboBox(this);
     cbTaskStatus->setObjectName(QStringLiteral("cbTaskStatus"));
     cbTaskStatus->addItems(TaskStatusTexts());
@@ -221,7 +236,8 @@ void TasksPage::firstShowLoad()
     }
     m_list->setCategoryFilter(cbCategories->currentText());
     filterControlChanged(true);
-    TasksDbListView1->setFocus();
+    // A start is most often for writing a task down: the new-entry box has the keys.
+    edDescription->setFocus();
 }
 
 void TasksPage::installCategoryPainter()
@@ -378,7 +394,14 @@ void TasksPage::addEntry(bool fromCommand)
     }
     const QString categoryText = cbNewCategory->currentText();
     const QString description = edDescription->text();
-    if (m_operations->checkNewTask(categoryText, description) != NewTaskCheck::Ok) {
+    const NewTaskCheck check = m_operations->checkNewTask(categoryText, description);
+    if (check == NewTaskCheck::Ignored && (!fromCommand || edDescription->hasFocus())) {
+        // Asked for in the box or with the button: say why nothing happened.
+        ShowInfo(TaskMessages::DescriptionEmpty);
+        edDescription->setFocus();
+        return;
+    }
+    if (check != NewTaskCheck::Ok) {
         return;
     }
     if (fromCommand && !edDescription->hasFocus()) {
