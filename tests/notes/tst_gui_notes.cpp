@@ -509,6 +509,31 @@ private slots:
         QCOMPARE(page->editorOf(pad("note_2"))->toPlainText(), QString("kept"));
     }
 
+    // A note's text colour is chosen from its menu and kept with its font across a reload; left at the
+    // desktop's colour, the text follows the background (white on navy).
+    void noteTextColourIsChosenAndKept()
+    {
+        PadsPage* page = freshPage();
+        page->bAddPadClick();
+        TFramePad* frame = page->frameOf(pad("note_1"));
+        const auto shown = [&](QPalette::ColorRole role) { return frame->PadEditor->palette().color(role); };
+        m_dialogs->queueColor(QColor(0x00, 0x00, 0x80));
+        frame->PopupMenu1->findChild<QAction*>("pi_Color")->trigger();
+        QCOMPARE(shown(QPalette::Base), QColor(0x00, 0x00, 0x80));
+        QCOMPARE(shown(QPalette::Text), QColor(Qt::white));
+
+        const QColor yellow(0xFF, 0xFF, 0x60);
+        m_dialogs->queueColor(yellow);
+        frame->PopupMenu1->findChild<QAction*>("pi_TextColor")->trigger();
+        QCOMPARE(shown(QPalette::Text), yellow);
+        page->SavePads();
+        page->store().waitForWrites();
+        QVERIFY(LoadLines(page->store().paths().padsFile).filter("$0060FFFF").size() == 1);
+        page->LoadPads();
+        frame = page->frameOf(pad("note_1"));
+        QCOMPARE(shown(QPalette::Text), yellow);
+    }
+
     void recoverDeletedPads()
     {
         PadsPage* page = freshPage();

@@ -244,13 +244,13 @@ void TasksPage::installCategoryPainter()
 {
     TasksDbListView1->PaintCallback = [this](const TDBListView::PaintCell& cell, QPainter& canvas) {
         const QPalette& palette = cell.palette ? *cell.palette : TasksDbListView1->palette();
-        // Under "Both", finished tasks read as finished: struck through in the disabled text colour.
+        // Under "Both", finished tasks read as finished: struck through in a subdued (still readable) colour.
         const bool completed = m_list->filter().status == TaskStatus::Both && cell.line &&
                                !cell.line->GetValueXY_bydata(QStringLiteral("completion_date")).isEmpty();
         if (completed) {
             cell.struckOut = true;
             if (!cell.selected) {
-                canvas.setPen(palette.color(QPalette::Disabled, QPalette::Text));
+                canvas.setPen(CompletedTaskTextColor(palette));
             }
         }
         if (cell.selected || cell.column.compare(QLatin1String("category"), Qt::CaseInsensitive) != 0) {
