@@ -307,7 +307,7 @@ void TFormTasks::createTray()
         showFromTray();
         showPage(Page::DraftPad);
     });
-    addEntry("miTrayPads", QStringLiteral("Pads"), [this] {
+    addEntry("miTrayPads", QStringLiteral("Notes"), [this] {
         showFromTray();
         showPage(Page::Pads);
     });
