@@ -420,7 +420,7 @@ QVariant TDBListModel::headerData(int section, Qt::Orientation orientation, int 
     const ListColumn& column = m_columns.at(section);
     switch (role) {
     case Qt::DisplayRole:
-        return m_headerTitles.value(column.caption.toLower(), column.caption);
+        return headerTitle(column.caption);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(
             Qt::Alignment((column.drawnRight() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));

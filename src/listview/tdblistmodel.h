@@ -163,6 +163,8 @@ public:
     // Words the header shows instead of a column's caption (its field name, which the columns file
     // keeps), by caption ignoring case.
     void setHeaderTitles(const QHash<QString, QString>& titles);
+    QString headerTitle(const QString& caption) const { return m_headerTitles.value(caption.toLower(), caption); }
+    const QHash<QString, QString>& headerTitles() const { return m_headerTitles; }
     // Index of the list column captioned exactly s; -1 when none.
     int GetColumnId(const QString& s) const;
     // True when a list column has that caption, ignoring case.

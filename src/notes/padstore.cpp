@@ -941,12 +941,12 @@ QString PadStore::NameCheckText(NameCheck check, const QString& cleanName)
 {
     switch (check) {
     case NameCheck::Empty:
-        return QStringLiteral("A pad needs a name.");
+        return QStringLiteral("A note needs a name.");
     case NameCheck::Taken:
-        return QStringLiteral("There is another pad with this name: ") + cleanName;
+        return QStringLiteral("There is another note with this name: ") + cleanName;
     case NameCheck::Reserved:
         return QStringLiteral("\"") + cleanName +
-               QStringLiteral("\" is the name of a section of the pads list file; please choose another name.");
+               QStringLiteral("\" is the name of a section of the notes list file; please choose another name.");
     case NameCheck::Ok:
         break;
     }
@@ -1202,7 +1202,26 @@ QStringList PadStore::GetDeletedPads()
     return deleted;
 }
 
-QList<TPadEntry*> PadStore::RecoverDeletedPads(const QStringList& fileNames)
+QString PadStore::DeletedNoteName(const QString& fileName)
+{
+    static const QRegularExpression retiredStamp(QStringLiteral("_\\d{8}_\\d{6}_\\d{3}\\.del$"));
+    static const QRegularExpression uniqueSuffix(QStringLiteral("_\\d{5}$"));
+    QString name = FileNamePart(fileName);
+    name.remove(retiredStamp);
+    if (name.endsWith(QStringLiteral(".del"))) {
+        name.chop(4);
+    }
+    if (name.endsWith(kNoteExtension)) {
+        name.chop(kNoteExtension.size());
+    }
+    if (name.startsWith(kNotePrefix)) {
+        name.remove(0, kNotePrefix.size());
+    }
+    name.remove(uniqueSuffix);
+    return name;
+}
+
+QList<TPadEntry*> PadStore::RecoverDeletedPads(const QStringList& fileNames, bool originalNames)
 {
     static const QRegularExpression retiredStamp(QStringLiteral("_\\d{8}_\\d{6}_\\d{3}\\.del$"));
     QList<TPadEntry*> recovered;
@@ -1224,6 +1243,7 @@ QList<TPadEntry*> PadStore::RecoverDeletedPads(const QStringList& fileNames)
             continue;
         }
         QString path = m_paths.notesFolder + file;
+        const QString originalName = DeletedNoteName(file);
         if (file.endsWith(QStringLiteral(".del")) && m_disk.isFile(path)) {
             // A retired file gets its note file name back (made unique) before a note takes it.
             QString original = file;
@@ -1242,7 +1262,7 @@ QList<TPadEntry*> PadStore::RecoverDeletedPads(const QStringList& fileNames)
             path = target;
             file = FileNamePart(target);
         }
-        const QString name = freeRecoveredName(CleanPadName(file));
+        const QString name = freeRecoveredName(CleanPadName(originalNames ? originalName : file));
         TPadEntry& pad = CreatePad(name);
         setFile(pad, path);
         pad.visible = false;

@@ -157,7 +157,12 @@ public:
     // Turn note files (names as GetDeletedPads gives them) into closed notes again; saves the pads list.
     // Only files GetDeletedPads lists now can be recovered, each once; any other line is refused (with
     // a message). A retired ".del" file first gets its note file name back.
-    QList<TPadEntry*> RecoverDeletedPads(const QStringList& fileNames);
+    // With originalNames the notes get back the names they had (see DeletedNoteName) rather than the
+    // file names.
+    QList<TPadEntry*> RecoverDeletedPads(const QStringList& fileNames, bool originalNames = false);
+    // The name a deleted note's file was made from: "notepad_Books to read.txt" and its retired copies
+    // give "Books to read".
+    static QString DeletedNoteName(const QString& fileName);
 
 private:
     void setName(TPadEntry& pad, const QString& name);

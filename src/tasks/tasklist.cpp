@@ -20,6 +20,17 @@ ListColumns TaskList::DesignColumns()
     return ListViewDesignFor(kListName).columns;
 }
 
+QHash<QString, QString> TaskList::ColumnTitles()
+{
+    return {{QStringLiteral("id"), QStringLiteral("No.")},
+            {QStringLiteral("category"), QStringLiteral("Category")},
+            {QStringLiteral("description"), QStringLiteral("Description")},
+            {QStringLiteral("input_date"), QStringLiteral("Entered")},
+            {QStringLiteral("completion_date"), QStringLiteral("Completed")},
+            {QStringLiteral("deletion_date"), QStringLiteral("Deleted")},
+            {QStringLiteral("priority"), QStringLiteral("Position")}};
+}
+
 ListColumns TaskList::WithoutColumns(const ListColumns& columns, const QStringList& captions)
 {
     ListColumns kept;

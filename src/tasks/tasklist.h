@@ -5,6 +5,7 @@
 #include "taskfilter.h"
 #include "tasklistdataset.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 
@@ -47,6 +48,8 @@ public:
     static inline const QStringList kColumnsRemovedAtStart = {QStringLiteral("completion_date"),
                                                               QStringLiteral("deletion_date")};
     static ListColumns WithoutColumns(const ListColumns& columns, const QStringList& captions);
+    // The header text of each field ("input_date" reads "Entered"); the columns files keep the field names.
+    static QHash<QString, QString> ColumnTitles();
 
     TaskDatabase& database() const { return m_db; }
     TDBListModel& model() const { return m_model; }

@@ -44,6 +44,18 @@ QString quoted(const QString& text)
 }
 } // namespace
 
+QString TaskMessages::CategoryTooLongFor(qsizetype length)
+{
+    return CategoryTooLong +
+           QStringLiteral(": %1 characters, at most %2 fit.").arg(length).arg(TaskOperations::kMaxNewCategoryLength);
+}
+
+QString TaskMessages::DescriptionTooLongFor(qsizetype length)
+{
+    return DescriptionTooLong +
+           QStringLiteral(": %1 characters, at most %2 fit.").arg(length).arg(TaskOperations::kMaxDescriptionLength);
+}
+
 TaskOperations::TaskOperations(TaskDatabase& db, CategoryList& categories, TaskList& list)
     : m_db(db), m_categories(categories), m_list(list)
 {}
@@ -51,14 +63,14 @@ TaskOperations::TaskOperations(TaskDatabase& db, CategoryList& categories, TaskL
 NewTaskCheck TaskOperations::checkNewTask(const QString& categoryText, const QString& description) const
 {
     if (categoryText.size() > kMaxNewCategoryLength) {
-        ShowInfo(TaskMessages::CategoryTooLong);
+        ShowInfo(TaskMessages::CategoryTooLongFor(categoryText.size()));
         return NewTaskCheck::Refused;
     }
     if (description.trimmed().isEmpty()) {
         return NewTaskCheck::Ignored;
     }
     if (description.size() > kMaxDescriptionLength) {
-        ShowInfo(TaskMessages::DescriptionTooLong);
+        ShowInfo(TaskMessages::DescriptionTooLongFor(description.size()));
         return NewTaskCheck::Refused;
     }
     return NewTaskCheck::Ok;
@@ -136,7 +148,7 @@ void TaskOperations::registerCategory(const QString& name, TaskChange& change)
 TaskChange TaskOperations::saveEdit(int id, const QString& description)
 {
     if (description.size() > kMaxDescriptionLength) {
-        ShowInfo(TaskMessages::DescriptionTooLong);
+        ShowInfo(TaskMessages::DescriptionTooLongFor(description.size()));
         return {};
     }
     UndoRecord record(m_undo, TaskUndo::kEdit, {id});

@@ -19,6 +19,10 @@ inline const QString AlreadyClosed = QStringLiteral("This record is already clos
 inline const QString ConfirmComplete = QStringLiteral("Are you sure you want to mark this record as processed?");
 inline const QString ConfirmDelete = QStringLiteral("Are you sure you want to delete this record?");
 inline const QString CategoryNotAdded = QStringLiteral("Category was not added: ");
+inline const QString DescriptionEmpty = QStringLiteral("Type a description first: a task needs one.");
+// The window's messages name the limit and how far the text is over it.
+QString CategoryTooLongFor(qsizetype length);
+QString DescriptionTooLongFor(qsizetype length);
 } // namespace TaskMessages
 
 // The category tasks get when the user gives none (or types "All").

@@ -84,8 +84,10 @@ private slots:
         QTest::newRow("All files under general") << "all"
                                                  << "water plants"
                                                  << ">>general" << QString();
-        QTest::newRow("description too long") << "Work" << QString(201, u'd') << QString() << "Description is too long";
-        QTest::newRow("category too long") << QString(51, u'c') << "short" << QString() << "Category is too long";
+        QTest::newRow("description too long")
+            << "Work" << QString(201, u'd') << QString() << "Description is too long: 201 characters, at most 200 fit.";
+        QTest::newRow("category too long")
+            << QString(51, u'c') << "short" << QString() << "Category is too long: 51 characters, at most 50 fit.";
         QTest::newRow("blanks only: nothing, silently") << "Work"
                                                         << "   " << QString() << QString();
     }

@@ -10,9 +10,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QShortcut>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 class RecordingLauncher : public ShellLauncher
@@ -73,7 +75,68 @@ private slots:
         for (QAction* a : help->actions()) {
             captions.append(a->text());
         }
-        QCOMPARE(captions, (QStringList{"Feedback", "Support forums", "Check for Updates...", "About"}));
+        QCOMPARE(captions, (QStringList{"Keyboard shortcuts", "", "Feedback", "Support forums", "Check for Updates...",
+                                        "About"}));
+    }
+
+    // Every keyboard command of the window sits in a menu that shows its keys, and the shortcuts
+    // window lists each of them; it does not block.
+    void everyCommandIsInAMenuWithItsKeys()
+    {
+        const QList<QAction*> commands = m_window->findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly);
+        QStringList listed;
+        for (const auto& [keys, command] : m_window->keyboardShortcuts()) {
+            listed << keys + u'=' + command;
+        }
+        int checked = 0;
+        for (QAction* action : commands) {
+            if (action->shortcuts().isEmpty()) {
+                continue;
+            }
+            ++checked;
+            bool inMenu = false;
+            for (QObject* owner : action->associatedObjects()) {
+                inMenu = inMenu || qobject_cast<QMenu*>(owner);
+            }
+            QVERIFY2(inMenu, qPrintable(action->objectName()));
+            QVERIFY2(!action->text().startsWith("Action"), qPrintable(action->objectName()));
+            const QString keys = action->shortcut().toString(QKeySequence::NativeText);
+            QVERIFY2(listed.filter(keys).size() > 0, qPrintable(keys));
+        }
+        QVERIFY(checked >= 20);
+        for (const char* key : {"Ctrl+P", "Ctrl+N", "Ctrl+M", "Ctrl+Up", "Ctrl+Down", "Ctrl+W", "Ctrl+E",
+                                "Ctrl+Shift+F", "Ctrl+Shift+N", "F2"}) {
+            QVERIFY2(!listed.filter(QString(key) + u'=').isEmpty() || !listed.filter(QString(key) + u',').isEmpty(),
+                     key);
+        }
+
+        m_window->findChild<QAction*>("miKeyboardShortcuts")->trigger();
+        QWidget* shortcuts = topLevel("FormKeyboardShortcuts");
+        QVERIFY(shortcuts);
+        QVERIFY(!QApplication::activeModalWidget());
+        auto* list = shortcuts->findChild<QTreeWidget*>("lvKeyboardShortcuts");
+        QCOMPARE(list->topLevelItemCount(), int(listed.size()));
+        QCOMPARE(list->topLevelItem(0)->text(0) + u'=' + list->topLevelItem(0)->text(1), listed.first());
+        // A second call brings the same window forward.
+        QCOMPARE(m_window->showKeyboardShortcuts(), shortcuts);
+    }
+
+    // Ctrl+E reaches the notes from a one-line box too (the box would take it as "end of line").
+    void ctrlEFromAOneLineBox()
+    {
+        auto* box = m_window->findChild<QLineEdit*>("edDescription");
+        QVERIFY(box);
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        QTest::keyClick(box, Qt::Key_E, Qt::ControlModifier);
+        QCOMPARE(m_window->currentPage(), TFormTasks::Page::Pads);
+        // Other keys still edit the text.
+        m_window->showPage(TFormTasks::Page::Tasks);
+        box->setFocus();
+        box->setText("abc");
+        box->setCursorPosition(0);
+        QTest::keyClick(box, Qt::Key_End);
+        QCOMPARE(box->cursorPosition(), 3);
     }
 
     // F1 shows the About box with the version text and the update link.

@@ -58,7 +58,7 @@ private slots:
         QCOMPARE(LoadLines(store.FindPadByName("Shopping")->fn), QStringList{"note text"});
         // Enter only committed the rename: the closed note was not opened.
         QVERIFY(!store.FindPadByName("Shopping")->visible);
-        QVERIFY(m_dialogs.shown().isEmpty() || !m_dialogs.texts().join('\n').contains("Pad not found"));
+        QVERIFY(m_dialogs.shown().isEmpty() || !m_dialogs.texts().join('\n').contains("Note not found"));
 
         // The window is still alive and keeps working.
         QTest::keyClick(tree, Qt::Key_Return);

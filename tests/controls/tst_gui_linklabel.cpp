@@ -1,3 +1,4 @@
+#include "common/contrast.h"
 #include "controls/ui/linklabel.h"
 #include "support/testenv.h"
 
@@ -102,9 +103,12 @@ private slots:
 
         QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
         QApplication::sendEvent(&label, &enter);
-        QCOMPARE(label.currentTextColor(), QColor(255, 0, 0));
+        // Red, in the shade that reads on the label's background (pure red on light grey does not).
+        const QColor red = label.currentTextColor();
+        QCOMPARE(red.hslHue(), 0);
+        QVERIFY(ContrastRatio(red, label.palette().color(label.backgroundRole())) >= 4.5);
         const QImage hovered = label.grab().toImage();
-        QVERIFY(boxOf(hovered, QColor(255, 0, 0)).isValid());
+        QVERIFY(boxOf(hovered, red).isValid());
         QVERIFY(!boxOf(hovered, QColor(0, 0, 255)).isValid());
 
         QEvent leave(QEvent::Leave);

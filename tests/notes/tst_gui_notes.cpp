@@ -2,6 +2,7 @@
 #include "common/textfiles.h"
 #include "notes/notefiles.h"
 #include "notes/padstore.h"
+#include "notes/panelgeometry.h"
 #include "notes/ui/codeeditor.h"
 #include "notes/ui/draftpadpage.h"
 #include "notes/ui/editortoolbar.h"
@@ -15,8 +16,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
@@ -144,7 +147,7 @@ private slots:
         QCOMPARE(page->panelOf(pad("Shopping"))->caption(), QString("Shopping"));
 
         node(0)->setText(0, "note_2");
-        QCOMPARE(m_dialogs->lastText(), QString("There is another pad with this name: note_2"));
+        QCOMPARE(m_dialogs->lastText(), QString("There is another note with this name: note_2"));
         QCOMPARE(node(0)->text(0), QString("Shopping"));
         node(0)->setText(0, " [ ");
         QCOMPARE(node(0)->text(0), QString("Shopping"));
@@ -180,7 +183,7 @@ private slots:
         QTest::keyClicks(page->editorOf(pad("note_1")), "last words");
         page->tvPads->setCurrentItem(node(0));
         page->bDeletePadClick(); // answered No
-        QCOMPARE(m_dialogs->lastText(), QString("Are you sure you want to delete pad \"note_1\"?"));
+        QCOMPARE(m_dialogs->lastText(), QString("Are you sure you want to delete note \"note_1\"?"));
         QVERIFY(pad("note_1"));
 
         m_dialogs->queueAnswer(true);
@@ -235,7 +238,7 @@ private slots:
         page->tvPads->setFocus();
         QTest::keyClick(page->tvPads, Qt::Key_Delete);
         QCOMPARE(m_dialogs->shown().at(m_dialogs->shown().size() - 1).text,
-                 QString("Are you sure you want to delete pad \"note_2\"?"));
+                 QString("Are you sure you want to delete note \"note_2\"?"));
         QCOMPARE(page->store().tree(), QStringList{"note_3"});
         QVERIFY(!pad("note_2"));
         QVERIFY(!QFile::exists(second));
@@ -507,6 +510,117 @@ private slots:
         QVERIFY(!page->panelOf(pad("note_1")));
         QVERIFY(page->panelOf(pad("note_2"))->isVisible());
         QCOMPARE(page->editorOf(pad("note_2"))->toPlainText(), QString("kept"));
+    }
+
+    // A note's text colour is chosen from its menu and kept with its font across a reload; left at the
+    // desktop's colour, the text follows the background (white on navy).
+    void noteTextColourIsChosenAndKept()
+    {
+        PadsPage* page = freshPage();
+        page->bAddPadClick();
+        TFramePad* frame = page->frameOf(pad("note_1"));
+        const auto shown = [&](QPalette::ColorRole role) { return frame->PadEditor->palette().color(role); };
+        m_dialogs->queueColor(QColor(0x00, 0x00, 0x80));
+        frame->PopupMenu1->findChild<QAction*>("pi_Color")->trigger();
+        QCOMPARE(shown(QPalette::Base), QColor(0x00, 0x00, 0x80));
+        QCOMPARE(shown(QPalette::Text), QColor(Qt::white));
+
+        const QColor yellow(0xFF, 0xFF, 0x60);
+        m_dialogs->queueColor(yellow);
+        frame->PopupMenu1->findChild<QAction*>("pi_TextColor")->trigger();
+        QCOMPARE(shown(QPalette::Text), yellow);
+        page->SavePads();
+        page->store().waitForWrites();
+        QVERIFY(LoadLines(page->store().paths().padsFile).filter("$0060FFFF").size() == 1);
+        page->LoadPads();
+        frame = page->frameOf(pad("note_1"));
+        QCOMPARE(shown(QPalette::Text), yellow);
+    }
+
+    // The notes page lists deleted notes by the names they had; Restore brings them back under those
+    // names, with their text, and says so.
+    void deletedNotesComeBackByName()
+    {
+        PadsPage* page = freshPage();
+        page->bAddPadClick();
+        page->RenamePad(pad("note_1"), "Books to read");
+        QTest::keyClicks(page->editorOf(pad("Books to read")), "Dune");
+        page->tvPads->setCurrentItem(node(0));
+        m_dialogs->queueAnswer(true);
+        page->bDeletePadClick();
+        QVERIFY(!pad("Books to read"));
+        SaveLines({"older"}, notes() + "notepad_Recipes_00001.txt");
+
+        QDialog* dialog = page->showDeletedNotes();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(!QApplication::activeModalWidget());
+        auto* list = dialog->findChild<QListWidget*>("lbDeletedNotes");
+        QStringList shown;
+        for (int i = 0; i < list->count(); ++i) {
+            shown << list->item(i)->text();
+        }
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"Books to read", "Recipes"}));
+
+        list->clearSelection();
+        list->findItems("Books to read", Qt::MatchExactly).first()->setSelected(true);
+        m_dialogs->clear();
+        dialog->findChild<QPushButton*>("bRestoreDeletedNotes")->click();
+        QCOMPARE(m_dialogs->texts().size(), 1);
+        QVERIFY(m_dialogs->texts().first().startsWith("Restored the note \"Books to read\"."));
+        QVERIFY(pad("Books to read"));
+        QCOMPARE(page->tvPads->currentItem()->text(0), QString("Books to read"));
+        page->ActivatePad(pad("Books to read"), false);
+        QCOMPARE(page->editorOf(pad("Books to read"))->toPlainText(), QString("Dune"));
+        QCOMPARE(list->count(), 1);
+        dialog->close();
+    }
+
+    // Notes opened side by side cascade instead of hiding each other exactly, each inside the area;
+    // a panel whose place is free keeps it.
+    void restoredPanelsCascadeInsideTheArea()
+    {
+        PadsPage* page = freshPage();
+        for (int i = 0; i < 3; ++i) {
+            page->bAddPadClick();
+        }
+        const QRect area = page->ScrollBoxPads->viewport()->rect();
+        QList<QPoint> corners;
+        for (const QString name : {"note_1", "note_2", "note_3"}) {
+            page->MaximizeOrRestorePad(pad(name));
+            const QRect panel = page->panelOf(pad(name))->geometry();
+            QVERIFY2(area.contains(panel), qPrintable(name));
+            QVERIFY(!corners.contains(panel.topLeft()));
+            QCOMPARE(QPoint(pad(name)->_x, pad(name)->_y), panel.topLeft());
+            corners << panel.topLeft();
+        }
+        QCOMPARE(corners, (QList<QPoint>{{0, 0}, {24, 24}, {48, 48}}));
+
+        // Closed and opened again, they come back where they were.
+        page->bClosePadsClick();
+        for (const QString name : {"note_1", "note_2", "note_3"}) {
+            page->ActivatePad(pad(name), false);
+        }
+        QCOMPARE(page->panelOf(pad("note_3"))->pos(), QPoint(48, 48));
+    }
+
+    // The cascade wraps at the area's edge: a new column at the top, one step further right.
+    void cascadeWrapsAtTheEdge_data()
+    {
+        QTest::addColumn<QList<QPoint>>("taken");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("free place kept") << QList<QPoint>{{5, 5}} << QPoint(0, 0);
+        QTest::newRow("one step") << QList<QPoint>{{0, 0}} << QPoint(24, 24);
+        QTest::newRow("past the bottom: next column") << QList<QPoint>{{0, 0}, {24, 24}, {48, 48}} << QPoint(24, 0);
+        QTest::newRow("area full: first place")
+            << QList<QPoint>{{0, 0}, {24, 24}, {48, 48}, {24, 0}, {48, 24}, {48, 0}} << QPoint(0, 0);
+    }
+    void cascadeWrapsAtTheEdge()
+    {
+        QFETCH(QList<QPoint>, taken);
+        QFETCH(QPoint, expected);
+        // A 100×60 panel in a 150×110 area: corners up to (50, 50).
+        QCOMPARE(CascadePanel(QRect(0, 0, 100, 60), taken, QSize(150, 110)), expected);
     }
 
     void recoverDeletedPads()

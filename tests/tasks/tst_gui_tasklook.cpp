@@ -1,6 +1,8 @@
 #include "app/ui/appicon.h"
 #include "app/ui/formtasks.h"
 #include "common/appstate.h"
+#include "common/contrast.h"
+#include "controls/ui/linklabel.h"
 #include "listview/ui/tdblistdelegate.h"
 #include "listview/ui/tdblistview.h"
 #include "support/fakeclock.h"
@@ -10,15 +12,20 @@
 #include "tasks/taskdatabase.h"
 #include "tasks/taskoperations.h"
 #include "tasks/ui/changecategorypanel.h"
+#include "tasks/ui/edittaskpanel.h"
 #include "tasks/ui/tasklistlook.h"
 #include "tasks/ui/taskspage.h"
 #include "taskwindow.h"
 
 #include <QComboBox>
+#include <QEnterEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 // What a new user meets on the task page: keys, the look of finished tasks, column widths, empty
@@ -155,9 +162,10 @@ private slots:
         m_list->clearSelection();
         m_list->viewport()->grab();
 
-        const QColor disabled = m_list->palette().color(QPalette::Disabled, QPalette::Text);
+        const QColor subdued = CompletedTaskTextColor(m_list->palette());
         QVERIFY(seen.value({2, "description"}).struck);
-        QCOMPARE(seen.value({2, "description"}).pen, disabled);
+        QCOMPARE(seen.value({2, "description"}).pen, subdued);
+        QVERIFY(ContrastRatio(subdued, m_list->palette().color(QPalette::Base)) >= 4.5);
         QVERIFY(seen.value({2, "category"}).struck);
         QVERIFY(!seen.value({1, "description"}).struck);
         QCOMPARE(seen.value({1, "description"}).pen, m_list->palette().color(QPalette::Active, QPalette::Text));
@@ -294,6 +302,79 @@ private slots:
         }
     }
 
+    // Every text the task list and its labels draw reads at 4.5:1 or better, computed from the
+    // palette: the light one, the program's dark one, and a dark desktop palette that kept pure blue links.
+    void everyTextIsReadable_data()
+    {
+        QTest::addColumn<QString>("palette");
+        QTest::addColumn<QString>("state");
+        for (const char* palette : {"light", "dark", "dark desktop"}) {
+            for (const char* state : {"row", "selected", "selected without focus", "completed under Both",
+                                      "dark category colour", "light category colour", "link on the window",
+                                      "link on a list", "link label", "link label hovered"}) {
+                QTest::newRow(qPrintable(QString("%1: %2").arg(palette, state))) << palette << state;
+            }
+        }
+    }
+    void everyTextIsReadable()
+    {
+        QFETCH(QString, palette);
+        QFETCH(QString, state);
+        std::unique_ptr<QStyle> fusion(QStyleFactory::create("Fusion"));
+        QPalette p = fusion->standardPalette();
+        if (palette == "dark") {
+            p = DarkPalette();
+        } else if (palette == "dark desktop") {
+            p.setColor(QPalette::Window, QColor(0x35, 0x35, 0x35));
+            p.setColor(QPalette::Base, QColor(0x2A, 0x2A, 0x2A));
+            p.setColor(QPalette::Text, Qt::white);
+            p.setColor(QPalette::WindowText, Qt::white);
+            p.setColor(QPalette::Highlight, QColor(0x2A, 0x82, 0xDA));
+            p.setColor(QPalette::Link, Qt::blue);
+            p.setColor(QPalette::Disabled, QPalette::Text, QColor(0x7F, 0x7F, 0x7F));
+        }
+        QColor text;
+        QColor ground;
+        const auto row = [&](bool selected, bool focused) {
+            const TDBListDelegate::CellColors colors = TDBListDelegate::RowColors(p, selected, focused);
+            text = colors.text;
+            ground = colors.background;
+        };
+        const auto category = [&](const QColor& back) {
+            const CategoryCellColors colors = CategoryCellColorsFor(FromQColor(back), clWindowText, p);
+            text = colors.text;
+            ground = colors.fillBackground ? colors.background : p.color(QPalette::Base);
+        };
+        if (state == "row") {
+            row(false, false);
+        } else if (state == "selected") {
+            row(true, true);
+        } else if (state == "selected without focus") {
+            row(true, false);
+        } else if (state == "completed under Both") {
+            text = CompletedTaskTextColor(p);
+            ground = p.color(QPalette::Base);
+        } else if (state == "dark category colour") {
+            category(QColor(0x00, 0x00, 0x80));
+        } else if (state == "light category colour") {
+            category(QColor(0xFF, 0xFF, 0x60));
+        } else if (state == "link on the window" || state == "link on a list") {
+            text = WithReadableLinks(p).color(QPalette::Link);
+            ground = p.color(state == "link on a list" ? QPalette::Base : QPalette::Window);
+        } else {
+            TTovanaLinkLabel label("<a href=>Check for updates");
+            label.setPalette(p);
+            if (state == "link label hovered") {
+                QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+                QApplication::sendEvent(&label, &enter);
+            }
+            text = label.currentTextColor();
+            ground = p.color(label.backgroundRole());
+        }
+        QVERIFY2(ContrastRatio(text, ground) >= 4.5,
+                 qPrintable(QString("%1 on %2: %3").arg(text.name(), ground.name()).arg(ContrastRatio(text, ground))));
+    }
+
     // A dark desktop palette: the list's cells take its base and text colours, not white and black.
     void darkPaletteKeepsTheListReadable()
     {
@@ -315,6 +396,41 @@ private slots:
             }
         }
         QVERIFY(lightInk);
+    }
+
+    // The list's context menu offers the task commands with their keys, acting on the selected task;
+    // without a selection they are unavailable.
+    void contextMenuOffersTheTaskCommands()
+    {
+        start({{1, "work"}, {2, "work"}});
+        m_list->SetSelecterByPK("id", "2");
+        std::unique_ptr<QMenu> menu(m_page->createListContextMenu(m_list));
+        QStringList entries;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator()) {
+                entries << action->text();
+                QVERIFY2(action->isEnabled() || action->objectName().startsWith("act"), qPrintable(action->text()));
+            }
+        }
+        QCOMPARE(entries, (QStringList{"Mark completed\tCtrl+P", "Edit description...\tF2", "Change category...",
+                                       "Delete\tCtrl+D", "Move up\tCtrl+Up", "Move down\tCtrl+Down", "Undo", "Redo"}));
+
+        m_dialogs->queueAnswer(true);
+        menu->findChild<QAction*>("piMarkCompleted")->trigger();
+        QCOMPARE(m_dialogs->texts(), QStringList{TaskMessages::ConfirmComplete});
+        QCOMPARE(shownIds(), QList<int>{1});
+        QVERIFY(m_page->actUndoTask->isEnabled());
+
+        m_list->SetSelecterByPK("id", "1");
+        menu.reset(m_page->createListContextMenu(m_list));
+        menu->findChild<QAction*>("piEditTask")->trigger();
+        QTRY_VERIFY(m_page->panel_EditTask->isVisible());
+        m_page->closeEditPanel();
+
+        m_list->clearSelection();
+        m_list->setCurrentIndex({});
+        menu.reset(m_page->createListContextMenu(m_list));
+        QVERIFY(!menu->findChild<QAction*>("piDeleteTask")->isEnabled());
     }
 
     // The icon is drawn for the scale asked, not blown up from a small bitmap.

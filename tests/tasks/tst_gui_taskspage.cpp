@@ -105,7 +105,9 @@ private slots:
         start({{1, "home", 1}, {2, "work", 5}, {3, "work", 3, true}});
         QCOMPARE(shownIds(), (QList<int>{2, 1}));
         QCOMPARE(selectedId(), 2);
-        QVERIFY(m_list->hasFocus());
+        // The keys start in the new-entry box: a start is mostly for writing a task down.
+        QVERIFY(child<QLineEdit>("edDescription")->hasFocus());
+        m_list->setFocus();
         QTest::keyClick(m_list, Qt::Key_1); // typing does not search the list
         QCOMPARE(selectedId(), 2);
         QCOMPARE(counts(), QString("Total records: 3, filtered: 2"));
@@ -114,6 +116,12 @@ private slots:
             captions << column.caption;
         }
         QCOMPARE(captions, (QStringList{"id", "category", "description", "input_date", "priority"}));
+        // The headers read in words; the columns stay the fields.
+        QStringList titles;
+        for (int section = 0; section < m_list->model()->columnCount(); ++section) {
+            titles << m_list->model()->headerData(section, Qt::Horizontal).toString();
+        }
+        QCOMPARE(titles, (QStringList{"No.", "Category", "Description", "Entered", "Position"}));
         auto* categories = child<QComboBox>("cbCategories");
         QCOMPARE(categories->currentText(), QString("All"));
         QStringList items;
@@ -189,20 +197,31 @@ private slots:
         auto* add = child<QPushButton>("bAddEntry");
         category->setEditText("all");
 
-        description->setText(QString(201, 'x'));
+        // The boxes stop at what a task can hold.
+        QCOMPARE(description->maxLength(), 200);
+        QCOMPARE(category->lineEdit()->maxLength(), 50);
+        description->setFocus();
+        QTest::keyClicks(description, QString(201, 'x'));
+        QCOMPARE(description->text(), QString(200, 'x'));
         QTest::mouseClick(add, Qt::LeftButton);
-        QCOMPARE(m_dialogs->texts(), QStringList{"Description is too long"});
-        QCOMPARE(m_window->database().highestId(), 0);
-
-        description->setText(QString(200, 'x'));
-        QTest::mouseClick(add, Qt::LeftButton);
+        QVERIFY(m_dialogs->texts().isEmpty());
         QCOMPARE(stored(1, "description").toString(), QString(200, 'x'));
         QCOMPARE(stored(1, "category").toString(), QString(">>general"));
         QCOMPARE(category->currentText(), QString(">>general"));
 
+        // An empty description says why nothing was added, from the button and from the box; the
+        // window's Ctrl+Enter elsewhere stays quiet.
         description->setText("     ");
         QTest::mouseClick(add, Qt::LeftButton);
-        QCOMPARE(m_dialogs->texts().size(), 1);
+        QCOMPARE(m_dialogs->texts(), QStringList{TaskMessages::DescriptionEmpty});
+        m_dialogs->clear();
+        description->setFocus();
+        QTest::keyClick(description, Qt::Key_Return, Qt::ControlModifier);
+        QCOMPARE(m_dialogs->texts(), QStringList{TaskMessages::DescriptionEmpty});
+        m_dialogs->clear();
+        m_list->setFocus();
+        QTest::keyClick(m_list, Qt::Key_Return, Qt::ControlModifier);
+        QVERIFY(m_dialogs->texts().isEmpty());
         QCOMPARE(stored(2, "id"), QVariant());
     }
 
@@ -267,7 +286,7 @@ private slots:
         QTest::keyRelease(m_list, Qt::Key_F2);
         panel->Memo1->setPlainText(QString(200, 'a') + "\n");
         ctrl(panel->Memo1, Qt::Key_Return);
-        QCOMPARE(m_dialogs->texts(), QStringList{"Description is too long"});
+        QCOMPARE(m_dialogs->texts(), QStringList{"Description is too long: 201 characters, at most 200 fit."});
         QVERIFY(panel->isVisible());
         QTest::keyClick(panel->Memo1, Qt::Key_Escape);
         QVERIFY(!panel->isVisible());

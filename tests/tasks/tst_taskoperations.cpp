@@ -66,15 +66,18 @@ private slots:
         const int ignored = int(NewTaskCheck::Ignored);
         const int refused = int(NewTaskCheck::Refused);
         QTest::newRow("50-character category") << QString(50, 'c') << "d" << ok << "";
-        QTest::newRow("51-character category") << QString(51, 'c') << "d" << refused << "Category is too long";
+        QTest::newRow("51-character category")
+            << QString(51, 'c') << "d" << refused << "Category is too long: 51 characters, at most 50 fit.";
         QTest::newRow("category checked before blanks")
-            << QString(51, 'c') << "  " << refused << "Category is too long";
+            << QString(51, 'c') << "  " << refused << "Category is too long: 51 characters, at most 50 fit.";
         QTest::newRow("200-character description") << "c" << QString(200, 'd') << ok << "";
-        QTest::newRow("201-character description") << "c" << QString(201, 'd') << refused << "Description is too long";
+        QTest::newRow("201-character description")
+            << "c" << QString(201, 'd') << refused << "Description is too long: 201 characters, at most 200 fit.";
         QTest::newRow("blanks only, silently") << "c"
                                                << " \t  " << ignored << "";
         QTest::newRow("long blanks, silently") << "c" << QString(250, ' ') << ignored << "";
-        QTest::newRow("padding counts") << "c" << QString(199, 'd') + "  " << refused << "Description is too long";
+        QTest::newRow("padding counts") << "c" << QString(199, 'd') + "  " << refused
+                                        << "Description is too long: 201 characters, at most 200 fit.";
     }
     void checkNewTask()
     {
@@ -174,7 +177,7 @@ private slots:
 
         const TaskChange refused = world.ops.saveEdit(1, fits + '\n');
         QVERIFY(!refused.done);
-        QCOMPARE(m_dialogs->texts(), QStringList{"Description is too long"});
+        QCOMPARE(m_dialogs->texts(), QStringList{"Description is too long: 201 characters, at most 200 fit."});
         QCOMPARE(world.field(1, "description").toString(), fits);
 
         QVERIFY(world.ops.saveEdit(2, QString()).done);

@@ -7,6 +7,7 @@
 #include "buildversion.h"
 #include "common/apperror.h"
 #include "common/cmdline.h"
+#include "common/contrast.h"
 #include "common/dialogservice.h"
 #include "common/paths.h"
 #include "common/ui/qtdialogservice.h"
@@ -38,6 +39,20 @@ namespace {
 Q_LOGGING_CATEGORY(lcApp, "rizoz.app")
 
 // Errors that leave an event handler are reported and the program goes on.
+// RIZOZ_COLOR_SCHEME=dark starts with the Fusion style and a dark palette. Whatever the palette, its
+// link colours are made readable on its window and lists.
+void ApplyColorScheme()
+{
+    if (qEnvironmentVariable("RIZOZ_COLOR_SCHEME").compare(QLatin1String("dark"), Qt::CaseInsensitive) == 0) {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setPalette(DarkPalette());
+    }
+    const QPalette readable = WithReadableLinks(QApplication::palette());
+    if (readable != QApplication::palette()) {
+        QApplication::setPalette(readable);
+    }
+}
+
 class RizozApplication : public QApplication
 {
 public:
@@ -129,6 +144,7 @@ int RunApplication(int argc, char* argv[])
     // The version made into this build; without one, FileVersionText says "debug build:0".
     QApplication::setApplicationVersion(QString::fromLatin1(RizozBuildVersion()));
     QApplication::setQuitOnLastWindowClosed(false);
+    ApplyColorScheme();
 
     QtDialogService dialogService;
     setDialogService(&dialogService);

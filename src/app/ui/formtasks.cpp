@@ -127,6 +127,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     setUpSearchPanel();
     setUpDiagnostics();
     createDatabaseProblemPanel();
+    createCommandMenus();
     connect(m_maintenance->bExportEntireDatabase, &QPushButton::clicked, this, &TFormTasks::bExportEntireDatabaseClick);
     connect(m_maintenance->bResetColumns, &QPushButton::clicked, this, [] {
         RequestColumnsReset();
@@ -322,7 +323,7 @@ void TFormTasks::createTray()
         showFromTray();
         showPage(Page::DraftPad);
     });
-    addEntry("miTrayPads", QStringLiteral("Pads"), [this] {
+    addEntry("miTrayPads", QStringLiteral("Notes"), [this] {
         showFromTray();
         showPage(Page::Pads);
     });
@@ -656,6 +657,10 @@ void TFormTasks::closeWithoutDisplay()
 
 bool TFormTasks::eventFilter(QObject* watched, QEvent* event)
 {
+    if (lineEditKeepsShortcut(watched, event)) {
+        event->ignore();
+        return true;
+    }
     // A quit of the application (the session manager's "die" at logout, or any other quit request) ends
     // the program whatever the tray options say: the close work must run before the session goes.
     if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && !m_closed) {

@@ -18,6 +18,7 @@ class QAbstractButton;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
+class QDialog;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -106,6 +107,11 @@ public:
     void bringToFront();
     // Esc: the first matching rule of the floating panels, the tray, minimising.
     void escape();
+    // Help → "Keyboard shortcuts": every command's keys, in a window that does not block (shown,
+    // not waited for; a second call brings the open one forward).
+    QDialog* showKeyboardShortcuts();
+    // The lines of that window: keys, then what they do.
+    QList<QPair<QString, QString>> keyboardShortcuts() const;
     // Open the options panel on "General" (0) or "Manage Categories" (1).
     void openSettingsPanel(int page);
     // The session manager's checkpoint (not a quit): store the options, the window position and every
@@ -160,6 +166,9 @@ private:
     bool trayUsable() const;
     // The tray icon shows while the window is hidden, and always with "Always show the tray icon".
     void updateTrayIcon();
+    // The commands' menus (before "Help") and the page buttons' tooltips; after every command exists.
+    void createCommandMenus();
+    bool lineEditKeepsShortcut(QObject* watched, QEvent* event) const;
     QAction* addCommand(const QString& name, const QList<QKeySequence>& keys, const std::function<void()>& run);
 
     void FormShow();

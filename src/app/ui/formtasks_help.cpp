@@ -33,6 +33,8 @@ void TFormTasks::setUpHelpMenu()
         action->setObjectName(QLatin1String(name));
         connect(action, &QAction::triggered, this, run);
     };
+    addEntry("miKeyboardShortcuts", QStringLiteral("Keyboard shortcuts"), [this] { showKeyboardShortcuts(); });
+    help->addSeparator();
     addEntry("miFeedback", QStringLiteral("Feedback"), [this] { showFeedback(); });
     addEntry("miSupportForums", QStringLiteral("Support forums"), [] {
         const QString url = VendorServerAddress(kSupportForumPath);
@@ -43,8 +45,9 @@ void TFormTasks::setUpHelpMenu()
         OpenDocument(url);
     });
     addEntry("miCheckForUpdates", QStringLiteral("Check for Updates..."), [this] { TovanaUpgrade1->Execute(true); });
-    addEntry("miAbout", QStringLiteral("About"), [this] { showAbout(); });
-    addCommand(QStringLiteral("ActionHelp"), {QKeySequence(Qt::Key_F1)}, [this] { showAbout(); });
+    QAction* help1 = addCommand(QStringLiteral("ActionHelp"), {QKeySequence(Qt::Key_F1)}, [this] { showAbout(); });
+    help1->setText(QStringLiteral("About"));
+    help->addAction(help1);
 
     // The automatic check asks once per start; it waits for the settings (and the server address).
     connect(ApplicationSettings, &TTovanaProject::projectLoad, TovanaUpgrade1, &TTovanaUpgrade::settingsLoaded);

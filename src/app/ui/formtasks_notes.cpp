@@ -50,6 +50,13 @@ void TFormTasks::setUpNotesPages()
             showPage(Page::Pads);
         }
     });
+    addCommand(QStringLiteral("ActionAddNote"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)}, [this] {
+        // Until the notes are loaded there is no list to add to.
+        if (m_padsPage->isEnabled()) {
+            showPage(Page::Pads);
+            m_padsPage->bAddPadClick();
+        }
+    });
     addCommand(QStringLiteral("Action_ClosePad"), {QKeySequence(Qt::CTRL | Qt::Key_F4)}, [this] {
         if (currentPage() == Page::Pads) {
             m_padsPage->Action_ClosePadExecute();

@@ -35,8 +35,8 @@ MaintenancePage::MaintenancePage(QWidget* parent) : QWidget(parent)
         named(new QPushButton(QStringLiteral("Open app_settings"), this), "bOpenAppSettingsFolder");
     bLoadCategories = named(new QPushButton(QStringLiteral("Load categories"), this), "bLoadCategories");
     bSaveCategories = named(new QPushButton(QStringLiteral("Save categories"), this), "bSaveCategories");
-    bGetDeletedPads = named(new QPushButton(QStringLiteral("Get Deleted Pads"), this), "bGetDeletedPads");
-    bRecoverDeletedPads = named(new QPushButton(QStringLiteral("Recover Deleted Pads"), this), "bRecoverDeletedPads");
+    bGetDeletedPads = named(new QPushButton(QStringLiteral("Get Deleted Notes"), this), "bGetDeletedPads");
+    bRecoverDeletedPads = named(new QPushButton(QStringLiteral("Recover Deleted Notes"), this), "bRecoverDeletedPads");
     edDeletedPads = named(new QPlainTextEdit(this), "edDeletedPads");
     edDeletedPads->setMaximumHeight(60);
 

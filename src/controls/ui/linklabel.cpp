@@ -1,5 +1,6 @@
 #include "linklabel.h"
 
+#include "common/contrast.h"
 #include "controls/linkmarkup.h"
 
 #include <QEnterEvent>
@@ -72,7 +73,10 @@ void TTovanaLinkLabel::setFontColor(const QColor& color)
 
 QColor TTovanaLinkLabel::currentTextColor() const
 {
-    return m_hover && isLink() ? QColor(255, 0, 0) : fontColor();
+    const QColor colour = m_hover && isLink() ? QColor(255, 0, 0) : fontColor();
+    // Blue and red links keep their hue but take the shade that reads on this background (pure blue
+    // on a dark window, or red on a light grey one, would not).
+    return isLink() ? ReadableTintOn(palette().color(backgroundRole()), colour) : colour;
 }
 
 QSize TTovanaLinkLabel::sizeHint() const

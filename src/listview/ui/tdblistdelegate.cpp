@@ -1,5 +1,6 @@
 #include "tdblistdelegate.h"
 
+#include "common/contrast.h"
 #include "tdblistview.h"
 
 #include <QHelpEvent>
@@ -25,13 +26,7 @@ void TDBListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         return;
     }
     const bool selected = option.state & QStyle::State_Selected;
-    QColor background = base;
-    QColor text = option.palette.color(QPalette::Active, QPalette::Text);
-    if (selected) {
-        background =
-            m_view->hasFocus() ? option.palette.color(QPalette::Active, QPalette::Highlight) : UnfocusedSelection;
-        text = SelectedText;
-    }
+    const auto [background, text] = RowColors(option.palette, selected, m_view->hasFocus());
     painter->save();
     // Each cell draws its right and bottom grid lines; its left and top ones are those of its
     // neighbours, drawn over again in the same colour.
@@ -69,6 +64,15 @@ void TDBListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
                           shown);
     }
     painter->restore();
+}
+
+TDBListDelegate::CellColors TDBListDelegate::RowColors(const QPalette& palette, bool selected, bool focused)
+{
+    if (!selected) {
+        return {palette.color(QPalette::Active, QPalette::Base), palette.color(QPalette::Active, QPalette::Text)};
+    }
+    const QColor background = focused ? palette.color(QPalette::Active, QPalette::Highlight) : UnfocusedSelection;
+    return {background, ReadableTextOn(background, SelectedText)};
 }
 
 QColor TDBListDelegate::gridColor(const QPalette& palette)

@@ -28,6 +28,14 @@ public:
     // The whole text of a cell whose text does not fit its width; empty when it fits.
     QString clippedText(const QStyleOptionViewItem& option, const QModelIndex& index) const;
     static QColor gridColor(const QPalette& palette);
+    struct CellColors
+    {
+        QColor background;
+        QColor text;
+    };
+    // A row's colours: the list's own, or the selection's (the highlight while the list has the focus,
+    // grey otherwise). Selected text is near-white where that reads, black where it does not.
+    static CellColors RowColors(const QPalette& palette, bool selected, bool focused);
     // Where a cell's text goes: 3 pixels in from the left, clear of the grid lines.
     static QRect TextRect(const QRect& cell, bool right);
 

@@ -313,7 +313,7 @@ QMenu* TDBListView::createColumnsMenu()
 {
     auto* menu = new QMenu(this);
     for (const QString& name : m_model->dataColumns()) {
-        QAction* action = menu->addAction(menuText(name));
+        QAction* action = menu->addAction(menuText(m_model->headerTitle(name)));
         action->setCheckable(true);
         action->setChecked(IsColumnVisible(name));
         connect(action, &QAction::triggered, this, [this, name] { m_model->toggleColumn(name); });
@@ -343,7 +343,7 @@ void TDBListView::ColumnsCustomize()
             available << name;
         }
     }
-    TFormColumns form(selected, available, this);
+    TFormColumns form(selected, available, this, m_model->headerTitles());
     if (form.exec() == QDialog::Accepted) {
         m_model->setColumns(RearrangeColumns(m_model->columns(), form.selectedColumns()));
     }

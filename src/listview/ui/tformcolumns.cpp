@@ -21,14 +21,23 @@ QStringList names(const QListWidget* list)
 {
     QStringList out;
     for (int i = 0; i < list->count(); ++i) {
-        out << list->item(i)->text();
+        out << list->item(i)->data(Qt::UserRole).toString();
     }
     return out;
 }
 
+void addNames(QListWidget* list, const QStringList& names, const QHash<QString, QString>& titles)
+{
+    for (const QString& name : names) {
+        auto* item = new QListWidgetItem(titles.value(name.toLower(), name), list);
+        item->setData(Qt::UserRole, name);
+    }
+}
+
 } // namespace
 
-TFormColumns::TFormColumns(const QStringList& selected, const QStringList& available, QWidget* parent)
+TFormColumns::TFormColumns(const QStringList& selected, const QStringList& available, QWidget* parent,
+                           const QHash<QString, QString>& titles)
     : QDialog(parent), m_available(new QListWidget(this)), m_selected(new QListWidget(this))
 {
     setObjectName(QStringLiteral("FormColumns"));
@@ -37,8 +46,8 @@ TFormColumns::TFormColumns(const QStringList& selected, const QStringList& avail
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     m_available->setObjectName(QStringLiteral("lbAvailableColumns"));
     m_selected->setObjectName(QStringLiteral("lbSelectedColumns"));
-    m_available->addItems(available);
-    m_selected->addItems(selected);
+    addNames(m_available, available, titles);
+    addNames(m_selected, selected, titles);
 
     QPushButton* add = button(tr("add >>"), "bAdd", this);
     QPushButton* remove = button(tr("<< remove"), "bRemove", this);

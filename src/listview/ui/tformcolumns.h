@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 
 class QListWidget;
 class QListWidgetItem;
@@ -12,7 +13,9 @@ class TFormColumns : public QDialog
     Q_OBJECT
 
 public:
-    TFormColumns(const QStringList& selected, const QStringList& available, QWidget* parent = nullptr);
+    // titles: the words shown for a column name (by lower-case name); the lists return the names.
+    TFormColumns(const QStringList& selected, const QStringList& available, QWidget* parent = nullptr,
+                 const QHash<QString, QString>& titles = {});
 
     // The names of "Selected Columns", in order.
     QStringList selectedColumns() const;

@@ -1,6 +1,7 @@
 #include "framepad.h"
 
 #include "codeeditor.h"
+#include "common/contrast.h"
 #include "common/dialogservice.h"
 #include "editorfont.h"
 #include "editortoolbar.h"
@@ -45,6 +46,9 @@ TFramePad::TFramePad(PadStore& store, TPadEntry& pad, QWidget* parent)
     PopupMenu1->addSeparator();
     QAction* font = PopupMenu1->addAction(tr("Font"));
     font->setObjectName(QStringLiteral("pi_Font"));
+    QAction* textColor = PopupMenu1->addAction(tr("Text Color"));
+    textColor->setObjectName(QStringLiteral("pi_TextColor"));
+    connect(textColor, &QAction::triggered, this, &TFramePad::pi_TextColorClick);
     QAction* color = PopupMenu1->addAction(tr("Background Color"));
     color->setObjectName(QStringLiteral("pi_Color"));
     connect(font, &QAction::triggered, this, &TFramePad::pi_FontClick);
@@ -124,7 +128,7 @@ void TFramePad::applyLook()
     PadEditor->setFont(EditorFontFor(m_pad.font));
     QPalette palette = PadEditor->palette();
     palette.setColor(QPalette::Base, ToQColor(m_pad.color));
-    palette.setColor(QPalette::Text, ToQColor(m_pad.font.color));
+    palette.setColor(QPalette::Text, NoteTextColor(m_pad));
     PadEditor->setPalette(palette);
 }
 
@@ -179,4 +183,25 @@ void TFramePad::pi_ColorClick()
         m_pad.color = static_cast<qint32>(FromQColor(color));
         applyLook();
     }
+}
+
+void TFramePad::pi_TextColorClick()
+{
+    QColor color = NoteTextColor(m_pad);
+    if (dialogs().chooseColor(color)) {
+        // The font text keeps the colour, so the pads list file needs no new entry.
+        m_pad.font.color = static_cast<qint32>(FromQColor(color));
+        applyLook();
+    }
+}
+
+QColor NoteTextColor(const TPadEntry& pad)
+{
+    const QColor background = ToQColor(pad.color);
+    const QColor text = ToQColor(pad.font.color);
+    // A text left at the desktop's colour follows the note's background: black on a light one, white
+    // on a dark one. A colour the user chose is drawn as chosen.
+    const bool systemColour = (static_cast<quint32>(pad.font.color) & clSystemColor) == clSystemColor ||
+                              static_cast<quint32>(pad.font.color) == clDefault;
+    return systemColour ? ReadableTextOn(background, text) : text;
 }

@@ -2,6 +2,7 @@
 
 #include "notes/padeditorport.h"
 
+#include <QColor>
 #include <QWidget>
 
 class CodeEditor;
@@ -46,6 +47,7 @@ public:
     void Timer_KickSavePadTimer();
     void pi_FontClick();
     void pi_ColorClick();
+    void pi_TextColorClick();
 
 signals:
     void editorFocused();
@@ -60,3 +62,6 @@ private:
     TPadEntry& m_pad;
     bool m_settingText = false;
 };
+
+// The colour a note's text is drawn in on its background.
+QColor NoteTextColor(const TPadEntry& pad);

@@ -1,5 +1,6 @@
 #include "notepanel.h"
 
+#include "common/contrast.h"
 #include "notes/colortext.h"
 #include "notes/panelgeometry.h"
 
@@ -93,8 +94,9 @@ bool NotePanel::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Paint: {
         QPainter painter(m_header);
-        painter.fillRect(m_header->rect(), ToQColor(m_active ? clActiveCaption : clInactiveCaption));
-        painter.setPen(Qt::white);
+        const QColor caption = ToQColor(m_active ? clActiveCaption : clInactiveCaption);
+        painter.fillRect(m_header->rect(), caption);
+        painter.setPen(ReadableTextOn(caption, Qt::white));
         QFont font = painter.font();
         font.setBold(true);
         painter.setFont(font);

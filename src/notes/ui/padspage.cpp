@@ -6,14 +6,17 @@
 #include "framepad.h"
 #include "notepanel.h"
 #include "notes/padstore.h"
+#include "notes/panelgeometry.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -101,9 +104,12 @@ void PadsPage::buildControls()
         return b;
     };
     bAddPad = button("bAddPad", tr("Add note"));
+    bAddPad->setToolTip(tr("Add a note (Ctrl+Shift+N)"));
     bDeletePad = button("bDeletePad", tr("Delete note"));
     bRenamePad = button("bRenamePad", tr("Rename"));
     bClosePads = button("bClosePads", tr("Close all"));
+    bDeletedPads = button("bDeletedPads", tr("Deleted notes..."));
+    bDeletedPads->setToolTip(tr("Bring back a deleted note"));
     bSavePads = button("bSavePads", tr("Save"));
     bLoadPads = button("bLoadPads", tr("Load"));
     bSavePads->hide();
@@ -112,7 +118,7 @@ void PadsPage::buildControls()
     label->setObjectName(QStringLiteral("labelAutosaveEnabled"));
     topLayout->addSpacing(12);
     topLayout->addWidget(label);
-    cbMaximizePads = new QCheckBox(tr("Maximize all pads"), top);
+    cbMaximizePads = new QCheckBox(tr("Maximize all notes"), top);
     cbMaximizePads->setObjectName(QStringLiteral("cbMaximizePads"));
     topLayout->addWidget(cbMaximizePads);
     topLayout->addStretch(1);
@@ -185,6 +191,7 @@ void PadsPage::buildControls()
     connect(bDeletePad, &QPushButton::clicked, this, &PadsPage::bDeletePadClick);
     connect(bRenamePad, &QPushButton::clicked, this, &PadsPage::bRenamePadClick);
     connect(bClosePads, &QPushButton::clicked, this, &PadsPage::bClosePadsClick);
+    connect(bDeletedPads, &QPushButton::clicked, this, &PadsPage::showDeletedNotes);
     connect(bSavePads, &QPushButton::clicked, this, &PadsPage::SavePads);
     connect(bLoadPads, &QPushButton::clicked, this, &PadsPage::LoadPads);
     connect(cbMaximizePads, &QCheckBox::clicked, this, &PadsPage::cbMaximizePadsClick);
@@ -354,7 +361,7 @@ void PadsPage::tvPadsEdited(QTreeWidgetItem* item)
     // The note of the edited node (the selected name can lag behind the current node).
     TPadEntry* pad = m_store->FindPadByName(before);
     if (!pad) {
-        ShowError(QStringLiteral("Pad not found (1)"));
+        ShowError(QStringLiteral("Note not found (1)"));
         revert();
         return;
     }
@@ -429,6 +436,9 @@ NotePanel* PadsPage::ensurePanel(TPadEntry* pad)
     panel->setCaption(pad->Name);
     panel->areaSize = [this]() { return ScrollBoxPads->viewport()->size(); };
     panel->setGeometry(std::max(0, pad->_x), std::max(0, pad->_y), pad->_w, pad->_h);
+    if (pad->State == 0) {
+        placeClearOfOthers(pad, panel);
+    }
     m_panels.insert(pad, panel);
     m_panelPads.insert(panel, pad);
     ApplyPadState(pad, pad->State);
@@ -573,8 +583,27 @@ void PadsPage::RestorePad(TPadEntry* pad)
     ApplyPadState(pad, 0);
     if (NotePanel* panel = panelOf(pad)) {
         panel->setGeometry(std::max(0, pad->_x), std::max(0, pad->_y), pad->_w, pad->_h);
+        placeClearOfOthers(pad, panel);
     }
     layoutArea();
+}
+
+void PadsPage::placeClearOfOthers(TPadEntry* pad, NotePanel* panel)
+{
+    // Panels that open on the very place of another (new notes, notes saved by older versions) would
+    // hide it exactly: they cascade instead.
+    QList<QPoint> taken;
+    for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
+        if (it.key() != pad && it.value() != panel && !it.value()->isHidden() && it.key()->State == 0) {
+            taken << it.value()->pos();
+        }
+    }
+    const QPoint at = CascadePanel(panel->geometry(), taken, ScrollBoxPads->viewport()->size());
+    if (at != panel->pos()) {
+        panel->move(at);
+        pad->_x = at.x();
+        pad->_y = at.y();
+    }
 }
 
 void PadsPage::ActivatePad(TPadEntry* pad, bool forceFocus)
@@ -667,7 +696,7 @@ void PadsPage::bDeletePadClick()
         layoutArea();
     }
     const QString name = pad ? pad->Name : item->text(0);
-    if (!AskYesNoCancel(QStringLiteral("Are you sure you want to delete pad \"") + name + QStringLiteral("\"?"))) {
+    if (!AskYesNoCancel(QStringLiteral("Are you sure you want to delete note \"") + name + QStringLiteral("\"?"))) {
         if (pad && !wasOpen) {
             // Kept: a closed note goes back to being closed, its file untouched.
             if (NotePanel* panel = panelOf(pad)) {
@@ -708,7 +737,7 @@ void PadsPage::bRenamePadClick()
         return;
     }
     QString value = pad->Name;
-    while (InputText(QStringLiteral("Rename pad"), QStringLiteral("New pad name"), value)) {
+    while (InputText(QStringLiteral("Rename note"), QStringLiteral("New note name"), value)) {
         const QString name = PadStore::CleanPadName(value);
         if (name == pad->Name) {
             return; // the name as it is: nothing to rename
@@ -862,4 +891,81 @@ void PadsPage::bRecoverDeletedPadsClick(QPlainTextEdit* edDeletedPads)
     }
     // Done with: a second click must not bring the same files back again.
     edDeletedPads->clear();
+}
+
+QList<TPadEntry*> PadsPage::restoreDeletedNotes(const QStringList& fileNames)
+{
+    QList<TPadEntry*> restored;
+    reportingWriteErrors([&] { restored = m_store->RecoverDeletedPads(fileNames, true); });
+    QStringList names;
+    for (const TPadEntry* pad : restored) {
+        appendItem(pad->Name);
+        names << u'"' + pad->Name + u'"';
+    }
+    if (!restored.isEmpty()) {
+        selectItem(itemNamed(restored.last()->Name));
+        ShowInfo((restored.size() == 1 ? tr("Restored the note %1.") : tr("Restored the notes %1."))
+                     .arg(names.join(QStringLiteral(", "))) +
+                 tr(" Double-click it in the list of notes to open it."));
+    }
+    return restored;
+}
+
+QDialog* PadsPage::showDeletedNotes()
+{
+    if (auto* open = findChild<QDialog*>(QStringLiteral("FormDeletedNotes"))) {
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("FormDeletedNotes"));
+    dialog->setWindowTitle(tr("Deleted notes"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* list = new QListWidget(dialog);
+    list->setObjectName(QStringLiteral("lbDeletedNotes"));
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    auto* empty = new QLabel(tr("There are no deleted notes to restore."), dialog);
+    empty->setObjectName(QStringLiteral("lbNoDeletedNotes"));
+    auto* restore = new QPushButton(tr("Restore"), dialog);
+    restore->setObjectName(QStringLiteral("bRestoreDeletedNotes"));
+    auto* close = new QPushButton(tr("Close"), dialog);
+    close->setObjectName(QStringLiteral("bCloseDeletedNotes"));
+    const auto fill = [this, list, empty, restore] {
+        list->clear();
+        for (const QString& file : m_store->GetDeletedPads()) {
+            auto* item = new QListWidgetItem(PadStore::DeletedNoteName(file), list);
+            item->setData(Qt::UserRole, file);
+            item->setToolTip(file);
+        }
+        if (list->count() > 0) {
+            list->setCurrentRow(0);
+        }
+        empty->setVisible(list->count() == 0);
+        restore->setEnabled(list->count() > 0);
+    };
+    fill();
+    connect(list, &QListWidget::itemDoubleClicked, restore, &QPushButton::click);
+    connect(restore, &QPushButton::clicked, this, [this, list, fill] {
+        QStringList files;
+        for (const QListWidgetItem* item : list->selectedItems()) {
+            files << item->data(Qt::UserRole).toString();
+        }
+        if (!files.isEmpty()) {
+            restoreDeletedNotes(files);
+            fill();
+        }
+    });
+    connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(restore);
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(list);
+    layout->addWidget(empty);
+    layout->addLayout(buttons);
+    dialog->resize(360, 320);
+    dialog->show();
+    return dialog;
 }

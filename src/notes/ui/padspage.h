@@ -17,6 +17,7 @@ class QPushButton;
 class QScrollArea;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QDialog;
 class TFramePad;
 struct TPadEntry;
 
@@ -37,6 +38,7 @@ public:
     QPushButton* bDeletePad = nullptr;
     QPushButton* bRenamePad = nullptr;
     QPushButton* bClosePads = nullptr;
+    QPushButton* bDeletedPads = nullptr;
     QPushButton* bSavePads = nullptr;
     QPushButton* bLoadPads = nullptr;
     QCheckBox* cbMaximizePads = nullptr;
@@ -103,6 +105,13 @@ public:
     // The box is emptied afterwards.
     void bRecoverDeletedPadsClick(QPlainTextEdit* edDeletedPads);
 
+    // "Deleted notes...": a window (not waited for) listing the deleted notes by their names, with
+    // Restore; restored notes keep their names and are selected in the tree.
+    QDialog* showDeletedNotes();
+    // Brings the deleted notes' files back as closed notes under their original names and says so;
+    // the restored notes (none when nothing was restored).
+    QList<TPadEntry*> restoreDeletedNotes(const QStringList& fileNames);
+
     // The image of a tree node: 0 closed note, 1 open note.
     static int itemImage(const QTreeWidgetItem* item);
 
@@ -119,6 +128,7 @@ private:
     void swapItems(int a, int b);
     void selectItem(QTreeWidgetItem* item);
     NotePanel* ensurePanel(TPadEntry* pad);
+    void placeClearOfOthers(TPadEntry* pad, NotePanel* panel);
     void discardPanels();
     void recordGeometry(TPadEntry* pad);
     void layoutArea();

@@ -203,7 +203,7 @@ void StatisticsPage::createControls()
     auto* period = new QHBoxLayout;
     rows->addLayout(top);
     rows->addLayout(period);
-    top->addWidget(titleBlock(" Rizoz Statistics", "background-color: gray; color: white; font-weight: bold;",
+    top->addWidget(titleBlock(" Rizoz Statistics", "background-color: dimgray; color: white; font-weight: bold;",
                               panelStatisticsTop));
     top->addWidget(new QLabel("Report category:", panelStatisticsTop));
     cbCategories2 = new QComboBox(panelStatisticsTop);

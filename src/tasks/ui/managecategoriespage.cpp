@@ -1,8 +1,10 @@
 #include "managecategoriespage.h"
 
 #include "common/apperror.h"
+#include "common/contrast.h"
 #include "common/dialogservice.h"
 #include "controls/ui/linklabel.h"
+#include "tasklistlook.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -18,7 +20,7 @@ namespace {
 constexpr int kNameRole = Qt::UserRole + 1;
 
 // Draws lvCategories: window colours, a navy selection while the list has the focus and a grey one
-// otherwise (white text), the count right-aligned and the colour sample in the category's colours.
+// otherwise (white text where it reads), the count right-aligned and the colour sample in the category's colours.
 class CategoriesDelegate : public QStyledItemDelegate
 {
 public:
@@ -34,21 +36,17 @@ public:
         QColor text = palette.color(QPalette::Text);
         if (selected) {
             background = m_list->hasFocus() ? QColor(0x00, 0x00, 0x80) : QColor(0xAA, 0xAA, 0xAA);
-            text = Qt::white;
+            text = ReadableTextOn(background, Qt::white);
         }
         const TCategoryRecord* record =
             m_categories.find(index.siblingAtColumn(ManageCategoriesPage::NameColumn).data(kNameRole).toString());
         QRect rect = option.rect;
         int alignment = Qt::AlignLeft;
         if (index.column() == ManageCategoriesPage::ColorColumn && record) {
-            const QColor rowColor = ToQColor(record->RowBackColor, palette);
-            const QColor fontColor = ToQColor(record->FontColor, palette);
-            if (rowColor.isValid()) {
-                background = rowColor;
-            }
-            if (fontColor.isValid()) {
-                text = fontColor;
-            }
+            // The sample shows what the task list draws.
+            const CategoryCellColors colors = CategoryCellColorsFor(record->RowBackColor, record->FontColor, palette);
+            background = colors.fillBackground ? colors.background : palette.color(QPalette::Base);
+            text = colors.text;
         } else if (index.column() == ManageCategoriesPage::CountColumn) {
             alignment = Qt::AlignRight;
         }

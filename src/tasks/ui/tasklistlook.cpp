@@ -1,9 +1,9 @@
 #include "tasklistlook.h"
 
+#include "common/contrast.h"
 #include "listview/ui/columnfit.h"
 
 #include <algorithm>
-#include <cmath>
 
 ListColumns WithValuesInFull(ListColumns columns, const QFontMetrics& metrics)
 {
@@ -38,12 +38,6 @@ QString EmptyListText(int recordCount, int shownCount, const QString& keyword)
 
 namespace {
 
-double luminance(const QColor& color)
-{
-    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
-}
-
 // The palette the category colours were chosen on: white list, black text.
 QPalette lightPalette()
 {
@@ -59,14 +53,12 @@ QPalette lightPalette()
     return palette;
 }
 
-} // namespace
-
-double ContrastRatio(const QColor& a, const QColor& b)
+bool isSystemColor(TColor color)
 {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return (color & clSystemColor) == clSystemColor || color == clDefault || color == clNone;
 }
+
+} // namespace
 
 CategoryCellColors CategoryCellColorsFor(TColor back, TColor font, const QPalette& palette)
 {
@@ -82,12 +74,17 @@ CategoryCellColors CategoryCellColorsFor(TColor back, TColor font, const QPalett
     CategoryCellColors colors;
     colors.background = resolve(palette, back, QPalette::Base, &colors.fillBackground);
     colors.text = resolve(palette, font, QPalette::Text, nullptr);
+    if (isSystemColor(font)) {
+        // The text was left at the desktop's colour: it follows the background, black or white.
+        colors.text = ReadableTextOn(colors.background, colors.text);
+        return colors;
+    }
 
     const QPalette light = lightPalette();
     const double designed =
         ContrastRatio(resolve(light, font, QPalette::Text, nullptr), resolve(light, back, QPalette::Base, nullptr));
     // Never ask for more than plainly readable text needs, nor less than the colours had as chosen.
-    const double wanted = std::min(designed, 4.5);
+    const double wanted = std::min(designed, kReadableContrast);
     if (ContrastRatio(colors.text, colors.background) >= wanted) {
         return colors;
     }
@@ -97,8 +94,13 @@ CategoryCellColors CategoryCellColorsFor(TColor back, TColor font, const QPalett
         colors.text = flipped.toRgb();
         return colors;
     }
-    colors.text = ContrastRatio(Qt::black, colors.background) >= ContrastRatio(Qt::white, colors.background)
-                      ? QColor(Qt::black)
-                      : QColor(Qt::white);
+    colors.text = BlackOrWhiteOn(colors.background);
     return colors;
+}
+
+QColor CompletedTaskTextColor(const QPalette& palette)
+{
+    return SubduedTextOn(palette.color(QPalette::Active, QPalette::Base),
+                         palette.color(QPalette::Disabled, QPalette::Text),
+                         palette.color(QPalette::Active, QPalette::Text));
 }

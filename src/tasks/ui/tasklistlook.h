@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/contrast.h"
 #include "listview/listcolumn.h"
 #include "tasks/colortable.h"
 
@@ -20,9 +21,6 @@ ListColumns WithValuesInFull(ListColumns columns, const QFontMetrics& metrics);
 // the hidden ones when the filter lets none through. Empty while rows are shown.
 QString EmptyListText(int recordCount, int shownCount, const QString& keyword = QString());
 
-// WCAG contrast ratio of two colours, 1 (same) to 21 (black on white).
-double ContrastRatio(const QColor& a, const QColor& b);
-
 struct CategoryCellColors
 {
     bool fillBackground = false; // false: the row's own background shows
@@ -30,7 +28,12 @@ struct CategoryCellColors
     QColor text;
 };
 
-// The colours of a category cell. The category's colours are drawn as set unless the palette makes
-// them harder to read than they are on a light desktop (a dark text on a dark list, say); then the
-// text takes the opposite lightness of its hue, or plain black or white when that is not enough.
+// The colours of a category cell. A text left at the desktop's colour is black or white, whichever
+// reads on the background. A text colour the user chose is drawn as set unless the palette makes it
+// harder to read than on a light desktop (a dark text on a dark list, say); then the text takes the
+// opposite lightness of its hue, or plain black or white when that is not enough.
 CategoryCellColors CategoryCellColorsFor(TColor back, TColor font, const QPalette& palette);
+
+// A finished task's text under "Both": the palette's disabled text where it reads on the list, else
+// as little darker (lighter on a dark list) as reading needs.
+QColor CompletedTaskTextColor(const QPalette& palette);

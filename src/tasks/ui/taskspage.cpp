@@ -105,6 +105,10 @@ void TasksPage::createControls()
     cbNewCategory->setMinimumWidth(170);
     edDescription = new QLineEdit(gbNewTask);
     edDescription->setObjectName(QStringLiteral("edDescription"));
+    // The boxes stop at the lengths a task can be stored with, rather than refusing the text afterwards.
+    edDescription->setMaxLength(TaskOperations::kMaxDescriptionLength);
+    edDescription->setPlaceholderText(QStringLiteral("Type a task, then press Ctrl+Enter"));
+    cbNewCategory->lineEdit()->setMaxLength(TaskOperations::kMaxNewCategoryLength);
     bAddEntry = new QPushButton(QStringLiteral("Add entry"), gbNewTask);
     bAddEntry->setObjectName(QStringLiteral("bAddEntry"));
     entry->addWidget(cbNewCategory);
@@ -134,6 +138,14 @@ void TasksPage::createControls()
          {bMarkCompleted, bChangeTaskCategory, bDeleteEntry, bTaskPriorityMoveUp, bTaskPriorityMoveDown}) {
         actions->addWidget(button);
     }
+    // The tooltips name the keys that do the same.
+    bAddEntry->setToolTip(QStringLiteral("Add the task (Ctrl+Enter)"));
+    bMarkCompleted->setToolTip(QStringLiteral("Mark the selected task completed (Ctrl+P)"));
+    bChangeTaskCategory->setToolTip(QStringLiteral("File the selected task under another category"));
+    bDeleteEntry->setToolTip(QStringLiteral("Delete the selected task (Ctrl+D)"));
+    bTaskPriorityMoveUp->setToolTip(QStringLiteral("Move the selected task up (Ctrl+Up)"));
+    bTaskPriorityMoveDown->setToolTip(QStringLiteral("Move the selected task down (Ctrl+Down)"));
+    edDescription->setToolTip(QStringLiteral("The new task's description (Ctrl+M; Ctrl+N starts a new entry)"));
     bTaskPriorityMoveUp->hide();
     bTaskPriorityMoveDown->hide();
     actions->addStretch();
@@ -143,6 +155,8 @@ void TasksPage::createControls()
     TasksDbListView1->setObjectName(TaskList::kListName);
     TasksDbListView1->setColumns(WithValuesInFull(TaskList::DesignColumns(), TasksDbListView1->fontMetrics()));
     TasksDbListView1->setStretchColumn(QStringLiteral("description"));
+    // The headers read in words; the columns files keep the field names.
+    TasksDbListView1->listModel()->setHeaderTitles(TaskList::ColumnTitles());
     layout->addWidget(TasksDbListView1, 1);
 
     cbCategories = new QComboBox(this);
@@ -152,6 +166,7 @@ void TasksPage::createControls()
     cbCategories->setMaxVisibleItems(30);
     cbCategories->setMinimumWidth(170);
     cbCategories->addItem(kAllCategories);
+    cbCategories->setToolTip(QStringLiteral("Show the tasks of one category (Ctrl+Tab)"));
     cbTaskStatus = new QComboBox(this);
     cbTaskStatus->setObjectName(QStringLiteral("cbTaskStatus"));
     cbTaskStatus->addItems(TaskStatusTexts());
@@ -253,20 +268,21 @@ void TasksPage::firstShowLoad()
     }
     m_list->setCategoryFilter(cbCategories->currentText());
     filterControlChanged(true);
-    TasksDbListView1->setFocus();
+    // A start is most often for writing a task down: the new-entry box has the keys.
+    edDescription->setFocus();
 }
 
 void TasksPage::installCategoryPainter()
 {
     TasksDbListView1->PaintCallback = [this](const TDBListView::PaintCell& cell, QPainter& canvas) {
         const QPalette& palette = cell.palette ? *cell.palette : TasksDbListView1->palette();
-        // Under "Both", finished tasks read as finished: struck through in the disabled text colour.
+        // Under "Both", finished tasks read as finished: struck through in a subdued (still readable) colour.
         const bool completed = m_list->filter().status == TaskStatus::Both && cell.line &&
                                !cell.line->GetValueXY_bydata(QStringLiteral("completion_date")).isEmpty();
         if (completed) {
             cell.struckOut = true;
             if (!cell.selected) {
-                canvas.setPen(palette.color(QPalette::Disabled, QPalette::Text));
+                canvas.setPen(CompletedTaskTextColor(palette));
             }
         }
         if (cell.selected || cell.column.compare(QLatin1String("category"), Qt::CaseInsensitive) != 0) {
@@ -415,7 +431,14 @@ void TasksPage::addEntry(bool fromCommand)
         edDescription->setFocus();
         return;
     }
-    if (m_operations->checkNewTask(entry->categoryText, entry->description) != NewTaskCheck::Ok) {
+    const NewTaskCheck check = m_operations->checkNewTask(entry->categoryText, entry->description);
+    if (check == NewTaskCheck::Ignored && (!fromCommand || edDescription->hasFocus())) {
+        // Asked for in the box or with the button: say why nothing happened.
+        ShowInfo(TaskMessages::DescriptionEmpty);
+        edDescription->setFocus();
+        return;
+    }
+    if (check != NewTaskCheck::Ok) {
         return;
     }
     if (fromCommand && !edDescription->hasFocus()) {

@@ -17,6 +17,7 @@ void TasksPage::createUndoActions()
     actRedoTask->setObjectName(QStringLiteral("actRedoTask"));
     actRedoTask->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
     for (QAction* action : {actUndoTask, actRedoTask}) {
+        action->setShortcutVisibleInContextMenu(true);
         // On this page only; text boxes keep their own undo for what is typed into them.
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         addAction(action);
@@ -46,6 +47,27 @@ QMenu* TasksPage::createListContextMenu(QWidget* parent)
     updateUndoActions();
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("pmTaskList"));
+    const bool selected = TasksDbListView1->selectedRow() >= 0;
+    // The keys show after a tab; the window's own commands carry them, so these entries need none.
+    const auto addEntry = [this, menu, selected](const char* name, const QString& caption, const QString& keys,
+                                                 void (TasksPage::*run)()) {
+        QAction* action = menu->addAction(keys.isEmpty() ? caption : caption + u'\t' + keys);
+        action->setObjectName(QLatin1String(name));
+        action->setEnabled(selected);
+        connect(action, &QAction::triggered, this, [this, run] {
+            // Moving works on the focused list, as with the buttons.
+            TasksDbListView1->setFocus();
+            (this->*run)();
+        });
+    };
+    addEntry("piMarkCompleted", QStringLiteral("Mark completed"), QStringLiteral("Ctrl+P"), &TasksPage::markCompleted);
+    addEntry("piEditTask", QStringLiteral("Edit description..."), QStringLiteral("F2"), &TasksPage::openEditPanel);
+    addEntry("piChangeCategory", QStringLiteral("Change category..."), QString(), &TasksPage::openChangeCategory);
+    addEntry("piDeleteTask", QStringLiteral("Delete"), QStringLiteral("Ctrl+D"), &TasksPage::deleteEntry);
+    menu->addSeparator();
+    addEntry("piMoveUp", QStringLiteral("Move up"), QStringLiteral("Ctrl+Up"), &TasksPage::moveUp);
+    addEntry("piMoveDown", QStringLiteral("Move down"), QStringLiteral("Ctrl+Down"), &TasksPage::moveDown);
+    menu->addSeparator();
     menu->addAction(actUndoTask);
     menu->addAction(actRedoTask);
     return menu;
