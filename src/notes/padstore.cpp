@@ -396,10 +396,20 @@ void PadStore::LoadPads()
     QStringList lines;
     QString why;
     const PadsFileState state = readPadsFile(m_paths.padsFile, bytes, lines, why);
+    // The safety copy is read only when something needs it: a list that loads cleanly is merely compared
+    // with it (at 20,000 notes reading it costs as much as reading the list).
     QByteArray backupBytes;
     QStringList backupLines;
-    QString backupWhy;
-    const bool backupGood = readPadsFile(validBak, backupBytes, backupLines, backupWhy) == PadsFileState::Good;
+    bool backupRead = false;
+    bool backupGoodValue = false;
+    const auto backupGood = [&] {
+        if (!backupRead) {
+            backupRead = true;
+            QString backupWhy;
+            backupGoodValue = readPadsFile(validBak, backupBytes, backupLines, backupWhy) == PadsFileState::Good;
+        }
+        return backupGoodValue;
+    };
     // What the messages of this load say, in one message at the end.
     QStringList report;
     if (state != PadsFileState::Good) {
@@ -414,7 +424,7 @@ void PadStore::LoadPads()
                                    "notes are not written until it is moved away or the program can read it.");
             m_keepListFile = true;
         }
-        if (backupGood) {
+        if (backupGood()) {
             lines = backupLines;
             text += QStringLiteral("\nThe notes were loaded from its safety copy ") + validBak +
                     QStringLiteral("; the list is written again at the next change.");
@@ -465,12 +475,19 @@ void PadStore::LoadPads()
         const qsizetype counted = sections.at(countIndex).lines.constFirst().trimmed().toLongLong(&ok);
         countAgrees = !ok || counted == names.size();
     }
-    // The blocks of the safety copy stand in for blocks the list lacks.
-    QHash<QString, QStringList> safetyBlocks;
+    // The blocks of the safety copy stand in for blocks the list lacks (split when first needed).
+    QHash<QString, QStringList> safetyBlocksValue;
+    bool safetyBlocksMade = false;
     const bool listIsFile = state == PadsFileState::Good;
-    if (listIsFile && backupGood) {
-        safetyBlocks = blocksByHeader(backupLines);
-    }
+    const auto safetyBlocks = [&]() -> const QHash<QString, QStringList>& {
+        if (!safetyBlocksMade) {
+            safetyBlocksMade = true;
+            if (listIsFile && backupGood()) {
+                safetyBlocksValue = blocksByHeader(backupLines);
+            }
+        }
+        return safetyBlocksValue;
+    };
     m_entries.reserve(size_t(names.size()));
     m_tree.reserve(names.size());
     m_byName.reserve(names.size());
@@ -511,8 +528,8 @@ void PadStore::LoadPads()
         }
         if (listIsFile && (!block || !hasKey(*block, u"filename"))) {
             (block ? withoutFile : withoutBlock).append(name);
-            const auto safety = safetyBlocks.constFind(headerFor(listed));
-            if (safety != safetyBlocks.constEnd() && hasKey(*safety, u"filename")) {
+            const auto safety = safetyBlocks().constFind(headerFor(listed));
+            if (safety != safetyBlocks().constEnd() && hasKey(*safety, u"filename")) {
                 block = &*safety;
             }
         }
@@ -531,10 +548,22 @@ void PadStore::LoadPads()
     }
     m_oldLayoutFiles.clear();
 
+    // Which files the note folder holds, from one listing instead of a look-up per note.
+    const QStringList folderEntries =
+        QDir(m_paths.notesFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QSet<QString> inNotesFolder(folderEntries.cbegin(), folderEntries.cend());
+    const auto fileExists = [&](const QString& path) {
+        const QStringView name = QStringView(path).mid(m_paths.notesFolder.size());
+        if (path.startsWith(m_paths.notesFolder) && !name.contains(u'/')) {
+            return inNotesFolder.contains(name.toString());
+        }
+        return QFileInfo::exists(path);
+    };
+
     // A note whose file is not where its block says (or that has no block) takes the file of its name
     // when no other note owns that one: that is where a rename puts it.
     for (const auto& pad : m_entries) {
-        if (!pad->hasName() || (!pad->fn.isEmpty() && QFileInfo::exists(pad->fn))) {
+        if (!pad->hasName() || (!pad->fn.isEmpty() && fileExists(pad->fn))) {
             continue;
         }
         const QString byName = m_paths.notesFolder + kNotePrefix + fileSafe(pad->Name) + kNoteExtension;
@@ -560,7 +589,7 @@ void PadStore::LoadPads()
         if (!kept.isEmpty()) {
             text += QStringLiteral("\nThe damaged list is kept as ") + kept + u'.';
         }
-        if (backupGood) {
+        if (backupGood()) {
             text += QStringLiteral("\nThe safety copy ") + validBak +
                     QStringLiteral(" still holds the last complete list.");
         }
@@ -569,7 +598,16 @@ void PadStore::LoadPads()
 
     if (state == PadsFileState::Good && m_loadedCleanly) {
         // The list that loaded cleanly is the one to fall back on.
-        if (backupBytes != bytes) {
+        const QFileInfo backupInfo(validBak);
+        bool backupDiffers = !backupInfo.isFile() || backupInfo.size() != bytes.size();
+        if (!backupDiffers) {
+            try {
+                backupDiffers = (backupRead ? backupBytes : ReadBytes(validBak)) != bytes;
+            } catch (const AppError&) {
+                backupDiffers = true;
+            }
+        }
+        if (backupDiffers) {
             try {
                 WriteBytesToNewFile(validBak, bytes);
             } catch (const AppError& e) {
@@ -580,8 +618,9 @@ void PadStore::LoadPads()
         m_savedKnown = true;
     }
 
-    if (!m_loadedCleanly || (state == PadsFileState::Missing && backupGood)) {
+    if (!m_loadedCleanly || (state == PadsFileState::Missing && backupGood())) {
         // Notes the list lost: their files are still in the folder.
+        backupGood();
         const QStringList relisted = relistUnownedNoteFiles(blocksByHeader(backupLines));
         if (!relisted.isEmpty()) {
             report.append(QStringLiteral("These notes were missing from the list and were added again: ") +

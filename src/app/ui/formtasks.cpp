@@ -349,6 +349,7 @@ void TFormTasks::showPage(Page page)
         }
         break;
     case Page::Pads:
+        ensureNotesLoaded();
         m_bMain_Pads->setChecked(true);
         m_pcMain->setCurrentWidget(m_tsPads);
         break;
@@ -489,7 +490,10 @@ void TFormTasks::FormShow()
         }
         notesFirstShowBeforeLoad();
         notesFirstShowLoadDraftPad();
-        notesFirstShowLoadPads();
+        // The notes wait until the first frame is painted (see eventFilter); a window that is not
+        // painted soon (started hidden) loads them a moment later all the same.
+        m_notesLoadWaiting = true;
+        QTimer::singleShot(1000, this, &TFormTasks::ensureNotesLoaded);
         if (m_closed) {
             return;
         }
@@ -596,6 +600,12 @@ void TFormTasks::closeWithoutDisplay()
 
 bool TFormTasks::eventFilter(QObject* watched, QEvent* event)
 {
+    // The first frame of this window is being painted: the notes load right after it.
+    if (m_notesLoadWaiting && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        m_notesLoadWaiting = false;
+        QTimer::singleShot(0, this, &TFormTasks::ensureNotesLoaded);
+    }
     // A quit of the application (the session manager's "die" at logout, or any other quit request) ends
     // the program whatever the tray options say: the close work must run before the session goes.
     if (event->type() == QEvent::Quit && watched == QCoreApplication::instance() && !m_closed) {
