@@ -388,6 +388,8 @@ void PadStore::LoadPads()
     m_byFile.clear();
     m_newNameFloor = 1;
     m_savedKnown = false;
+    m_savedLines.clear();
+    m_savedBytes.clear();
     m_loadedCleanly = true;
     m_keepListFile = false;
 
@@ -614,7 +616,9 @@ void PadStore::LoadPads()
                 qWarning("%s", qPrintable(e.message()));
             }
         }
-        m_savedLines = lines;
+        // Kept as the file's bytes: at 20,000 notes its lines would hold several times the memory.
+        m_savedLines.clear();
+        m_savedBytes = bytes;
         m_savedKnown = true;
     }
 
@@ -774,6 +778,7 @@ void PadStore::SavePads()
         WriteToNewFile_5x(m_paths.padsFile, lines);
     }
     m_savedLines = lines;
+    m_savedBytes.clear();
     m_savedKnown = true;
 }
 
@@ -781,14 +786,16 @@ bool PadStore::SavePadsIfChanged()
 {
     waitForWrites();
     const QStringList lines = PadsFileLines(false);
-    if (m_keepListFile ||
-        (m_savedKnown && !m_writeFailed && lines == m_savedLines && QFileInfo::exists(m_paths.padsFile))) {
+    if (m_keepListFile || (m_savedKnown && !m_writeFailed &&
+                           (m_savedBytes.isEmpty() ? lines == m_savedLines : EncodeLines(lines) == m_savedBytes) &&
+                           QFileInfo::exists(m_paths.padsFile))) {
         return false;
     }
     m_savedKnown = false;
     WriteToNewFile_5x(m_paths.padsFile, lines);
     m_writeFailed = false;
     m_savedLines = lines;
+    m_savedBytes.clear();
     m_savedKnown = true;
     return true;
 }
@@ -1010,6 +1017,7 @@ void PadStore::writeListNow()
     WriteToNewFile_5x(m_paths.padsFile, lines);
     m_writeFailed = false;
     m_savedLines = lines;
+    m_savedBytes.clear();
     m_savedKnown = true;
 }
 
