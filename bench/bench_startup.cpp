@@ -6,7 +6,7 @@
 // process's peak resident memory (VmHWM) once everything is loaded.
 #include "benchmain.h"
 #include "common/textfiles.h"
-#include "realisticdata.h"
+#include "realisticnotes.h"
 #include "tasks/categories.h"
 #include "tasks/sqlengine.h"
 #include "tasks/taskdatabase.h"
@@ -33,28 +33,6 @@ enum class DataFolder
     Ceiling,
     ManyCategories
 };
-
-// The pads list and the note files, written as the program writes them; every note closed.
-void WriteNotes(const QString& folder, int count, int bytes)
-{
-    QRandomGenerator random(11);
-    const QString notesFolder = folder + QStringLiteral("ReradAzev/");
-    QDir().mkpath(notesFolder);
-    QStringList names;
-    QStringList blocks;
-    for (int i = 1; i <= count; ++i) {
-        const QString name = RealisticData::Sentence(random, 1, 3) + QStringLiteral(" %1").arg(i);
-        const QString file = notesFolder + QStringLiteral("note_%1.txt").arg(i);
-        SaveLines(RealisticData::NoteText(random, bytes).split(u'\n'), file);
-        names << name;
-        blocks << u'[' + name + u']' << QStringLiteral("name=") + name << QStringLiteral("filename=") + file
-               << QStringLiteral("x=20") << QStringLiteral("y=20") << QStringLiteral("width=600")
-               << QStringLiteral("height=400") << QStringLiteral("state=0") << QStringLiteral("visible=0");
-    }
-    SaveLines(QStringList{QStringLiteral("[pads Count]"), QString::number(count), QStringLiteral("[pads list]")} +
-                  names + blocks,
-              folder + QStringLiteral("ReradAzev.ini"));
-}
 
 void WriteCategories(const QString& folder, int count)
 {
@@ -126,12 +104,12 @@ void BM_StartToFirstShow(benchmark::State& state, DataFolder kind)
         // Made by an earlier run.
     } else if (kind == DataFolder::LongUsed) {
         RealisticData::WriteTasks(folder, 30000);
-        WriteNotes(folder, 2000, 10 * 1024);
+        RealisticData::WriteNotes(folder, 2000, 10 * 1024);
     } else if (kind == DataFolder::CeilingTasks) {
         RealisticData::WriteTasks(folder, 32767);
     } else if (kind == DataFolder::Ceiling) {
         RealisticData::WriteTasks(folder, 32767);
-        WriteNotes(folder, 20000, 10 * 1024);
+        RealisticData::WriteNotes(folder, 20000, 10 * 1024);
     } else if (kind == DataFolder::ManyCategories) {
         RealisticData::WriteTasks(folder, 1000);
         WriteCategories(folder, 20000);
