@@ -1,4 +1,4 @@
-// The data-bound list at the size of a long-used task table: 30,000 rows, from memory and from the
+// The data-bound list at the size of a long-used task table: 32,767 rows (the ceiling), from memory and from the
 // task database as the task page loads them.
 
 #include "benchmain.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int Rows = 30000;
+constexpr int Rows = 32767; // the ceiling: task ids are 16-bit
 
 // Tasks as people write them: a few dozen categories, short sentences, about half completed.
 MemoryDataSet& TaskTable()
@@ -90,7 +90,7 @@ void BM_LoadDataIntoMemory(benchmark::State& state)
 }
 BENCHMARK(BM_LoadDataIntoMemory)->Unit(benchmark::kMillisecond);
 
-// A task database of 30,000 realistic tasks (mixed ASCII and accented text) in a temporary data folder.
+// A task database of 32,767 realistic tasks (mixed ASCII and accented text) in a temporary data folder.
 struct SqliteTasks
 {
     QTemporaryDir dir;
@@ -117,7 +117,7 @@ void PrepareTaskListModel(TDBListModel& model, TaskListDataSet& dataSet)
     model.setDataSet(&dataSet);
 }
 
-// The list query reopened and its 30,000 rows read into the list's lines, straight from SQLite.
+// The list query reopened and its 32,767 rows read into the list's lines, straight from SQLite.
 void BM_LoadFromSQLite(benchmark::State& state)
 {
     SqlDatabase& db = TaskDatabaseFile().db->db();

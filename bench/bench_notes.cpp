@@ -179,7 +179,7 @@ void BM_FirstShowNotes(benchmark::State& state)
     }
     state.counters["notes"] = double(state.range(0));
 }
-BENCHMARK(BM_FirstShowNotes)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstShowNotes)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // "Add note": new name and file, the tree node, the open maximized panel, the pads list written.
 void BM_AddNote(benchmark::State& state)
@@ -191,7 +191,7 @@ void BM_AddNote(benchmark::State& state)
     }
     state.counters["notes"] = double(state.range(0));
 }
-BENCHMARK(BM_AddNote)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddNote)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // Rename a note in the middle of the list (its file moves, the pads list is written).
 void BM_RenameNote(benchmark::State& state)
@@ -207,7 +207,7 @@ void BM_RenameNote(benchmark::State& state)
     }
     state.counters["notes"] = double(state.range(0));
 }
-BENCHMARK(BM_RenameNote)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenameNote)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // "Move Down" then "Move Up" on a note in the middle, as the buttons do it (two moves per round).
 void BM_MoveNoteDownAndUp(benchmark::State& state)
@@ -221,7 +221,7 @@ void BM_MoveNoteDownAndUp(benchmark::State& state)
     }
     state.counters["notes"] = double(state.range(0));
 }
-BENCHMARK(BM_MoveNoteDownAndUp)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveNoteDownAndUp)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 // "Delete note" on a note in the middle, answered Yes: its file retired, the pads list written.
 void BM_DeleteNote(benchmark::State& state)
@@ -234,7 +234,7 @@ void BM_DeleteNote(benchmark::State& state)
     }
     state.counters["notes"] = double(state.range(0));
 }
-BENCHMARK(BM_DeleteNote)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DeleteNote)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv)

@@ -1,9 +1,12 @@
-// Time from process start to the end of the main window's first show, offscreen, in a portable copy
-// of the program in a temporary folder: with an empty data folder, with a long-used one (30,000 tasks
-// and 2,000 notes of 10 KB in mixed ASCII and accented text), and with 20,000 categories.
+// Time from process start to the end of the main window's first show, offscreen (or on the platform
+// QT_QPA_PLATFORM names), in a portable copy of the program in a temporary folder: with an empty data
+// folder, with a long-used one (30,000 tasks and 2,000 notes of 10 KB in mixed ASCII and accented text),
+// at the ceiling (32,767 tasks, with and without 20,000 notes of 10 KB), and with 20,000 categories.
+// Counters: the median start, the median time until the notes are loaded as well, and the window
+// process's peak resident memory (VmHWM) once everything is loaded.
 #include "benchmain.h"
 #include "common/textfiles.h"
-#include "realisticdata.h"
+#include "realisticnotes.h"
 #include "tasks/categories.h"
 #include "tasks/sqlengine.h"
 #include "tasks/taskdatabase.h"
@@ -12,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -25,30 +29,10 @@ enum class DataFolder
 {
     Empty,
     LongUsed,
+    CeilingTasks,
+    Ceiling,
     ManyCategories
 };
-
-// The pads list and the note files, written as the program writes them; every note closed.
-void WriteNotes(const QString& folder, int count, int bytes)
-{
-    QRandomGenerator random(11);
-    const QString notesFolder = folder + QStringLiteral("ReradAzev/");
-    QDir().mkpath(notesFolder);
-    QStringList names;
-    QStringList blocks;
-    for (int i = 1; i <= count; ++i) {
-        const QString name = RealisticData::Sentence(random, 1, 3) + QStringLiteral(" %1").arg(i);
-        const QString file = notesFolder + QStringLiteral("note_%1.txt").arg(i);
-        SaveLines(RealisticData::NoteText(random, bytes).split(u'\n'), file);
-        names << name;
-        blocks << u'[' + name + u']' << QStringLiteral("name=") + name << QStringLiteral("filename=") + file
-               << QStringLiteral("x=20") << QStringLiteral("y=20") << QStringLiteral("width=600")
-               << QStringLiteral("height=400") << QStringLiteral("state=0") << QStringLiteral("visible=0");
-    }
-    SaveLines(QStringList{QStringLiteral("[pads Count]"), QString::number(count), QStringLiteral("[pads list]")} +
-                  names + blocks,
-              folder + QStringLiteral("ReradAzev.ini"));
-}
 
 void WriteCategories(const QString& folder, int count)
 {
@@ -60,28 +44,81 @@ void WriteCategories(const QString& folder, int count)
     list.save();
 }
 
+// The peak resident memory of a running process in MB (VmHWM), 0 when it cannot be read.
+double PeakMemoryMb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) {
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// CPU time the process used so far, in ms, summed over its threads: on a shared machine it sways much
+// less than the wall time.
+double CpuMs(qint64 pid)
+{
+    double total = 0;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& thread : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks + u'/' + thread + QStringLiteral("/schedstat"));
+        if (schedstat.open(QIODevice::ReadOnly)) {
+            total += schedstat.readAll().split(' ').value(0).toDouble() / 1e6;
+        }
+    }
+    return total;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values.at(values.size() / 2);
+}
+
 void BM_StartToFirstShow(benchmark::State& state, DataFolder kind)
 {
-    QTemporaryDir dir;
-    const QString folder = dir.path() + u'/';
+    // BENCH_DATA_FOLDER keeps each case's data folder there and uses it again in later runs (writing
+    // 20,000 notes takes a while); otherwise a temporary folder.
+    QTemporaryDir temporary;
+    const QString kept = qEnvironmentVariable("BENCH_DATA_FOLDER");
+    const QString folder =
+        kept.isEmpty() ? QString(temporary.path() + u'/') : kept + QStringLiteral("/startup_%1/").arg(int(kind));
+    const bool reuse = !kept.isEmpty() && QFileInfo::exists(folder + "tasks.mdb");
+    QDir().mkpath(folder);
     const QString exe = folder + "tasks";
+    QFile::remove(exe);
     QFile::copy(QStringLiteral(TASKS_EXE), exe);
     QDir().mkpath(folder + "runtime");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")));
     env.insert("QT_LOGGING_RULES", "rizoz.app.info=true");
     env.insert("XDG_RUNTIME_DIR", folder + "runtime");
-    env.insert("HOME", dir.path());
+    env.insert("HOME", folder);
 
-    if (kind == DataFolder::LongUsed) {
+    if (reuse) {
+        // Made by an earlier run.
+    } else if (kind == DataFolder::LongUsed) {
         RealisticData::WriteTasks(folder, 30000);
-        WriteNotes(folder, 2000, 10 * 1024);
+        RealisticData::WriteNotes(folder, 2000, 10 * 1024);
+    } else if (kind == DataFolder::CeilingTasks) {
+        RealisticData::WriteTasks(folder, 32767);
+    } else if (kind == DataFolder::Ceiling) {
+        RealisticData::WriteTasks(folder, 32767);
+        RealisticData::WriteNotes(folder, 20000, 10 * 1024);
     } else if (kind == DataFolder::ManyCategories) {
         RealisticData::WriteTasks(folder, 1000);
         WriteCategories(folder, 20000);
     }
 
     std::vector<double> rounds;
+    std::vector<double> loaded;
+    std::vector<double> peaks;
+    std::vector<double> cpu;
     for (auto _ : state) {
         state.PauseTiming();
         if (kind == DataFolder::Empty) {
@@ -102,8 +139,15 @@ void BM_StartToFirstShow(benchmark::State& state, DataFolder kind)
         }
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         rounds.push_back(timer.nsecsElapsed() / 1e6);
+        cpu.push_back(CpuMs(process.processId()));
 
         state.PauseTiming();
+        // The notes load after the first frame: the peak memory counts once they are in.
+        while (!output.contains("notes loaded") && process.waitForReadyRead(60000)) {
+            output += process.readAll();
+        }
+        loaded.push_back(timer.nsecsElapsed() / 1e6);
+        peaks.push_back(PeakMemoryMb(process.processId()));
         process.kill();
         process.waitForFinished();
         if (!output.contains("main window ready")) {
@@ -112,16 +156,24 @@ void BM_StartToFirstShow(benchmark::State& state, DataFolder kind)
         state.ResumeTiming();
     }
     // The median round, less swayed than the mean by another program's burst on a shared machine.
-    std::sort(rounds.begin(), rounds.end());
-    if (!rounds.empty()) {
-        state.counters["median_ms"] = rounds.at(rounds.size() / 2);
-    }
+    state.counters["median_ms"] = Median(rounds);
+    state.counters["cpu_ms"] = Median(cpu);
+    state.counters["notes_loaded_ms"] = Median(loaded);
+    state.counters["peak_MB"] = Median(peaks);
 }
 BENCHMARK_CAPTURE(BM_StartToFirstShow, empty_folder, DataFolder::Empty)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 BENCHMARK_CAPTURE(BM_StartToFirstShow, tasks_30000_notes_2000, DataFolder::LongUsed)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_StartToFirstShow, tasks_32767, DataFolder::CeilingTasks)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+BENCHMARK_CAPTURE(BM_StartToFirstShow, tasks_32767_notes_20000, DataFolder::Ceiling)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

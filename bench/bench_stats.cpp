@@ -1,4 +1,4 @@
-// Speed of the statistics and the data interchange: everything behind "Go" at 30,000 realistic tasks
+// Speed of the statistics and the data interchange: everything behind "Go" at 32,767 realistic tasks
 // over two years, the UTF-8 line reader over a 200 MB file beside `wc -l` on the same file, and loading
 // 100,000 tab-separated rows into the in-memory table.
 
@@ -20,7 +20,7 @@
 #include <QTemporaryDir>
 
 namespace {
-constexpr int kTaskCount = 30000;
+constexpr int kTaskCount = 32767; // the ceiling: task ids are 16-bit
 // A task database with kTaskCount realistic tasks entered over the two years up to now (about half
 // of them completed within ten days).
 class GeneratedTasks

@@ -1,4 +1,4 @@
-// Speed of the task page's operations over 30,000 tasks, driven through the real main window on the
+// Speed of the task page's operations over 32,767 tasks (the ceiling), driven through the real main window on the
 // offscreen platform: each operation as its button or command runs it (database write, list update,
 // selection, status bar), followed by the events the shown list has queued (layout, repaint). Add is
 // also timed with the backup snapshot switched on. Filter changes and the category recount for
@@ -34,7 +34,7 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-constexpr int kTaskCount = 30000;
+constexpr int kTaskCount = 32767; // the ceiling: task ids are 16-bit
 const QStringList kCategories = {">>general", "work", "home", "shopping", "reading", "garden", "car", "Bob's"};
 
 // Every question answered Yes, nothing shown.

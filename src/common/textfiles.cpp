@@ -100,6 +100,8 @@ QStringList DecodeLines(const QByteArray& bytes)
 QStringList SplitTextLines(const QString& text)
 {
     QStringList lines;
+    // Sized once: growing a list of 200,000 lines step by step holds the old and the new array at once.
+    lines.reserve(text.count(u'\n') + 1);
     const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {

@@ -394,6 +394,8 @@ void PadStore::LoadPads()
     m_byFile.clear();
     m_newNameFloor = 1;
     m_savedKnown = false;
+    m_savedLines.clear();
+    m_savedBytes.clear();
     m_loadedCleanly = true;
     m_keepListFile = false;
 
@@ -402,10 +404,21 @@ void PadStore::LoadPads()
     QStringList lines;
     QString why;
     const PadsFileState state = readPadsFile(m_disk, m_paths.padsFile, bytes, lines, why);
+    // The safety copy is read only when something needs it: a list that loads cleanly is merely compared
+    // with it (at 20,000 notes reading it costs as much as reading the list).
     QByteArray backupBytes;
     QStringList backupLines;
-    QString backupWhy;
-    const bool backupGood = readPadsFile(m_disk, validBak, backupBytes, backupLines, backupWhy) == PadsFileState::Good;
+    bool backupRead = false;
+    bool backupGoodValue = false;
+    const auto backupGood = [&] {
+        if (!backupRead) {
+            backupRead = true;
+            QString backupWhy;
+            backupGoodValue =
+                readPadsFile(m_disk, validBak, backupBytes, backupLines, backupWhy) == PadsFileState::Good;
+        }
+        return backupGoodValue;
+    };
     // What the messages of this load say, in one message at the end.
     QStringList report;
     if (state != PadsFileState::Good) {
@@ -420,7 +433,7 @@ void PadStore::LoadPads()
                                    "notes are not written until it is moved away or the program can read it.");
             m_keepListFile = true;
         }
-        if (backupGood) {
+        if (backupGood()) {
             lines = backupLines;
             text += QStringLiteral("\nThe notes were loaded from its safety copy ") + validBak +
                     QStringLiteral("; the list is written again at the next change.");
@@ -471,12 +484,19 @@ void PadStore::LoadPads()
         const qsizetype counted = sections.at(countIndex).lines.constFirst().trimmed().toLongLong(&ok);
         countAgrees = !ok || counted == names.size();
     }
-    // The blocks of the safety copy stand in for blocks the list lacks.
-    QHash<QString, QStringList> safetyBlocks;
+    // The blocks of the safety copy stand in for blocks the list lacks (split when first needed).
+    QHash<QString, QStringList> safetyBlocksValue;
+    bool safetyBlocksMade = false;
     const bool listIsFile = state == PadsFileState::Good;
-    if (listIsFile && backupGood) {
-        safetyBlocks = blocksByHeader(backupLines);
-    }
+    const auto safetyBlocks = [&]() -> const QHash<QString, QStringList>& {
+        if (!safetyBlocksMade) {
+            safetyBlocksMade = true;
+            if (listIsFile && backupGood()) {
+                safetyBlocksValue = blocksByHeader(backupLines);
+            }
+        }
+        return safetyBlocksValue;
+    };
     m_entries.reserve(size_t(names.size()));
     m_tree.reserve(names.size());
     m_byName.reserve(names.size());
@@ -517,8 +537,8 @@ void PadStore::LoadPads()
         }
         if (listIsFile && (!block || !hasKey(*block, u"filename"))) {
             (block ? withoutFile : withoutBlock).append(name);
-            const auto safety = safetyBlocks.constFind(headerFor(listed));
-            if (safety != safetyBlocks.constEnd() && hasKey(*safety, u"filename")) {
+            const auto safety = safetyBlocks().constFind(headerFor(listed));
+            if (safety != safetyBlocks().constEnd() && hasKey(*safety, u"filename")) {
                 block = &*safety;
             }
         }
@@ -537,10 +557,21 @@ void PadStore::LoadPads()
     }
     m_oldLayoutFiles.clear();
 
+    // Which files the note folder holds, from one listing instead of a look-up per note.
+    const QStringList folderEntries = m_disk.files(m_paths.notesFolder, {}, true);
+    const QSet<QString> inNotesFolder(folderEntries.cbegin(), folderEntries.cend());
+    const auto fileExists = [&](const QString& path) {
+        const QStringView name = QStringView(path).mid(m_paths.notesFolder.size());
+        if (path.startsWith(m_paths.notesFolder) && !name.contains(u'/')) {
+            return inNotesFolder.contains(name.toString());
+        }
+        return m_disk.exists(path);
+    };
+
     // A note whose file is not where its block says (or that has no block) takes the file of its name
     // when no other note owns that one: that is where a rename puts it.
     for (const auto& pad : m_entries) {
-        if (!pad->hasName() || (!pad->fn.isEmpty() && m_disk.exists(pad->fn))) {
+        if (!pad->hasName() || (!pad->fn.isEmpty() && fileExists(pad->fn))) {
             continue;
         }
         const QString byName = m_paths.notesFolder + kNotePrefix + fileSafe(pad->Name) + kNoteExtension;
@@ -566,7 +597,7 @@ void PadStore::LoadPads()
         if (!kept.isEmpty()) {
             text += QStringLiteral("\nThe damaged list is kept as ") + kept + u'.';
         }
-        if (backupGood) {
+        if (backupGood()) {
             text += QStringLiteral("\nThe safety copy ") + validBak +
                     QStringLiteral(" still holds the last complete list.");
         }
@@ -575,19 +606,31 @@ void PadStore::LoadPads()
 
     if (state == PadsFileState::Good && m_loadedCleanly) {
         // The list that loaded cleanly is the one to fall back on.
-        if (backupBytes != bytes && !readOnly) {
+        const PadDisk::Info backupInfo = m_disk.info(validBak);
+        bool backupDiffers = !backupInfo.isFile || backupInfo.size != bytes.size();
+        if (!backupDiffers) {
+            try {
+                backupDiffers = (backupRead ? backupBytes : m_disk.read(validBak)) != bytes;
+            } catch (const AppError&) {
+                backupDiffers = true;
+            }
+        }
+        if (backupDiffers && !readOnly) {
             try {
                 m_disk.write(validBak, bytes);
             } catch (const AppError& e) {
                 qWarning("%s", qPrintable(e.message()));
             }
         }
-        m_savedLines = lines;
+        // Kept as the file's bytes: at 20,000 notes its lines would hold several times the memory.
+        m_savedLines.clear();
+        m_savedBytes = bytes;
         m_savedKnown = true;
     }
 
-    if (!m_loadedCleanly || (state == PadsFileState::Missing && backupGood)) {
+    if (!m_loadedCleanly || (state == PadsFileState::Missing && backupGood())) {
         // Notes the list lost: their files are still in the folder.
+        backupGood();
         const QStringList relisted = relistUnownedNoteFiles(blocksByHeader(backupLines));
         if (!relisted.isEmpty()) {
             report.append(QStringLiteral("These notes were missing from the list and were added again: ") +
@@ -743,6 +786,7 @@ void PadStore::SavePads()
         WriteToNewFile_5x(m_paths.padsFile, lines);
     }
     m_savedLines = lines;
+    m_savedBytes.clear();
     m_savedKnown = true;
 }
 
@@ -750,14 +794,16 @@ bool PadStore::SavePadsIfChanged()
 {
     waitForWrites();
     const QStringList lines = PadsFileLines(false);
-    if (m_keepListFile ||
-        (m_savedKnown && !m_writeFailed && lines == m_savedLines && m_disk.exists(m_paths.padsFile))) {
+    if (m_keepListFile || (m_savedKnown && !m_writeFailed &&
+                           (m_savedBytes.isEmpty() ? lines == m_savedLines : EncodeLines(lines) == m_savedBytes) &&
+                           m_disk.exists(m_paths.padsFile))) {
         return false;
     }
     m_savedKnown = false;
     WriteToNewFile_5x(m_paths.padsFile, lines);
     m_writeFailed = false;
     m_savedLines = lines;
+    m_savedBytes.clear();
     m_savedKnown = true;
     return true;
 }
@@ -971,6 +1017,7 @@ void PadStore::writeListNow()
     WriteToNewFile_5x(m_paths.padsFile, lines);
     m_writeFailed = false;
     m_savedLines = lines;
+    m_savedBytes.clear();
     m_savedKnown = true;
 }
 

@@ -199,6 +199,8 @@ private:
     QSet<QString> m_oldLayoutFiles;
     // What the pads list file holds now, to skip writes that change nothing.
     QStringList m_savedLines;
+    // The same as the bytes read, when the list was not written since it was loaded.
+    QByteArray m_savedBytes;
     bool m_savedKnown = false;
     bool m_loadedCleanly = true;
     // A damaged list file that could not be kept aside is never written over.

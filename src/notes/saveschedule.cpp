@@ -9,6 +9,12 @@ qint64 distanceMs(const QDateTime& a, const QDateTime& b)
 }
 } // namespace
 
+const QDateTime& SaveScheduler::dateScaleZero()
+{
+    static const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    return zero;
+}
+
 void SaveScheduler::changed()
 {
     const QDateTime now = appClock().now();

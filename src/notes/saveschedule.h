@@ -32,5 +32,9 @@ private:
     // When the running countdown started.
     QDateTime m_countFrom;
     // The zero of the old date scale, so the first change never counts as "soon after a save".
-    QDateTime m_lastSaved = QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+    QDateTime m_lastSaved = dateScaleZero();
+
+    // Made once: a local date-time looks up the time zone, which at 20,000 notes costs a noticeable
+    // part of the start.
+    static const QDateTime& dateScaleZero();
 };

@@ -262,6 +262,55 @@ private slots:
         m_env->resetDataFolder();
     }
 
+    // The first frame does not wait for the notes: they load right after it, or at once when something
+    // needs them first (the notes page, a search, recovered text), with every note in its order.
+    void notesLoadAfterFirstFrameOrWhenNeeded_data()
+    {
+        QTest::addColumn<QString>("firstUse");
+        QTest::newRow("none: after the first frame") << "";
+        QTest::newRow("notes page") << "page";
+        QTest::newRow("search") << "search";
+    }
+    void notesLoadAfterFirstFrameOrWhenNeeded()
+    {
+        QFETCH(QString, firstUse);
+        m_window.reset();
+        const QString folder = m_env->resetDataFolder();
+        SaveLines({"[pads list]", "Shopping", "Ideas", "[Ideas]", "name=Ideas",
+                   "filename=" + folder + "ReradAzev/notepad_Ideas.txt", "[Shopping]", "name=Shopping",
+                   "filename=" + folder + "ReradAzev/notepad_Shopping.txt"},
+                  folder + "ReradAzev.ini");
+        SaveLines({"an idea"}, folder + "ReradAzev/notepad_Ideas.txt");
+        SaveLines({"milk and eggs"}, folder + "ReradAzev/notepad_Shopping.txt");
+        m_dialogs.clear();
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+        QVERIFY(m_window->flagApplicationInitialized);
+        QVERIFY(!m_window->notesLoadDone());
+        auto* tree = m_window->findChild<QTreeWidget*>("tvPads");
+        QVERIFY(!tree->isEnabled());
+
+        if (firstUse == "page") {
+            m_window->showPage(TFormTasks::Page::Pads);
+            QVERIFY(m_window->notesLoadDone());
+        } else if (firstUse == "search") {
+            m_window->findChild<QLineEdit*>("edSearchPads")->setText("eggs");
+            m_window->findChild<QPushButton*>("bSearchPads")->click();
+            QVERIFY(m_window->notesLoadDone());
+            const QString found = m_window->findChild<QWidget*>("label_result_pads")->property("text").toString();
+            QVERIFY2(found.contains("results in 1 pads"), qPrintable(found));
+        } else {
+            QTRY_VERIFY(m_window->notesLoadDone());
+        }
+        QVERIFY(tree->isEnabled());
+        QStringList names;
+        for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+            names << (*it)->text(0);
+        }
+        QCOMPARE(names, (QStringList{"Shopping", "Ideas"}));
+        QVERIFY2(m_dialogs.shown().isEmpty(), qPrintable(m_dialogs.texts().join('\n')));
+    }
+
     // A task database that cannot be opened costs neither the draft pad nor the notes: both load and
     // stay usable, nothing is written over their files, the task page says what is wrong (which file,
     // what to do) with its controls off, and the start-up finishes (splash closed, later copies
@@ -306,6 +355,7 @@ private slots:
         auto* editor = m_window->findChild<QPlainTextEdit*>("DraftPadEditor");
         QCOMPARE(editor->toPlainText(), draft.join('\n'));
         QVERIFY(!editor->isReadOnly());
+        QTRY_VERIFY(m_window->notesLoadDone());
         auto* tree = m_window->findChild<QTreeWidget*>("tvPads");
         QVERIFY(tree->isEnabled());
         QStringList names;
@@ -492,6 +542,7 @@ private slots:
         SetExitRequested(false);
         m_window = std::make_unique<TFormTasks>();
         m_window->show();
+        QTRY_VERIFY(m_window->notesLoadDone());
         auto* pads = m_window->findChild<PadsPage*>();
         pads->bAddPadClick();
         TPadEntry* note = pads->store().FindPadByName("note_1");

@@ -380,6 +380,7 @@ void TFormTasks::showPage(Page page)
         }
         break;
     case Page::Pads:
+        ensureNotesLoaded();
         m_bMain_Pads->setChecked(true);
         m_pcMain->setCurrentWidget(m_tsPads);
         break;
@@ -547,7 +548,10 @@ void TFormTasks::FormShow()
         }
         notesFirstShowBeforeLoad();
         notesFirstShowLoadDraftPad();
-        notesFirstShowLoadPads();
+        // The notes wait until the first frame is painted (see eventFilter); a window that is not
+        // painted soon (started hidden) loads them a moment later all the same.
+        m_notesLoadWaiting = true;
+        QTimer::singleShot(1000, this, &TFormTasks::ensureNotesLoaded);
         if (m_closed) {
             return;
         }
@@ -660,6 +664,12 @@ bool TFormTasks::eventFilter(QObject* watched, QEvent* event)
     if (lineEditKeepsShortcut(watched, event)) {
         event->ignore();
         return true;
+    }
+    // The first frame of this window is being painted: the notes load right after it.
+    if (m_notesLoadWaiting && event->type() == QEvent::Paint && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        m_notesLoadWaiting = false;
+        QTimer::singleShot(0, this, &TFormTasks::ensureNotesLoaded);
     }
     // A quit of the application (the session manager's "die" at logout, or any other quit request) ends
     // the program whatever the tray options say: the close work must run before the session goes.

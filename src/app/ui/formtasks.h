@@ -121,6 +121,10 @@ public:
     void closeWithoutDisplay();
     // The window closed for good (the close work ran); the program is ending.
     bool hasClosed() const { return m_closed; }
+    // The notes load after the window's first frame (the task page does not need them); anything that
+    // needs them earlier loads them now. Does nothing once they are loaded (or failed to load).
+    void ensureNotesLoaded();
+    bool notesLoadDone() const { return m_notesLoadDone; }
     // The task database is open and the task page usable.
     bool taskDatabaseReady() const { return flagApplicationInitialized; }
 
@@ -281,6 +285,9 @@ private:
     bool m_notesLoadStarted = false;
     bool m_draftPadLoaded = false; // nothing is written over a file that was not loaded
     bool m_padsLoaded = false;
+    // The notes load is waiting for the first frame; done (whatever its outcome).
+    bool m_notesLoadWaiting = false;
+    bool m_notesLoadDone = false;
     bool m_firstShowDone = false;
     bool m_databaseErrorShown = false;
     bool m_closed = false;

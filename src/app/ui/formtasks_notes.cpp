@@ -16,10 +16,15 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLayout>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextCursor>
 #include <QTextDocument>
+
+namespace {
+Q_LOGGING_CATEGORY(lcNotes, "rizoz.app")
+}
 
 void TFormTasks::setUpNotesPages()
 {
@@ -100,6 +105,17 @@ void TFormTasks::notesFirstShowLoadPads()
     } catch (const AppError& error) {
         ShowError(error.message());
     }
+    qCInfo(lcNotes) << "notes loaded";
+}
+
+void TFormTasks::ensureNotesLoaded()
+{
+    if (m_notesLoadDone || !m_notesLoadStarted || m_closed) {
+        return;
+    }
+    m_notesLoadDone = true;
+    m_notesLoadWaiting = false;
+    notesFirstShowLoadPads();
 }
 
 void TFormTasks::notesFirstShowAfterLoad()
@@ -169,6 +185,9 @@ bool TFormTasks::restoreRecoveredText(const RecoveredText& item, const QString& 
         cursor.endEditBlock();
         editor->document()->setModified(true);
     };
+    if (item.kind == RecoveredText::Kind::Note) {
+        ensureNotesLoaded();
+    }
     TPadEntry* pad = item.kind == RecoveredText::Kind::Note && m_padsLoaded && !item.nameCut
                          ? m_padsPage->store().FindPadByName(item.name)
                          : nullptr;

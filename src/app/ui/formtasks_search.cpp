@@ -43,6 +43,7 @@ void TFormTasks::setUpSearchPanel()
     };
     SearchPanel::Host& host = m_searchPanel->host;
     host.pads = m_padsPage;
+    host.prepareNotes = [this] { ensureNotesLoaded(); };
     host.draftPadEditor = m_draftPadPage ? m_draftPadPage->DraftPadEditor : nullptr;
     // The task list's part of the search is its keyword filter, on until the search is cleared.
     host.applyTaskKeyword = [this](const QString& keyword) {

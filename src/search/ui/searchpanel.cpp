@@ -149,6 +149,9 @@ void SearchPanel::bSearchPadsClick()
     label_result_pads->show();
 
     SearchPlaces places;
+    if (host.prepareNotes) {
+        host.prepareNotes();
+    }
     if (host.pads) {
         places.notes = NoteSourcesOf(host.pads->store());
     }

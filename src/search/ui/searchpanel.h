@@ -27,6 +27,8 @@ public:
     struct Host
     {
         PadsPage* pads = nullptr;
+        // Called before a search reads the notes (they may still be loading after the start).
+        std::function<void()> prepareNotes;
         QPlainTextEdit* draftPadEditor = nullptr;
         // Set the task list's keyword filter; gives the number of tasks the list then shows.
         std::function<int(const QString& keyword)> applyTaskKeyword;

@@ -1,0 +1,354 @@
+// From an input event to the painted frame, in the real main window at the ceiling: 32,667 realistic tasks (the
+// ceiling less the ids the adds take) and (BENCH_NOTES, default 20,000) realistic notes of 10 KB. Each case sends the
+// input the user would (a key on the status filter, a click on "Add", "Mark completed", "Search" or a page button) and
+// stops when the task list's viewport has finished painting the result; the counter frame_ms stops when the window's
+// whole repaint (painting and handing the frame to the display) is done.
+//
+// Runs on the platform QT_QPA_PLATFORM names (offscreen unless set): bench/xcb.sh runs it offscreen
+// and against Xvfb and compares the two. BENCH_DATA_FOLDER keeps the data folder there for later runs.
+#include "app/ui/formtasks.h"
+#include "common/appstate.h"
+#include "common/dialogservice.h"
+#include "common/paths.h"
+#include "listview/ui/tdblistview.h"
+#include "realisticnotes.h"
+#include "search/ui/searchpanel.h"
+#include "tasks/categories.h"
+#include "tasks/taskdatabase.h"
+#include "tasks/ui/taskspage.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+// The ceiling (task ids are 16-bit) less 100: a session never hands out an id twice (an undone add keeps
+// its id), so every round of "Add" takes the next one, though its task is deleted again.
+constexpr int kTaskCount = 32767 - 100;
+
+// Every question answered Yes, nothing shown.
+class YesDialogs : public DialogService
+{
+public:
+    void showInfo(const QString& text) override { qWarning("%s", qPrintable(text)); }
+    // A case that fails says why.
+    void showError(const QString& text) override { qWarning("%s", qPrintable(text)); }
+    void showWarning(const QString&) override {}
+    bool askYesNoCancel(const QString&) override { return true; }
+    bool askOkCancel(const QString&) override { return true; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+    bool chooseColor(QColor&) override { return false; }
+    bool chooseFont(QFont&) override { return false; }
+};
+
+// Sees every event leave its handler: the end of the watched viewport's paint, and the end of the
+// watched window's repaint (an update request) that followed it.
+class FrameApplication : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    QObject* viewport = nullptr;
+    QObject* window = nullptr;
+    bool viewportPainted = false;
+    bool framePainted = false;
+
+    bool notify(QObject* receiver, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        const bool result = QApplication::notify(receiver, event);
+        if (receiver == viewport && type == QEvent::Paint) {
+            viewportPainted = true;
+        } else if (receiver == window && type == QEvent::UpdateRequest && viewportPainted) {
+            framePainted = true;
+        }
+        return result;
+    }
+    void expectFrame()
+    {
+        viewportPainted = false;
+        framePainted = false;
+    }
+};
+
+FrameApplication* frames()
+{
+    return static_cast<FrameApplication*>(QCoreApplication::instance());
+}
+
+class World
+{
+public:
+    World()
+    {
+        const QString kept = qEnvironmentVariable("BENCH_DATA_FOLDER");
+        const QString base = kept.isEmpty() ? m_dir.path() : kept + QStringLiteral("/frames");
+        for (const char* sub : {"home", "data", "config", "cache", "runtime", "appdata"}) {
+            QDir().mkpath(base + u'/' + QLatin1String(sub));
+        }
+        QFile::setPermissions(base + "/runtime",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("HOME", (base + "/home").toUtf8());
+        qputenv("XDG_DATA_HOME", (base + "/data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (base + "/config").toUtf8());
+        qputenv("XDG_CACHE_HOME", (base + "/cache").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", (base + "/runtime").toUtf8());
+        QStandardPaths::setTestModeEnabled(true);
+        const QString folder = base + "/appdata/";
+        SetAppSettingsFolder(folder);
+        setDialogService(&m_dialogs);
+        if (!QFileInfo::exists(folder + "tasks.mdb")) {
+            RealisticData::WriteTasks(folder, kTaskCount);
+            const int notes =
+                qEnvironmentVariableIsSet("BENCH_NOTES") ? qEnvironmentVariableIntValue("BENCH_NOTES") : 20000;
+            RealisticData::WriteNotes(folder, notes, 10 * 1024);
+        }
+
+        window = std::make_unique<TFormTasks>();
+        window->resize(1200, 800);
+        window->show();
+        window->activateWindow();
+        m_exposed = QTest::qWaitForWindowExposed(window.get());
+        window->ensureNotesLoaded();
+        QApplication::processEvents();
+        page = window->findChild<TasksPage*>();
+        list = window->findChild<TDBListView*>("TasksDbListView1");
+        if (list) {
+            frames()->viewport = list->viewport();
+            frames()->window = window.get();
+        }
+    }
+    ~World()
+    {
+        frames()->viewport = nullptr;
+        frames()->window = nullptr;
+        window.reset();
+        setDialogService(nullptr);
+    }
+
+    bool ready() const { return m_exposed && page && list && list->listModel()->rowCount() > 0; }
+    TaskList& tasks() const { return page->taskList(); }
+    TaskDatabase& db() const { return window->database(); }
+    template <typename T = QWidget> T* child(const char* name) const
+    {
+        return window->findChild<T*>(QLatin1String(name));
+    }
+    static void settle() { QApplication::processEvents(); }
+
+    std::unique_ptr<TFormTasks> window;
+    TasksPage* page = nullptr;
+    TDBListView* list = nullptr;
+
+private:
+    QTemporaryDir m_dir;
+    YesDialogs m_dialogs;
+    bool m_exposed = false;
+};
+
+World* g_world = nullptr;
+
+World* world(benchmark::State& state)
+{
+    if (!g_world || !g_world->ready()) {
+        state.SkipWithError("the main window did not show the task list");
+        return nullptr;
+    }
+    return g_world;
+}
+
+// Times one input: from just before it is sent until the list's viewport has painted (the iteration
+// time) and the window's repaint is done (frame_ms). False when no paint came within 10 s.
+class FrameTimer
+{
+public:
+    template <typename Input> bool measure(benchmark::State& state, Input input)
+    {
+        frames()->expectFrame();
+        QElapsedTimer timer;
+        timer.start();
+        input();
+        while (!frames()->viewportPainted && timer.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        while (!frames()->framePainted && timer.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        m_frameMs += timer.nsecsElapsed() / 1e6;
+        ++m_rounds;
+        if (!frames()->viewportPainted) {
+            state.SkipWithError("the task list was not repainted");
+            return false;
+        }
+        return true;
+    }
+    void report(benchmark::State& state) const
+    {
+        if (m_rounds > 0) {
+            state.counters["frame_ms"] = m_frameMs / m_rounds;
+        }
+    }
+
+private:
+    double m_frameMs = 0;
+    int m_rounds = 0;
+};
+
+// A key on the status filter: "Open" and "Both" in turn.
+void BM_FrameFilterChange(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    auto* status = w->child<QComboBox>("cbTaskStatus");
+    status->setFocus();
+    World::settle();
+    FrameTimer timer;
+    bool down = true;
+    for (auto _ : state) {
+        if (!timer.measure(state, [&] { QTest::keyClick(status, down ? Qt::Key_Down : Qt::Key_Up); })) {
+            break;
+        }
+        down = !down;
+    }
+    status->setCurrentIndex(0);
+    World::settle();
+    timer.report(state);
+}
+BENCHMARK(BM_FrameFilterChange)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// "Add" with a description typed; the new task is taken out again between rounds.
+void BM_FrameAdd(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    auto* category = w->child<QComboBox>("cbNewCategory");
+    auto* description = w->child<QLineEdit>("edDescription");
+    auto* add = w->child<QAbstractButton>("bAddEntry");
+    // The user adds to the category the list shows: the new task comes into view.
+    w->page->cbCategories->setEditText(QStringLiteral("Work"));
+    World::settle();
+    FrameTimer timer;
+    for (auto _ : state) {
+        w->page->prepareNewEntry();
+        category->setEditText(QStringLiteral("Work"));
+        description->setText(QStringLiteral("a new task for the benchmark"));
+        World::settle();
+        if (!timer.measure(state, [&] { QTest::mouseClick(add, Qt::LeftButton); })) {
+            break;
+        }
+        const int id = w->tasks().idAt(0).value_or(-1);
+        w->db().deleteTask(id);
+        w->tasks().taskChanged(id);
+        World::settle();
+    }
+    w->page->cbCategories->setEditText(kAllCategories);
+    World::settle();
+    timer.report(state);
+}
+BENCHMARK(BM_FrameAdd)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// "Mark completed" on the fourth open task; opened again between rounds.
+void BM_FrameComplete(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    auto* complete = w->child<QAbstractButton>("bMarkCompleted");
+    FrameTimer timer;
+    for (auto _ : state) {
+        w->list->setFocus();
+        w->list->selectionModel()->setCurrentIndex(w->list->listModel()->index(3, 0),
+                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        const int id = w->tasks().idAt(3).value_or(-1);
+        World::settle();
+        if (!timer.measure(state, [&] { QTest::mouseClick(complete, Qt::LeftButton); })) {
+            break;
+        }
+        w->db().setField(id, "completion_date", QVariant());
+        w->tasks().taskChanged(id);
+        World::settle();
+    }
+    timer.report(state);
+}
+BENCHMARK(BM_FrameComplete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// "Search" for a word of the tasks and notes: the notes are searched and the task list filtered; the
+// filter is cleared between rounds.
+void BM_FrameSearchClick(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    auto* box = w->child<QLineEdit>("edSearchPads");
+    auto* search = w->child<QAbstractButton>("bSearchPads");
+    auto* panel = w->window->findChild<SearchPanel*>();
+    FrameTimer timer;
+    for (auto _ : state) {
+        box->setText(QStringLiteral("kitchen"));
+        World::settle();
+        if (!timer.measure(state, [&] { QTest::mouseClick(search, Qt::LeftButton); })) {
+            break;
+        }
+        panel->bClearFilterClick();
+        World::settle();
+    }
+    timer.report(state);
+}
+BENCHMARK(BM_FrameSearchClick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// From the draft pad back to the task page by its button.
+void BM_FramePageSwitch(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    auto* tasksButton = w->child<QAbstractButton>("bMain_Tasks");
+    FrameTimer timer;
+    for (auto _ : state) {
+        w->window->showPage(TFormTasks::Page::DraftPad);
+        World::settle();
+        if (!timer.measure(state, [&] { QTest::mouseClick(tasksButton, Qt::LeftButton); })) {
+            break;
+        }
+    }
+    timer.report(state);
+}
+BENCHMARK(BM_FramePageSwitch)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    }
+    FrameApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    {
+        // Created after the application object and gone before it.
+        World world;
+        g_world = &world;
+        benchmark::RunSpecifiedBenchmarks();
+        g_world = nullptr;
+    }
+    benchmark::Shutdown();
+    return 0;
+}
