@@ -9,6 +9,8 @@
 #include "support/fulldisk.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
+#include "tasks/sqlengine.h"
+#include "tasks/taskdatabase.h"
 #include "tasks/ui/taskspage.h"
 
 #include <QAbstractItemView>
@@ -281,6 +283,45 @@ private slots:
         QVERIFY2(lines[0].endsWith(records), qPrintable(lines[0]));
         QCOMPARE(launcher.opened,
                  openFolder ? QList<QUrl>{QUrl::fromLocalFile(QFileInfo(path).absolutePath())} : QList<QUrl>{});
+    }
+
+    // "Renumber tasks" from the maintenance page: asked first, the list keeps its order under ids 1..N,
+    // the undo history is gone (its steps name old ids) and the message names the copy; Cancel changes
+    // nothing.
+    void renumberTasksKeepsTheListOrder()
+    {
+        for (const char* text : {"one", "two", "three", "four"}) {
+            QVERIFY(m_page->addTaskFrom("Work", text));
+        }
+        TaskDatabase& db = m_window->database();
+        db.db().execute("update tasks set id = id + 30000, priority = priority + 30000");
+        db.db().execute("delete from tasks where description = 'two'");
+        db.readHighestId();
+        m_page->reloadFromDatabase();
+        const QList<int> before = m_page->filteredIds();
+        QCOMPARE(before.size(), 3);
+        QVERIFY(m_page->undoHistory().canUndo());
+
+        m_dialogs.clear();
+        m_dialogs.queueAnswer(false);
+        QTest::mouseClick(m_window->maintenancePage()->bRenumberTasks, Qt::LeftButton);
+        QCOMPARE(m_page->filteredIds(), before);
+        QVERIFY(m_page->undoHistory().canUndo());
+
+        m_dialogs.clear();
+        m_dialogs.queueAnswer(true);
+        QTest::mouseClick(m_window->maintenancePage()->bRenumberTasks, Qt::LeftButton);
+        QCOMPARE(m_dialogs.shown().size(), 2);
+        QVERIFY2(m_dialogs.lastText().contains("numbered 1 to 3"), qPrintable(m_dialogs.lastText()));
+        QCOMPARE(m_page->filteredIds(), (QList<int>{1, 2, 3}));
+        QCOMPARE(db.db()
+                     .scalar("select group_concat(description, ',') from (select description from tasks "
+                             "order by priority)")
+                     .toString(),
+                 QString("one,three,four"));
+        QVERIFY(!m_page->undoHistory().canUndo());
+        QVERIFY(m_page->addTaskFrom("Work", "five"));
+        QCOMPARE(db.highestId(), 4);
     }
 
     // A full disk: the export says it failed, and nothing claims a file was written.

@@ -190,6 +190,8 @@ private:
     // The same after a task was added: taken from the task list's lines, which mirror the table then.
     void writeTaskBackupSnapshotOfList();
     void bExportEntireDatabaseClick();
+    // "Renumber tasks": ids 1..N in list order after a copy of the database; the undo history goes.
+    void renumberTasks();
     CaptureWindow* ensureCaptureWindow();
     bool captureTask(const QString& category, const QString& description);
     bool captureDraftLines(const QString& lines);

@@ -3,6 +3,7 @@
 #include "formtasks.h"
 #include "maintenancepage.h"
 #include "tasks/taskdatabase.h"
+#include "tasks/taskrenumber.h"
 #include "tasks/ui/importtasksdialog.h"
 #include "tasks/ui/taskspage.h"
 
@@ -82,4 +83,29 @@ ImportTasksDialog* TFormTasks::importTasksFrom(const QString& path)
     });
     dialog->open();
     return dialog;
+}
+
+void TFormTasks::renumberTasks()
+{
+    const int highest = database().highestId();
+    if (!AskOkCancel(QStringLiteral("Number the tasks 1, 2, 3, … again, in list order? The highest number now is "
+                                    "%1.\n\nA copy of the database is made first. Undo history is cleared: "
+                                    "its steps name the old numbers.")
+                         .arg(highest))) {
+        return;
+    }
+    try {
+        const RenumberResult result = RenumberTasks(database());
+        m_tasksPage->undoHistory().clear();
+        m_tasksPage->reloadFromDatabase();
+        writeTaskBackupSnapshot();
+        ShowInfo(QStringLiteral("%1 tasks were numbered 1 to %2 (the highest number was %3).\nThe database as it "
+                                "was is kept as %4.")
+                     .arg(result.tasks)
+                     .arg(result.highestIdAfter)
+                     .arg(result.highestIdBefore)
+                     .arg(result.backupPath));
+    } catch (const AppError& error) {
+        ShowError(error.message());
+    }
 }

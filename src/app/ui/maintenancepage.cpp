@@ -31,6 +31,9 @@ MaintenancePage::MaintenancePage(QWidget* parent) : QWidget(parent)
     memoTableColumns = named(new QPlainTextEdit(this), "memoTableColumns");
     memoTableColumns->setMaximumHeight(80);
     bResetColumns = named(new QPushButton(QStringLiteral("Reset Columns"), this), "bResetColumns");
+    bRenumberTasks = named(new QPushButton(QStringLiteral("Renumber tasks"), this), "bRenumberTasks");
+    bRenumberTasks->setToolTip(QStringLiteral("Number the tasks 1, 2, 3, … again in list order (after a copy of the "
+                                              "database), when the task numbers run out"));
     bOpenAppSettingsFolder =
         named(new QPushButton(QStringLiteral("Open app_settings"), this), "bOpenAppSettingsFolder");
     bLoadCategories = named(new QPushButton(QStringLiteral("Load categories"), this), "bLoadCategories");
@@ -49,6 +52,7 @@ MaintenancePage::MaintenancePage(QWidget* parent) : QWidget(parent)
     layout->addWidget(memoTableColumns, row++, 0, 1, 3);
     layout->addWidget(bResetColumns, row, 0);
     layout->addWidget(bOpenAppSettingsFolder, row++, 1);
+    layout->addWidget(bRenumberTasks, row++, 0);
     layout->addWidget(bLoadCategories, row, 0);
     layout->addWidget(bSaveCategories, row++, 1);
     layout->addWidget(bGetDeletedPads, row, 0);

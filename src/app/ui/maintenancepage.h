@@ -22,6 +22,7 @@ public:
     QCheckBox* cb_priority_field_visible = nullptr;
     QPlainTextEdit* memoTableColumns = nullptr;
     QPushButton* bResetColumns = nullptr;
+    QPushButton* bRenumberTasks = nullptr;
     QPushButton* bOpenAppSettingsFolder = nullptr;
     QPushButton* bLoadCategories = nullptr;
     QPushButton* bSaveCategories = nullptr;

@@ -12,6 +12,7 @@
 #include "tasklistlook.h"
 #include "tasks/entryfields.h"
 #include "tasks/taskdatabase.h"
+#include "tasks/taskrenumber.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -516,12 +517,23 @@ bool TasksPage::addTaskFrom(const QString& categoryText, const QString& descript
     reported([&] {
         TaskChange change = m_operations->add(categoryText, description, true);
         added = true;
+        const int addedId = change.selectId;
         if (m_list->rowOfId(change.selectId) < 0) {
             change.selectId = selected.value_or(-1);
         }
         applyChange(change);
+        warnNearIdCeiling(addedId);
     });
     return added;
+}
+
+void TasksPage::warnNearIdCeiling(int addedId)
+{
+    // Once a session, when the ids run out soon: every add after the last id fails.
+    if (!m_ceilingWarned && TaskIdsNearCeiling(addedId)) {
+        m_ceilingWarned = true;
+        ShowInfo(TaskIdsNearCeilingText(addedId));
+    }
 }
 
 bool TasksPage::storeNewTask(const QString& categoryText, const QString& description, const TaskExtras& extras)
@@ -534,6 +546,7 @@ bool TasksPage::storeNewTask(const QString& categoryText, const QString& descrip
         SetTextSilently(edKeyword, QString());
         SetTextSilently(cbCategories, TaskOperations::NewTaskCategory(categoryText));
         applyChange(change);
+        warnNearIdCeiling(change.selectId);
     });
     return added;
 }

@@ -164,6 +164,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The warning that task ids run out soon, after an add that took one of the last ids.
+    void warnNearIdCeiling(int addedId);
+    bool m_ceilingWarned = false;
     void createControls();
     void connectControls();
     bool pageShowing() const;
