@@ -1,5 +1,5 @@
 // Speed of the search box over the notes: 200, 2,000 and 10,000 note files of 10 KB, against
-// `grep -rli` on the same files in the same run.
+// `grep -rli` on the same files in the same run; the plain needles also with accents ignored.
 //
 // Two sets of notes: plain English-like ASCII, and realistic notes as the program writes them (UTF-8
 // with a byte order mark, CR LF): mostly Latin text with accented words, every tenth note Cyrillic,
@@ -221,6 +221,26 @@ void BM_SearchNotes(benchmark::State& state, TextKind kind, Query query, const c
         benchmark::DoNotOptimize(found);
     }
 }
+// The same with accents ignored (the search box's default for a plain needle): the accented letters
+// of the realistic notes are where the extra work is.
+void BM_SearchNotesIgnoringAccents(benchmark::State& state, TextKind kind, Query query, const char* caseName)
+{
+    const int count = int(state.range(0));
+    state.SetLabel(peerLabel(caseName, count));
+    NotesFolder& f = folder(count, kind);
+    const int expected = query.expected(count);
+    for (auto _ : state) {
+        const QStringList found = FindNotesContaining(f.notes, TextNeedle(QString::fromUtf8(query.text), true));
+        if (found.size() != expected) {
+            state.SkipWithError("wrong number of notes found");
+        }
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK_CAPTURE(BM_SearchNotesIgnoringAccents, real_absent, Realistic, kAbsent, "real_absent")->Apply(sizes);
+BENCHMARK_CAPTURE(BM_SearchNotesIgnoringAccents, real_in_5_percent, Realistic, kZebrafish, "real_in_5_percent")
+    ->Apply(sizes);
+
 // grep -rli in a child process, started with posix_spawn (no helper process of ours in between).
 // ASCII needles run in the C locale, grep's fastest; the others in C.UTF-8, where -i folds them.
 void BM_Grep(benchmark::State& state, TextKind kind, Query query, const char*)

@@ -59,7 +59,10 @@ import sys
 rows = []
 for path in sys.argv[1:]:
     with open(path) as f:
-        data = json.load(f)
+        try:
+            data = json.load(f)
+        except json.JSONDecodeError:
+            continue  # a filter left that program nothing to run
     times = {}   # run name -> list of times in ms
     labels = {}  # run name -> label
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}

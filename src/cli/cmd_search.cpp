@@ -56,6 +56,9 @@ int run(CliSession& session)
 {
     session.requireWords(1);
     const QString text = session.args().words.join(u' ');
+    if (text.trimmed().isEmpty()) {
+        throw UserError{QStringLiteral("nothing to search for: the text is blank")};
+    }
     if (text.contains(u'\n') || text.contains(u'\r')) {
         throw UserError{QStringLiteral("the search text cannot hold a line break: lines are searched one by one")};
     }

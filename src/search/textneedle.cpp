@@ -457,6 +457,34 @@ TextNeedle::TextNeedle(const QString& text, bool ignoreAccents) : m_text(text)
             m_plainPositions[size_t(lower)].push_back(int(m_plain.size()));
             m_plain.push_back(lower);
         }
+        // Which ASCII characters may stand beside each character of the needle in a match: the
+        // needle's neighbours (both cases), and at its ends anything; a byte 0 stands for the text's end.
+        const qsizetype m = qsizetype(m_plain.size());
+        for (qsizetype k = 0; k < m; ++k) {
+            const auto allow = [](PairSet& set, char first, char second) {
+                set.add(first, second);
+                if (first >= 'a' && first <= 'z') {
+                    set.add(char(first & ~0x20), second);
+                }
+                if (second >= 'a' && second <= 'z') {
+                    set.add(first, char(second & ~0x20));
+                }
+            };
+            for (int c = 0; c < 128; ++c) {
+                if (k + 1 == m) {
+                    m_plainFollows.add(m_plain[size_t(k)], char(c));
+                }
+                if (k == 0) {
+                    m_plainPrecedes.add(char(c), m_plain[size_t(k)]);
+                }
+            }
+            if (k + 1 < m) {
+                allow(m_plainFollows, m_plain[size_t(k)], m_plain[size_t(k + 1)]);
+            }
+            if (k > 0) {
+                allow(m_plainPrecedes, m_plain[size_t(k - 1)], m_plain[size_t(k)]);
+            }
+        }
     }
 }
 
@@ -605,17 +633,13 @@ std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8
                 i += 2;
                 continue;
             }
-            if (i + 2 < n && h[i + 2] < 0x80) {
-                const unsigned char after = h[i + 2];
-                const char next = char((after >= 'A' && after <= 'Z') ? (after | 0x20) : after);
-                bool possible = false;
-                for (const int k : m_plainPositions[size_t(plain)]) {
-                    possible = possible || size_t(k) + 1 == m_plain.size() || m_plain[size_t(k) + 1] == next;
-                }
-                if (!possible) {
-                    i += 2;
-                    continue;
-                }
+            // An ASCII character on either side must be the needle's at one of the places of this letter.
+            const unsigned char after = i + 2 < n ? h[i + 2] : 0;
+            const unsigned char before = i > 0 ? h[i - 1] : 0;
+            if ((after < 0x80 && !m_plainFollows.has(plain, after)) ||
+                (before < 0x80 && !m_plainPrecedes.has(before, plain))) {
+                i += 2;
+                continue;
             }
         }
         int size = 0;

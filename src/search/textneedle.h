@@ -80,6 +80,16 @@ private:
     // The needle with its ASCII letters in lower case, and the places of each character in it.
     std::string m_plain;
     std::array<std::vector<int>, 128> m_plainPositions;
+    // Pairs of ASCII characters (a, b), 128 x 128 bits.
+    struct PairSet
+    {
+        std::array<quint64, 256> bits{};
+        void add(char a, char b) { bits[size_t(a) * 2 + size_t(b) / 64] |= quint64(1) << (b % 64); }
+        bool has(unsigned char a, unsigned char b) const { return (bits[size_t(a) * 2 + b / 64] >> (b % 64)) & 1; }
+    };
+    // The ASCII characters that may follow a character of the needle in a match, and precede one.
+    PairSet m_plainFollows;
+    PairSet m_plainPrecedes;
     // Every character of the needle is ASCII: ASCII bytes mean the same in UTF-8 and Windows-1252.
     bool m_ascii = true;
     // The needle holds a character no valid text can hold (an unpaired surrogate): always decode.

@@ -165,6 +165,10 @@ private slots:
                                     << "" << QStringList{};
         QTest::newRow("search") << QStringList{"search", "bob,"} << 0 << "task 2: Call Bob, about [x]"
                                 << "" << QStringList{};
+        QTest::newRow("search blank") << QStringList{"search", "  "} << 1 << ""
+                                      << "nothing to search for" << QStringList{};
+        QTest::newRow("search nothing found") << QStringList{"search", "zebra"} << 1 << ""
+                                              << "" << QStringList{};
         QTest::newRow("export csv") << QStringList{"export", "--format", "csv"} << 0
                                     << "2,Bob's,\"Call Bob, about [x]\","
                                     << "" << QStringList{};
