@@ -3,6 +3,7 @@
 #include "repeatrule.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimeZone>
 
 #include <libical/ical.h>
@@ -76,7 +77,12 @@ Zone findZone(icalcomponent* calendar, const QString& tzid)
     QString name = tzid;
     static const QRegularExpression prefix(QStringLiteral("^/[^/]+\\.[^/]+/(?:Tzfile/)?"));
     name.remove(prefix);
-    if (QTimeZone::isTimeZoneIdAvailable(name.toUtf8())) {
+    // Looked up in a set made once: asking Qt about each name reads the zone list every time.
+    static const QSet<QByteArray> known = [] {
+        const QList<QByteArray> ids = QTimeZone::availableTimeZoneIds();
+        return QSet<QByteArray>(ids.begin(), ids.end());
+    }();
+    if (known.contains(name.toUtf8())) {
         zone.qt = QTimeZone(name.toUtf8());
         return zone;
     }
