@@ -18,8 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <limits>
 #include <map>
 #include <memory>
+#include <sys/prctl.h>
 
 namespace {
 const QString kUser = QStringLiteral("alice");
@@ -65,6 +68,8 @@ public:
         config.close();
         m_process = std::make_unique<QProcess>();
         m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The server ends with the test, even one that crashes.
+        m_process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_process->start(QStringLiteral("radicale"), {QStringLiteral("--config"), folder + QStringLiteral("/config")});
         if (!m_process->waitForStarted(10000)) {
             return false;
@@ -94,11 +99,85 @@ public:
     ~Radicale() { stop(); }
 
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
+    quint16 port() const { return m_port; }
 
 private:
     QString m_folder;
     quint16 m_port = 0;
     std::unique_ptr<QProcess> m_process;
+};
+
+// Passes connections through to the server, and at the given PUT lets the request reach the server but
+// drops the connection before its answer gets back; from then on it refuses every connection, as a
+// server that went away in the middle of a sync.
+class DroppingProxy : public QObject
+{
+public:
+    DroppingProxy(quint16 target, int dropAtPut) : m_target(target), m_dropAt(dropAtPut)
+    {
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* client = m_server.nextPendingConnection()) {
+                accept(client);
+            }
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort())); }
+    // Passes everything from now on.
+    void heal()
+    {
+        m_dead = false;
+        m_dropAt = std::numeric_limits<int>::max();
+    }
+    bool dropped() const { return m_dropped; }
+    // Drops at the n-th PUT from now.
+    void dropAtPut(int n) { m_dropAt = m_puts + n; }
+
+private:
+    void accept(QTcpSocket* client)
+    {
+        client->setParent(this);
+        if (m_dead) {
+            client->abort();
+            client->deleteLater();
+            return;
+        }
+        auto* upstream = new QTcpSocket(client);
+        upstream->connectToHost(QHostAddress::LocalHost, m_target);
+        upstream->waitForConnected(5000);
+        auto armed = std::make_shared<bool>(false);
+        QObject::connect(client, &QTcpSocket::readyRead, client, [=, this] {
+            const QByteArray data = client->readAll();
+            if (m_dead) {
+                client->abort();
+                return;
+            }
+            m_puts += (data.startsWith("PUT ") ? 1 : 0) + static_cast<int>(data.count("\r\nPUT "));
+            if (m_puts >= m_dropAt) {
+                *armed = true;
+            }
+            upstream->write(data);
+        });
+        QObject::connect(upstream, &QTcpSocket::readyRead, client, [=, this] {
+            const QByteArray data = upstream->readAll();
+            if (*armed) {
+                m_dead = true;
+                m_dropped = true;
+                client->abort();
+                return;
+            }
+            client->write(data);
+        });
+        QObject::connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::disconnectFromHost);
+        QObject::connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+    }
+
+    QTcpServer m_server;
+    quint16 m_target;
+    int m_dropAt;
+    int m_puts = 0;
+    bool m_dead = false;
+    bool m_dropped = false;
 };
 
 // One data folder of the program.
@@ -187,9 +266,9 @@ class TestSyncRadicale : public QObject
         QCOMPARE(client.put(url, data, QString()).status, 201);
     }
 
-    SyncReport sync(Side& side)
+    SyncReport sync(Side& side, const SyncAccount* account = nullptr)
     {
-        SyncEngine engine(*side.db, m_account);
+        SyncEngine engine(*side.db, account ? *account : m_account);
         const SyncReport report = engine.run();
         if (report.failure) {
             qWarning("sync failed: %s", qPrintable(report.failure->message));
@@ -578,6 +657,52 @@ private slots:
         QCOMPARE(side.count(), 2);
         QCOMPARE(serverTasks().size(), 2u);
         compareWithServer(side);
+    }
+
+    void droppedConnectionThenRerunConverges_data()
+    {
+        QTest::addColumn<int>("dropAtPut");
+        QTest::newRow("first write") << 1;
+        QTest::newRow("a changed task") << 3;
+        QTest::newRow("a new task") << 5;
+    }
+    void droppedConnectionThenRerunConverges()
+    {
+        QFETCH(int, dropAtPut);
+        Side other;
+        other.add(QStringLiteral("From elsewhere 1"));
+        other.add(QStringLiteral("From elsewhere 2"));
+        QVERIFY(sync(other).ok());
+        Side side;
+        side.add(QStringLiteral("Synced 1"));
+        side.add(QStringLiteral("Synced 2"));
+        DroppingProxy proxy(m_server.port(), std::numeric_limits<int>::max());
+        SyncAccount viaProxy = m_account;
+        viaProxy.url = proxy.url();
+        QVERIFY(sync(side, &viaProxy).ok());
+        // Changes here and new tasks, then a sync that loses the server half way.
+        side.db->setField(side.idOf(QStringLiteral("Synced 1")), QStringLiteral("description"),
+                          QStringLiteral("Changed 1"));
+        side.db->setField(side.idOf(QStringLiteral("Synced 2")), QStringLiteral("description"),
+                          QStringLiteral("Changed 2"));
+        for (int i = 1; i <= 4; ++i) {
+            side.add(QStringLiteral("New %1").arg(i));
+        }
+        proxy.dropAtPut(dropAtPut);
+        const SyncReport broken = sync(side, &viaProxy);
+        QVERIFY(proxy.dropped());
+        QVERIFY(broken.failure);
+        QCOMPARE(broken.failure->kind, SyncFailure::Network);
+
+        proxy.heal();
+        const SyncReport rerun = sync(side, &viaProxy);
+        QVERIFY(rerun.ok());
+        QCOMPARE(side.count(), 8);
+        QCOMPARE(serverTasks().size(), 8u);
+        QVERIFY(sync(other).ok());
+        QCOMPARE(other.count(), 8);
+        compareWithServer(side);
+        compareWithServer(other);
     }
 
     void offlineChangesGoWhenTheServerIsBack()
