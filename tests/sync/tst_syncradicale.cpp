@@ -3,6 +3,7 @@
 
 #include "cli/taskscli.h"
 #include "common/dates.h"
+#include "sync/radicaleserver.h"
 #include "sync/syncaccount.h"
 #include "sync/syncengine.h"
 #include "tasks/taskdatabase.h"
@@ -36,76 +37,6 @@ QByteArray readFixture(const QString& name)
     }
     return file.readAll();
 }
-
-// Radicale serving a fresh storage folder.
-class Radicale
-{
-public:
-    bool start(const QString& folder)
-    {
-        m_folder = folder;
-        if (m_port == 0) {
-            QTcpServer probe;
-            if (!probe.listen(QHostAddress::LocalHost, 0)) {
-                return false;
-            }
-            m_port = probe.serverPort();
-        }
-        QFile users(folder + QStringLiteral("/users"));
-        users.open(QIODevice::WriteOnly);
-        users.write((kUser + u':' + kPassword + u'\n').toUtf8());
-        users.close();
-        QFile config(folder + QStringLiteral("/config"));
-        config.open(QIODevice::WriteOnly);
-        config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n"
-                                    "[auth]\ntype = htpasswd\nhtpasswd_filename = %2/users\n"
-                                    "htpasswd_encryption = plain\n"
-                                    "[storage]\nfilesystem_folder = %2/storage\n"
-                                    "[logging]\nlevel = warning\n")
-                         .arg(m_port)
-                         .arg(folder)
-                         .toUtf8());
-        config.close();
-        m_process = std::make_unique<QProcess>();
-        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // The server ends with the test, even one that crashes.
-        m_process->setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        m_process->start(QStringLiteral("radicale"), {QStringLiteral("--config"), folder + QStringLiteral("/config")});
-        if (!m_process->waitForStarted(10000)) {
-            return false;
-        }
-        // Ready once it accepts connections.
-        for (int i = 0; i < 200; ++i) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, m_port);
-            if (socket.waitForConnected(100)) {
-                return true;
-            }
-            if (m_process->state() != QProcess::Running) {
-                return false;
-            }
-            QTest::qWait(50);
-        }
-        return false;
-    }
-    void stop()
-    {
-        if (m_process) {
-            m_process->terminate();
-            m_process->waitForFinished(10000);
-            m_process.reset();
-        }
-    }
-    ~Radicale() { stop(); }
-
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
-    quint16 port() const { return m_port; }
-
-private:
-    QString m_folder;
-    quint16 m_port = 0;
-    std::unique_ptr<QProcess> m_process;
-};
 
 // Passes connections through to the server, and at the given PUT lets the request reach the server but
 // drops the connection before its answer gets back; from then on it refuses every connection, as a
@@ -218,7 +149,7 @@ class TestSyncRadicale : public QObject
     Q_OBJECT
 
     QTemporaryDir m_serverDir;
-    Radicale m_server;
+    Radicale m_server{kUser, kPassword};
     SyncAccount m_account;
     QUrl m_collection;
 
