@@ -13,6 +13,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -61,6 +62,8 @@ public:
         m_dropAt = std::numeric_limits<int>::max();
     }
     bool dropped() const { return m_dropped; }
+    // Answers lose their ETag header, as from a server that changed what it stored.
+    void stripEtags() { m_stripEtags = true; }
     // Drops at the n-th PUT from now.
     void dropAtPut(int n) { m_dropAt = m_puts + n; }
 
@@ -90,7 +93,12 @@ private:
             upstream->write(data);
         });
         QObject::connect(upstream, &QTcpSocket::readyRead, client, [=, this] {
-            const QByteArray data = upstream->readAll();
+            QByteArray data = upstream->readAll();
+            if (m_stripEtags) {
+                static const QRegularExpression etag(QStringLiteral("\r\nETag: [^\r]*"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+                data = QString::fromLatin1(data).remove(etag).toLatin1();
+            }
             if (*armed) {
                 m_dead = true;
                 m_dropped = true;
@@ -109,6 +117,7 @@ private:
     int m_puts = 0;
     bool m_dead = false;
     bool m_dropped = false;
+    bool m_stripEtags = false;
 };
 
 // One data folder of the program.
@@ -634,6 +643,25 @@ private slots:
         QCOMPARE(other.count(), 8);
         compareWithServer(side);
         compareWithServer(other);
+    }
+
+    void serverWithoutEtagsOnWrite()
+    {
+        DroppingProxy proxy(m_server.port(), std::numeric_limits<int>::max());
+        proxy.stripEtags();
+        SyncAccount viaProxy = m_account;
+        viaProxy.url = proxy.url();
+        Side side;
+        side.add(QStringLiteral("Keep"));
+        side.add(QStringLiteral("Delete here"));
+        QVERIFY(sync(side, &viaProxy).ok());
+        side.db->deleteTask(side.idOf(QStringLiteral("Delete here")));
+        const SyncReport report = sync(side, &viaProxy);
+        QVERIFY(report.ok());
+        QCOMPARE(report.deleted, 1);
+        QCOMPARE(report.added, 0);
+        QCOMPARE(side.count(), 1);
+        QCOMPARE(serverTasks().size(), 1u);
     }
 
     void offlineChangesGoWhenTheServerIsBack()
