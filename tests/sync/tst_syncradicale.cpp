@@ -6,6 +6,7 @@
 #include "sync/radicaleserver.h"
 #include "sync/syncaccount.h"
 #include "sync/syncengine.h"
+#include "sync/syncworker.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskextras.h"
 #include "tasks/taskundo.h"
@@ -14,11 +15,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <limits>
@@ -564,6 +567,46 @@ private slots:
                                  {QVariant(QStringLiteral("%") + kPassword + u'%')})
                          .toInt());
         }
+    }
+
+    void backgroundSyncLeavesTheCallerFree()
+    {
+        Side side;
+        for (int i = 0; i < 20; ++i) {
+            side.add(QStringLiteral("Background %1").arg(i));
+        }
+        side.db->close();
+        SyncWorker worker;
+        QSignalSpy finished(&worker, &SyncWorker::finished);
+        QSignalSpy progress(&worker, &SyncWorker::progress);
+        // The caller's event loop keeps turning while the sync runs.
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(1);
+        QVERIFY(worker.start(side.dir.path(), m_account));
+        QVERIFY(!worker.start(side.dir.path(), m_account)); // one at a time
+        QVERIFY(finished.wait(60000));
+        QVERIFY(ticks > 0);
+        QVERIFY(!progress.isEmpty());
+        const SyncReport report = finished.first().first().value<SyncReport>();
+        QVERIFY(report.ok());
+        QCOMPARE(report.sent, 20);
+        QVERIFY(!worker.busy());
+
+        // Canceled before its first request: nothing is sent.
+        side.add(QStringLiteral("Not sent"));
+        side.db->close();
+        QVERIFY(worker.start(side.dir.path(), m_account));
+        worker.cancel();
+        QVERIFY(finished.wait(60000));
+        const SyncReport canceled = finished.last().first().value<SyncReport>();
+        if (canceled.failure) { // (a sync that was already through is fine too)
+            QCOMPARE(canceled.failure->kind, SyncFailure::Canceled);
+        }
+        // What the canceled sync left goes with the next.
+        QVERIFY(sync(side).ok());
+        compareWithServer(side);
     }
 
     void wrongPasswordChangesNothing()
