@@ -109,7 +109,7 @@ void BM_SyncWithNothingChanged(benchmark::State& state)
         state.counters["requests"] = report.requests;
     }
 }
-BENCHMARK(BM_SyncWithNothingChanged)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SyncWithNothingChanged)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)
