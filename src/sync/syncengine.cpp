@@ -469,11 +469,19 @@ struct SyncEngine::Impl
             }
             const bool onServer = !gone.contains(item.href);
             const auto serverCopy = fetched.constFind(item.href);
-            const bool serverChanged = serverCopy != fetched.cend() && serverCopy->etag != item.etag;
+            bool serverChanged = serverCopy != fetched.cend() && serverCopy->etag != item.etag;
+            QString etag = item.etag;
+            if (serverChanged && item.etag.isEmpty()) {
+                // The server gave no ETag when it stored our copy: its copy is changed only when it reads
+                // differently from what was sent.
+                const ParsedTodo parsed = ParseTodo(serverCopy->data);
+                serverChanged = !parsed.problem.isEmpty() || parsed.fields.differences(item.base) != 0;
+                etag = serverCopy->etag;
+            }
             if (!t && !onServer) {
                 dropItem(item.href);
             } else if (!t && !serverChanged) {
-                const int status = client.remove(collectionUrl(item.href), item.etag);
+                const int status = client.remove(collectionUrl(item.href), etag);
                 if (status == 412) {
                     ++report.postponed;
                 } else {

@@ -420,7 +420,8 @@ ParsedTodo ParseTodo(const QByteArray& ics)
         return parsed;
     }
     // Plain text: line breaks and tabs stay, other control characters go.
-    f.description.removeIf([](QChar c) { return (c.unicode() < 0x20 && c != u'\n' && c != u'\t') || c.unicode() == 0x7f; });
+    f.description.removeIf(
+        [](QChar c) { return (c.unicode() < 0x20 && c != u'\n' && c != u'\t') || c.unicode() == 0x7f; });
     f.description = f.description.trimmed().left(kMaxDescription);
     f.category = CleanCategoryName(t.category.trimmed()).left(kMaxCategory).trimmed();
     if (isGeneral(f.category)) {

@@ -3,8 +3,10 @@
 
 #include "cli/taskscli.h"
 #include "common/dates.h"
+#include "sync/radicaleserver.h"
 #include "sync/syncaccount.h"
 #include "sync/syncengine.h"
+#include "sync/syncworker.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskextras.h"
 #include "tasks/taskundo.h"
@@ -12,14 +14,20 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <csignal>
+#include <limits>
 #include <map>
 #include <memory>
+#include <sys/prctl.h>
 
 namespace {
 const QString kUser = QStringLiteral("alice");
@@ -34,71 +42,85 @@ QByteArray readFixture(const QString& name)
     return file.readAll();
 }
 
-// Radicale serving a fresh storage folder.
-class Radicale
+// Passes connections through to the server, and at the given PUT lets the request reach the server but
+// drops the connection before its answer gets back; from then on it refuses every connection, as a
+// server that went away in the middle of a sync.
+class DroppingProxy : public QObject
 {
 public:
-    bool start(const QString& folder)
+    DroppingProxy(quint16 target, int dropAtPut) : m_target(target), m_dropAt(dropAtPut)
     {
-        m_folder = folder;
-        if (m_port == 0) {
-            QTcpServer probe;
-            if (!probe.listen(QHostAddress::LocalHost, 0)) {
-                return false;
+        m_server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* client = m_server.nextPendingConnection()) {
+                accept(client);
             }
-            m_port = probe.serverPort();
-        }
-        QFile users(folder + QStringLiteral("/users"));
-        users.open(QIODevice::WriteOnly);
-        users.write((kUser + u':' + kPassword + u'\n').toUtf8());
-        users.close();
-        QFile config(folder + QStringLiteral("/config"));
-        config.open(QIODevice::WriteOnly);
-        config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n"
-                                    "[auth]\ntype = htpasswd\nhtpasswd_filename = %2/users\n"
-                                    "htpasswd_encryption = plain\n"
-                                    "[storage]\nfilesystem_folder = %2/storage\n"
-                                    "[logging]\nlevel = warning\n")
-                         .arg(m_port)
-                         .arg(folder)
-                         .toUtf8());
-        config.close();
-        m_process = std::make_unique<QProcess>();
-        m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process->start(QStringLiteral("radicale"), {QStringLiteral("--config"), folder + QStringLiteral("/config")});
-        if (!m_process->waitForStarted(10000)) {
-            return false;
-        }
-        // Ready once it accepts connections.
-        for (int i = 0; i < 200; ++i) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, m_port);
-            if (socket.waitForConnected(100)) {
-                return true;
-            }
-            if (m_process->state() != QProcess::Running) {
-                return false;
-            }
-            QTest::qWait(50);
-        }
-        return false;
+        });
     }
-    void stop()
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort())); }
+    // Passes everything from now on.
+    void heal()
     {
-        if (m_process) {
-            m_process->terminate();
-            m_process->waitForFinished(10000);
-            m_process.reset();
-        }
+        m_dead = false;
+        m_dropAt = std::numeric_limits<int>::max();
     }
-    ~Radicale() { stop(); }
-
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
+    bool dropped() const { return m_dropped; }
+    // Answers lose their ETag header, as from a server that changed what it stored.
+    void stripEtags() { m_stripEtags = true; }
+    // Drops at the n-th PUT from now.
+    void dropAtPut(int n) { m_dropAt = m_puts + n; }
 
 private:
-    QString m_folder;
-    quint16 m_port = 0;
-    std::unique_ptr<QProcess> m_process;
+    void accept(QTcpSocket* client)
+    {
+        client->setParent(this);
+        if (m_dead) {
+            client->abort();
+            client->deleteLater();
+            return;
+        }
+        auto* upstream = new QTcpSocket(client);
+        upstream->connectToHost(QHostAddress::LocalHost, m_target);
+        upstream->waitForConnected(5000);
+        auto armed = std::make_shared<bool>(false);
+        QObject::connect(client, &QTcpSocket::readyRead, client, [=, this] {
+            const QByteArray data = client->readAll();
+            if (m_dead) {
+                client->abort();
+                return;
+            }
+            m_puts += (data.startsWith("PUT ") ? 1 : 0) + static_cast<int>(data.count("\r\nPUT "));
+            if (m_puts >= m_dropAt) {
+                *armed = true;
+            }
+            upstream->write(data);
+        });
+        QObject::connect(upstream, &QTcpSocket::readyRead, client, [=, this] {
+            QByteArray data = upstream->readAll();
+            if (m_stripEtags) {
+                static const QRegularExpression etag(QStringLiteral("\r\nETag: [^\r]*"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+                data = QString::fromLatin1(data).remove(etag).toLatin1();
+            }
+            if (*armed) {
+                m_dead = true;
+                m_dropped = true;
+                client->abort();
+                return;
+            }
+            client->write(data);
+        });
+        QObject::connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::disconnectFromHost);
+        QObject::connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
+    }
+
+    QTcpServer m_server;
+    quint16 m_target;
+    int m_dropAt;
+    int m_puts = 0;
+    bool m_dead = false;
+    bool m_dropped = false;
+    bool m_stripEtags = false;
 };
 
 // One data folder of the program.
@@ -139,7 +161,7 @@ class TestSyncRadicale : public QObject
     Q_OBJECT
 
     QTemporaryDir m_serverDir;
-    Radicale m_server;
+    Radicale m_server{kUser, kPassword};
     SyncAccount m_account;
     QUrl m_collection;
 
@@ -187,9 +209,9 @@ class TestSyncRadicale : public QObject
         QCOMPARE(client.put(url, data, QString()).status, 201);
     }
 
-    SyncReport sync(Side& side)
+    SyncReport sync(Side& side, const SyncAccount* account = nullptr)
     {
-        SyncEngine engine(*side.db, m_account);
+        SyncEngine engine(*side.db, account ? *account : m_account);
         const SyncReport report = engine.run();
         if (report.failure) {
             qWarning("sync failed: %s", qPrintable(report.failure->message));
@@ -547,6 +569,46 @@ private slots:
         }
     }
 
+    void backgroundSyncLeavesTheCallerFree()
+    {
+        Side side;
+        for (int i = 0; i < 20; ++i) {
+            side.add(QStringLiteral("Background %1").arg(i));
+        }
+        side.db->close();
+        SyncWorker worker;
+        QSignalSpy finished(&worker, &SyncWorker::finished);
+        QSignalSpy progress(&worker, &SyncWorker::progress);
+        // The caller's event loop keeps turning while the sync runs.
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+        timer.start(1);
+        QVERIFY(worker.start(side.dir.path(), m_account));
+        QVERIFY(!worker.start(side.dir.path(), m_account)); // one at a time
+        QVERIFY(finished.wait(60000));
+        QVERIFY(ticks > 0);
+        QVERIFY(!progress.isEmpty());
+        const SyncReport report = finished.first().first().value<SyncReport>();
+        QVERIFY(report.ok());
+        QCOMPARE(report.sent, 20);
+        QVERIFY(!worker.busy());
+
+        // Canceled before its first request: nothing is sent.
+        side.add(QStringLiteral("Not sent"));
+        side.db->close();
+        QVERIFY(worker.start(side.dir.path(), m_account));
+        worker.cancel();
+        QVERIFY(finished.wait(60000));
+        const SyncReport canceled = finished.last().first().value<SyncReport>();
+        if (canceled.failure) { // (a sync that was already through is fine too)
+            QCOMPARE(canceled.failure->kind, SyncFailure::Canceled);
+        }
+        // What the canceled sync left goes with the next.
+        QVERIFY(sync(side).ok());
+        compareWithServer(side);
+    }
+
     void wrongPasswordChangesNothing()
     {
         Side side;
@@ -578,6 +640,71 @@ private slots:
         QCOMPARE(side.count(), 2);
         QCOMPARE(serverTasks().size(), 2u);
         compareWithServer(side);
+    }
+
+    void droppedConnectionThenRerunConverges_data()
+    {
+        QTest::addColumn<int>("dropAtPut");
+        QTest::newRow("first write") << 1;
+        QTest::newRow("a changed task") << 3;
+        QTest::newRow("a new task") << 5;
+    }
+    void droppedConnectionThenRerunConverges()
+    {
+        QFETCH(int, dropAtPut);
+        Side other;
+        other.add(QStringLiteral("From elsewhere 1"));
+        other.add(QStringLiteral("From elsewhere 2"));
+        QVERIFY(sync(other).ok());
+        Side side;
+        side.add(QStringLiteral("Synced 1"));
+        side.add(QStringLiteral("Synced 2"));
+        DroppingProxy proxy(m_server.port(), std::numeric_limits<int>::max());
+        SyncAccount viaProxy = m_account;
+        viaProxy.url = proxy.url();
+        QVERIFY(sync(side, &viaProxy).ok());
+        // Changes here and new tasks, then a sync that loses the server half way.
+        side.db->setField(side.idOf(QStringLiteral("Synced 1")), QStringLiteral("description"),
+                          QStringLiteral("Changed 1"));
+        side.db->setField(side.idOf(QStringLiteral("Synced 2")), QStringLiteral("description"),
+                          QStringLiteral("Changed 2"));
+        for (int i = 1; i <= 4; ++i) {
+            side.add(QStringLiteral("New %1").arg(i));
+        }
+        proxy.dropAtPut(dropAtPut);
+        const SyncReport broken = sync(side, &viaProxy);
+        QVERIFY(proxy.dropped());
+        QVERIFY(broken.failure);
+        QCOMPARE(broken.failure->kind, SyncFailure::Network);
+
+        proxy.heal();
+        const SyncReport rerun = sync(side, &viaProxy);
+        QVERIFY(rerun.ok());
+        QCOMPARE(side.count(), 8);
+        QCOMPARE(serverTasks().size(), 8u);
+        QVERIFY(sync(other).ok());
+        QCOMPARE(other.count(), 8);
+        compareWithServer(side);
+        compareWithServer(other);
+    }
+
+    void serverWithoutEtagsOnWrite()
+    {
+        DroppingProxy proxy(m_server.port(), std::numeric_limits<int>::max());
+        proxy.stripEtags();
+        SyncAccount viaProxy = m_account;
+        viaProxy.url = proxy.url();
+        Side side;
+        side.add(QStringLiteral("Keep"));
+        side.add(QStringLiteral("Delete here"));
+        QVERIFY(sync(side, &viaProxy).ok());
+        side.db->deleteTask(side.idOf(QStringLiteral("Delete here")));
+        const SyncReport report = sync(side, &viaProxy);
+        QVERIFY(report.ok());
+        QCOMPARE(report.deleted, 1);
+        QCOMPARE(report.added, 0);
+        QCOMPARE(side.count(), 1);
+        QCOMPARE(serverTasks().size(), 1u);
     }
 
     void offlineChangesGoWhenTheServerIsBack()
