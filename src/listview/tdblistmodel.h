@@ -186,7 +186,7 @@ public:
     // sorted and without duplicates (both ignoring case), at most MaxFilterValues of them.
     QStringList GetUniqueValuesForField(const QString& column) const;
     // Visible lines: the loaded lines whose trimmed value in column equals value exactly
-    // ("<empty>" stands for the empty value), in load order.
+    // ("<empty>" stands for the empty value), in the last sort's order (load order without one).
     // The filter holds until the visible lines are rebuilt (another filter, "Clear filter", a load).
     void applyValueFilter(const QString& column, const QString& value);
     // The data column of the quick filter in force (-1: none) and its value.

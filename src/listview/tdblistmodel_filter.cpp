@@ -43,6 +43,10 @@ void TDBListModel::applyValueFilter(const QString& column, const QString& value)
     const int dataColumn = GetDataColumnIdx(column);
     const QString wanted = value == EmptyFilterValue ? QString() : value;
     FillListView([&](const TLineData& line) { return line.cell(dataColumn).trimmed() == wanted; });
+    // Narrowing the rows keeps the order the user chose.
+    if (!sortByColumnStr.isEmpty()) {
+        ReSort_last();
+    }
     m_quickFilterColumn = dataColumn;
     m_quickFilterValue = value;
     if (!m_columns.isEmpty()) {

@@ -98,11 +98,11 @@ private slots:
         QCOMPARE(counts(), QString("Total records: 10, filtered: 9"));
         QCOMPARE(headerMarks(), (QStringList{"id", "category", "description", "input_date", "priority v"}));
 
-        // The quick filter looks at every loaded task (the completed one too) and shows them in load order.
+        // The quick filter looks at every loaded task (the completed one too) and keeps the list's sort.
         chooseInFilterMenu("Work");
-        QCOMPARE(shownIds(), (QList<int>{2, 5, 8, 10}));
+        QCOMPARE(shownIds(), (QList<int>{10, 8, 5, 2}));
         QCOMPARE(counts(), QString("Total records: 10, filtered: 4"));
-        QCOMPARE(headerMarks(), (QStringList{"id", "category=Work", "description", "input_date", "priority"}));
+        QCOMPARE(headerMarks(), (QStringList{"id", "category=Work", "description", "input_date", "priority v"}));
 
         // Sorting the filtered rows: both marks.
         QHeaderView* header = m_list->header();

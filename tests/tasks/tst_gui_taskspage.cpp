@@ -132,6 +132,63 @@ private slots:
         QVERIFY(child<QToolButton>("bTaskPriorityMoveUp")->isVisible());
     }
 
+    // The status, the sort and a column the start would remove, as the user left them, come back at the
+    // next start; the move buttons, gone while another column is sorted, say why. A quick filter keeps
+    // the sort.
+    void listLayoutSurvivesARestart()
+    {
+        start({{1, "home", 1}, {2, "work", 5}, {3, "work", 3, true}});
+        auto captions = [this] {
+            QStringList list;
+            for (const ListColumn& column : m_list->listModel()->columns()) {
+                list << column.caption;
+            }
+            return list;
+        };
+        child<QComboBox>("cbTaskStatus")->setCurrentText("Both");
+        ListColumns withCompletion = m_list->listModel()->columns();
+        for (const ListColumn& column : TaskList::DesignColumns()) {
+            if (column.caption == "completion_date") {
+                withCompletion << column;
+            }
+        }
+        m_list->setColumns(withCompletion);
+        m_list->listModel()->SortBy("description", false);
+        QCOMPARE(shownIds(), (QList<int>{3, 2, 1}));
+        QVERIFY(!child<QToolButton>("bTaskPriorityMoveUp")->isVisible());
+        auto* why = child<QLabel>("lblMoveUnavailable");
+        QVERIFY(why->isVisible());
+        QVERIFY2(why->text().contains("sorted by description") && why->text().contains("priority"),
+                 qPrintable(why->text()));
+
+        // A quick filter on the category keeps the description order.
+        m_list->listModel()->applyValueFilter("category", "work");
+        QCOMPARE(shownIds(), (QList<int>{3, 2}));
+
+        m_window->requestExit();
+        m_window.reset();
+        SetExitRequested(false);
+        OpenTaskWindow(m_window, m_page, m_list);
+        QCOMPARE(child<QComboBox>("cbTaskStatus")->currentText(), QString("Both"));
+        QCOMPARE(m_list->listModel()->lastSortColumn(), QString("description"));
+        QVERIFY(!m_list->listModel()->lastSortDefault());
+        QCOMPARE(shownIds(), (QList<int>{3, 2, 1}));
+        QVERIFY(captions().contains("completion_date"));
+        QVERIFY(!captions().contains("deletion_date"));
+        QVERIFY(child<QLabel>("lblMoveUnavailable")->isVisible());
+
+        // Back to the start's own layout: that, too, is kept.
+        child<QComboBox>("cbTaskStatus")->setCurrentText("Open");
+        m_list->setColumns(TaskList::WithoutColumns(m_list->listModel()->columns(), {"completion_date"}));
+        m_window->requestExit();
+        m_window.reset();
+        SetExitRequested(false);
+        OpenTaskWindow(m_window, m_page, m_list);
+        QCOMPARE(m_list->listModel()->lastSortColumn(), QString("priority"));
+        QCOMPARE(captions(), (QStringList{"id", "category", "description", "input_date", "priority"}));
+        QVERIFY(!child<QLabel>("lblMoveUnavailable")->isVisible());
+    }
+
     void ctrlEnterAddsOnlyFromTheDescription()
     {
         start({{1, "home", 1}});

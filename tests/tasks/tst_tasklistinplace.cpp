@@ -264,11 +264,13 @@ private slots:
         w.start();
         QCOMPARE(w.visibleIds(), (QList<int>{3, 2, 1}));
         if (quickFilter) {
+            // A quick filter keeps the sort: the move's own sort has nothing to do.
             w.model.applyValueFilter(QStringLiteral("category"), QStringLiteral("work"));
+            QCOMPARE(w.visibleIds(), (QList<int>{3, 2, 1}));
         } else {
             w.model.FillListView();
+            QCOMPARE(w.visibleIds(), (QList<int>{1, 2, 3}));
         }
-        QCOMPARE(w.visibleIds(), (QList<int>{1, 2, 3}));
         const TaskChange change = w.ops.move(3, MoveDirection::Up);
         QVERIFY(!change.done);
         QCOMPARE(w.visibleIds(), (QList<int>{3, 2, 1}));

@@ -58,7 +58,7 @@ const QString kTrayNotice = QStringLiteral("Rizoz Manager is still running here.
 QStringList userChoiceProperties()
 {
     return {QStringLiteral("cbAlwaysShowTrayIcon.Checked"), QStringLiteral("cbAskBeforeCompleting.Checked"),
-            QStringLiteral("trayNoticeShown.Checked")};
+            QStringLiteral("trayNoticeShown.Checked"), QStringLiteral("taskListLayout.Text")};
 }
 
 QWidget* newPage(QWidget* parent, const char* name)
@@ -83,6 +83,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     ApplicationSettings->setObjectName(QStringLiteral("ApplicationSettings"));
     ApplicationSettings->setPropertiesList(MainWindowPropertiesList() + userChoiceProperties());
     m_trayNoticeShown = new StoredValue(QStringLiteral("trayNoticeShown"), this);
+    m_taskListLayout = new StoredValue(QStringLiteral("taskListLayout"), this);
 
     // "Reset Columns" asked for the design columns: drop the stored layouts before any list reads them.
     ApplyColumnsResetRequest();
@@ -635,6 +636,7 @@ QString TFormTasks::runCloseWork()
         m_closeMessages = std::make_unique<CollectedMessages>();
     }
     closeWork();
+    storeTaskListChoices();
     ApplicationSettings->SaveSettingsX();
     const QStringList kept = notesKeepUnsavedText();
     const QStringList problems = m_closeMessages->problems();
@@ -721,6 +723,7 @@ void TFormTasks::closeWork()
 
 void TFormTasks::commitSessionData()
 {
+    storeTaskListChoices();
     ApplicationSettings->FormSize_Save();
     ApplicationSettings->SaveSettingsX();
     notesSaveModifiedEditors();

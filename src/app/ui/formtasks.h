@@ -187,6 +187,7 @@ private:
     void createDatabaseProblemPanel();
     void setTaskPageUsable(bool usable, const QString& problem);
     void writeTaskBackupSnapshot();
+    void storeTaskListChoices();
     // The same after a task was added: taken from the task list's lines, which mirror the table then.
     void writeTaskBackupSnapshotOfList();
     void bExportEntireDatabaseClick();
@@ -271,6 +272,8 @@ private:
     QMenu* m_trayMenu = nullptr;
     // Set once the notice of the first hide to the tray was given (kept in the settings file).
     StoredValue* m_trayNoticeShown = nullptr;
+    // The task list's layout as the user left it (TaskListChoices).
+    StoredValue* m_taskListLayout = nullptr;
     CaptureWindow* m_capture = nullptr;
     QTimer* m_timerShowTableEditState = nullptr;
     QTimer* m_timerHideWhenIconic = nullptr;

@@ -1,6 +1,7 @@
 // The task page's part of the main window.
 #include "formtasks.h"
 #include "maintenancepage.h"
+#include "settings/ui/storedvalue.h"
 #include "settingspanel.h"
 #include "tasks/tasksnapshotwriter.h"
 #include "tasks/ui/taskspage.h"
@@ -55,7 +56,17 @@ void TFormTasks::setUpTasksPage()
 
 void TFormTasks::tasksFirstShowBeforeLoad()
 {
+    // The stored values are in place: the list starts as the user left it.
+    m_tasksPage->startChoices = TaskListChoices::decode(m_taskListLayout->text());
     m_tasksPage->removeStartColumns();
+}
+
+void TFormTasks::storeTaskListChoices()
+{
+    // A list that never loaded says nothing about the user's choice: the stored one stays.
+    if (taskDatabaseReady()) {
+        m_taskListLayout->setText(m_tasksPage->listChoices().encode());
+    }
 }
 
 void TFormTasks::tasksFirstShowLoad()

@@ -149,6 +149,11 @@ void TasksPage::createControls()
     edDescription->setToolTip(QStringLiteral("The new task's description (Ctrl+M; Ctrl+N starts a new entry)"));
     bTaskPriorityMoveUp->hide();
     bTaskPriorityMoveDown->hide();
+    lblMoveUnavailable = new QLabel(this);
+    lblMoveUnavailable->setObjectName(QStringLiteral("lblMoveUnavailable"));
+    lblMoveUnavailable->setEnabled(false);
+    lblMoveUnavailable->hide();
+    actions->addWidget(lblMoveUnavailable);
     actions->addStretch();
     layout->addLayout(actions);
 
@@ -252,10 +257,57 @@ ManageCategoriesPage* TasksPage::createManageCategoriesPage(QWidget* page)
 
 // ---- first show
 
+QString TaskListChoices::encode() const
+{
+    return QStringList{QStringLiteral("status=") + status, QStringLiteral("sort=") + sortColumn,
+                       QStringLiteral("ascending=") + QString::number(sortDefault ? 1 : 0),
+                       QStringLiteral("columns=") + startColumnsShown.join(u',')}
+        .join(QStringLiteral("\r\n"));
+}
+
+TaskListChoices TaskListChoices::decode(const QString& text)
+{
+    TaskListChoices choices;
+    for (const QString& line : text.split(u'\n')) {
+        const QString name = line.section(u'=', 0, 0).trimmed();
+        const QString value = line.section(u'=', 1).trimmed();
+        if (name == QLatin1String("status")) {
+            choices.status = value;
+        } else if (name == QLatin1String("sort")) {
+            choices.sortColumn = value;
+        } else if (name == QLatin1String("ascending")) {
+            choices.sortDefault = value != QLatin1String("0");
+        } else if (name == QLatin1String("columns")) {
+            choices.startColumnsShown = value.split(u',', Qt::SkipEmptyParts);
+        }
+    }
+    return choices;
+}
+
 void TasksPage::removeStartColumns()
 {
-    TasksDbListView1->setColumns(
-        TaskList::WithoutColumns(TasksDbListView1->listModel()->columns(), TaskList::kColumnsRemovedAtStart));
+    QStringList removed;
+    for (const QString& column : TaskList::kColumnsRemovedAtStart) {
+        if (!startChoices.startColumnsShown.contains(column, Qt::CaseInsensitive)) {
+            removed << column;
+        }
+    }
+    TasksDbListView1->setColumns(TaskList::WithoutColumns(TasksDbListView1->listModel()->columns(), removed));
+}
+
+TaskListChoices TasksPage::listChoices() const
+{
+    TaskListChoices choices;
+    choices.status = cbTaskStatus->currentText();
+    const TDBListModel* model = TasksDbListView1->listModel();
+    choices.sortColumn = model->lastSortColumn();
+    choices.sortDefault = model->lastSortDefault();
+    for (const QString& column : TaskList::kColumnsRemovedAtStart) {
+        if (model->IsColumnVisible(column)) {
+            choices.startColumnsShown << column;
+        }
+    }
+    return choices;
 }
 
 void TasksPage::firstShowLoad()
@@ -267,8 +319,19 @@ void TasksPage::firstShowLoad()
         const QSignalBlocker blocker(cbCategories);
         cbCategories->setCurrentIndex(0);
     }
+    if (const int status = cbTaskStatus->findText(startChoices.status); status >= 0) {
+        const QSignalBlocker blocker(cbTaskStatus);
+        cbTaskStatus->setCurrentIndex(status);
+    }
     m_list->setCategoryFilter(cbCategories->currentText());
     filterControlChanged(true);
+    // The sort the user left (the filter change sorts by priority).
+    TDBListModel* model = TasksDbListView1->listModel();
+    if (!startChoices.sortColumn.isEmpty() && model->GetDataColumnIdx(startChoices.sortColumn) >= 0 &&
+        (startChoices.sortColumn != model->lastSortColumn() || startChoices.sortDefault != model->lastSortDefault())) {
+        model->SortBy(startChoices.sortColumn, startChoices.sortDefault);
+        selectFirst();
+    }
     // A start is most often for writing a task down: the new-entry box has the keys.
     edDescription->setFocus();
 }
@@ -395,9 +458,15 @@ void TasksPage::applyChange(const TaskChange& change)
 
 void TasksPage::updateMoveButtons()
 {
-    const bool byPriority = TasksDbListView1->listModel()->lastSortColumn() == TaskList::kPriorityColumn;
+    const QString column = TasksDbListView1->listModel()->lastSortColumn();
+    const bool byPriority = column == TaskList::kPriorityColumn;
     bTaskPriorityMoveUp->setVisible(byPriority);
     bTaskPriorityMoveDown->setVisible(byPriority);
+    lblMoveUnavailable->setVisible(!byPriority && !column.isEmpty());
+    lblMoveUnavailable->setText(
+        QStringLiteral("Move up/down: the list is sorted by %1; click the priority header (or press Ctrl+Up/Down) "
+                       "to sort by priority")
+            .arg(column));
 }
 
 void TasksPage::filterControlChanged(bool showPage)

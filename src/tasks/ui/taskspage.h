@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class DueFieldsEditor;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -27,6 +28,20 @@ class TDBListView;
 
 // A task's description as a status message quotes it: on one line, cut short with an ellipsis.
 QString QuotedForStatus(const QString& description);
+
+// The task list's layout as the user left it, kept in the settings file beside the columns file: the
+// status filter, the sort, and which of the columns the start removes were shown. Encoded as
+// "name=value" lines; an empty or unknown text gives the start's own layout.
+struct TaskListChoices
+{
+    QString status;
+    QString sortColumn;
+    bool sortDefault = true;
+    QStringList startColumnsShown;
+
+    QString encode() const;
+    static TaskListChoices decode(const QString& text);
+};
 
 // The task page: the new-entry strip, the action buttons and the task list, with the filter controls,
 // the two floating panels and the category management page it creates for the main window to place.
@@ -50,8 +65,12 @@ public:
     ManageCategoriesPage* createManageCategoriesPage(QWidget* page);
 
     // ---- first show, in this order
-    // The list columns completion_date and deletion_date are removed (their values stay readable).
+    // The list columns completion_date and deletion_date are removed (their values stay readable),
+    // except those the user's stored choice shows.
     void removeStartColumns();
+    // The user's choices as the close stores them, and as the first show applies them (set before it).
+    TaskListChoices listChoices() const;
+    TaskListChoices startChoices;
     // Categories file, recount and drop-downs; the task list loaded, "All" and the status filter applied;
     // the list focused. Raises AppError when the database cannot be read.
     void firstShowLoad();
@@ -138,6 +157,8 @@ public:
     QToolButton* bDeleteEntry;
     QToolButton* bTaskPriorityMoveUp;
     QToolButton* bTaskPriorityMoveDown;
+    // In place of the move buttons while another column is sorted: why they are gone, and the way back.
+    QLabel* lblMoveUnavailable;
     TDBListView* TasksDbListView1;
     QComboBox* cbCategories;
     QComboBox* cbTaskStatus;
