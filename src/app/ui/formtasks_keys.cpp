@@ -75,7 +75,7 @@ QList<QPair<QString, QString>> otherKeys()
         {QStringLiteral("Ctrl+Z"), QStringLiteral("Undo the last task change (task page)")},
         {QStringLiteral("Ctrl+Shift+Z"), QStringLiteral("Redo the task change taken back (task page)")},
         {QStringLiteral("Enter"), QStringLiteral("Search (search box)")},
-        {QStringLiteral("Ctrl+S"), QStringLiteral("Save the note (note editor)")},
+        {QStringLiteral("Ctrl+S"), QStringLiteral("Save the description being edited (description editor)")},
     };
 }
 
