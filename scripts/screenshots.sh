@@ -71,8 +71,7 @@ stop_app() {
 }
 shot() {
     sleep 1
-    # 256 colours keep the files small; the window has few colours anyway.
-    import -window root -colors 256 "$out/$1$suffix.png"
+    import -window root "$out/$1$suffix.png"
     echo "$out/$1$suffix.png"
 }
 key() { xdotool key --window "$window" "$@"; }
@@ -103,6 +102,8 @@ take_set() {
     key ctrl+shift+f ctrl+a BackSpace ctrl+shift+BackSpace ctrl+q
     xdotool mousemove --window "$window" 229 33 click 1
     shot statistics
+    # The pointer leaves the page buttons (it would show one of them lit).
+    xdotool mousemove 1270 890
     # The options panel: Options → General, over the task page.
     key ctrl+q
     key alt+o Return
@@ -118,7 +119,8 @@ take_set() {
     start_app newtask
     capture="$(xdotool search --sync --onlyvisible --name "New task" | head -1)"
     xdotool windowmove "$capture" 380 300
-    xdotool type --window "$capture" --delay 20 "Buy stamps"
+    xdotool windowfocus --sync "$capture"
+    xdotool type --delay 20 "Buy stamps"
     shot capture
     stop_app
 }
