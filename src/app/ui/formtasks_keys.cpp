@@ -97,11 +97,11 @@ void TFormTasks::createCommandMenus()
     if (auto* help = bar->findChild<QMenu*>(QStringLiteral("miHelp"))) {
         before = help->menuAction();
     }
-    for (const CommandMenu& spec : commandMenus()) {
-        auto* menu = new QMenu(QString::fromLatin1(spec.title), bar);
-        menu->setObjectName(QLatin1String(spec.name));
+    for (const CommandMenu& group : commandMenus()) {
+        auto* menu = new QMenu(QString::fromLatin1(group.title), bar);
+        menu->setObjectName(QLatin1String(group.name));
         bar->insertMenu(before, menu);
-        for (const CommandEntry& entry : spec.entries) {
+        for (const CommandEntry& entry : group.entries) {
             if (!entry.action) {
                 menu->addSeparator();
                 continue;
@@ -130,8 +130,8 @@ void TFormTasks::createCommandMenus()
 QList<QPair<QString, QString>> TFormTasks::keyboardShortcuts() const
 {
     QList<QPair<QString, QString>> rows;
-    for (const CommandMenu& spec : commandMenus()) {
-        for (const CommandEntry& entry : spec.entries) {
+    for (const CommandMenu& group : commandMenus()) {
+        for (const CommandEntry& entry : group.entries) {
             if (!entry.action) {
                 continue;
             }
