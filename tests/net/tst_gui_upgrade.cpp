@@ -1,3 +1,4 @@
+#include "common/contrast.h"
 #include "common/paths.h"
 #include "common/textfiles.h"
 #include "loopbackserver.h"
@@ -199,6 +200,10 @@ private slots:
         w->start();
         QCOMPARE(w->errorCode, 0);
         QCOMPARE(label(w, "labelStatus"), status);
+        // The status colour reads on the window.
+        const QString sheet = w->findChild<QLabel*>("labelStatus")->styleSheet();
+        QVERIFY(sheet.startsWith("color: #"));
+        QVERIFY(ContrastRatio(QColor(sheet.mid(7)), w->palette().color(QPalette::Window)) >= 4.5);
         QCOMPARE(label(w, "labelThisVersion"), QString("1.0.0 build:15"));
         QCOMPARE(label(w, "labelRemoteVersion"), QString::fromLatin1(version) + ", 2.38 MB");
         QCOMPARE(w->findChild<QPushButton*>("bDownload")->isVisible(), download);

@@ -48,7 +48,7 @@ private:
         QStringList marks;
         const QAbstractItemModel* model = m_list->model();
         for (int section = 0; section < model->columnCount(); ++section) {
-            QString mark = model->headerData(section, Qt::Horizontal).toString();
+            QString mark = m_list->listModel()->columns().at(section).caption;
             const QVariant filter = model->headerData(section, Qt::Horizontal, TDBListModel::QuickFilterRole);
             if (filter.isValid()) {
                 mark += u'=' + filter.toString();

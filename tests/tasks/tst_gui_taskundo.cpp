@@ -49,8 +49,10 @@ private:
     {
         std::unique_ptr<QMenu> menu(m_page->createListContextMenu(m_list));
         QStringList texts;
-        for (QAction* action : menu->actions()) {
-            texts << action->text() + (action->isEnabled() ? "" : " (off)");
+        // The undo and redo entries (the menu's task commands come before them).
+        for (QAction* action : {m_page->actUndoTask, m_page->actRedoTask}) {
+            texts << (menu->actions().contains(action) ? action->text() + (action->isEnabled() ? "" : " (off)")
+                                                       : QStringLiteral("not in the menu"));
         }
         return texts;
     }

@@ -75,7 +75,7 @@ QList<QPair<QString, QString>> otherKeys()
         {QStringLiteral("Ctrl+Z"), QStringLiteral("Undo the last task change (task page)")},
         {QStringLiteral("Ctrl+Shift+Z"), QStringLiteral("Redo the task change taken back (task page)")},
         {QStringLiteral("Enter"), QStringLiteral("Search (search box)")},
-        {QStringLiteral("Ctrl+S"), QStringLiteral("Save the note (note editor)")},
+        {QStringLiteral("Ctrl+S"), QStringLiteral("Save the description being edited (description editor)")},
     };
 }
 
@@ -97,11 +97,11 @@ void TFormTasks::createCommandMenus()
     if (auto* help = bar->findChild<QMenu*>(QStringLiteral("miHelp"))) {
         before = help->menuAction();
     }
-    for (const CommandMenu& spec : commandMenus()) {
-        auto* menu = new QMenu(QString::fromLatin1(spec.title), bar);
-        menu->setObjectName(QLatin1String(spec.name));
+    for (const CommandMenu& group : commandMenus()) {
+        auto* menu = new QMenu(QString::fromLatin1(group.title), bar);
+        menu->setObjectName(QLatin1String(group.name));
         bar->insertMenu(before, menu);
-        for (const CommandEntry& entry : spec.entries) {
+        for (const CommandEntry& entry : group.entries) {
             if (!entry.action) {
                 menu->addSeparator();
                 continue;
@@ -130,8 +130,8 @@ void TFormTasks::createCommandMenus()
 QList<QPair<QString, QString>> TFormTasks::keyboardShortcuts() const
 {
     QList<QPair<QString, QString>> rows;
-    for (const CommandMenu& spec : commandMenus()) {
-        for (const CommandEntry& entry : spec.entries) {
+    for (const CommandMenu& group : commandMenus()) {
+        for (const CommandEntry& entry : group.entries) {
             if (!entry.action) {
                 continue;
             }

@@ -1,6 +1,7 @@
 #include "formupgrade.h"
 
 #include "common/apperror.h"
+#include "common/contrast.h"
 #include "common/dialogservice.h"
 #include "common/encodings.h"
 #include "common/files.h"
@@ -278,7 +279,9 @@ void TFormUpgrade::showAnswer(const QString& answer)
         m_bDownload->setFocus();
         break;
     }
-    m_labelStatus->setStyleSheet(QStringLiteral("color: ") + colour);
+    // The colour's hue in the shade that reads on this window (pure blue or red do not on every palette).
+    const QColor readable = ReadableTintOn(palette().color(QPalette::Window), QColor(colour));
+    m_labelStatus->setStyleSheet(QStringLiteral("color: ") + readable.name());
 }
 
 void TFormUpgrade::packetRead()

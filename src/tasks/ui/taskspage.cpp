@@ -27,6 +27,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 QToolButton* flatButton(QWidget* parent, const char* name, const QString& caption)
@@ -161,8 +163,15 @@ void TasksPage::createControls()
     TasksDbListView1->setObjectName(TaskList::kListName);
     TasksDbListView1->setColumns(WithValuesInFull(TaskList::DesignColumns(), TasksDbListView1->fontMetrics()));
     TasksDbListView1->setStretchColumn(QStringLiteral("description"));
-    // The headers read in words; the columns files keep the field names.
+    // The headers read in words; the columns files keep the field names. A design column is at least
+    // as wide as its words and the sort mark.
     TasksDbListView1->listModel()->setHeaderTitles(TaskList::ColumnTitles());
+    ListColumns columns = TasksDbListView1->listModel()->columns();
+    for (ListColumn& column : columns) {
+        const QString title = TasksDbListView1->listModel()->headerTitle(column.caption);
+        column.width = std::max(column.width, TasksDbListView1->fontMetrics().horizontalAdvance(title) + 24);
+    }
+    TasksDbListView1->setColumns(columns);
     layout->addWidget(TasksDbListView1, 1);
 
     cbCategories = new QComboBox(this);
