@@ -269,6 +269,44 @@ enum class PadsFileState
 // A list of 10,000 notes takes about 4 MB; a file far larger than any list is not read into memory.
 constexpr qint64 kMaxPadsFileSize = 64 * 1024 * 1024;
 
+// The lines of a pads list file's text, split as SplitTextLines splits. A line that many notes share
+// ("x=20", "visible=0", a font) is held once: at 20,000 notes the list has over 200,000 lines, and a
+// string for each would be most of the memory a load takes.
+QStringList decodeListLines(const QByteArray& bytes)
+{
+    const QString text = DecodeText(bytes);
+    QStringList lines;
+    lines.reserve(text.count(u'\n') + 1);
+    QHash<QStringView, QString> shared;
+    const auto add = [&](QStringView line) {
+        if (line.size() > 64 || line.startsWith(u'[') || line.startsWith(u"name=") || line.startsWith(u"filename=")) {
+            lines.append(line.toString());
+            return;
+        }
+        auto it = shared.find(line);
+        if (it == shared.end()) {
+            it = shared.insert(line, line.toString());
+        }
+        lines.append(*it);
+    };
+    const qsizetype n = text.size();
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r' || c == u'\n') {
+            add(QStringView(text).mid(start, i - start));
+            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
+                ++i;
+            }
+            start = i + 1;
+        }
+    }
+    if (start < n) {
+        add(QStringView(text).mid(start));
+    }
+    return lines;
+}
+
 // Read a pads list file; Good when it can be read and holds the "[pads list]" section header.
 PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray& bytes, QStringList& lines,
                            QString& why)
@@ -287,7 +325,7 @@ PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray&
         why = e.message();
         return PadsFileState::Unreadable;
     }
-    lines = DecodeLines(bytes);
+    lines = decodeListLines(bytes);
     if (std::all_of(lines.cbegin(), lines.cend(), [](const QString& l) { return l.trimmed().isEmpty(); })) {
         return PadsFileState::Empty;
     }
@@ -723,6 +761,11 @@ void PadStore::applyKey(TPadEntry& pad, const QString& key, const QString& value
     }
 }
 
+QString PadStore::pooled(const QString& line)
+{
+    return *m_linePool.insert(line);
+}
+
 QStringList PadStore::PadsFileLines(bool saveNotes)
 {
     QStringList lines;
@@ -755,17 +798,19 @@ QStringList PadStore::PadsFileLines(bool saveNotes)
             block.state = pad.State;
             block.visible = pad.visible;
             block.font = pad.font;
+            // The lines most notes share ("x=20", "visible=0", the font) are held once: at 20,000 notes a
+            // string of its own for each would take tens of megabytes.
             block.lines = QStringList{u'[' + pad.Name + u']',
                                       QStringLiteral("name=") + pad.Name,
                                       QStringLiteral("filename=") + pad.fn,
-                                      QStringLiteral("color=") + QString::number(pad.color),
-                                      QStringLiteral("x=") + QString::number(pad._x),
-                                      QStringLiteral("y=") + QString::number(pad._y),
-                                      QStringLiteral("width=") + QString::number(pad._w),
-                                      QStringLiteral("height=") + QString::number(pad._h),
-                                      QStringLiteral("font=") + FontToText(pad.font),
-                                      QStringLiteral("state=") + QString::number(pad.State),
-                                      QStringLiteral("visible=") + (pad.visible ? u'1' : u'0')};
+                                      pooled(QStringLiteral("color=") + QString::number(pad.color)),
+                                      pooled(QStringLiteral("x=") + QString::number(pad._x)),
+                                      pooled(QStringLiteral("y=") + QString::number(pad._y)),
+                                      pooled(QStringLiteral("width=") + QString::number(pad._w)),
+                                      pooled(QStringLiteral("height=") + QString::number(pad._h)),
+                                      pooled(QStringLiteral("font=") + FontToText(pad.font)),
+                                      pooled(QStringLiteral("state=") + QString::number(pad.State)),
+                                      pooled(QStringLiteral("visible=") + (pad.visible ? u'1' : u'0'))};
         }
         lines += block.lines;
     }

@@ -184,6 +184,8 @@ private:
     // List the unowned note files as closed notes; the names of the notes made.
     QStringList relistUnownedNoteFiles(const QHash<QString, QStringList>& safetyBlocks);
     QString freeRecoveredName(QString name) const;
+    // The one copy of a pads list line many notes share.
+    QString pooled(const QString& line);
 
     Paths m_paths;
     PadDisk& m_disk;
@@ -201,6 +203,8 @@ private:
     QStringList m_savedLines;
     // The same as the bytes read, when the list was not written since it was loaded.
     QByteArray m_savedBytes;
+    // Lines shared by the blocks of many notes (see pooled).
+    QSet<QString> m_linePool;
     bool m_savedKnown = false;
     bool m_loadedCleanly = true;
     // A damaged list file that could not be kept aside is never written over.

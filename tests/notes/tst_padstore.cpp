@@ -690,6 +690,59 @@ private slots:
         QVERIFY(m_dialogs->lastText().contains(".VALIDBAK"));
     }
 
+    // A list read with any line break (and no break after its last line) gives every note its own
+    // settings, shared values and all.
+    void listLoadsWithAnyLineBreak_data()
+    {
+        QTest::addColumn<QByteArray>("lineBreak");
+        QTest::newRow("CR LF") << QByteArray("\r\n");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("CR") << QByteArray("\r");
+    }
+    void listLoadsWithAnyLineBreak()
+    {
+        QFETCH(QByteArray, lineBreak);
+        auto store = freshStore();
+        const QByteArray folder = notes().toUtf8();
+        QList<QByteArray> lines{"[pads Count]", "2", "[pads list]", "Beta", "Alpha"};
+        for (const QByteArray& name : {QByteArray("Alpha"), QByteArray("Beta")}) {
+            lines << "[" + name + "]"
+                  << "name=" + name << "filename=" + folder + "notepad_" + name + ".txt"
+                  << "x=20"
+                  << "y=20"
+                  << "visible=" + QByteArray(name == "Beta" ? "1" : "0");
+        }
+        WriteBytesToNewFile(store->paths().padsFile, lines.join(lineBreak));
+        store->LoadPads();
+        QVERIFY(store->loadedCleanly());
+        QCOMPARE(store->tree(), (QStringList{"Beta", "Alpha"}));
+        const TPadEntry* alpha = store->FindPadByName("Alpha");
+        const TPadEntry* beta = store->FindPadByName("Beta");
+        QVERIFY(alpha && beta);
+        QCOMPARE(alpha->fn, notes() + "notepad_Alpha.txt");
+        QCOMPARE(beta->fn, notes() + "notepad_Beta.txt");
+        QCOMPARE(alpha->_x, 20);
+        QCOMPARE(beta->_y, 20);
+        QVERIFY(!alpha->visible);
+        QVERIFY(beta->visible);
+    }
+
+    // A clean load renews a safety copy that differs from the list, also when only its bytes differ.
+    void cleanLoadRenewsADifferentSafetyCopy()
+    {
+        auto store = freshStore();
+        store->AddPad();
+        store->AddPad();
+        store->SavePads();
+        const QString padsFile = store->paths().padsFile;
+        QByteArray other = fileBytes(padsFile);
+        other[other.size() - 3] = other.at(other.size() - 3) == '0' ? '1' : '0'; // the same length
+        WriteBytesToNewFile(padsFile + ".VALIDBAK", other);
+        store->LoadPads();
+        QVERIFY(store->loadedCleanly());
+        QCOMPARE(fileBytes(padsFile + ".VALIDBAK"), fileBytes(padsFile));
+    }
+
     // The close writes the list when only the look of a note or the tree order changed.
     void closeSavesWhatOnlyTheListHolds_data()
     {

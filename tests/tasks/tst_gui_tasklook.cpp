@@ -250,6 +250,7 @@ private slots:
         m_page->setKeyword("zebra");
         QVERIFY(m_list->emptyText().contains("\"zebra\""));
 
+        QTRY_VERIFY(m_window->notesLoadDone());
         auto* notesEmpty = m_window->findChild<QLabel*>("lbPadsEmpty");
         QVERIFY(notesEmpty);
         QVERIFY(!notesEmpty->text().isEmpty());
