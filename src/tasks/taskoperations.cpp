@@ -202,7 +202,7 @@ TaskChange TaskOperations::saveDates(int id, const TaskExtras& dates)
 TaskChange TaskOperations::saveEdit(int id, const QString& description, const TaskExtras& dates)
 {
     if (description.size() > kMaxDescriptionLength) {
-        ShowInfo(TaskMessages::DescriptionTooLong);
+        ShowInfo(TaskMessages::DescriptionTooLongFor(description.size()));
         return {};
     }
     const std::optional<TaskExtras> extras = mergedDates(id, dates);

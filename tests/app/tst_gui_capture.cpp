@@ -290,16 +290,21 @@ private slots:
     // nothing.
     void renumberTasksKeepsTheListOrder()
     {
-        for (const char* text : {"one", "two", "three", "four"}) {
+        TaskDatabase& db = m_window->database();
+        db.db().execute("delete from tasks");
+        db.readHighestId();
+        m_page->reloadFromDatabase();
+        for (const char* text : {"one", "two", "three"}) {
             QVERIFY(m_page->addTaskFrom("Work", text));
         }
-        TaskDatabase& db = m_window->database();
         db.db().execute("update tasks set id = id + 30000, priority = priority + 30000");
         db.db().execute("delete from tasks where description = 'two'");
         db.readHighestId();
         m_page->reloadFromDatabase();
+        QVERIFY(m_page->addTaskFrom("Work", "four"));
         const QList<int> before = m_page->filteredIds();
         QCOMPARE(before.size(), 3);
+        QCOMPARE(before.last(), 30004);
         QVERIFY(m_page->undoHistory().canUndo());
 
         m_dialogs.clear();
