@@ -68,6 +68,12 @@ std::optional<ExportDate> parseDateOrDay(const QString& trimmed)
 {
     const QDateTime t = ParseDateTime(trimmed);
     if (t.isValid()) {
+        // A date text before the year 1 ("-2024-01-06") names a day outside the calendar: it is kept
+        // as its number, as the exports write such days, so that it reads back the same.
+        const double day = ToDayNumber(t);
+        if (!IsCalendarDayNumber(day)) {
+            return ExportDate{QDateTime(), day};
+        }
         return ExportDate{t, std::nullopt};
     }
     bool ok = false;

@@ -113,6 +113,7 @@ private slots:
         QTest::newRow("date") << "2024-01-08 12:00:00" << true;
         QTest::newRow("beyond the calendar") << "1.0000000000000001e+308" << true;
         QTest::newRow("negative infinity") << "-inf" << true;
+        QTest::newRow("before the year 1") << "-2024-01-06" << true;
         QTest::newRow("a day number inside the calendar is no date text") << "45300.5" << false;
         QTest::newRow("not a number") << "nan" << false;
         QTest::newRow("words") << "yesterday" << false;
@@ -126,7 +127,10 @@ private slots:
         const ImportPlan plan = ParseImport(TransferFormat::Csv, csv, QDateTime::currentDateTime());
         QCOMPARE(plan.tasks.size(), read ? 1 : 0);
         if (read) {
-            QVERIFY(plan.tasks.first().completionDate.isValid() || plan.tasks.first().completionDay.has_value());
+            const TaskRecord& task = plan.tasks.first();
+            QVERIFY(task.completionDate.isValid() || task.completionDay.has_value());
+            // A time is always a calendar date; other days are kept as their numbers.
+            QVERIFY(!task.completionDate.isValid() || IsCalendarDayNumber(ToDayNumber(task.completionDate)));
         }
     }
 };
