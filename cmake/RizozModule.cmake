@@ -1,3 +1,21 @@
+# Ninja reruns a target's automatic moc only when a file it already knew changed, so a header with
+# Q_OBJECT added later (picked up by the globs below) never got its moc code in an existing build
+# folder, and linking failed until the folder was deleted. When the target's file list differs from
+# the one recorded at the last configure, forget the moc step's timestamp so it runs again.
+function(rizoz_rescan_moc_when_files_change TARGET)
+    get_target_property(sources ${TARGET} SOURCES)
+    string(JOIN "\n" current ${sources})
+    set(record "${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_autogen_sources.txt")
+    set(previous "")
+    if(EXISTS "${record}")
+        file(READ "${record}" previous)
+    endif()
+    if(NOT previous STREQUAL current)
+        file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${TARGET}_autogen/timestamp")
+        file(WRITE "${record}" "${current}")
+    endif()
+endfunction()
+
 # rizoz_module(NAME <module> [DEPS ...] [GUI_DEPS ...])
 #
 # Every folder below src/ is one module. Its top-level .cpp files form the core library
@@ -10,6 +28,7 @@ function(rizoz_module NAME)
     if(core_sources)
         add_library(rizoz_${NAME} STATIC ${core_sources})
         target_link_libraries(rizoz_${NAME} PUBLIC rizoz_settings Qt6::Core Qt6::Gui ${M_DEPS})
+        rizoz_rescan_moc_when_files_change(rizoz_${NAME})
     endif()
     if(ui_sources)
         add_library(rizoz_${NAME}_ui STATIC ${ui_sources})
@@ -17,6 +36,7 @@ function(rizoz_module NAME)
             target_link_libraries(rizoz_${NAME}_ui PUBLIC rizoz_${NAME})
         endif()
         target_link_libraries(rizoz_${NAME}_ui PUBLIC rizoz_settings Qt6::Widgets ${M_GUI_DEPS})
+        rizoz_rescan_moc_when_files_change(rizoz_${NAME}_ui)
     endif()
 endfunction()
 
