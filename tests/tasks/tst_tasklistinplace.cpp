@@ -1,8 +1,6 @@
 // Task operations change the shown list in place; what they show must equal the refresh that reloads
 // every row (the list query reopened, the lines loaded, filtered and sorted again).
-#include "support/fakeclock.h"
-#include "support/scripteddialogs.h"
-#include "taskworld.h"
+#include "operationsfixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -40,15 +38,11 @@ struct Shown
 
 Q_DECLARE_METATYPE(Op)
 
-class TestTaskListInPlace : public QObject
+class TestTaskListInPlace : public QObject, private OperationsFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-
     // Ties on purpose: equal priorities, equal entry dates, descriptions equal but for letter case or
     // equal altogether, categories that differ in case only; open and completed tasks; a task without
     // a priority, one without an entry date.
@@ -151,17 +145,9 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_env = std::make_unique<TestEnv>();
-        m_clock = std::make_unique<FakeClock>();
-    }
-    void init()
-    {
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_dialogs->defaultAnswer = true;
-    }
-    void cleanup() { m_dialogs.reset(); }
+    void initTestCase() { startTestCase(); }
+    void init() { startFunction(); }
+    void cleanup() { endFunction(); }
 
     void operationEqualsReload_data()
     {

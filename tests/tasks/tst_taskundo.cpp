@@ -1,10 +1,6 @@
 // Undo and redo of the task operations: the table, the list and the selection end as if the reverse
 // operation had been made by hand, and redo brings back what the operation left.
-#include "support/fakeclock.h"
-#include "support/scripteddialogs.h"
-#include "tasks/sqlengine.h"
-#include "tasks/taskundo.h"
-#include "taskworld.h"
+#include "operationsfixture.h"
 
 #include <QTest>
 
@@ -24,38 +20,18 @@ enum class Op
 // Every row of the table, every column, as stored.
 QStringList tableRows(TaskWorld& w)
 {
-    QStringList rows;
-    SqlStatement statement = w.db.db().prepare(QStringLiteral("select * from tasks order by id"));
-    while (statement.step()) {
-        QStringList values;
-        for (int column = 0; column < statement.columnCount(); ++column) {
-            const QVariant value = statement.rawValue(column);
-            values << (value.isValid() ? value.toString() : QStringLiteral("NULL"));
-        }
-        rows << values.join(u'|');
-    }
-    return rows;
+    return StoredRows(w.db, QStringLiteral("select * from tasks order by id"));
 }
 
 } // namespace
 
 Q_DECLARE_METATYPE(Op)
 
-class TestTaskUndo : public QObject
+class TestTaskUndo : public QObject, private OperationsFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-
-    struct World : TaskWorld
-    {
-        explicit World(TestEnv& env) : TaskWorld(env), undo(db, list) { ops.setUndo(&undo); }
-        TaskUndo undo;
-    };
-
     // Open and completed tasks in two categories; ids 3 and 6 are completed, 5 has no entry date
     // (a NULL column must come back as NULL).
     static void fill(TaskWorld& w)
@@ -67,7 +43,7 @@ private:
     }
 
     // Runs the operation on the third shown row; the id it was made on.
-    static int run(World& w, Op op)
+    static int run(UndoWorld& w, Op op)
     {
         const int row = 2;
         const int id = *w.list.idAt(row);
@@ -98,7 +74,7 @@ private:
     }
 
     // The selection a change asks for, as a task id (-1: none).
-    static int selected(const World& w, const TaskChange& change)
+    static int selected(const UndoWorld& w, const TaskChange& change)
     {
         if (change.selectId >= 0) {
             return w.list.rowOfId(change.selectId) >= 0 ? change.selectId : -1;
@@ -107,17 +83,9 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_env = std::make_unique<TestEnv>();
-        m_clock = std::make_unique<FakeClock>();
-    }
-    void init()
-    {
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_dialogs->defaultAnswer = true;
-    }
-    void cleanup() { m_dialogs.reset(); }
+    void initTestCase() { startTestCase(); }
+    void init() { startFunction(); }
+    void cleanup() { endFunction(); }
 
     void undoRedo_data()
     {
@@ -154,7 +122,7 @@ private slots:
         QFETCH(int, afterUndo);
         QFETCH(int, afterRedo);
 
-        World w(*m_env);
+        UndoWorld w(*m_env);
         fill(w);
         w.start();
         w.list.setCategoryFilter(category);
@@ -196,7 +164,7 @@ private slots:
     // operation drops what could be redone; the oldest steps go beyond the limit.
     void historyOrderAndLimit()
     {
-        World w(*m_env);
+        UndoWorld w(*m_env);
         fill(w);
         w.start();
         const QStringList start = tableRows(w);
@@ -226,7 +194,7 @@ private slots:
     // the history cleared, and the row keeps its new text.
     void changedSinceIsNotOverwritten()
     {
-        World w(*m_env);
+        UndoWorld w(*m_env);
         fill(w);
         w.start();
         w.ops.saveEdit(4, QStringLiteral("mine"));
@@ -241,7 +209,7 @@ private slots:
     // done once the cause is gone.
     void refusedWriteKeepsTheStep()
     {
-        World w(*m_env);
+        UndoWorld w(*m_env);
         fill(w);
         w.start();
         w.ops.saveEdit(4, QStringLiteral("mine"));
