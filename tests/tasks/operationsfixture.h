@@ -8,6 +8,19 @@
 
 #include <memory>
 
+// The operations the tests run on a shown row.
+enum class TaskOp
+{
+    Add,
+    Edit,
+    Complete,
+    Delete,
+    ChangeCategory,
+    MoveUp,
+    MoveDown
+};
+Q_DECLARE_METATYPE(TaskOp)
+
 // A TaskWorld whose operations go on an undo history.
 struct UndoWorld : TaskWorld
 {

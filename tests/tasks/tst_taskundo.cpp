@@ -6,17 +6,6 @@
 
 namespace {
 
-enum class Op
-{
-    Add,
-    Edit,
-    Complete,
-    Delete,
-    ChangeCategory,
-    MoveUp,
-    MoveDown
-};
-
 // Every row of the table, every column, as stored.
 QStringList tableRows(TaskWorld& w)
 {
@@ -24,8 +13,6 @@ QStringList tableRows(TaskWorld& w)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(Op)
 
 class TestTaskUndo : public QObject, private OperationsFixture
 {
@@ -43,31 +30,31 @@ private:
     }
 
     // Runs the operation on the third shown row; the id it was made on.
-    static int run(UndoWorld& w, Op op)
+    static int run(UndoWorld& w, TaskOp op)
     {
         const int row = 2;
         const int id = *w.list.idAt(row);
         TaskChange change;
         switch (op) {
-        case Op::Add:
+        case TaskOp::Add:
             change = w.ops.add(QStringLiteral("errands"), QStringLiteral("new task"));
             return change.done ? change.selectId : -1;
-        case Op::Edit:
+        case TaskOp::Edit:
             change = w.ops.saveEdit(id, QStringLiteral("edited"));
             break;
-        case Op::Complete:
+        case TaskOp::Complete:
             change = w.ops.markCompleted(row);
             break;
-        case Op::Delete:
+        case TaskOp::Delete:
             change = w.ops.deleteTask(row);
             break;
-        case Op::ChangeCategory:
+        case TaskOp::ChangeCategory:
             change =
                 w.ops.changeCategory(id, w.list.valueAt(row, QStringLiteral("category")), QStringLiteral("errands"));
             break;
-        case Op::MoveUp:
-        case Op::MoveDown:
-            change = w.ops.move(id, op == Op::MoveUp ? MoveDirection::Up : MoveDirection::Down);
+        case TaskOp::MoveUp:
+        case TaskOp::MoveDown:
+            change = w.ops.move(id, op == TaskOp::MoveUp ? MoveDirection::Up : MoveDirection::Down);
             break;
         }
         return change.done ? id : -1;
@@ -89,7 +76,7 @@ private slots:
 
     void undoRedo_data()
     {
-        QTest::addColumn<Op>("op");
+        QTest::addColumn<TaskOp>("op");
         QTest::addColumn<QString>("category");
         QTest::addColumn<TaskStatus>("status");
         // The task selected after undo and after redo; 0 stands for the operation's own task.
@@ -100,23 +87,23 @@ private slots:
         // Under "work, Both": 7 5 3 1 (the third row is task 3, which is completed).
         const QString all = QStringLiteral("All");
         const QString work = QStringLiteral("work");
-        QTest::newRow("add") << Op::Add << all << TaskStatus::Open << 0 << 0;
-        QTest::newRow("edit") << Op::Edit << all << TaskStatus::Open << 0 << 0;
+        QTest::newRow("add") << TaskOp::Add << all << TaskStatus::Open << 0 << 0;
+        QTest::newRow("edit") << TaskOp::Edit << all << TaskStatus::Open << 0 << 0;
         // Undone, the task is open again and selected; redone, it leaves the list and its row's
         // successor is selected, as after completing it by hand.
-        QTest::newRow("complete") << Op::Complete << all << TaskStatus::Open << 0 << 4;
-        QTest::newRow("delete") << Op::Delete << all << TaskStatus::Open << 0 << 4;
-        QTest::newRow("delete, Both") << Op::Delete << work << TaskStatus::Both << 0 << 1;
+        QTest::newRow("complete") << TaskOp::Complete << all << TaskStatus::Open << 0 << 4;
+        QTest::newRow("delete") << TaskOp::Delete << all << TaskStatus::Open << 0 << 4;
+        QTest::newRow("delete, Both") << TaskOp::Delete << work << TaskStatus::Both << 0 << 1;
         // Out of the "work" filter and back into it.
-        QTest::newRow("change category, work") << Op::ChangeCategory << work << TaskStatus::Both << 0 << 1;
-        QTest::newRow("change category") << Op::ChangeCategory << all << TaskStatus::Open << 0 << 0;
-        QTest::newRow("move up") << Op::MoveUp << all << TaskStatus::Open << 0 << 0;
-        QTest::newRow("move down") << Op::MoveDown << all << TaskStatus::Open << 0 << 0;
-        QTest::newRow("move down, work") << Op::MoveDown << work << TaskStatus::Both << 0 << 0;
+        QTest::newRow("change category, work") << TaskOp::ChangeCategory << work << TaskStatus::Both << 0 << 1;
+        QTest::newRow("change category") << TaskOp::ChangeCategory << all << TaskStatus::Open << 0 << 0;
+        QTest::newRow("move up") << TaskOp::MoveUp << all << TaskStatus::Open << 0 << 0;
+        QTest::newRow("move down") << TaskOp::MoveDown << all << TaskStatus::Open << 0 << 0;
+        QTest::newRow("move down, work") << TaskOp::MoveDown << work << TaskStatus::Both << 0 << 0;
     }
     void undoRedo()
     {
-        QFETCH(Op, op);
+        QFETCH(TaskOp, op);
         QFETCH(QString, category);
         QFETCH(TaskStatus, status);
         QFETCH(int, afterUndo);
@@ -143,11 +130,12 @@ private slots:
         QVERIFY(change.done);
         QCOMPARE(tableRows(w), tableBefore);
         QCOMPARE(w.list.differenceFromReload(), QString());
-        if (op != Op::Add) {
+        if (op != TaskOp::Add) {
             // The add set the category filter to its task's; every other operation keeps the filter.
             QCOMPARE(w.visibleIds(), shownBefore);
         }
-        QCOMPARE(selected(w, change), afterUndo == 0 ? (op == Op::Add ? w.list.idAt(0).value_or(-1) : id) : afterUndo);
+        QCOMPARE(selected(w, change),
+                 afterUndo == 0 ? (op == TaskOp::Add ? w.list.idAt(0).value_or(-1) : id) : afterUndo);
 
         change = w.undo.redo();
         QVERIFY(change.done);
