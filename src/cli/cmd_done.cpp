@@ -1,6 +1,9 @@
 #include "clicommands.h"
+#include "clidates.h"
 #include "clisession.h"
 #include "common/clock.h"
+#include "tasks/sqlengine.h"
+#include "tasks/taskcompletion.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskoperations.h"
 
@@ -8,16 +11,45 @@ namespace cli {
 namespace {
 int run(CliSession& session)
 {
-    return session.forEachTask([&session](const ListRow& row) {
+    bool refused = false;
+    const int status = session.forEachTask([&session, &refused](const ListRow& row) {
         if (row.completion) {
             throw UserError{QStringLiteral("task %1: %2").arg(row.id).arg(TaskMessages::AlreadyClosed)};
         }
-        session.database().setField(row.id, QStringLiteral("completion_date"), appClock().now());
-        session.out() << "Completed task " << row.id << Qt::endl;
+        TaskDatabase& db = session.database();
+        CompletedTask result;
+        try {
+            // The same step as the window's: a repeating task gets its next occurrence in the same
+            // transaction.
+            result = CompleteTask(db, row.id, appClock().now());
+        } catch (const SqlError&) {
+            throw;
+        } catch (const AppError& e) {
+            // This task stays as it was; the others given go on.
+            session.warn(QString(e.message()).replace(u'\n', u' '));
+            refused = true;
+            return;
+        }
+        if (!result.completed) {
+            // Another program completed it since it was read.
+            throw UserError{QStringLiteral("task %1: %2").arg(row.id).arg(TaskMessages::AlreadyClosed)};
+        }
+        session.out() << "Completed task " << row.id;
+        if (result.nextId > 0) {
+            const TaskExtras next = LoadTaskExtras(db.db().handle(), result.nextId);
+            session.out() << "; next occurrence: task " << result.nextId << ", due " << DueText(next);
+        }
+        session.out() << Qt::endl;
     });
+    return refused ? DataFailure : status;
 }
 } // namespace
 
 extern const CliCommand kDoneCommand;
-const CliCommand kDoneCommand{"done", "done ID...", "Marks tasks as completed.", {}, run};
+const CliCommand kDoneCommand{"done",
+                              "done ID...",
+                              "Marks tasks as completed. A repeating task is followed by its next occurrence: a new "
+                              "task due on the\nnext date of its rule, which moves to it.",
+                              {},
+                              run};
 } // namespace cli

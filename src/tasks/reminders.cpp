@@ -141,6 +141,15 @@ int ReminderScheduler::check()
     return static_cast<int>(claimed.size());
 }
 
+void ReminderScheduler::checkNow()
+{
+    if (!isRunning()) {
+        return;
+    }
+    check();
+    scheduleNext();
+}
+
 void ReminderScheduler::snooze(int id)
 {
     sqlite3* h = m_db.db().handle();

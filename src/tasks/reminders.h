@@ -53,9 +53,9 @@ signals:
 // Shows the reminders of the task database at the wall-clock time they were set for. It looks on every
 // full minute of the wall clock, with a timer armed anew each time for at most a minute: no long timer
 // that a change of the time, a daylight-saving change or a suspend would throw off (after a wake the
-// next look comes within a minute; the window also calls check() when the system says it woke). Each reminder is marked
-// shown in the database before it is shown, so it appears once, also across a restart, a snooze or a clock change; a
-// completed or deleted task's reminder never appears.
+// next look comes within a minute; the window also calls checkNow() when the system says it woke). Each reminder is
+// marked shown in the database before it is shown, so it appears once, also across a restart, a snooze or a clock
+// change; a completed or deleted task's reminder never appears.
 class ReminderScheduler : public QObject
 {
     Q_OBJECT
@@ -75,6 +75,9 @@ public:
 
     // Looks now and shows what is due; returns how many reminders were shown.
     int check();
+    // After a wake from suspend: looks at once and sets the minute check anew (its timer stood still
+    // while the computer slept). Nothing while the scheduler is stopped.
+    void checkNow();
     // Sets the task's reminder to now + kSnoozeMinutes, to be shown again.
     void snooze(int id);
 

@@ -4,9 +4,9 @@
 #include "common/clock.h"
 #include "common/dialogservice.h"
 #include "listview/tdblistmodel.h"
-#include "repeatrule.h"
 #include "sqldates.h"
 #include "sqlengine.h"
+#include "taskcompletion.h"
 #include "taskdatabase.h"
 #include "taskextras.h"
 #include "taskundo.h"
@@ -181,28 +181,18 @@ std::optional<TaskExtras> TaskOperations::mergedDates(int id, const TaskExtras& 
 
 TaskChange TaskOperations::saveDates(int id, const TaskExtras& dates)
 {
-    const std::optional<TaskExtras> extras = mergedDates(id, dates);
-    if (!extras) {
-        return {};
-    }
-    UndoRecord record(m_undo, TaskUndo::kEdit, {id});
-    {
-        SqlTransaction transaction(m_db.db());
-        SaveTaskExtras(m_db.db().handle(), id, *extras);
-        transaction.commit();
-    }
-    record.commit();
-    m_list.taskChanged(id);
-    TaskChange change;
-    change.done = true;
-    change.selectId = id;
-    return change;
+    return saveWithDates(id, std::nullopt, dates);
 }
 
 TaskChange TaskOperations::saveEdit(int id, const QString& description, const TaskExtras& dates)
 {
-    if (description.size() > kMaxDescriptionLength) {
-        ShowInfo(TaskMessages::DescriptionTooLongFor(description.size()));
+    return saveWithDates(id, description, dates);
+}
+
+TaskChange TaskOperations::saveWithDates(int id, const std::optional<QString>& description, const TaskExtras& dates)
+{
+    if (description && description->size() > kMaxDescriptionLength) {
+        ShowInfo(TaskMessages::DescriptionTooLongFor(description->size()));
         return {};
     }
     const std::optional<TaskExtras> extras = mergedDates(id, dates);
@@ -212,7 +202,9 @@ TaskChange TaskOperations::saveEdit(int id, const QString& description, const Ta
     UndoRecord record(m_undo, TaskUndo::kEdit, {id});
     {
         SqlTransaction transaction(m_db.db());
-        m_db.setField(id, QStringLiteral("description"), description);
+        if (description) {
+            m_db.setField(id, QStringLiteral("description"), *description);
+        }
         SaveTaskExtras(m_db.db().handle(), id, *extras);
         transaction.commit();
     }
@@ -273,55 +265,15 @@ int TaskOperations::completeWithRepeat(int id)
     if (m_undo) {
         step = m_undo->begin(TaskUndo::kComplete, {id});
     }
-    const QDateTime now = appClock().now();
-    int next = 0;
-    {
-        // Both rows or neither: a crash half way leaves the task open with its rule.
-        SqlTransaction transaction(m_db.db());
-        m_db.setField(id, QStringLiteral("completion_date"), now);
-        sqlite3* h = m_db.db().handle();
-        TaskExtras extras = LoadTaskExtras(h, id);
-        const std::optional<RepeatRule> rule = RepeatRule::Parse(extras.repeat);
-        if (rule && !rule->isNone()) {
-            const QDate from = extras.due ? SplitDayNumber(*extras.due).date : now.date();
-            const QDate nextDate = NextOccurrence(*rule, from);
-            const double shift = static_cast<double>(from.daysTo(nextDate));
-            TaskExtras following;
-            if (extras.due) {
-                following.due = *extras.due + shift;
-                following.dueAllDay = extras.dueAllDay;
-            } else {
-                following.due = static_cast<double>(ZeroDate().date().daysTo(nextDate));
-            }
-            if (extras.remindAt) {
-                following.remindAt = *extras.remindAt + shift;
-            }
-            following.repeat = RuleForNext(*rule, from).text();
-            following.priority = extras.priority;
-            if (const QString problem = TaskExtrasProblem(following); !problem.isEmpty()) {
-                throw AppError(QStringLiteral("The task was not marked completed: its next occurrence cannot be "
-                                              "added. ") +
-                               problem);
-            }
-            SqlStatement task =
-                m_db.db().prepare(QStringLiteral("select category, description from tasks where id = ?"));
-            task.bind(1, id);
-            task.step();
-            next = m_db.addTaskInTransaction(task.textValue(0), task.textValue(1), now, following);
-            // The rule moves to the next occurrence: the completed task no longer repeats.
-            extras.repeat.clear();
-            SaveTaskExtras(h, id, extras);
-        }
-        transaction.commit();
-    }
-    if (m_undo) {
-        if (next > 0) {
-            step.ids << next;
+    const CompletedTask result = CompleteTask(m_db, id, appClock().now());
+    if (m_undo && result.completed) {
+        if (result.nextId > 0) {
+            step.ids << result.nextId;
             step.before << TaskUndo::Row();
         }
         m_undo->commit(std::move(step));
     }
-    return next;
+    return result.nextId;
 }
 
 TaskChange TaskOperations::deleteTask(int row)

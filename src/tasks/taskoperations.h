@@ -101,10 +101,9 @@ public:
     // On the task of a visible row, after a confirmation (unless ask is false); the row position is kept. A
     // repeating task is completed and its next occurrence added (completeWithRepeat) as one step.
     TaskChange markCompleted(int row, bool ask = true);
-    // Completes the task now; when it repeats, adds the next occurrence in the same transaction: same
-    // category and description, the next due date by the rule (counted from the due date, or from today
-    // without one), the reminder moved by as many days, and the rule moved to it. Returns the new task's
-    // id (0: none). One undo step reverses both.
+    // Completes the task now (CompleteTask, as tasks-cli does): a repeating task's next occurrence is
+    // added in the same transaction. Returns the new task's id (0: none). One undo step reverses both; a
+    // task completed already is left as it is, with no step.
     int completeWithRepeat(int id);
     // Completes the task with this id without asking (a reminder's "Mark completed"); "This record is
     // already closed" when it is completed or gone.
@@ -125,6 +124,8 @@ private:
     TaskChange keepPosition(int row) const;
     // The stored extras of the task with the dates replaced; a message when they cannot be stored.
     std::optional<TaskExtras> mergedDates(int id, const TaskExtras& dates) const;
+    // Stores the dates, and the description when one is given, as one step in one transaction.
+    TaskChange saveWithDates(int id, const std::optional<QString>& description, const TaskExtras& dates);
     // Registers the category; a file that cannot be written is noted in change.problem.
     void registerCategory(const QString& name, TaskChange& change);
 

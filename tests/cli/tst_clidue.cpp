@@ -3,6 +3,7 @@
 // and iCalendar and Taskwarrior files imported again updating their tasks instead of adding them.
 
 #include "cli/taskscli.h"
+#include "clirun.h"
 #include "common/textfiles.h"
 #include "support/fakeclock.h"
 #include "support/testenv.h"
@@ -16,12 +17,6 @@
 #include <memory>
 
 namespace {
-struct Run
-{
-    int status = 0;
-    QString out;
-    QString err;
-};
 
 // Friday 2027-01-15, 10:00.
 const QDateTime kNow(QDate(2027, 1, 15), QTime(10, 0));
@@ -36,24 +31,15 @@ private:
     std::unique_ptr<FakeClock> m_clock;
     QString m_data;
 
-    Run cli(QStringList args, const QString& data = {})
+    CliRun cli(const QStringList& args, const QString& data = {})
     {
-        args.prepend(data.isEmpty() ? m_data : data);
-        args.prepend(QStringLiteral("--data"));
-        Run run;
-        QTextStream out(&run.out);
-        QTextStream err(&run.err);
-        CliConsole console{out, err};
-        run.status = RunTasksCli(args, console);
-        out.flush();
-        err.flush();
-        return run;
+        return RunCli(data.isEmpty() ? m_data : data, args);
     }
 
     // "description|due|remind|repeat" of every task, in list order.
     QStringList listed(const QStringList& options = {}, const QString& data = {})
     {
-        const Run run = cli(QStringList{"list", "--status", "both", "--format", "json"} + options, data);
+        const CliRun run = cli(QStringList{"list", "--status", "both", "--format", "json"} + options, data);
         [&] { QCOMPARE(run.status, 0); }();
         QStringList rows;
         for (const QJsonValue& v : QJsonDocument::fromJson(run.out.toUtf8()).array()) {
@@ -81,7 +67,7 @@ private:
             {"--due", "2027-01-01", "done long ago"},
         };
         for (const QStringList& add : adds) {
-            const Run run = cli(QStringList{"add"} + add);
+            const CliRun run = cli(QStringList{"add"} + add);
             QVERIFY2(run.status == 0, qPrintable(run.err));
         }
         QCOMPARE(cli({"done", "10"}).status, 0);
@@ -97,7 +83,7 @@ private slots:
     void addStoresTheFields()
     {
         m_data = m_env->resetDataFolder();
-        const Run run =
+        const CliRun run =
             cli({"add", "--due", "fri 17:00", "--remind", "9:00", "--repeat", "Every 2 Weeks", "Pay", "rent"});
         QCOMPARE(run.status, 0);
         QVERIFY2(run.out.contains("Added task 1 to >>general, due 2027-01-22 17:00"), qPrintable(run.out));
@@ -125,7 +111,7 @@ private slots:
         QFETCH(QString, message);
         m_data = m_env->resetDataFolder();
         QCOMPARE(cli({"add", "--due", "today", "kept"}).status, 0);
-        const Run run = cli(args);
+        const CliRun run = cli(args);
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QCOMPARE(listed(), QStringList{"kept|2027-01-15||"});
@@ -148,6 +134,54 @@ private slots:
         QCOMPARE(listed(), QStringList{"Final report v2|2027-01-18||"});
     }
 
+    // done on a repeating task completes it and adds the one next occurrence, as the window does: Jan 31
+    // monthly goes to Feb 28, then back to Mar 31, the reminder keeping its distance and the rule moving
+    // on. Completing a completed task adds nothing; with no id left for the next occurrence the task
+    // stays open with its rule, and the other tasks given are done all the same.
+    void doneAddsTheNextOccurrence()
+    {
+        m_data = m_env->resetDataFolder();
+        QCOMPARE(cli({"add", "--category", "home", "--due", "2027-01-31 17:00", "--remind", "2027-01-31 9:00",
+                      "--repeat", "monthly", "Pay", "rent"})
+                     .status,
+                 0);
+        CliRun run = cli({"done", "1"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QString("Completed task 1; next occurrence: task 2, due 2027-02-28 17:00\n"));
+        run = cli({"done", "2"});
+        QVERIFY2(run.status == 0 && run.out.contains("next occurrence: task 3, due 2027-03-31 17:00"),
+                 qPrintable(run.out + run.err));
+        const QStringList walked{"Pay rent|2027-01-31 17:00|2027-01-31 09:00|",
+                                 "Pay rent|2027-02-28 17:00|2027-02-28 09:00|",
+                                 "Pay rent|2027-03-31 17:00|2027-03-31 09:00|monthly"};
+        QStringList rows = listed();
+        rows.sort();
+        QCOMPARE(rows, walked);
+
+        run = cli({"done", "1"});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains("already closed"), qPrintable(run.err));
+        {
+            TaskDatabase db(m_data);
+            QCOMPARE(db.db().scalar("select count(*) from tasks where category = 'home'").toInt(), 3);
+            TaskRecord last;
+            last.id = TaskDatabase::kMaxTaskId;
+            last.category = "home";
+            last.description = "last id";
+            last.inputDate = kNow;
+            db.insertTask(last);
+        }
+        run = cli({"done", "3", QString::number(TaskDatabase::kMaxTaskId)});
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("Task 3 was not marked completed") && run.err.contains("32767") &&
+                     run.err.contains("Nothing was changed"),
+                 qPrintable(run.err));
+        QVERIFY2(run.out.contains("Completed task 32767"), qPrintable(run.out));
+        rows = listed();
+        rows.sort();
+        QCOMPARE(rows, walked + QStringList{"last id|||"});
+    }
+
     void dueFilters_data()
     {
         QTest::addColumn<QString>("window");
@@ -164,7 +198,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QStringList, descriptions);
         fillDue();
-        const Run run = cli({"list", "--due", window, "--format", "tsv"});
+        const CliRun run = cli({"list", "--due", window, "--format", "tsv"});
         QCOMPARE(run.status, 0);
         QStringList got;
         for (const QString& line : run.out.split(u'\n').mid(1)) {
@@ -178,7 +212,7 @@ private slots:
     void agenda()
     {
         fillDue();
-        const Run run = cli({"agenda", "--format", "json"});
+        const CliRun run = cli({"agenda", "--format", "json"});
         QCOMPARE(run.status, 0);
         const QJsonObject agenda = QJsonDocument::fromJson(run.out.toUtf8()).object();
         const auto section = [&](const char* key) {
@@ -191,7 +225,7 @@ private slots:
         QCOMPARE(section("overdue"), (QStringList{"last week", "this morning"}));
         QCOMPARE(section("today"), (QStringList{"all day today", "this evening"}));
         QCOMPARE(section("next_7_days"), (QStringList{"tomorrow", "in six days", "in seven days"}));
-        const Run table = cli({"agenda"});
+        const CliRun table = cli({"agenda"});
         QVERIFY2(table.out.startsWith("Overdue (2)\n"), qPrintable(table.out));
         QVERIFY2(table.out.contains("\nNext 7 days (3)\n"), qPrintable(table.out));
     }
@@ -215,18 +249,18 @@ private slots:
     {
         fillDue();
         QCOMPARE(cli({"edit", "2", "--remind", "8:30", "--repeat", "weekdays"}).status, 0);
-        const Run exported = cli({"export", "--format", "ics", m_data + "tasks.ics"});
+        const CliRun exported = cli({"export", "--format", "ics", m_data + "tasks.ics"});
         QCOMPARE(exported.status, 0);
         QVERIFY2(exported.out.contains("Exported 10 tasks"), qPrintable(exported.out));
         const QString second = m_env->resetDataFolder();
-        const Run imported = cli({"import", m_data + "tasks.ics"}, second);
+        const CliRun imported = cli({"import", m_data + "tasks.ics"}, second);
         QVERIFY2(imported.status == 0 && imported.out.contains("Imported 10 tasks"), qPrintable(imported.out));
         QStringList expected = listed();
         expected.sort();
         QStringList got = listed({}, second);
         got.sort();
         QCOMPARE(got, expected);
-        const Run again = cli({"import", m_data + "tasks.ics", "--format", "ics"});
+        const CliRun again = cli({"import", m_data + "tasks.ics", "--format", "ics"});
         QVERIFY2(again.out.contains("Imported 0 tasks, updated 10"), qPrintable(again.out));
         QCOMPARE(listed().size(), 10);
     }
@@ -241,11 +275,11 @@ private slots:
                             "\"uuid\":\"t\",\"recur\":\"weekly\"},\n"
                             "{\"description\":\"Old\",\"entry\":\"20240105T083000Z\",\"status\":\"deleted\","
                             "\"uuid\":\"c\"}]\n");
-        const Run first = cli({"import", m_data + "tw.json"});
+        const CliRun first = cli({"import", m_data + "tw.json"});
         QCOMPARE(first.status, 0);
         QVERIFY2(first.out.contains("1 deleted task skipped") && first.out.contains("1 recurring template skipped"),
                  qPrintable(first.out));
-        const Run second = cli({"import", m_data + "tw.json"});
+        const CliRun second = cli({"import", m_data + "tw.json"});
         QVERIFY2(second.out.contains("Imported 0 tasks, updated 1"), qPrintable(second.out));
         QCOMPARE(listed().size(), 1);
         QVERIFY(listed().first().endsWith(u"|weekly"));

@@ -1,4 +1,5 @@
 #include "cli/taskscli.h"
+#include "clirun.h"
 #include "common/textfiles.h"
 #include "notes/padstore.h"
 #include "search/searchresults.h"
@@ -19,15 +20,6 @@
 
 #include <future>
 
-namespace {
-struct Run
-{
-    int status = 0;
-    QString out;
-    QString err;
-};
-} // namespace
-
 class TestTasksCli : public QObject
 {
     Q_OBJECT
@@ -36,18 +28,9 @@ private:
     std::unique_ptr<TestEnv> m_env;
     QString m_data;
 
-    Run cli(QStringList args, const QString& data = {})
+    CliRun cli(const QStringList& args, const QString& data = {})
     {
-        args.prepend(data.isEmpty() ? m_data : data);
-        args.prepend(QStringLiteral("--data"));
-        Run run;
-        QTextStream out(&run.out);
-        QTextStream err(&run.err);
-        CliConsole console{out, err};
-        run.status = RunTasksCli(args, console);
-        out.flush();
-        err.flush();
-        return run;
+        return RunCli(data.isEmpty() ? m_data : data, args);
     }
 
     // The ids of every task in list order.
@@ -189,7 +172,7 @@ private slots:
         QFETCH(QString, err);
         QFETCH(QStringList, after);
         fillThree();
-        const Run run = cli(args);
+        const CliRun run = cli(args);
         QVERIFY2(run.out.contains(out), qPrintable(run.out));
         QVERIFY2(run.err.contains(err), qPrintable(run.err));
         QCOMPARE(run.status, status);
@@ -202,7 +185,7 @@ private slots:
     {
         m_data = freshFolder();
         WriteBytesToNewFile(m_data + "tasks.mdb", "junk\r\n");
-        const Run run = cli({"list"});
+        const CliRun run = cli({"list"});
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains("tasks.mdb") || run.err.contains("not a database"), qPrintable(run.err));
         QCOMPARE(ReadBytes(m_data + "tasks.mdb"), QByteArray("junk\r\n"));
@@ -222,7 +205,7 @@ private slots:
         }
         QCOMPARE(cli({"export", m_data + "out.tsv"}).status, 0);
         const QString second = freshFolder();
-        const Run imported = cli({"import", m_data + "out.tsv"}, second);
+        const CliRun imported = cli({"import", m_data + "out.tsv"}, second);
         QCOMPARE(imported.status, 0);
         QVERIFY2(imported.out.contains("Imported 3 tasks"), qPrintable(imported.out));
         QCOMPARE(cli({"export", second + "again.tsv"}, second).status, 0);
@@ -230,7 +213,7 @@ private slots:
         QCOMPARE(LoadLines(m_data + "out.tsv").size(), 3);
 
         // The same ids cannot be imported twice: nothing is written.
-        const Run again = cli({"import", m_data + "out.tsv"}, second);
+        const CliRun again = cli({"import", m_data + "out.tsv"}, second);
         QCOMPARE(again.status, 2);
         QVERIFY(again.err.contains("already holds a task with id 1"));
         QCOMPARE(listedIds(second), (QStringList{"2", "1"}));
@@ -253,7 +236,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         m_data = freshFolder();
         WriteBytesToNewFile(m_data + "in.csv", bytes);
-        const Run run = cli({"import", m_data + "in.csv"});
+        const CliRun run = cli({"import", m_data + "in.csv"});
         QCOMPARE(run.status, 0);
         QVERIFY2(run.err.contains("columns ignored: extra"), qPrintable(run.err));
         const QString listed = cli({"list", "--format", "tsv"}).out;
@@ -271,10 +254,10 @@ private slots:
                                                "bad priority,,high\n"
                                                ",,\n"
                                                "\"multi\nline\",,5\n");
-        const Run dry = cli({"import", "--dry-run", m_data + "in.csv"});
+        const CliRun dry = cli({"import", "--dry-run", m_data + "in.csv"});
         QCOMPARE(dry.status, 3);
         QVERIFY(listedIds().isEmpty());
-        const Run run = cli({"import", m_data + "in.csv"});
+        const CliRun run = cli({"import", m_data + "in.csv"});
         QCOMPARE(run.status, 3);
         for (const char* expected : {"in.csv:3: 4 fields", "in.csv:4: a date", "in.csv:5: the priority",
                                      "in.csv:6: the description is empty"}) {
@@ -294,7 +277,7 @@ private slots:
 {"id":0,"description":"Old idea","entry":"20230101T000000Z","status":"deleted","uuid":"c"},
 {"id":2,"description":"No project","entry":"20240110T100000Z","status":"waiting","uuid":"d"}
 ])");
-        const Run dry = cli({"import", m_data + "tw.json", "--dry-run"});
+        const CliRun dry = cli({"import", m_data + "tw.json", "--dry-run"});
         QCOMPARE(dry.status, 0);
         QVERIFY2(
             dry.out.contains("3 tasks to import, 0 rows with errors, 1 deleted task skipped (deleted in Taskwarrior)"),
@@ -347,7 +330,7 @@ private slots:
         if (dryRun) {
             args << "--dry-run";
         }
-        const Run run = cli(args);
+        const CliRun run = cli(args);
         QVERIFY2(run.status == status, qPrintable(run.err));
         const QString list = cli({"list", "--status", "both", "--format", "tsv"}).out.section(u'\n', 1);
         QVERIFY2(listed.isEmpty() ? list.isEmpty() : list.startsWith(listed), qPrintable(list));
@@ -366,7 +349,7 @@ private slots:
             csv += QStringLiteral("task %1\n").arg(i);
         }
         WriteBytesToNewFile(m_data + "in.csv", csv.toUtf8());
-        const Run run = cli({"import", m_data + "in.csv"});
+        const CliRun run = cli({"import", m_data + "in.csv"});
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains("ids up to 32767"), qPrintable(run.err));
         QCOMPARE(listedIds(), QStringList{"32760"});
@@ -386,7 +369,7 @@ private slots:
         }
         m_data = freshFolder();
         WriteBytesToNewFile(m_data + "in.csv", csv.toUtf8());
-        const Run run = cli({"import", m_data + "in.csv"}, data);
+        const CliRun run = cli({"import", m_data + "in.csv"}, data);
         QVERIFY2(run.status == 2, qPrintable(run.err));
         QVERIFY2(run.err.contains("Nothing was imported") && run.err.contains(data + "tasks.mdb") &&
                      run.err.contains("(database or disk is full)") && run.err.contains("Free some space"),
@@ -395,7 +378,7 @@ private slots:
 
         // Any other write names the database too.
         disk.fill();
-        const Run add = cli({"add", "second"}, data);
+        const CliRun add = cli({"add", "second"}, data);
         QCOMPARE(add.status, 2);
         QVERIFY2(add.err.contains(data + "tasks.mdb") && add.err.contains("(database or disk is full)") &&
                      add.err.contains("Free some space"),
@@ -438,12 +421,12 @@ private slots:
                  << "both"
                  << "--format"
                  << "tsv";
-            const Run run = cli(QStringList{"list"} + args);
+            const CliRun run = cli(QStringList{"list"} + args);
             [&] { QCOMPARE(run.status, 0); }();
             return int(run.out.count(u'\n')) - 1;
         };
         for (const QString& category : {QString("All"), QString("café"), QString("(no category)")}) {
-            const Run run = cli({"report", "--from", from, "--to", to, "--category", category, "--format", "json"});
+            const CliRun run = cli({"report", "--from", from, "--to", to, "--category", category, "--format", "json"});
             QCOMPARE(run.status, 0);
             const QJsonObject report = QJsonDocument::fromJson(run.out.toUtf8()).object();
             QVERIFY(report.value("new_tasks").toInt() > 0);
@@ -463,7 +446,7 @@ private slots:
                 }
             }
             for (const QJsonValue& row : report.value("open_by_category").toArray()) {
-                const Run open = cli({"list", "--category", row["category"].toString(), "--format", "tsv"});
+                const CliRun open = cli({"list", "--category", row["category"].toString(), "--format", "tsv"});
                 QCOMPARE(int(open.out.count(u'\n')) - 1, row["tasks"].toInt());
             }
             for (const QJsonValue& row : report.value("summary").toArray()) {
@@ -472,7 +455,7 @@ private slots:
             }
         }
         // Case and blank variants are one category; blank and "All" tasks have a visible name.
-        const Run run = cli({"report", "--from", from, "--to", to, "--format", "json"});
+        const CliRun run = cli({"report", "--from", from, "--to", to, "--format", "json"});
         QStringList names;
         for (const QJsonValue& row : QJsonDocument::fromJson(run.out.toUtf8()).object().value("summary").toArray()) {
             names << row["category"].toString().toCaseFolded();
@@ -494,7 +477,7 @@ private slots:
         const QStringList before = filesIn(m_data);
         QVERIFY(!before.isEmpty());
 
-        Run run = cli({"search", "Milk"});
+        CliRun run = cli({"search", "Milk"});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QString("note shopping:2: MILK and caf\u00e9\nnote old:1: milk\n"));
         run = cli({"search", "CAFE"});
@@ -536,7 +519,7 @@ private slots:
             if (!ignoreAccents) {
                 QCOMPARE(window.results3Found, found);
             }
-            const Run run =
+            const CliRun run =
                 cli(ignoreAccents ? QStringList{"search", needle} : QStringList{"search", "--match-accents", needle});
             QCOMPARE(run.status, window.results3Found ? 0 : 1);
             QCOMPARE(run.out.startsWith("note tricky:"), window.results3Found);
@@ -555,7 +538,7 @@ private slots:
         auto adding = std::async(std::launch::async, [&] { return cli({"add", "second"}); });
         QTest::qWait(300);
         other.execute("commit");
-        const Run run = adding.get();
+        const CliRun run = adding.get();
         QCOMPARE(run.status, 0);
         QCOMPARE(listedIds(), (QStringList{"2", "1"}));
     }

@@ -20,6 +20,8 @@ TestEnv::TestEnv()
     qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/config")).toUtf8());
     qputenv("XDG_CACHE_HOME", (base + QStringLiteral("/cache")).toUtf8());
     qputenv("XDG_RUNTIME_DIR", (base + QStringLiteral("/runtime")).toUtf8());
+    // No test reaches the machine's system bus (the window listens there for wakes from suspend).
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + (base + QStringLiteral("/runtime/no-system-bus")).toUtf8());
     QStandardPaths::setTestModeEnabled(true);
     // Retried file operations try as often as in the program but never sleep between attempts.
     setRetryPolicy({RetryPolicy().attempts, 0, 0, nullptr});

@@ -8,9 +8,12 @@
 #include "tasks/reminders.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskextras.h"
+#include "tasks/wakewatcher.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
@@ -77,6 +80,25 @@ public slots:
     }
     QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
 };
+
+// Counts a marker signal: everything sent before it on the same connection has been handled.
+class Marker : public QObject
+{
+    Q_OBJECT
+
+public:
+    int count = 0;
+
+public slots:
+    void mark() { ++count; }
+};
+
+QDBusMessage sleepSignal(bool goingToSleep)
+{
+    QDBusMessage message = QDBusMessage::createSignal(WakeWatcher::kPath, WakeWatcher::kInterface, "PrepareForSleep");
+    message << goingToSleep;
+    return message;
+}
 
 } // namespace
 
@@ -283,6 +305,56 @@ private slots:
         QTRY_COMPARE(fallback, QStringList{"2 missed reminders"});
         QCOMPARE(service.calls.size(), 1);
         QDBusConnection::disconnectFromBus("fake-service");
+    }
+
+    // logind's PrepareForSleep(false) makes the scheduler look at once: a reminder that came due during
+    // the suspend shows on the wake. The signal sent before the suspend, and the wake signal from a
+    // program that is not logind, do nothing.
+    void wakeFromSuspendLooksAtOnce()
+    {
+        if (!privateBus()) {
+            QSKIP("dbus-run-session is not installed: no private bus for the fake logind");
+        }
+        QDBusConnection login = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fake-login1");
+        QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "not-login1");
+        QVERIFY(login.registerService(WakeWatcher::kService));
+        m_clock->set(at(2027, 6, 1, 8, 0));
+        fill({at(2027, 6, 1, 9, 0)});
+        RecordingNotifier notifier;
+        ReminderScheduler scheduler(*m_db, notifier);
+        scheduler.start();
+        WakeWatcher watcher(QDBusConnection::sessionBus());
+        QVERIFY(watcher.isListening());
+        connect(&watcher, &WakeWatcher::woke, &scheduler, &ReminderScheduler::checkNow);
+        QSignalSpy woke(&watcher, &WakeWatcher::woke);
+        Marker marker;
+        QVERIFY(QDBusConnection::sessionBus().connect(WakeWatcher::kService, "/marker", "test.Marker", "Mark", &marker,
+                                                      SLOT(mark())));
+        // A call answered on the watcher's connection: the bus has its match rules before any signal.
+        QVERIFY(QDBusConnection::sessionBus().interface()->isServiceRegistered(WakeWatcher::kService));
+
+        // Asleep from 8:00 to 13:00.
+        m_clock->set(at(2027, 6, 1, 13, 0));
+        QVERIFY(login.send(sleepSignal(true)));
+        QVERIFY(other.send(sleepSignal(false)));
+        // Answered once the bus has passed the signal on: it reaches the watcher before the real wake.
+        QVERIFY(other.interface()->isServiceRegistered(WakeWatcher::kService));
+        QVERIFY(login.send(sleepSignal(false)));
+        QVERIFY(login.send(QDBusMessage::createSignal("/marker", "test.Marker", "Mark")));
+        QTRY_COMPARE(marker.count, 1);
+        QCOMPARE(woke.size(), 1);
+        QCOMPARE(notifier.allIds(), QList<int>{1});
+        QVERIFY(scheduler.isRunning());
+        QDBusConnection::disconnectFromBus("fake-login1");
+        QDBusConnection::disconnectFromBus("not-login1");
+    }
+
+    // Without a system bus (or logind) the watcher says nothing, not even a warning.
+    void wakeWatcherSilentWithoutBus()
+    {
+        QTest::failOnWarning(QRegularExpression("."));
+        WakeWatcher watcher;
+        QVERIFY(!watcher.isListening());
     }
 };
 

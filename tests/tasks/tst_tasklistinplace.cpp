@@ -1,24 +1,11 @@
 // Task operations change the shown list in place; what they show must equal the refresh that reloads
 // every row (the list query reopened, the lines loaded, filtered and sorted again).
-#include "support/fakeclock.h"
-#include "support/scripteddialogs.h"
-#include "taskworld.h"
+#include "operationsfixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
 namespace {
-
-enum class Op
-{
-    Add,
-    Edit,
-    Complete,
-    Delete,
-    ChangeCategory,
-    MoveUp,
-    MoveDown
-};
 
 // How the list is shown before the operation: the filters, then how the user left the shown lines.
 struct Shown
@@ -38,17 +25,11 @@ struct Shown
 
 } // namespace
 
-Q_DECLARE_METATYPE(Op)
-
-class TestTaskListInPlace : public QObject
+class TestTaskListInPlace : public QObject, private OperationsFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-
     // Ties on purpose: equal priorities, equal entry dates, descriptions equal but for letter case or
     // equal altogether, categories that differ in case only; open and completed tasks; a task without
     // a priority, one without an entry date.
@@ -112,36 +93,36 @@ private:
     }
 
     // True when the operation changed a task (and so refreshed the list).
-    static bool run(TaskWorld& w, Op op)
+    static bool run(TaskWorld& w, TaskOp op)
     {
         TaskChange change;
         const int row = std::min(2, w.list.rowCount() - 1);
         const std::optional<int> id = w.list.idAt(row);
         try {
             switch (op) {
-            case Op::Add:
+            case TaskOp::Add:
                 change = w.ops.add(QStringLiteral("work"), QStringLiteral("new alpha task"));
                 break;
-            case Op::Edit:
+            case TaskOp::Edit:
                 if (id) {
                     change = w.ops.saveEdit(*id, QStringLiteral("omega"));
                 }
                 break;
-            case Op::Complete:
+            case TaskOp::Complete:
                 change = w.ops.markCompleted(row);
                 break;
-            case Op::Delete:
+            case TaskOp::Delete:
                 change = w.ops.deleteTask(row);
                 break;
-            case Op::ChangeCategory:
+            case TaskOp::ChangeCategory:
                 if (id) {
                     const QString old = w.list.valueAt(row, QStringLiteral("category"));
                     change = w.ops.changeCategory(*id, old, old == QLatin1String("home") ? "work" : "home");
                 }
                 break;
-            case Op::MoveUp:
-            case Op::MoveDown:
-                change = w.ops.move(id, op == Op::MoveUp ? MoveDirection::Up : MoveDirection::Down);
+            case TaskOp::MoveUp:
+            case TaskOp::MoveDown:
+                change = w.ops.move(id, op == TaskOp::MoveUp ? MoveDirection::Up : MoveDirection::Down);
                 break;
             }
         } catch (const AppError&) {
@@ -151,34 +132,26 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_env = std::make_unique<TestEnv>();
-        m_clock = std::make_unique<FakeClock>();
-    }
-    void init()
-    {
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_dialogs->defaultAnswer = true;
-    }
-    void cleanup() { m_dialogs.reset(); }
+    void initTestCase() { startTestCase(); }
+    void init() { startFunction(); }
+    void cleanup() { endFunction(); }
 
     void operationEqualsReload_data()
     {
-        QTest::addColumn<Op>("op");
+        QTest::addColumn<TaskOp>("op");
         QTest::addColumn<int>("shownIndex");
         QTest::addColumn<QString>("sortColumn");
         QTest::addColumn<bool>("sortDefault");
         QTest::addColumn<bool>("inPlace");
 
-        const QList<std::pair<Op, const char*>> ops = {
-            {Op::Add, "add"},
-            {Op::Edit, "edit"},
-            {Op::Complete, "complete"},
-            {Op::Delete, "delete"},
-            {Op::ChangeCategory, "change category"},
-            {Op::MoveUp, "move up"},
-            {Op::MoveDown, "move down"},
+        const QList<std::pair<TaskOp, const char*>> ops = {
+            {TaskOp::Add, "add"},
+            {TaskOp::Edit, "edit"},
+            {TaskOp::Complete, "complete"},
+            {TaskOp::Delete, "delete"},
+            {TaskOp::ChangeCategory, "change category"},
+            {TaskOp::MoveUp, "move up"},
+            {TaskOp::MoveDown, "move down"},
         };
         const QStringList columns = {"id", "category", "description", "input_date", "priority"};
         const QList<Shown> states = shownStates();
@@ -190,7 +163,7 @@ private slots:
                         // Only an add that keeps the filter and finds the list sorted by priority needs no
                         // new filter run; the others need one only after a quick filter or "Clear filter".
                         bool inPlace = state.rebuild == Shown::None;
-                        if (op == Op::Add) {
+                        if (op == TaskOp::Add) {
                             inPlace = inPlace && state.category == QLatin1String("work") && state.keyword.isEmpty() &&
                                       column == QLatin1String("priority") && sortDefault;
                         }
@@ -204,7 +177,7 @@ private slots:
     }
     void operationEqualsReload()
     {
-        QFETCH(Op, op);
+        QFETCH(TaskOp, op);
         QFETCH(int, shownIndex);
         QFETCH(QString, sortColumn);
         QFETCH(bool, sortDefault);

@@ -1,12 +1,8 @@
 // Due dates, reminders and repeat rules through the task operations: they go with their task through
 // delete, complete, undo and redo, and a repeating task is followed by exactly one next occurrence.
 #include "common/dates.h"
-#include "support/fakeclock.h"
-#include "support/scripteddialogs.h"
-#include "tasks/sqlengine.h"
+#include "operationsfixture.h"
 #include "tasks/taskextras.h"
-#include "tasks/taskundo.h"
-#include "taskworld.h"
 
 #include <QTest>
 
@@ -20,20 +16,8 @@ double day(int y, int m, int d, int h = 0, int mi = 0)
 // Both tables, every row, as stored.
 QStringList storedRows(TaskWorld& w)
 {
-    QStringList rows;
-    for (const char* sql : {"select * from tasks order by id", "select * from task_extras order by task_id"}) {
-        SqlStatement statement = w.db.db().prepare(QString::fromLatin1(sql));
-        while (statement.step()) {
-            QStringList values;
-            for (int column = 0; column < statement.columnCount(); ++column) {
-                const QVariant value = statement.rawValue(column);
-                values << (value.isValid() ? value.toString() : QStringLiteral("NULL"));
-            }
-            rows << values.join(u'|');
-        }
-        rows << QStringLiteral("--");
-    }
-    return rows;
+    return StoredRows(w.db, QStringLiteral("select * from tasks order by id")) + QStringList{"--"} +
+           StoredRows(w.db, QStringLiteral("select * from task_extras order by task_id"));
 }
 
 int orphans(TaskWorld& w)
@@ -53,21 +37,11 @@ enum class Op
 
 Q_DECLARE_METATYPE(Op)
 
-class TestTaskRepeat : public QObject
+class TestTaskRepeat : public QObject, private OperationsFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-
-    struct World : TaskWorld
-    {
-        explicit World(TestEnv& env) : TaskWorld(env), undo(db, list) { ops.setUndo(&undo); }
-        TaskUndo undo;
-    };
-
     static TaskExtras repeating(double due, const QString& rule, std::optional<double> remind = {})
     {
         TaskExtras e;
@@ -80,7 +54,7 @@ private:
     }
 
     // Tasks 1..4 in "work"; task 2 repeats monthly from Jan 31 with a reminder, task 3 has a due date.
-    static void fill(World& w)
+    static void fill(UndoWorld& w)
     {
         for (int id = 1; id <= 4; ++id) {
             w.insert(id, "work");
@@ -94,17 +68,9 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_env = std::make_unique<TestEnv>();
-        m_clock = std::make_unique<FakeClock>();
-    }
-    void init()
-    {
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_dialogs->defaultAnswer = true;
-    }
-    void cleanup() { m_dialogs.reset(); }
+    void initTestCase() { startTestCase(); }
+    void init() { startFunction(); }
+    void cleanup() { endFunction(); }
 
     void undoRedoCarryTheExtras_data()
     {
@@ -121,7 +87,7 @@ private slots:
     {
         QFETCH(Op, op);
         QFETCH(int, id);
-        World w(*m_env);
+        UndoWorld w(*m_env);
         fill(w);
         const QStringList before = storedRows(w);
         const int row = w.list.rowOfId(id);
@@ -167,7 +133,7 @@ private slots:
     // the new ones walks Jan 31 -> Feb 29 -> Mar 31 -> Apr 30.
     void completeAddsTheNextOccurrence()
     {
-        World w(*m_env);
+        UndoWorld w(*m_env);
         fill(w);
         const double firstRemindOffset = day(2024, 1, 31) - day(2024, 1, 30, 18);
         int current = 2;
@@ -202,7 +168,7 @@ private slots:
     // Without a due date the next occurrence is counted from today.
     void repeatWithoutDueCountsFromToday()
     {
-        World w(*m_env);
+        UndoWorld w(*m_env);
         fill(w);
         TaskExtras rule;
         rule.repeat = "every 2 days";
@@ -216,7 +182,7 @@ private slots:
     // When the next occurrence cannot be added (no id left), the task is not completed either.
     void completeWithRepeatIsAllOrNothing()
     {
-        World w(*m_env);
+        UndoWorld w(*m_env);
         fill(w);
         w.insert(TaskDatabase::kMaxTaskId, "work", "last id", 0);
         w.list.refresh();
@@ -232,7 +198,7 @@ private slots:
     // reminder is not made to fire again.
     void reminderShownAfterTheStep()
     {
-        World w(*m_env);
+        UndoWorld w(*m_env);
         fill(w);
         w.ops.saveEdit(2, "renamed");
         MarkReminderDone(w.db.db().handle(), 2);
@@ -251,7 +217,7 @@ private slots:
 
     void refusedDatesSayWhy()
     {
-        World w(*m_env);
+        UndoWorld w(*m_env);
         fill(w);
         TaskExtras dates;
         dates.due = day(1899, 12, 31);

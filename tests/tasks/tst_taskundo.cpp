@@ -1,61 +1,24 @@
 // Undo and redo of the task operations: the table, the list and the selection end as if the reverse
 // operation had been made by hand, and redo brings back what the operation left.
-#include "support/fakeclock.h"
-#include "support/scripteddialogs.h"
-#include "tasks/sqlengine.h"
-#include "tasks/taskundo.h"
-#include "taskworld.h"
+#include "operationsfixture.h"
 
 #include <QTest>
 
 namespace {
 
-enum class Op
-{
-    Add,
-    Edit,
-    Complete,
-    Delete,
-    ChangeCategory,
-    MoveUp,
-    MoveDown
-};
-
 // Every row of the table, every column, as stored.
 QStringList tableRows(TaskWorld& w)
 {
-    QStringList rows;
-    SqlStatement statement = w.db.db().prepare(QStringLiteral("select * from tasks order by id"));
-    while (statement.step()) {
-        QStringList values;
-        for (int column = 0; column < statement.columnCount(); ++column) {
-            const QVariant value = statement.rawValue(column);
-            values << (value.isValid() ? value.toString() : QStringLiteral("NULL"));
-        }
-        rows << values.join(u'|');
-    }
-    return rows;
+    return StoredRows(w.db, QStringLiteral("select * from tasks order by id"));
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(Op)
-
-class TestTaskUndo : public QObject
+class TestTaskUndo : public QObject, private OperationsFixture
 {
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnv> m_env;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<ScriptedDialogs> m_dialogs;
-
-    struct World : TaskWorld
-    {
-        explicit World(TestEnv& env) : TaskWorld(env), undo(db, list) { ops.setUndo(&undo); }
-        TaskUndo undo;
-    };
-
     // Open and completed tasks in two categories; ids 3 and 6 are completed, 5 has no entry date
     // (a NULL column must come back as NULL).
     static void fill(TaskWorld& w)
@@ -67,38 +30,38 @@ private:
     }
 
     // Runs the operation on the third shown row; the id it was made on.
-    static int run(World& w, Op op)
+    static int run(UndoWorld& w, TaskOp op)
     {
         const int row = 2;
         const int id = *w.list.idAt(row);
         TaskChange change;
         switch (op) {
-        case Op::Add:
+        case TaskOp::Add:
             change = w.ops.add(QStringLiteral("errands"), QStringLiteral("new task"));
             return change.done ? change.selectId : -1;
-        case Op::Edit:
+        case TaskOp::Edit:
             change = w.ops.saveEdit(id, QStringLiteral("edited"));
             break;
-        case Op::Complete:
+        case TaskOp::Complete:
             change = w.ops.markCompleted(row);
             break;
-        case Op::Delete:
+        case TaskOp::Delete:
             change = w.ops.deleteTask(row);
             break;
-        case Op::ChangeCategory:
+        case TaskOp::ChangeCategory:
             change =
                 w.ops.changeCategory(id, w.list.valueAt(row, QStringLiteral("category")), QStringLiteral("errands"));
             break;
-        case Op::MoveUp:
-        case Op::MoveDown:
-            change = w.ops.move(id, op == Op::MoveUp ? MoveDirection::Up : MoveDirection::Down);
+        case TaskOp::MoveUp:
+        case TaskOp::MoveDown:
+            change = w.ops.move(id, op == TaskOp::MoveUp ? MoveDirection::Up : MoveDirection::Down);
             break;
         }
         return change.done ? id : -1;
     }
 
     // The selection a change asks for, as a task id (-1: none).
-    static int selected(const World& w, const TaskChange& change)
+    static int selected(const UndoWorld& w, const TaskChange& change)
     {
         if (change.selectId >= 0) {
             return w.list.rowOfId(change.selectId) >= 0 ? change.selectId : -1;
@@ -107,21 +70,13 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        m_env = std::make_unique<TestEnv>();
-        m_clock = std::make_unique<FakeClock>();
-    }
-    void init()
-    {
-        m_dialogs = std::make_unique<ScriptedDialogs>();
-        m_dialogs->defaultAnswer = true;
-    }
-    void cleanup() { m_dialogs.reset(); }
+    void initTestCase() { startTestCase(); }
+    void init() { startFunction(); }
+    void cleanup() { endFunction(); }
 
     void undoRedo_data()
     {
-        QTest::addColumn<Op>("op");
+        QTest::addColumn<TaskOp>("op");
         QTest::addColumn<QString>("category");
         QTest::addColumn<TaskStatus>("status");
         // The task selected after undo and after redo; 0 stands for the operation's own task.
@@ -132,29 +87,29 @@ private slots:
         // Under "work, Both": 7 5 3 1 (the third row is task 3, which is completed).
         const QString all = QStringLiteral("All");
         const QString work = QStringLiteral("work");
-        QTest::newRow("add") << Op::Add << all << TaskStatus::Open << 0 << 0;
-        QTest::newRow("edit") << Op::Edit << all << TaskStatus::Open << 0 << 0;
+        QTest::newRow("add") << TaskOp::Add << all << TaskStatus::Open << 0 << 0;
+        QTest::newRow("edit") << TaskOp::Edit << all << TaskStatus::Open << 0 << 0;
         // Undone, the task is open again and selected; redone, it leaves the list and its row's
         // successor is selected, as after completing it by hand.
-        QTest::newRow("complete") << Op::Complete << all << TaskStatus::Open << 0 << 4;
-        QTest::newRow("delete") << Op::Delete << all << TaskStatus::Open << 0 << 4;
-        QTest::newRow("delete, Both") << Op::Delete << work << TaskStatus::Both << 0 << 1;
+        QTest::newRow("complete") << TaskOp::Complete << all << TaskStatus::Open << 0 << 4;
+        QTest::newRow("delete") << TaskOp::Delete << all << TaskStatus::Open << 0 << 4;
+        QTest::newRow("delete, Both") << TaskOp::Delete << work << TaskStatus::Both << 0 << 1;
         // Out of the "work" filter and back into it.
-        QTest::newRow("change category, work") << Op::ChangeCategory << work << TaskStatus::Both << 0 << 1;
-        QTest::newRow("change category") << Op::ChangeCategory << all << TaskStatus::Open << 0 << 0;
-        QTest::newRow("move up") << Op::MoveUp << all << TaskStatus::Open << 0 << 0;
-        QTest::newRow("move down") << Op::MoveDown << all << TaskStatus::Open << 0 << 0;
-        QTest::newRow("move down, work") << Op::MoveDown << work << TaskStatus::Both << 0 << 0;
+        QTest::newRow("change category, work") << TaskOp::ChangeCategory << work << TaskStatus::Both << 0 << 1;
+        QTest::newRow("change category") << TaskOp::ChangeCategory << all << TaskStatus::Open << 0 << 0;
+        QTest::newRow("move up") << TaskOp::MoveUp << all << TaskStatus::Open << 0 << 0;
+        QTest::newRow("move down") << TaskOp::MoveDown << all << TaskStatus::Open << 0 << 0;
+        QTest::newRow("move down, work") << TaskOp::MoveDown << work << TaskStatus::Both << 0 << 0;
     }
     void undoRedo()
     {
-        QFETCH(Op, op);
+        QFETCH(TaskOp, op);
         QFETCH(QString, category);
         QFETCH(TaskStatus, status);
         QFETCH(int, afterUndo);
         QFETCH(int, afterRedo);
 
-        World w(*m_env);
+        UndoWorld w(*m_env);
         fill(w);
         w.start();
         w.list.setCategoryFilter(category);
@@ -175,11 +130,12 @@ private slots:
         QVERIFY(change.done);
         QCOMPARE(tableRows(w), tableBefore);
         QCOMPARE(w.list.differenceFromReload(), QString());
-        if (op != Op::Add) {
+        if (op != TaskOp::Add) {
             // The add set the category filter to its task's; every other operation keeps the filter.
             QCOMPARE(w.visibleIds(), shownBefore);
         }
-        QCOMPARE(selected(w, change), afterUndo == 0 ? (op == Op::Add ? w.list.idAt(0).value_or(-1) : id) : afterUndo);
+        QCOMPARE(selected(w, change),
+                 afterUndo == 0 ? (op == TaskOp::Add ? w.list.idAt(0).value_or(-1) : id) : afterUndo);
 
         change = w.undo.redo();
         QVERIFY(change.done);
@@ -196,7 +152,7 @@ private slots:
     // operation drops what could be redone; the oldest steps go beyond the limit.
     void historyOrderAndLimit()
     {
-        World w(*m_env);
+        UndoWorld w(*m_env);
         fill(w);
         w.start();
         const QStringList start = tableRows(w);
@@ -226,7 +182,7 @@ private slots:
     // the history cleared, and the row keeps its new text.
     void changedSinceIsNotOverwritten()
     {
-        World w(*m_env);
+        UndoWorld w(*m_env);
         fill(w);
         w.start();
         w.ops.saveEdit(4, QStringLiteral("mine"));
@@ -241,7 +197,7 @@ private slots:
     // done once the cause is gone.
     void refusedWriteKeepsTheStep()
     {
-        World w(*m_env);
+        UndoWorld w(*m_env);
         fill(w);
         w.start();
         w.ops.saveEdit(4, QStringLiteral("mine"));

@@ -7,6 +7,7 @@
 #include "tasks/dbusnotifier.h"
 #include "tasks/reminders.h"
 #include "tasks/ui/taskspage.h"
+#include "tasks/wakewatcher.h"
 
 #include <QSystemTrayIcon>
 
@@ -25,6 +26,9 @@ void TFormTasks::startReminders()
     connect(m_reminderNotifier, &ReminderNotifier::actionInvoked, this, &TFormTasks::reminderAction);
     m_reminders = new ReminderScheduler(database(), *m_reminderNotifier, this);
     m_reminders->start();
+    // A reminder that came due during a suspend shows on the wake, not up to a minute later.
+    auto* wake = new WakeWatcher(this);
+    connect(wake, &WakeWatcher::woke, m_reminders, &ReminderScheduler::checkNow);
 }
 
 void TFormTasks::reminderAction(int taskId, const QString& action)
