@@ -1,7 +1,11 @@
 // The data-bound list at the size of a long-used task table: 32,767 rows (the ceiling), from memory and from the
 // task database as the task page loads them.
 
-#include "benchmain.h"
+#include "app/ui/formtasks.h"
+#include "common/appstate.h"
+#include "common/dates.h"
+#include "common/dialogservice.h"
+#include "common/paths.h"
 #include "listview/designcolumns.h"
 #include "listview/memorydataset.h"
 #include "listview/tdblistmodel.h"
@@ -9,11 +13,17 @@
 #include "realisticdata.h"
 #include "tasks/sqlengine.h"
 #include "tasks/taskdatabase.h"
+#include "tasks/taskextras.h"
 #include "tasks/tasklistdataset.h"
+#include "tasks/ui/taskspage.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -254,9 +264,154 @@ void BM_PaintWindow(benchmark::State& state)
 }
 BENCHMARK(BM_PaintWindow)->Unit(benchmark::kMillisecond);
 
+// ---- the task page's due dates, through the real main window
+
+constexpr int WindowTasks = 30000;
+constexpr int WindowDueDates = 10000;
+
+class QuietDialogs : public DialogService
+{
+public:
+    void showInfo(const QString&) override {}
+    void showError(const QString&) override {}
+    void showWarning(const QString&) override {}
+    bool askYesNoCancel(const QString&) override { return true; }
+    bool askOkCancel(const QString&) override { return true; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+    bool chooseColor(QColor&) override { return false; }
+    bool chooseFont(QFont&) override { return false; }
+};
+
+// A private home and data folder with 30,000 realistic tasks, 10,000 of them with a due date (a third
+// of those overdue), and the main window shown on them ("All" / "Open", sorted by priority).
+struct DueWindowWorld
+{
+    QTemporaryDir dir;
+    QuietDialogs dialogs;
+    std::unique_ptr<TFormTasks> window;
+    TasksPage* page = nullptr;
+    TDBListView* list = nullptr;
+
+    DueWindowWorld()
+    {
+        const QString base = dir.path();
+        for (const char* sub : {"home", "data", "config", "cache", "runtime", "appdata"}) {
+            QDir().mkpath(base + u'/' + QLatin1String(sub));
+        }
+        QFile::setPermissions(base + "/runtime",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("HOME", (base + "/home").toUtf8());
+        qputenv("XDG_DATA_HOME", (base + "/data").toUtf8());
+        qputenv("XDG_CONFIG_HOME", (base + "/config").toUtf8());
+        qputenv("XDG_CACHE_HOME", (base + "/cache").toUtf8());
+        qputenv("XDG_RUNTIME_DIR", (base + "/runtime").toUtf8());
+        QStandardPaths::setTestModeEnabled(true);
+        SetAppSettingsFolder(base + "/appdata/");
+        setDialogService(&dialogs);
+        const QString folder = base + "/appdata/";
+        RealisticData::WriteTasks(folder, WindowTasks);
+        {
+            TaskDatabase db(folder);
+            QRandomGenerator random(11);
+            const QDate today = QDate::currentDate();
+            SqlTransaction transaction(db.db());
+            for (int i = 0; i < WindowDueDates; ++i) {
+                const int id = 1 + i * 3;
+                TaskExtras extras;
+                // From 30 days ago to 60 days ahead; every other one at a time of day.
+                const QDateTime due(today.addDays(qint64(random.bounded(90)) - 30),
+                                    i % 2 ? QTime(8 + int(random.bounded(10)), 0) : QTime(0, 0));
+                extras.due = ToDayNumber(due);
+                extras.dueAllDay = i % 2 == 0;
+                SaveTaskExtras(db.db().handle(), id, extras);
+            }
+            transaction.commit();
+        }
+        window = std::make_unique<TFormTasks>();
+        window->resize(1200, 800);
+        window->show();
+        window->activateWindow();
+        QApplication::processEvents();
+        page = window->findChild<TasksPage*>();
+        list = window->findChild<TDBListView*>("TasksDbListView1");
+    }
+    ~DueWindowWorld()
+    {
+        window.reset();
+        setDialogService(nullptr);
+    }
+    bool ready() const { return page && list && list->GetColumnId(QStringLiteral("due")) >= 0; }
+};
+
+// Made by the first benchmark that needs it; gone before the application object.
+std::unique_ptr<DueWindowWorld> g_dueWorld;
+
+DueWindowWorld* DueWorld(benchmark::State& state)
+{
+    if (!g_dueWorld) {
+        g_dueWorld = std::make_unique<DueWindowWorld>();
+    }
+    DueWindowWorld* world = g_dueWorld.get();
+    if (!world->ready()) {
+        state.SkipWithError("the main window did not show the due column");
+        return nullptr;
+    }
+    return world;
+}
+
+// The status drop-down set to "Overdue" (timed) and back to "Open" (not timed): filter, sort by
+// priority, selection, counts and the events the shown list queues.
+void BM_WindowStatusOverdue(benchmark::State& state)
+{
+    DueWindowWorld* w = DueWorld(state);
+    if (!w) {
+        return;
+    }
+    QComboBox* status = w->page->cbTaskStatus;
+    for (auto _ : state) {
+        status->setCurrentText(QStringLiteral("Overdue"));
+        QApplication::processEvents();
+        state.PauseTiming();
+        state.counters["shown"] = w->list->listModel()->rowCount();
+        status->setCurrentText(QStringLiteral("Open"));
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WindowStatusOverdue)->Unit(benchmark::kMillisecond);
+
+// A click on the due column's header of the open tasks: each click reverses the order.
+void BM_WindowSortByDue(benchmark::State& state)
+{
+    DueWindowWorld* w = DueWorld(state);
+    if (!w) {
+        return;
+    }
+    w->page->cbTaskStatus->setCurrentText(QStringLiteral("Open"));
+    QApplication::processEvents();
+    const int column = w->list->GetColumnId(QStringLiteral("due"));
+    for (auto _ : state) {
+        w->list->listModel()->ColumnClick(column);
+        QApplication::processEvents();
+    }
+    state.counters["shown"] = w->list->listModel()->rowCount();
+}
+BENCHMARK(BM_WindowSortByDue)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    return RunBenchmarks<QApplication>(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    }
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    g_dueWorld.reset();
+    benchmark::Shutdown();
+    return 0;
 }

@@ -1,1 +1,1 @@
-rizoz_bench(bench_listview rizoz_listview_ui rizoz_listview rizoz_tasks)
+rizoz_bench(bench_listview rizoz_app_ui rizoz_tasks_ui rizoz_listview_ui rizoz_listview rizoz_tasks)

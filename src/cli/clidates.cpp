@@ -3,6 +3,7 @@
 #include "clisession.h"
 #include "common/dates.h"
 #include "tasks/datephrases.h"
+#include "tasks/duewindow.h"
 #include "tasks/repeatrule.h"
 #include "tasks/sqldates.h"
 #include "tasks/taskdatabase.h"
@@ -101,13 +102,7 @@ QDate DueDay(const TaskExtras& extras)
 
 bool IsOverdue(const TaskExtras& extras, const QDateTime& now)
 {
-    if (!extras.due) {
-        return false;
-    }
-    if (extras.dueAllDay) {
-        return DueDay(extras) < now.date();
-    }
-    return *extras.due < ToDayNumber(now);
+    return IsDueIn(DueWindow::Overdue, extras, now);
 }
 
 } // namespace cli

@@ -3,6 +3,7 @@
 #include "clisession.h"
 #include "common/clock.h"
 #include "common/dates.h"
+#include "tasks/duewindow.h"
 #include "tasks/sqldates.h"
 #include "tasks/tasktransfer.h"
 
@@ -21,9 +22,9 @@ int run(CliSession& session)
     if (format != u"table" && format != u"tsv" && format != u"json") {
         throw UserError{QStringLiteral("the list format must be table, tsv or json")};
     }
-    const QString due = session.args().value(QStringLiteral("--due")).toLower();
-    if (session.args().values.contains(QStringLiteral("--due")) && due != u"overdue" && due != u"today" &&
-        due != u"week") {
+    const bool dueGiven = session.args().values.contains(QStringLiteral("--due"));
+    const std::optional<DueWindow> due = DueWindowFromWord(session.args().value(QStringLiteral("--due")));
+    if (dueGiven && !due) {
         throw UserError{QStringLiteral("--due must be overdue, today or week")};
     }
     const std::unordered_map<int, TaskExtras> allExtras = AllTaskExtras(session.database());
@@ -33,21 +34,11 @@ int run(CliSession& session)
         return it == allExtras.end() ? none : it->second;
     };
     QList<ListRow> rows = session.listRows(session.filterFromOptions());
-    if (!due.isEmpty()) {
-        // overdue: open tasks due before now; today: due today; week: due today or in the six days after.
+    if (due) {
+        // The window's own rule, so the list and the task page's status choices agree; only open tasks.
         const QDateTime now = appClock().now();
-        const QDate today = now.date();
-        rows.removeIf([&](const ListRow& r) {
-            const TaskExtras& e = extrasOf(r.id);
-            const QDate day = DueDay(e);
-            if (due == u"overdue") {
-                return r.completion.has_value() || !IsOverdue(e, now);
-            }
-            if (due == u"today") {
-                return day != today;
-            }
-            return !day.isValid() || day < today || day > today.addDays(6);
-        });
+        rows.removeIf(
+            [&](const ListRow& r) { return r.completion.has_value() || !IsDueIn(*due, extrasOf(r.id), now); });
     }
     QTextStream& out = session.out();
     if (format == u"json") {

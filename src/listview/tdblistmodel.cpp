@@ -361,12 +361,29 @@ void TDBListModel::LoadColumns(const QString& fn)
     if (!info.isFile() || info.size() > MaxColumnsFileSize) {
         return;
     }
-    setColumns(ParseColumnsLines(LoadLines(fn)));
+    ListColumns columns;
+    for (const ListColumn& column : ParseColumnsLines(LoadLines(fn))) {
+        if (!m_columnsOutsideFile.contains(column.caption, Qt::CaseInsensitive)) {
+            columns << column;
+        }
+    }
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        if (m_columnsOutsideFile.contains(m_columns.at(i).caption, Qt::CaseInsensitive)) {
+            columns.insert(std::min(i, columns.size()), m_columns.at(i));
+        }
+    }
+    setColumns(columns);
 }
 
 void TDBListModel::SaveColumns(const QString& fn) const
 {
-    SaveLines(FormatColumnsLines(m_columns), fn);
+    ListColumns columns;
+    for (const ListColumn& column : m_columns) {
+        if (!m_columnsOutsideFile.contains(column.caption, Qt::CaseInsensitive)) {
+            columns << column;
+        }
+    }
+    SaveLines(FormatColumnsLines(columns), fn);
 }
 
 // --- QAbstractItemModel ---

@@ -153,6 +153,9 @@ public:
     // A header click: a new column sorts in its default direction, each further click reverses it.
     void ColumnClick(int lvColumnIdx);
     int sortOrder() const { return _sortOrder; }
+    // Date columns (by name, ignoring case) whose empty cells sort after every date in both directions:
+    // a date nobody set is no earlier or later than any other.
+    void setEmptyLastColumns(const QStringList& columns) { m_emptyLastColumns = columns; }
     QString lastSortColumn() const { return sortByColumnStr; }
     bool lastSortDefault() const { return sortByDefaultSort; }
 
@@ -175,6 +178,10 @@ public:
     void toggleColumn(const QString& name);
     // The user resized a column (no reset: the view already shows it).
     void setColumnWidth(int lvColumnIdx, int width);
+    // Columns (by caption, ignoring case) that the columns file never holds, so the files read the same
+    // to a program that knows only the other columns; their place and width are kept elsewhere. A load
+    // keeps them where they are.
+    void setColumnsOutsideFile(const QStringList& captions) { m_columnsOutsideFile = captions; }
     // Columns files; a missing file keeps the columns. LoadColumns ignores a file that is too big to
     // be one; SaveColumns raises AppError when it cannot write.
     void LoadColumns(const QString& fn);
@@ -256,6 +263,9 @@ private:
     QString m_quickFilterValue;
 
     ListColumns m_columns;
+    QStringList m_columnsOutsideFile;
+    QStringList m_emptyLastColumns;
+    bool emptyLast(int dataColumn) const;
 
     QString FdescColumns;
     QString sortByColumnStr;

@@ -230,6 +230,15 @@ void TDBListModel::sortVisibleLines(int dataColumn, FieldType type, int order)
         return;
     }
     case SortCategory::Date:
+        if (emptyLast(dataColumn)) {
+            // Empty cells after the dates whatever the direction: the direction goes into the key.
+            sortLines<std::pair<bool, qint64>>(LvItems, 1, [&](const TLineData& line) {
+                const QStringView cell = line.cell(dataColumn);
+                const qint64 key = DateSortKey(cell);
+                return std::pair<bool, qint64>(cell.isEmpty(), order >= 0 ? key : -key);
+            });
+            return;
+        }
         sortLines<qint64>(LvItems, order, [&](const TLineData& line) { return DateSortKey(line.cell(dataColumn)); });
         return;
     case SortCategory::Text:
@@ -267,7 +276,12 @@ bool TDBListModel::lineBefore(const TLineData& a, const TLineData& b) const
             break;
         }
         case SortCategory::Date:
-            c = three(DateSortKey(ta), DateSortKey(tb));
+            if (emptyLast(column) && (ta.isEmpty() || tb.isEmpty())) {
+                // Not turned round by the direction below.
+                c = (ta.isEmpty() - tb.isEmpty()) * _sortOrder;
+            } else {
+                c = three(DateSortKey(ta), DateSortKey(tb));
+            }
             break;
         case SortCategory::Text:
         case SortCategory::Other:
@@ -277,6 +291,12 @@ bool TDBListModel::lineBefore(const TLineData& a, const TLineData& b) const
         c *= _sortOrder;
     }
     return c != 0 ? c < 0 : a.index() < b.index();
+}
+
+bool TDBListModel::emptyLast(int dataColumn) const
+{
+    return !m_emptyLastColumns.isEmpty() &&
+           m_emptyLastColumns.contains(dataColumnsAr.value(dataColumn), Qt::CaseInsensitive);
 }
 
 bool TDBListModel::visibleSortedBy(const QString& columnStr, bool defaultSort) const

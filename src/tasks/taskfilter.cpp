@@ -5,7 +5,9 @@
 
 const QStringList& TaskStatusTexts()
 {
-    static const QStringList texts{QStringLiteral("Open"), QStringLiteral("Closed"), QStringLiteral("Both")};
+    static const QStringList texts{QStringLiteral("Open"),      QStringLiteral("Closed"),
+                                   QStringLiteral("Both"),      QStringLiteral("Overdue"),
+                                   QStringLiteral("Due today"), QStringLiteral("Due this week")};
     return texts;
 }
 
@@ -16,13 +18,29 @@ QString TaskStatusText(TaskStatus status)
 
 TaskStatus TaskStatusFromText(const QString& text)
 {
-    if (text == TaskStatusTexts().at(0)) {
-        return TaskStatus::Open;
-    }
-    if (text == TaskStatusTexts().at(1)) {
-        return TaskStatus::Closed;
+    for (int status = 0; status < TaskStatusTexts().size(); ++status) {
+        if (text == TaskStatusTexts().at(status)) {
+            return static_cast<TaskStatus>(status);
+        }
     }
     return TaskStatus::Both;
+}
+
+std::optional<DueWindow> DueWindowOf(TaskStatus status)
+{
+    switch (status) {
+    case TaskStatus::Overdue:
+        return DueWindow::Overdue;
+    case TaskStatus::DueToday:
+        return DueWindow::Today;
+    case TaskStatus::DueThisWeek:
+        return DueWindow::Week;
+    case TaskStatus::Open:
+    case TaskStatus::Closed:
+    case TaskStatus::Both:
+        break;
+    }
+    return std::nullopt;
 }
 
 bool TaskFilter::showsEveryCategory() const
@@ -35,13 +53,19 @@ bool TaskFilter::matches(QStringView taskCategory, QStringView completionDate, Q
     if (!showsEveryCategory() && !SameCategory(taskCategory, category)) {
         return false;
     }
-    if (status == TaskStatus::Open && !completionDate.isEmpty()) {
+    if (status != TaskStatus::Closed && status != TaskStatus::Both && !completionDate.isEmpty()) {
         return false;
     }
     if (status == TaskStatus::Closed && completionDate.isEmpty()) {
         return false;
     }
     return keyword.isEmpty() || ContainsIgnoringCase(description, keyword);
+}
+
+bool TaskFilter::matchesDue(std::optional<double> due, bool allDay, const DueClock& clock) const
+{
+    const std::optional<DueWindow> window = DueWindowOf(status);
+    return !window || (due && IsDueIn(*window, *due, allDay, clock));
 }
 
 bool TaskFilter::matchesDate(QStringView dateCell) const

@@ -1,22 +1,33 @@
 #pragma once
 
+#include "duewindow.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+#include <optional>
 
 // The status filter of the task list.
 enum class TaskStatus
 {
     Open,
     Closed,
-    Both
+    Both,
+    // Open tasks in a due-date window (duewindow.h).
+    Overdue,
+    DueToday,
+    DueThisWeek
 };
 
-// "Open", "Closed", "Both": the entries of the status drop-down, in this order.
+// "Open", "Closed", "Both", "Overdue", "Due today", "Due this week": the entries of the status
+// drop-down, in this order.
 const QStringList& TaskStatusTexts();
 QString TaskStatusText(TaskStatus status);
 // The status an entry of the drop-down stands for; an unknown text shows every task.
 TaskStatus TaskStatusFromText(const QString& text);
+// The due-date window of a status; nullopt for Open, Closed and Both.
+std::optional<DueWindow> DueWindowOf(TaskStatus status);
 
 // Which tasks the list shows: a category (the entry "All", exactly so, shows every category), a status
 // and a keyword searched in the description. The view only asks matches() for each loaded line.
@@ -44,6 +55,9 @@ public:
 
     // Category: SameCategory (a partly typed name matches nothing; kNoCategoryName lists the tasks
     // without a usable category). Status: a task is open while
-    // its completion date is empty.
+    // its completion date is empty; the due-date statuses pass open tasks here and leave the due date
+    // to matchesDue().
     bool matches(QStringView taskCategory, QStringView completionDate, QStringView description) const;
+    // The due date (none: nullopt) against a due-date status; true under the other statuses.
+    bool matchesDue(std::optional<double> due, bool allDay, const DueClock& clock) const;
 };

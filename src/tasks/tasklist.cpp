@@ -4,7 +4,9 @@
 #include "common/clock.h"
 #include "listview/designcolumns.h"
 #include "listview/tdblistmodel.h"
+#include "sqlengine.h"
 #include "taskdatabase.h"
+#include "taskextras.h"
 
 #include <algorithm>
 #include <vector>
@@ -13,6 +15,9 @@ TaskList::TaskList(TaskDatabase& db, TDBListModel& model, QObject* parent) : QOb
 {
     m_model.setK_desc_columns(ListViewDesignFor(kListName).descColumns);
     m_model.setDataSet(&m_dataSet);
+    m_model.setEmptyLastColumns({kDueColumn});
+    m_model.setColumnsOutsideFile({kDueColumn});
+    m_dataSet.setDueDates(&m_dues);
 }
 
 ListColumns TaskList::DesignColumns()
@@ -28,7 +33,8 @@ QHash<QString, QString> TaskList::ColumnTitles()
             {QStringLiteral("input_date"), QStringLiteral("Entered")},
             {QStringLiteral("completion_date"), QStringLiteral("Completed")},
             {QStringLiteral("deletion_date"), QStringLiteral("Deleted")},
-            {QStringLiteral("priority"), QStringLiteral("Position")}};
+            {QStringLiteral("priority"), QStringLiteral("Position")},
+            {kDueColumn, QStringLiteral("Due")}};
 }
 
 ListColumns TaskList::WithoutColumns(const ListColumns& columns, const QStringList& captions)
@@ -42,9 +48,41 @@ ListColumns TaskList::WithoutColumns(const ListColumns& columns, const QStringLi
     return kept;
 }
 
+ListDueDates TaskList::loadDueDates() const
+{
+    ListDueDates dues;
+    try {
+        for (const auto& [id, extras] : LoadAllTaskExtras(m_db.db().handle())) {
+            if (extras.due) {
+                dues.emplace(id, ListDueDate{*extras.due, extras.dueAllDay});
+            }
+        }
+    } catch (const SqlError& error) {
+        qWarning("Task list shown without due dates: %s", qPrintable(error.message()));
+        dues.clear();
+    }
+    return dues;
+}
+
+void TaskList::reloadDueDate(int id)
+{
+    TaskExtras extras;
+    try {
+        extras = LoadTaskExtras(m_db.db().handle(), id);
+    } catch (const SqlError& error) {
+        qWarning("Due date of task %d not read: %s", id, qPrintable(error.message()));
+    }
+    if (extras.due) {
+        m_dues[id] = ListDueDate{*extras.due, extras.dueAllDay};
+    } else {
+        m_dues.erase(id);
+    }
+}
+
 void TaskList::reopen()
 {
     m_dataSet.close();
+    m_dues = loadDueDates();
     m_dataSet.prepare(m_db.db(), TaskDatabase::listQuerySql());
     try {
         m_model.LoadDataIntoMemory(kKeyField);
@@ -88,6 +126,58 @@ QString TaskList::countsText() const
     // The rows shown: the filter's, or fewer under a quick filter, or every loaded line after "Clear filter".
     return QStringLiteral("Total records: ") + QString::number(recordCount()) + QStringLiteral(", filtered: ") +
            QString::number(m_model.visibleCount());
+}
+
+bool TaskList::hasDueDates() const
+{
+    if (m_dues.empty()) {
+        return false;
+    }
+    for (const qint32 key : m_model.primaryKeys()) {
+        if (m_dues.count(key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TaskList::isOverdue(const TLineData& line, const DueClock& clock) const
+{
+    const auto due = m_dues.find(line.key());
+    return due != m_dues.end() && IsDueIn(DueWindow::Overdue, due->second.day, due->second.allDay, clock) &&
+           line.GetValueXY_bydata(QStringLiteral("completion_date")).isEmpty();
+}
+
+TaskList::DueCounts TaskList::dueCounts(const QDateTime& now) const
+{
+    DueCounts counts;
+    if (m_dues.empty()) {
+        return counts;
+    }
+    const DueClock clock(now);
+    const int completion = m_model.GetDataColumnIdx(QStringLiteral("completion_date"));
+    const QList<qint32>& keys = m_model.primaryKeys();
+    for (int index = 0; index < m_model.loadedCount() && index < keys.size(); ++index) {
+        const auto due = m_dues.find(keys.at(index));
+        if (due == m_dues.end() || (completion >= 0 && !m_model.cellView(index, completion).isEmpty())) {
+            continue;
+        }
+        counts.overdue += IsDueIn(DueWindow::Overdue, due->second.day, due->second.allDay, clock) ? 1 : 0;
+        counts.today += IsDueIn(DueWindow::Today, due->second.day, due->second.allDay, clock) ? 1 : 0;
+    }
+    return counts;
+}
+
+QString TaskList::DueCountsText(const DueCounts& counts)
+{
+    QStringList parts;
+    if (counts.overdue > 0) {
+        parts << QStringLiteral("%1 overdue").arg(counts.overdue);
+    }
+    if (counts.today > 0) {
+        parts << QStringLiteral("%1 due today").arg(counts.today);
+    }
+    return parts.join(QStringLiteral(" \u00B7 "));
 }
 
 void TaskList::sortByPriority()
@@ -206,7 +296,9 @@ bool TaskList::shownAsFiltered() const
 
 bool TaskList::syncLine(int id)
 {
+    reloadDueDate(id);
     TaskListDataSet row;
+    row.setDueDates(&m_dues);
     row.prepare(m_db.db(), TaskDatabase::listQuerySql() + QStringLiteral(" and id = ?"), {id});
     const int fields = row.fieldCount();
     if (fields != m_model.dataColumns().size()) {
@@ -252,6 +344,10 @@ TaskList::FilterColumns TaskList::filterColumns(const TDBListModel& model) const
     if (m_filter.hasDateRange()) {
         c.date = model.GetDataColumnIdx(m_filter.dateColumn);
     }
+    if (DueWindowOf(m_filter.status)) {
+        c.dueClock.emplace(appClock().now());
+    }
+    c.dues = &m_dues;
     return c;
 }
 
@@ -259,6 +355,13 @@ bool TaskList::lineShown(const FilterColumns& columns, const TLineData& line) co
 {
     if (!m_filter.matches(line.cell(columns.category), line.cell(columns.completion), line.cell(columns.description))) {
         return false;
+    }
+    if (columns.dueClock) {
+        const auto due = columns.dues->find(line.key());
+        if (due == columns.dues->end() ||
+            !m_filter.matchesDue(due->second.day, due->second.allDay, *columns.dueClock)) {
+            return false;
+        }
     }
     return !m_filter.hasDateRange() || (columns.date >= 0 && m_filter.matchesDate(line.cell(columns.date)));
 }
@@ -334,15 +437,19 @@ void TaskList::checkAgainstReload()
 
 QString TaskList::differenceFromReload() const
 {
+    const ListDueDates freshDues = loadDueDates();
     TaskListDataSet dataSet;
+    dataSet.setDueDates(&freshDues);
     dataSet.prepare(m_db.db(), TaskDatabase::listQuerySql());
     TDBListModel fresh;
+    fresh.setEmptyLastColumns({kDueColumn});
     fresh.setK_desc_columns(m_model.k_desc_columns());
     fresh.setColumns(m_model.columns());
     fresh.setDataSet(&dataSet);
     fresh.LoadDataIntoMemory(kKeyField);
     QList<int> ids;
-    const FilterColumns columns = filterColumns(fresh);
+    FilterColumns columns = filterColumns(fresh);
+    columns.dues = &freshDues;
     fresh.FillListView([&](const TLineData& line) {
         const bool shown = lineShown(columns, line);
         if (shown) {
@@ -354,6 +461,14 @@ QString TaskList::differenceFromReload() const
     ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
     fresh.SortBy(m_model.lastSortColumn(), m_model.lastSortDefault());
 
+    for (const qint32 key : fresh.primaryKeys()) {
+        const auto mine = m_dues.find(key);
+        const auto theirs = freshDues.find(key);
+        if ((mine == m_dues.end()) != (theirs == freshDues.end()) ||
+            (mine != m_dues.end() && !(mine->second == theirs->second))) {
+            return QStringLiteral("due date of task %1").arg(key);
+        }
+    }
     if (fresh.dataColumns() != m_model.dataColumns()) {
         return QStringLiteral("columns: ") + m_model.dataColumns().join(u',') + QStringLiteral(" / reload ") +
                fresh.dataColumns().join(u',');

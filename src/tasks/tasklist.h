@@ -39,6 +39,9 @@ public:
     static inline const QString kListName = QStringLiteral("TasksDbListView1");
     static inline const QString kKeyField = QStringLiteral("id");
     static inline const QString kPriorityColumn = QStringLiteral("priority");
+    // The due date column: the lines carry it after the list query's columns; it is shown once a task has
+    // a due date, and the columns file never holds it.
+    static inline const QString kDueColumn = TaskListDataSet::kDueField;
 
     TaskList(TaskDatabase& db, TDBListModel& model, QObject* parent = nullptr);
 
@@ -72,6 +75,23 @@ public:
     const QList<int>& filteredIds() const { return m_filteredIds; }
     // "Total records: N, filtered: M".
     QString countsText() const;
+
+    // The due dates of the loaded tasks, read with every load and kept in step with each task changed.
+    const ListDueDates& dueDates() const { return m_dues; }
+    // A loaded task (open or completed) has a due date.
+    bool hasDueDates() const;
+    // Whether the loaded task is overdue: open, due before now.
+    bool isOverdue(const TLineData& line, const DueClock& clock) const;
+    // The open tasks each due-date status would show, whatever the category and keyword.
+    struct DueCounts
+    {
+        int overdue = 0;
+        int today = 0;
+        bool operator==(const DueCounts&) const = default;
+    };
+    DueCounts dueCounts(const QDateTime& now) const;
+    // "3 overdue · 5 due today"; empty when both are none.
+    static QString DueCountsText(const DueCounts& counts);
 
     // Highest priority first.
     void sortByPriority();
@@ -139,17 +159,24 @@ private:
         int category = -1;
         int completion = -1;
         int description = -1;
-        int date = -1; // of the date range; -1 without one
+        int date = -1;                    // of the date range; -1 without one
+        std::optional<DueClock> dueClock; // under a due-date status
+        const ListDueDates* dues = nullptr;
     };
     FilterColumns filterColumns(const TDBListModel& model) const;
     // The filter's verdict on one loaded line (category, status, keyword and date range).
     bool lineShown(const FilterColumns& columns, const TLineData& line) const;
     void checkAgainstReload();
+    // The due dates stored for the tasks (all of them, or one); none when they cannot be read, so the
+    // list still shows the tasks.
+    ListDueDates loadDueDates() const;
+    void reloadDueDate(int id);
 
     TaskDatabase& m_db;
     TDBListModel& m_model;
     TaskListDataSet m_dataSet;
     TaskFilter m_filter;
+    ListDueDates m_dues;
     QList<int> m_filteredIds;
     // The filter the shown lines were built with, and the model's generation of that build.
     TaskFilter m_shownFilter;

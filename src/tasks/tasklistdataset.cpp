@@ -64,6 +64,20 @@ void TaskListDataSet::prepare(SqlDatabase& db, const QString& sql, const QVarian
             types << typeOfDeclared(statement.declaredType(field));
         }
     }
+    int idField = -1;
+    for (int field = 0; field < names.size(); ++field) {
+        if (names.at(field).compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) {
+            idField = field;
+        }
+    }
+    m_idField = -1;
+    m_dueField = -1;
+    if (m_dueDates && idField >= 0) {
+        m_idField = idField;
+        m_dueField = int(names.size());
+        names << kDueField;
+        types << FieldType::DateTime;
+    }
     m_statement = std::move(statement);
     m_names = std::move(names);
     m_types = std::move(types);
@@ -81,6 +95,8 @@ void TaskListDataSet::close()
     m_names.clear();
     m_types.clear();
     m_categoryField = -1;
+    m_idField = -1;
+    m_dueField = -1;
     m_recentTexts.clear();
     m_eof = true;
     m_rows = 0;
@@ -142,6 +158,13 @@ QVariant TaskListDataSet::value(int field) const
 {
     if (m_eof) {
         return {};
+    }
+    if (field == m_dueField) {
+        const auto due = m_dueDates->find(int(m_statement.int64Value(m_idField)));
+        if (due == m_dueDates->end() || !IsCalendarDayNumber(due->second.day)) {
+            return {};
+        }
+        return dayNumberDateTime(due->second.day);
     }
     if (field == m_categoryField && !m_statement.isNull(field)) {
         return repeatedText(field);

@@ -198,15 +198,22 @@ private slots:
         QFETCH(QString, window);
         QFETCH(QStringList, descriptions);
         fillDue();
-        const CliRun run = cli({"list", "--due", window, "--format", "tsv"});
-        QCOMPARE(run.status, 0);
-        QStringList got;
-        for (const QString& line : run.out.split(u'\n').mid(1)) {
-            if (!line.isEmpty()) {
-                got << line.section(u'\t', 2, 2);
+        const auto listed = [&](const QStringList& more) {
+            const CliRun run = cli(QStringList{"list", "--due", window, "--format", "tsv"} + more);
+            [&] { QCOMPARE(run.status, 0); }();
+            QStringList got;
+            for (const QString& line : run.out.split(u'\n').mid(1)) {
+                if (!line.isEmpty()) {
+                    got << line.section(u'\t', 2, 2);
+                }
             }
-        }
-        QCOMPARE(got, descriptions);
+            return got;
+        };
+        QCOMPARE(listed({}), descriptions);
+        // A completed task is in no window, whatever the status asked for.
+        QCOMPARE(cli({"done", "4"}).status, 0);
+        descriptions.removeAll("all day today");
+        QCOMPARE(listed({"--status", "both"}), descriptions);
     }
 
     void agenda()

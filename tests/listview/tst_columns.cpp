@@ -70,6 +70,23 @@ private slots:
                                            "date_from,120,Left\r\ndate_to,120,Left\r\ncompleted_count,100,Right\r\n"));
     }
 
+    // A column kept outside the file is left out of what is written, so the file reads the same to a
+    // program that knows only the others, and a load keeps it where it was.
+    void columnOutsideTheFile()
+    {
+        TDBListModel model;
+        model.setColumnsOutsideFile({"due"});
+        model.setColumns({{"id", 30}, {"description", 200}, {"due", 90}, {"priority", 30}});
+        const QString fn = ResolveDataPath("columns_outside.ini");
+        model.SaveColumns(fn);
+        QCOMPARE(ReadBytes(fn), QByteArray("\xEF\xBB\xBF"
+                                           "id,30,Left\r\ndescription,200,Left\r\npriority,30,Left\r\n"));
+        SaveLines({"priority,40,Left", "id,30,Left", "Due,50,Left"}, fn);
+        model.LoadColumns(fn);
+        QCOMPARE(Captions(model), (QStringList{"priority", "id", "due"}));
+        QCOMPARE(model.columns().at(2).width, 90);
+    }
+
     void missingOrOversizedFileKeepsTheColumns()
     {
         TDBListModel model;

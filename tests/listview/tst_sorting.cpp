@@ -226,6 +226,40 @@ private slots:
         QCOMPARE(model.columns().at(1).imageIndex, 0);
     }
 
+    // A date column set to keep empty cells last does so in both directions, also for a line placed into
+    // the sorted list afterwards; other date columns keep empty cells first when ascending.
+    void emptyDatesLast_data()
+    {
+        QTest::addColumn<bool>("emptyLast");
+        QTest::addColumn<bool>("ascending");
+        QTest::addColumn<QStringList>("ids");
+        QTest::newRow("ascending") << true << true << QStringList{"3", "1", "4", "2", "5"};
+        QTest::newRow("descending") << true << false << QStringList{"4", "1", "3", "2", "5"};
+        QTest::newRow("plain date column") << false << true << QStringList{"2", "5", "3", "1", "4"};
+    }
+    void emptyDatesLast()
+    {
+        QFETCH(bool, emptyLast);
+        QFETCH(bool, ascending);
+        QFETCH(QStringList, ids);
+        MemoryDataSet ds({{"id", FieldType::Integer}, {"due", FieldType::DateTime}});
+        const QDateTime day(QDate(2024, 3, 10), QTime(8, 0));
+        ds.appendRow({1, day});
+        ds.appendRow({2, QVariant()});
+        ds.appendRow({3, day.addDays(-2)});
+        ds.appendRow({4, day.addDays(5)});
+        TDBListModel model;
+        if (emptyLast) {
+            model.setEmptyLastColumns({"DUE"});
+        }
+        LoadAll(model, ds);
+        model.SortBy("due", ascending);
+        const int added = model.AppendLine({5, QVariant()});
+        QVERIFY(model.PlaceLine(added, true));
+        QCOMPARE(VisibleValues(model, "id"), ids);
+        QVERIFY(model.visibleFollowsLastSort());
+    }
+
 private:
     std::unique_ptr<TestEnv> m_env;
 };

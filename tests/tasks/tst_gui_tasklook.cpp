@@ -310,7 +310,7 @@ private slots:
         QTest::addColumn<QString>("palette");
         QTest::addColumn<QString>("state");
         for (const char* palette : {"light", "dark", "dark desktop"}) {
-            for (const char* state : {"row", "selected", "selected without focus", "completed under Both",
+            for (const char* state : {"row", "selected", "selected without focus", "completed under Both", "overdue",
                                       "dark category colour", "light category colour", "link on the window",
                                       "link on a list", "link label", "link label hovered"}) {
                 QTest::newRow(qPrintable(QString("%1: %2").arg(palette, state))) << palette << state;
@@ -354,6 +354,9 @@ private slots:
             row(true, false);
         } else if (state == "completed under Both") {
             text = CompletedTaskTextColor(p);
+            ground = p.color(QPalette::Base);
+        } else if (state == "overdue") {
+            text = OverdueTaskTextColor(p);
             ground = p.color(QPalette::Base);
         } else if (state == "dark category colour") {
             category(QColor(0x00, 0x00, 0x80));

@@ -200,7 +200,8 @@ private slots:
 
     void statusTexts()
     {
-        QCOMPARE(TaskStatusTexts(), (QStringList{"Open", "Closed", "Both"}));
+        // The first three as older versions stored them.
+        QCOMPARE(TaskStatusTexts(), (QStringList{"Open", "Closed", "Both", "Overdue", "Due today", "Due this week"}));
         for (const QString& text : TaskStatusTexts()) {
             QCOMPARE(TaskStatusText(TaskStatusFromText(text)), text);
         }

@@ -10,12 +10,14 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 
 void TFormTasks::setUpTasksPage()
 {
     m_tasksPage = new TasksPage(database(), m_tsTasks);
     m_tsTasks->layout()->addWidget(m_tasksPage);
     m_tasksPage->placeFilterControls(m_panelTopFilters);
+    m_tasksPage->placeDueCounts(statusBar());
     m_tasksPage->createPanels();
     m_tasksPage->createManageCategoriesPage(m_panelSettings->categoriesPage());
 

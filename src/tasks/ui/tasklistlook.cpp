@@ -104,3 +104,13 @@ QColor CompletedTaskTextColor(const QPalette& palette)
                          palette.color(QPalette::Disabled, QPalette::Text),
                          palette.color(QPalette::Active, QPalette::Text));
 }
+
+int DueColumnWidth(const QFontMetrics& metrics)
+{
+    return FullDateColumnWidth(metrics);
+}
+
+QColor OverdueTaskTextColor(const QPalette& palette)
+{
+    return ReadableTintOn(palette.color(QPalette::Active, QPalette::Base), QColor(0xD0, 0x10, 0x10));
+}

@@ -34,6 +34,12 @@ struct CategoryCellColors
 // opposite lightness of its hue, or plain black or white when that is not enough.
 CategoryCellColors CategoryCellColorsFor(TColor back, TColor font, const QPalette& palette);
 
+// The width that shows a due date with its time in full in this font.
+int DueColumnWidth(const QFontMetrics& metrics);
+
+// An overdue task's text: red, made darker or lighter until it reads on the list.
+QColor OverdueTaskTextColor(const QPalette& palette);
+
 // A finished task's text under "Both": the palette's disabled text where it reads on the list, else
 // as little darker (lighter on a dark list) as reading needs.
 QColor CompletedTaskTextColor(const QPalette& palette);

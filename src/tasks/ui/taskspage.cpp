@@ -24,6 +24,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -188,6 +189,11 @@ void TasksPage::createControls()
     edKeyword = new QLineEdit(this);
     edKeyword->setObjectName(QStringLiteral("edKeyword"));
     edKeyword->hide();
+    lblDueCounts = new QLabel(this);
+    lblDueCounts->setObjectName(QStringLiteral("lblDueCounts"));
+    lblDueCounts->setTextFormat(Qt::PlainText);
+    lblDueCounts->setToolTip(QStringLiteral("Choose the status \"Overdue\" or \"Due today\" to list these tasks"));
+    lblDueCounts->hide();
 }
 
 void TasksPage::connectControls()
@@ -215,6 +221,7 @@ void TasksPage::connectControls()
     connect(cbTaskStatus, &QComboBox::currentTextChanged, this, [this] { filterControlChanged(true); });
     connect(edKeyword, &QLineEdit::textChanged, this, [this] { filterControlChanged(false); });
     connect(m_list.get(), &TaskList::filtered, this, [this] {
+        updateDueView();
         emit countsChanged(m_list->countsText());
         TasksDbListView1->setEmptyText(
             EmptyListText(m_list->recordCount(), m_list->rowCount(), m_list->filter().keyword));
@@ -238,6 +245,52 @@ void TasksPage::placeFilterControls(QWidget* filterBar)
         layout->addWidget(cbTaskStatus);
         layout->addWidget(edKeyword);
         layout->addStretch();
+    }
+}
+
+void TasksPage::placeDueCounts(QStatusBar* statusBar)
+{
+    statusBar->addPermanentWidget(lblDueCounts);
+    m_dueCountsPlaced = true;
+    lblDueCounts->setVisible(!lblDueCounts->text().isEmpty());
+}
+
+void TasksPage::updateDueView()
+{
+    const QString text = TaskList::DueCountsText(m_list->dueCounts(appClock().now()));
+    lblDueCounts->setText(text);
+    if (m_dueCountsPlaced) {
+        lblDueCounts->setVisible(!text.isEmpty());
+    }
+    if (!m_dueColumnDecided && m_list->hasDueDates()) {
+        m_dueColumnDecided = true;
+        if (startChoices.dueColumn != u"hidden") {
+            showDueColumn();
+        }
+    }
+}
+
+void TasksPage::showDueColumn()
+{
+    TDBListModel* model = TasksDbListView1->listModel();
+    if (model->IsColumnVisible(TaskList::kDueColumn)) {
+        return;
+    }
+    ListColumn due;
+    due.caption = TaskList::kDueColumn;
+    bool known = false;
+    const int width = startChoices.dueColumn.toInt(&known);
+    QFont bold = TasksDbListView1->font();
+    bold.setBold(true);
+    due.width = known && width > 0 ? std::min(width, 2000) : DueColumnWidth(QFontMetrics(bold));
+    ListColumns columns = model->columns();
+    // Beside the description, where the eye reads the task.
+    const int description = model->GetColumnId(QStringLiteral("description"));
+    columns.insert(description >= 0 ? description + 1 : columns.size(), due);
+    const std::optional<int> selected = selectedId();
+    TasksDbListView1->setColumns(columns);
+    if (selected) {
+        selectId(*selected);
     }
 }
 
@@ -268,10 +321,15 @@ ManageCategoriesPage* TasksPage::createManageCategoriesPage(QWidget* page)
 
 QString TaskListChoices::encode() const
 {
-    return QStringList{QStringLiteral("status=") + status, QStringLiteral("sort=") + sortColumn,
-                       QStringLiteral("ascending=") + QString::number(sortDefault ? 1 : 0),
-                       QStringLiteral("columns=") + startColumnsShown.join(u',')}
-        .join(QStringLiteral("\r\n"));
+    QStringList lines{QStringLiteral("status=") + status, QStringLiteral("sort=") + sortColumn,
+                      QStringLiteral("ascending=") + QString::number(sortDefault ? 1 : 0),
+                      QStringLiteral("columns=") + startColumnsShown.join(u',')};
+    // A line of its own, only once there is something to keep: a reader that knows only the lines above
+    // passes over it.
+    if (!dueColumn.isEmpty()) {
+        lines << QStringLiteral("due=") + dueColumn;
+    }
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 TaskListChoices TaskListChoices::decode(const QString& text)
@@ -288,6 +346,8 @@ TaskListChoices TaskListChoices::decode(const QString& text)
             choices.sortDefault = value != QLatin1String("0");
         } else if (name == QLatin1String("columns")) {
             choices.startColumnsShown = value.split(u',', Qt::SkipEmptyParts);
+        } else if (name == QLatin1String("due")) {
+            choices.dueColumn = value;
         }
     }
     return choices;
@@ -315,6 +375,11 @@ TaskListChoices TasksPage::listChoices() const
         if (model->IsColumnVisible(column)) {
             choices.startColumnsShown << column;
         }
+    }
+    if (const int due = model->GetColumnId(TaskList::kDueColumn); due >= 0) {
+        choices.dueColumn = QString::number(model->columns().at(due).width);
+    } else {
+        choices.dueColumn = m_dueColumnDecided ? QStringLiteral("hidden") : startChoices.dueColumn;
     }
     return choices;
 }
@@ -352,6 +417,17 @@ void TasksPage::installCategoryPainter()
         // Under "Both", finished tasks read as finished: struck through in a subdued (still readable) colour.
         const bool completed = m_list->filter().status == TaskStatus::Both && cell.line &&
                                !cell.line->GetValueXY_bydata(QStringLiteral("completion_date")).isEmpty();
+        // Overdue tasks read in red, and their due date in bold so the mark does not rest on colour alone.
+        if (cell.line && !m_list->dueDates().empty() && m_list->isOverdue(*cell.line, DueClock(appClock().now()))) {
+            if (!cell.selected) {
+                canvas.setPen(OverdueTaskTextColor(palette));
+            }
+            if (cell.column.compare(TaskList::kDueColumn, Qt::CaseInsensitive) == 0) {
+                QFont font = canvas.font();
+                font.setBold(true);
+                canvas.setFont(font);
+            }
+        }
         if (completed) {
             cell.struckOut = true;
             if (!cell.selected) {

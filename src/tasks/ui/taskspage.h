@@ -22,6 +22,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QStatusBar;
 class QToolButton;
 class TaskDatabase;
 class TDBListView;
@@ -38,6 +39,9 @@ struct TaskListChoices
     QString sortColumn;
     bool sortDefault = true;
     QStringList startColumnsShown;
+    // The due column: "" until a due date was seen, "hidden" when the user took it away, else its width.
+    // Kept here as the columns file never holds it.
+    QString dueColumn;
 
     QString encode() const;
     static TaskListChoices decode(const QString& text);
@@ -58,6 +62,8 @@ public:
     // ---- placement by the main window
     // Adds cbCategories, cbTaskStatus and the hidden edKeyword to the filter bar's layout.
     void placeFilterControls(QWidget* filterBar);
+    // Puts lblDueCounts into the status bar; it shows while there are overdue tasks or tasks due today.
+    void placeDueCounts(QStatusBar* statusBar);
     // Creates panel_EditTask and cpanelChangeCategory floating over this page: they belong to it, so they
     // are out of sight (and out of reach of keys and clicks) while another page shows, and back with it.
     void createPanels();
@@ -163,6 +169,8 @@ public:
     QComboBox* cbCategories;
     QComboBox* cbTaskStatus;
     QLineEdit* edKeyword;
+    // "3 overdue · 5 due today" (placeDueCounts).
+    QLabel* lblDueCounts;
     QAction* actUndoTask = nullptr;
     QAction* actRedoTask = nullptr;
     EditTaskPanel* panel_EditTask = nullptr;
@@ -214,6 +222,13 @@ private:
     // sort by priority and select the first row.
     void filterControlChanged(bool showPage);
     void updateMoveButtons();
+    // After the list changed: the due counts, and the due column once the first due date is there.
+    void updateDueView();
+    void showDueColumn();
+    bool m_dueCountsPlaced = false;
+    // The due column was shown (or left hidden as the user chose) for the first due date: from then on
+    // it is the user's to show or hide.
+    bool m_dueColumnDecided = false;
     void categoryRenamed(const CategoryRename& rename);
     void createUndoActions();
     void updateUndoActions();
