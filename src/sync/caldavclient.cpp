@@ -265,7 +265,7 @@ CalDavClient::Reply CalDavClient::send(const QByteArray& verb, const QUrl& start
     }
 }
 
-QUrl CalDavClient::findCollection()
+QUrl CalDavClient::findCollection(QStringList* taskLists)
 {
     static const QByteArray kProbe =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -291,6 +291,10 @@ QUrl CalDavClient::findCollection()
     if (ms.valid && !ms.responses.isEmpty()) {
         const DavProps& self = ms.responses.first();
         if (self.calendar) {
+            if (taskLists) {
+                *taskLists =
+                    QStringList{self.displayName.isEmpty() ? reply.url.path().section(u'/', -2, -2) : self.displayName};
+            }
             return reply.url;
         }
     }
@@ -325,10 +329,17 @@ QUrl CalDavClient::findCollection()
         }
         const QUrl candidate = resolveHref(reply.url, p.href);
         const QString segment = candidate.path().section(u'/', -2, -2);
+        if (taskLists) {
+            *taskLists << (p.displayName.isEmpty() ? segment : p.displayName);
+            continue;
+        }
         if (wanted.isEmpty() || p.displayName.compare(wanted, Qt::CaseInsensitive) == 0 ||
             segment.compare(wanted, Qt::CaseInsensitive) == 0) {
             return candidate;
         }
+    }
+    if (taskLists) {
+        return {};
     }
     // None there: make one.
     const QString name = wanted.isEmpty() ? QStringLiteral("Tasks") : wanted;

@@ -87,8 +87,9 @@ public:
                const QHash<QByteArray, QByteArray>& headers = {});
 
     // The task list's address: the account's address when it is one, else found (or made) below the
-    // principal's calendar home.
-    QUrl findCollection();
+    // principal's calendar home. With taskLists, only lists the names of the task lists there (the
+    // account's address alone when it is one) and makes nothing.
+    QUrl findCollection(QStringList* taskLists = nullptr);
 
     // All members of the task list with their ETags, through sync-collection where the server offers it
     // (the changes since the token when one is given and still valid), else PROPFIND.

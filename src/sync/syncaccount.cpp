@@ -10,6 +10,8 @@
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
+#include <memory>
+
 namespace {
 const QString kService = QStringLiteral("Rizoz Manager sync");
 constexpr int kSecretTimeoutMs = 10000;
@@ -18,6 +20,40 @@ constexpr qint64 kMaxPasswordFile = 4096;
 QString secretKey(const QString& url, const QString& user)
 {
     return user + u'@' + url;
+}
+
+// Why a finished job did not work, in plain words; "" when it worked.
+QString jobProblem(const QKeychain::Job& job)
+{
+    if (job.error() == QKeychain::EntryNotFound) {
+        return QStringLiteral("the desktop's secret store holds no password for this account");
+    }
+    if (job.error() != QKeychain::NoError) {
+        return QStringLiteral("no desktop secret store answers (%1)").arg(job.errorString());
+    }
+    return {};
+}
+
+const QString kNoAnswer = QStringLiteral("the desktop's secret store did not answer");
+
+// Starts a job (which deletes itself) and calls done once: with its result, or after the time-out.
+void startJob(QKeychain::Job* job, QObject* context, const std::function<void(QKeychain::Job*)>& done)
+{
+    auto answered = std::make_shared<bool>(false);
+    QObject::connect(job, &QKeychain::Job::finished, context, [answered, done](QKeychain::Job* finished) {
+        if (!*answered) {
+            *answered = true;
+            done(finished);
+        }
+    });
+    QTimer::singleShot(kSecretTimeoutMs, context, [answered, done] {
+        if (!*answered) {
+            *answered = true;
+            done(nullptr);
+        }
+    });
+    job->setAutoDelete(true);
+    job->start();
 }
 
 // Runs a keychain job and waits for it; "" when it worked.
@@ -37,15 +73,9 @@ QString runJob(QKeychain::Job& job)
     timeout.start(kSecretTimeoutMs);
     loop.exec();
     if (timedOut) {
-        return QStringLiteral("the desktop's secret store did not answer");
+        return kNoAnswer;
     }
-    if (job.error() == QKeychain::EntryNotFound) {
-        return QStringLiteral("the desktop's secret store holds no password for this account");
-    }
-    if (job.error() != QKeychain::NoError) {
-        return QStringLiteral("no desktop secret store answers (%1)").arg(job.errorString());
-    }
-    return {};
+    return jobProblem(job);
 }
 
 QString setting(TaskDatabase& database, const QString& key)
@@ -142,4 +172,30 @@ QString WriteSyncPassword(const QString& url, const QString& user, const QString
     job.setKey(secretKey(url, user));
     job.setTextData(password);
     return runJob(job);
+}
+
+void ReadSyncPasswordLater(const QString& url, const QString& user, QObject* context,
+                           const std::function<void(const SecretResult&)>& done)
+{
+    auto* job = new QKeychain::ReadPasswordJob(kService);
+    job->setInsecureFallback(false);
+    job->setKey(secretKey(url, user));
+    startJob(job, context, [done](QKeychain::Job* finished) {
+        SecretResult result;
+        result.problem = finished ? jobProblem(*finished) : kNoAnswer;
+        if (finished && result.problem.isEmpty()) {
+            result.password = static_cast<QKeychain::ReadPasswordJob*>(finished)->textData();
+        }
+        done(result);
+    });
+}
+
+void WriteSyncPasswordLater(const QString& url, const QString& user, const QString& password, QObject* context,
+                            const std::function<void(const QString& problem)>& done)
+{
+    auto* job = new QKeychain::WritePasswordJob(kService);
+    job->setInsecureFallback(false);
+    job->setKey(secretKey(url, user));
+    job->setTextData(password);
+    startJob(job, context, [done](QKeychain::Job* finished) { done(finished ? jobProblem(*finished) : kNoAnswer); });
 }

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class QObject;
 class TaskDatabase;
 
 // The account the window sets up, kept with the tasks it syncs (in the database's sync table, so that
@@ -42,3 +45,10 @@ struct SecretResult
 };
 SecretResult ReadSyncPassword(const QString& url, const QString& user);
 QString WriteSyncPassword(const QString& url, const QString& user, const QString& password);
+
+// The same without waiting, for the window: the answer comes to done on the context's thread (never
+// after the context is gone), also when the store does not answer within a few seconds.
+void ReadSyncPasswordLater(const QString& url, const QString& user, QObject* context,
+                           const std::function<void(const SecretResult&)>& done);
+void WriteSyncPasswordLater(const QString& url, const QString& user, const QString& password, QObject* context,
+                            const std::function<void(const QString& problem)>& done);

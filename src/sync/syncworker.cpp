@@ -1,6 +1,8 @@
 #include "syncworker.h"
 
+#include "listview/tdblistmodel.h"
 #include "tasks/taskdatabase.h"
+#include "tasks/tasklist.h"
 
 #include <QMetaObject>
 #include <QThread>
@@ -22,25 +24,42 @@ bool SyncWorker::start(const QString& dataFolder, const SyncAccount& account)
         return false;
     }
     m_cancel = false;
+    m_undoSteps.clear();
     m_thread = QThread::create([this, dataFolder, account] {
         SyncReport report;
+        QList<TaskUndo::Step> undoSteps;
+        QStringList categories;
         try {
             // A connection of its own: the window's connection belongs to the window's thread.
             TaskDatabase database(dataFolder);
+            // Tasks the server deleted are recorded here, with every column and side-table field, for
+            // the window's undo history.
+            TDBListModel model;
+            TaskList list(database, model);
+            TaskUndo undo(database, list);
             SyncEngine engine(database, account);
+            engine.undo = &undo;
+            engine.categoryAdded = [&categories](const QString& category) {
+                if (!categories.contains(category)) {
+                    categories << category;
+                }
+            };
             engine.cancel = &m_cancel;
             engine.progress = [this](const QString& text) {
                 QMetaObject::invokeMethod(
                     this, [this, text] { emit progress(text); }, Qt::QueuedConnection);
             };
             report = engine.run();
+            undoSteps = undo.takeSteps();
         } catch (const AppError& e) {
             report.failure = SyncFailure{SyncFailure::Data, e.message()};
         }
         QMetaObject::invokeMethod(
             this,
-            [this, report] {
+            [this, report, undoSteps, categories] {
                 wait();
+                m_undoSteps = undoSteps;
+                m_newCategories = categories;
                 emit finished(report);
             },
             Qt::QueuedConnection);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "syncengine.h"
+#include "tasks/taskundo.h"
 
 #include <QObject>
 #include <QString>
 
 #include <atomic>
 #include <memory>
+#include <utility>
 
 class QThread;
 
@@ -28,6 +30,11 @@ public:
     void cancel() { m_cancel = true; }
     // Waits for the running sync (closing the window).
     void wait();
+    // The tasks the last sync deleted here because the server deleted them, as steps of the undo history
+    // (the window puts them on its own); taken once.
+    QList<TaskUndo::Step> takeUndoSteps() { return std::exchange(m_undoSteps, {}); }
+    // Categories of tasks that arrived from the server, for the category list; taken once.
+    QStringList takeNewCategories() { return std::exchange(m_newCategories, {}); }
 
 signals:
     void progress(const QString& text);
@@ -36,4 +43,6 @@ signals:
 private:
     QThread* m_thread = nullptr;
     std::atomic_bool m_cancel{false};
+    QList<TaskUndo::Step> m_undoSteps;
+    QStringList m_newCategories;
 };

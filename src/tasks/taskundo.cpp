@@ -148,6 +148,27 @@ void TaskUndo::clear()
     m_redo.clear();
 }
 
+QList<TaskUndo::Step> TaskUndo::takeSteps()
+{
+    QList<Step> steps(std::make_move_iterator(m_undo.begin()), std::make_move_iterator(m_undo.end()));
+    clear();
+    return steps;
+}
+
+void TaskUndo::push(QList<Step> steps)
+{
+    if (steps.isEmpty()) {
+        return;
+    }
+    m_redo.clear();
+    for (Step& step : steps) {
+        m_undo.push_back(std::move(step));
+    }
+    while (m_undo.size() > kMaxSteps) {
+        m_undo.pop_front();
+    }
+}
+
 TaskChange TaskUndo::undo()
 {
     if (m_undo.empty()) {

@@ -69,6 +69,11 @@ public:
 
     void clear();
 
+    // Steps recorded on another connection to the same database (a sync on its own thread): taken from
+    // that history, oldest first, and put on this one as they are.
+    QList<Step> takeSteps();
+    void push(QList<Step> steps);
+
 private:
     Row readRow(int id) const;
     // Writes the target rows in one transaction after checking the expected ones; returns the row the

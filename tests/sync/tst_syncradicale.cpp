@@ -474,31 +474,55 @@ private slots:
         compareWithServer(side);
     }
 
+    // Undo brings a task the server deleted back whole (its uid, due date... in the side table), so the
+    // next sync stores it again under the same uid instead of as a second task; redo deletes it again.
     void serverDeletionCanBeUndone()
     {
         TestEnv env;
         TaskWorld w(env);
         TaskUndo undo(w.db, w.list);
         const int id = w.db.addTask(QStringLiteral("Work"), QStringLiteral("Keep me"), QDateTime::currentDateTime());
+        const int other = w.db.addTask(QStringLiteral("Work"), QStringLiteral("Me too"), QDateTime::currentDateTime());
+        TaskExtras due;
+        due.due = ToDayNumber(QDateTime(QDate(2030, 5, 6), QTime(0, 0)));
+        SaveTaskExtras(w.db.db().handle(), id, due);
         w.start();
         SyncEngine engine(w.db, m_account);
         engine.undo = &undo;
         engine.taskChanged = [&](int changed) { w.list.taskChanged(changed); };
         QVERIFY(engine.run().ok());
+        const TaskExtras synced = LoadTaskExtras(w.db.db().handle(), id);
+        QVERIFY(!synced.uid.isEmpty());
+        QVERIFY(synced.due);
         {
             CalDavClient client(m_account);
-            const ServerTask t = serverTasks().at(LoadTaskExtras(w.db.db().handle(), id).uid);
-            QCOMPARE(client.remove(urlOf(t.href), t.etag) / 100, 2);
+            const auto server = serverTasks();
+            for (const int gone : {id, other}) {
+                const ServerTask t = server.at(LoadTaskExtras(w.db.db().handle(), gone).uid);
+                QCOMPARE(client.remove(urlOf(t.href), t.etag) / 100, 2);
+            }
         }
-        QCOMPARE(engine.run().removed, 1);
+        QCOMPARE(engine.run().removed, 2);
         QCOMPARE(w.visibleIds(), QList<int>());
+        QCOMPARE(undo.undoCount(), 2);
         QCOMPARE(undo.undoText(), QStringLiteral("Undo Delete"));
 
+        // Redo of the last one, then undo of both.
         QVERIFY(undo.undo().done);
-        QCOMPARE(w.visibleIds(), QList<int>{id});
-        // Brought back here, it goes back to the server.
-        QCOMPARE(engine.run().sent, 1);
-        QCOMPARE(serverTasks().size(), 1u);
+        QVERIFY(undo.redo().done);
+        QCOMPARE(w.visibleIds(), QList<int>());
+        QVERIFY(undo.undo().done);
+        QVERIFY(undo.undo().done);
+        QList<int> back = w.visibleIds();
+        std::sort(back.begin(), back.end());
+        QCOMPARE(back, (QList<int>{id, other}));
+        QCOMPARE(LoadTaskExtras(w.db.db().handle(), id), synced);
+
+        // Brought back here, they go back to the server under their own uids.
+        QCOMPARE(engine.run().sent, 2);
+        const auto server = serverTasks();
+        QCOMPARE(server.size(), 2u);
+        QVERIFY(server.count(synced.uid) == 1);
     }
 
     void commandLine_data()

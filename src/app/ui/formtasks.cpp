@@ -18,6 +18,7 @@
 #include "settings/ui/storedvalue.h"
 #include "settings/ui/ttovanaproject.h"
 #include "settingspanel.h"
+#include "sync/syncscheduler.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/tasksnapshotwriter.h"
 #include "tasks/ui/taskspage.h"
@@ -123,6 +124,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
 
     setUpTasksPage();
     setUpTaskTransfer();
+    setUpSync();
     setUpStatisticsPage();
     setUpNotesPages();
     setUpSearchPanel();
@@ -507,6 +509,10 @@ void TFormTasks::escape()
         m_panelSettings->hide();
         return;
     }
+    if (m_sync->running()) {
+        m_sync->cancel();
+        return;
+    }
     if (cbMinimizeToTray()->isChecked()) {
         hideToTray();
     } else {
@@ -706,6 +712,8 @@ QString CloseReport(const QStringList& problems, const QStringList& kept)
 void TFormTasks::closeWork()
 {
     // Each step runs even when an earlier one fails, so an unwritable backup never costs a note.
+    // A sync under way stops at once; its changes so far are kept and the rest go with the next one.
+    m_sync->shutdown();
     if (taskDatabaseReady()) {
         try {
             writeTaskBackupSnapshot();

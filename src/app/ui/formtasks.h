@@ -29,6 +29,8 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class SettingsPanel;
+class SyncScheduler;
+struct SyncReport;
 class StoredValue;
 class MaintenancePage;
 class TaskDatabase;
@@ -150,6 +152,8 @@ public:
     MaintenancePage* maintenancePage() const { return m_maintenance; }
     SettingsPanel* settingsPanel() const { return m_panelSettings; }
     StatisticsPage* statisticsPage() const { return m_statisticsPage; }
+    // The CalDAV sync of the tasks (formtasks_sync.cpp).
+    SyncScheduler* syncScheduler() const { return m_sync; }
     QCheckBox* cbMinimizeToTray() const;
     QCheckBox* cbCloseToTray() const;
 
@@ -232,6 +236,14 @@ private:
     void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();
 
+    // The CalDAV sync (formtasks_sync.cpp): the Sync page, the commands and the status bar at
+    // construction; the account and the start's sync once the task database is loaded; the list
+    // following what a sync changed.
+    void setUpSync();
+    void startSync();
+    void syncFinished(const SyncReport& report);
+    void updateSyncControls();
+
     // "&Help" menu, F1 and the update component (formtasks_help.cpp).
     void setUpHelpMenu();
     void showFeedback();
@@ -283,6 +295,10 @@ private:
     QElapsedTimer m_stateMessageAge;
     QWidget* m_panelDatabaseProblem = nullptr;
     QLabel* m_lblDatabaseProblem = nullptr;
+    SyncScheduler* m_sync = nullptr;
+    QLabel* m_lblSyncStatus = nullptr;
+    QToolButton* m_bSyncCancel = nullptr;
+    bool m_syncStarted = false;
 
     // The messages of the close under way, shown as one report at its end.
     std::unique_ptr<CollectedMessages> m_closeMessages;

@@ -80,6 +80,7 @@ void TFormTasks::tasksFirstShowAfterLoad()
 {
     m_tasksPage->installCategoryPainter();
     startReminders();
+    startSync();
 }
 
 bool TFormTasks::escapeTasksPanels()

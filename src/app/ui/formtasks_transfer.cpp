@@ -2,6 +2,7 @@
 #include "common/dialogservice.h"
 #include "formtasks.h"
 #include "maintenancepage.h"
+#include "sync/syncscheduler.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskrenumber.h"
 #include "tasks/ui/importtasksdialog.h"
@@ -32,6 +33,10 @@ void TFormTasks::checkExternalTaskChanges()
 {
     // Only an open connection is asked: a database that could not be opened is not retried here.
     if (!m_tasksPage || !database().isOpen()) {
+        return;
+    }
+    // A sync's own writes are followed when it ends (with the undo history kept).
+    if (m_sync && m_sync->running()) {
         return;
     }
     qint64 version = -1;

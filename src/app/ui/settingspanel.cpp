@@ -40,6 +40,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent)
     m_nav->setFixedWidth(150);
     m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("General")}));
     m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Manage Categories")}));
+    m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Sync")}));
     body->addWidget(m_nav);
 
     m_pages = new QStackedWidget(this);
@@ -68,6 +69,11 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent)
     m_categoriesPage = new QWidget(m_pages);
     m_categoriesPage->setObjectName(QStringLiteral("tsManageCategories"));
     m_pages->addWidget(m_categoriesPage);
+
+    m_syncPage = new QWidget(m_pages);
+    m_syncPage->setObjectName(QStringLiteral("tsSettingsSync"));
+    new QVBoxLayout(m_syncPage);
+    m_pages->addWidget(m_syncPage);
     body->addWidget(m_pages, 1);
     outer->addLayout(body, 1);
 

@@ -7,7 +7,8 @@ class QStackedWidget;
 class QTreeWidget;
 
 // The floating options panel "Settings": a navigation tree on the left and its pages, "General"
-// (tray and task options) and "Manage Categories" (filled by the categories page).
+// (tray and task options), "Manage Categories" (filled by the categories page) and "Sync" (filled by
+// the sync page).
 class SettingsPanel : public QFrame
 {
     Q_OBJECT
@@ -16,7 +17,8 @@ public:
     enum PageIndex
     {
         General = 0,
-        ManageCategories = 1
+        ManageCategories = 1,
+        Sync = 2
     };
 
     explicit SettingsPanel(QWidget* parent);
@@ -25,6 +27,8 @@ public:
     int currentPage() const;
     // The page "Manage Categories", to be filled by its owner.
     QWidget* categoriesPage() const { return m_categoriesPage; }
+    // The page "Sync", to be filled by its owner.
+    QWidget* syncPage() const { return m_syncPage; }
 
     QCheckBox* cbMinimizeToTray = nullptr;
     QCheckBox* cbCloseToTray = nullptr;
@@ -37,4 +41,5 @@ private:
     QTreeWidget* m_nav = nullptr;
     QStackedWidget* m_pages = nullptr;
     QWidget* m_categoriesPage = nullptr;
+    QWidget* m_syncPage = nullptr;
 };

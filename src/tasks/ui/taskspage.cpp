@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolButton>
@@ -918,6 +919,22 @@ void TasksPage::reloadFromDatabase()
         if (selected) {
             selectId(*selected);
         }
+    });
+}
+
+void TasksPage::reloadAfterSync(QList<TaskUndo::Step> steps)
+{
+    reported([this, &steps] {
+        const std::optional<int> selected = selectedId();
+        const int top = TasksDbListView1->verticalScrollBar()->value();
+        m_undo->push(std::move(steps));
+        updateUndoActions();
+        recountCategories();
+        m_list->refresh();
+        if (selected) {
+            selectId(*selected);
+        }
+        TasksDbListView1->verticalScrollBar()->setValue(top);
     });
 }
 

@@ -136,6 +136,9 @@ public:
     // Reads the table again after another program (tasks-cli, an import) changed it: categories and
     // list, keeping the filters and the selected task (the caller re-reads the id counter).
     void reloadFromDatabase();
+    // The same after a sync of this program changed the table: the undo history stays (its steps check the
+    // rows before replaying) and takes the sync's steps; the scroll position and an open edit stay too.
+    void reloadAfterSync(QList<TaskUndo::Step> steps);
 
     // True while the page is the one shown; by default, while it is visible within its window.
     std::function<bool()> isPageShowing;

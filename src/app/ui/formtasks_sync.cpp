@@ -1,0 +1,155 @@
+// The CalDAV sync's part of the main window: Options → Sync, "Sync now", the status bar, and the task
+// list following what a sync changed.
+#include "common/apperror.h"
+#include "formtasks.h"
+#include "settingspanel.h"
+#include "sync/syncaccount.h"
+#include "sync/syncscheduler.h"
+#include "sync/ui/syncpage.h"
+#include "tasks/sqlengine.h"
+#include "tasks/taskdatabase.h"
+#include "tasks/ui/taskspage.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include <sqlite3.h>
+
+namespace {
+// A change of a task through the window's connection (the sync's own connection is another): the sync
+// that follows changes carries it.
+void taskRowChanged(void* scheduler, int, const char*, const char* table, sqlite3_int64)
+{
+    if (qstrcmp(table, "tasks") == 0 || qstrcmp(table, "task_extras") == 0) {
+        static_cast<SyncScheduler*>(scheduler)->localChange();
+    }
+}
+
+// The start's sync waits this long, so the window is drawn and answers first.
+constexpr int kStartDelayMs = 1500;
+} // namespace
+
+void TFormTasks::setUpSync()
+{
+    m_sync = new SyncScheduler(this);
+    m_sync->setObjectName(QStringLiteral("syncScheduler"));
+    m_sync->setDataFolder(database().dataFolder());
+
+    auto* page = new SyncPage(*m_sync, m_panelSettings->syncPage());
+    m_panelSettings->syncPage()->layout()->addWidget(page);
+    page->storeSettings = [this](const SyncSettings& settings) {
+        try {
+            SaveSyncSettings(database(), settings);
+        } catch (const AppError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+
+    m_lblSyncStatus = new QLabel(statusBar());
+    m_lblSyncStatus->setObjectName(QStringLiteral("lblSyncStatus"));
+    m_lblSyncStatus->setTextFormat(Qt::PlainText);
+    m_bSyncCancel = new QToolButton(statusBar());
+    m_bSyncCancel->setObjectName(QStringLiteral("bSyncCancel"));
+    m_bSyncCancel->setText(QStringLiteral("×"));
+    m_bSyncCancel->setToolTip(QStringLiteral("Cancel the sync (Esc)"));
+    m_bSyncCancel->setAutoRaise(true);
+    m_bSyncCancel->hide();
+    statusBar()->addPermanentWidget(m_lblSyncStatus);
+    statusBar()->addPermanentWidget(m_bSyncCancel);
+    connect(m_bSyncCancel, &QToolButton::clicked, m_sync, &SyncScheduler::cancel);
+
+    addCommand(QStringLiteral("ActionSyncNow"), {QKeySequence(Qt::Key_F5)}, [this] { m_sync->syncNow(); });
+    addCommand(QStringLiteral("ActionSyncCancel"), {}, [this] { m_sync->cancel(); });
+    if (auto* options = menuBar()->findChild<QMenu*>(QStringLiteral("miOptions"))) {
+        QAction* sync = options->addAction(QStringLiteral("Sync"));
+        sync->setObjectName(QStringLiteral("miSync"));
+        connect(sync, &QAction::triggered, this, [this, page] {
+            openSettingsPanel(SettingsPanel::Sync);
+            page->showSettings();
+            page->edSyncUrl->setFocus();
+        });
+    }
+
+    connect(m_sync, &SyncScheduler::statusChanged, this, [this](const QString& text) {
+        m_lblSyncStatus->setText(text);
+        m_lblSyncStatus->setToolTip(text);
+        updateSyncControls();
+    });
+    connect(m_sync, &SyncScheduler::finished, this, &TFormTasks::syncFinished);
+    updateSyncControls();
+}
+
+void TFormTasks::updateSyncControls()
+{
+    const bool running = m_sync->running();
+    m_bSyncCancel->setVisible(running);
+    if (auto* now = findChild<QAction*>(QStringLiteral("ActionSyncNow"), Qt::FindDirectChildrenOnly)) {
+        now->setEnabled(m_sync->configured());
+    }
+    if (auto* cancel = findChild<QAction*>(QStringLiteral("ActionSyncCancel"), Qt::FindDirectChildrenOnly)) {
+        cancel->setEnabled(running);
+    }
+}
+
+void TFormTasks::startSync()
+{
+    if (m_syncStarted) {
+        return;
+    }
+    m_syncStarted = true;
+    try {
+        m_sync->setSettings(LoadSyncSettings(database()));
+    } catch (const AppError& e) {
+        m_lblSyncStatus->setText(QStringLiteral("Sync off: its settings cannot be read"));
+        m_lblSyncStatus->setToolTip(e.message());
+        return;
+    }
+    sqlite3_update_hook(database().db().handle(), &taskRowChanged, m_sync);
+    if (auto* page = findChild<SyncPage*>()) {
+        page->showSettings();
+    }
+    updateSyncControls();
+    if (m_sync->automatic()) {
+        QTimer::singleShot(kStartDelayMs, m_sync, &SyncScheduler::syncOnStart);
+    }
+}
+
+void TFormTasks::syncFinished(const SyncReport& report)
+{
+    QList<TaskUndo::Step> steps = m_sync->takeUndoSteps();
+    const QStringList categories = m_sync->takeNewCategories();
+    if (m_closed || !taskDatabaseReady()) {
+        return;
+    }
+    for (const QString& category : categories) {
+        try {
+            if (!m_tasksPage->categories().find(category)) {
+                m_tasksPage->categories().registerCategory(category);
+            }
+        } catch (const AppError& e) {
+            qWarning().noquote() << e.message();
+        }
+    }
+    const bool changedHere =
+        report.added + report.updated + report.removed + report.conflictCopies > 0 || !categories.isEmpty();
+    if (changedHere) {
+        m_tasksPage->reloadAfterSync(std::move(steps));
+    }
+    // The sync's commits are followed now: the watch for other programs starts from here.
+    try {
+        m_taskDataVersion = database().db().scalar(QStringLiteral("pragma data_version")).toLongLong();
+    } catch (...) {
+        m_taskDataVersion = -1;
+    }
+    if (!report.problems.isEmpty()) {
+        m_lblSyncStatus->setToolTip(m_sync->statusText() + u'\n' + report.problems.join(u'\n'));
+    }
+}

@@ -1,0 +1,195 @@
+#include "syncscheduler.h"
+
+#include <QLocale>
+
+SyncScheduler::SyncScheduler(QObject* parent) : QObject(parent)
+{
+    m_interval.setObjectName(QStringLiteral("timerSyncInterval"));
+    m_interval.setSingleShot(true);
+    connect(&m_interval, &QTimer::timeout, this, [this] {
+        if (automatic()) {
+            syncNow();
+        }
+    });
+    m_afterChange.setObjectName(QStringLiteral("timerSyncAfterChange"));
+    m_afterChange.setSingleShot(true);
+    m_afterChange.setInterval(kAfterChangeMs);
+    connect(&m_afterChange, &QTimer::timeout, this, [this] {
+        if (automatic()) {
+            syncNow();
+        }
+    });
+    connect(&m_worker, &SyncWorker::progress, this, [this](const QString& text) {
+        m_step = text;
+        emit progress(text);
+        emit statusChanged(statusText());
+    });
+    connect(&m_worker, &SyncWorker::finished, this, &SyncScheduler::done);
+}
+
+SyncScheduler::~SyncScheduler()
+{
+    shutdown();
+}
+
+void SyncScheduler::setSettings(const SyncSettings& settings)
+{
+    if (settings.url != m_settings.url || settings.user != m_settings.user) {
+        m_password.clear();
+        m_passwordKnown = false;
+    }
+    m_settings = settings;
+    restartInterval();
+    emit statusChanged(statusText());
+}
+
+void SyncScheduler::setPassword(const QString& password)
+{
+    m_password = password;
+    m_passwordKnown = !password.isEmpty();
+}
+
+bool SyncScheduler::configured() const
+{
+    return m_settings.configured() && !m_settings.user.isEmpty();
+}
+
+bool SyncScheduler::automatic() const
+{
+    return configured() && m_settings.intervalMinutes > 0;
+}
+
+void SyncScheduler::syncNow()
+{
+    if (m_closed || !configured()) {
+        return;
+    }
+    if (running()) {
+        m_pending = true;
+        return;
+    }
+    begin();
+}
+
+void SyncScheduler::syncOnStart()
+{
+    if (automatic()) {
+        syncNow();
+    }
+}
+
+void SyncScheduler::localChange()
+{
+    if (automatic() && !m_closed) {
+        m_afterChange.start();
+    }
+}
+
+void SyncScheduler::cancel()
+{
+    m_pending = false;
+    m_worker.cancel();
+}
+
+void SyncScheduler::shutdown()
+{
+    m_closed = true;
+    m_pending = false;
+    m_interval.stop();
+    m_afterChange.stop();
+    m_worker.cancel();
+    m_worker.wait();
+}
+
+QString SyncScheduler::statusText() const
+{
+    if (running()) {
+        return m_step.isEmpty() ? QStringLiteral("Syncing...") : QStringLiteral("Syncing: ") + m_step;
+    }
+    if (!m_lastTime.isValid()) {
+        return {};
+    }
+    const QString time = QLocale().toString(m_lastTime.time(), QLocale::ShortFormat);
+    if (!m_lastReport.ok()) {
+        const QString reason = QString(m_lastReport.failure->message).replace(u'\n', u' ');
+        return QStringLiteral("Sync failed at %1: %2").arg(time, reason);
+    }
+    QString summary = m_lastReport.summary();
+    summary.remove(QStringLiteral("Tasks synced: "));
+    return QStringLiteral("Synced at %1: %2").arg(time, summary);
+}
+
+void SyncScheduler::begin()
+{
+    m_afterChange.stop();
+    m_interval.stop();
+    m_step.clear();
+    emit started();
+    if (m_passwordKnown) {
+        startWorker(m_password);
+        return;
+    }
+    m_askingSecret = true;
+    emit statusChanged(statusText());
+    ReadSyncPasswordLater(m_settings.url, m_settings.user, this, [this](const SecretResult& secret) {
+        m_askingSecret = false;
+        if (m_closed) {
+            return;
+        }
+        if (!secret.problem.isEmpty()) {
+            SyncReport report;
+            report.failure = SyncFailure{
+                SyncFailure::Auth, QStringLiteral("No password: %1. Enter it in Options, Sync.").arg(secret.problem)};
+            done(report);
+            return;
+        }
+        m_password = secret.password;
+        m_passwordKnown = true;
+        startWorker(m_password);
+    });
+}
+
+void SyncScheduler::startWorker(const QString& password)
+{
+    SyncAccount account;
+    account.url = QUrl(m_settings.url.trimmed());
+    account.user = m_settings.user;
+    account.password = password;
+    account.collection = m_settings.collection;
+    if (!m_worker.start(m_dataFolder, account)) {
+        m_pending = true;
+        return;
+    }
+    emit statusChanged(statusText());
+}
+
+void SyncScheduler::done(const SyncReport& report)
+{
+    m_lastTime = QDateTime::currentDateTime();
+    m_lastReport = report;
+    m_step.clear();
+    if (report.failure && report.failure->kind == SyncFailure::Auth) {
+        // Refused: the next sync asks the secret store again (or waits for the Sync page).
+        m_password.clear();
+        m_passwordKnown = false;
+    }
+    emit finished(report);
+    emit statusChanged(statusText());
+    if (m_closed) {
+        return;
+    }
+    restartInterval();
+    if (m_pending) {
+        m_pending = false;
+        QTimer::singleShot(0, this, &SyncScheduler::syncNow);
+    }
+}
+
+void SyncScheduler::restartInterval()
+{
+    if (automatic() && !m_closed) {
+        m_interval.start(m_settings.intervalMinutes * 60 * 1000);
+    } else {
+        m_interval.stop();
+    }
+}

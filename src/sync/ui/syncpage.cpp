@@ -1,0 +1,253 @@
+#include "syncpage.h"
+
+#include "sync/caldavclient.h"
+#include "sync/syncscheduler.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kMaxIntervalMinutes = 24 * 60;
+}
+
+SyncPage::SyncPage(SyncScheduler& scheduler, QWidget* parent) : QWidget(parent), m_scheduler(scheduler)
+{
+    setObjectName(QStringLiteral("SyncPage"));
+    auto* outer = new QVBoxLayout(this);
+    auto* intro = new QLabel(QStringLiteral("Sync the tasks with a CalDAV task list (Nextcloud, Radicale, ...), both "
+                                            "ways. Changes made offline go with the next sync."),
+                             this);
+    intro->setWordWrap(true);
+    outer->addWidget(intro);
+
+    auto* form = new QFormLayout;
+    edSyncUrl = new QLineEdit(this);
+    edSyncUrl->setObjectName(QStringLiteral("edSyncUrl"));
+    edSyncUrl->setPlaceholderText(QStringLiteral("https://example.org/dav/"));
+    form->addRow(QStringLiteral("&Server address:"), edSyncUrl);
+    edSyncUser = new QLineEdit(this);
+    edSyncUser->setObjectName(QStringLiteral("edSyncUser"));
+    form->addRow(QStringLiteral("&User name:"), edSyncUser);
+    edSyncPassword = new QLineEdit(this);
+    edSyncPassword->setObjectName(QStringLiteral("edSyncPassword"));
+    edSyncPassword->setEchoMode(QLineEdit::Password);
+    edSyncPassword->setPlaceholderText(QStringLiteral("unchanged"));
+    form->addRow(QStringLiteral("&Password:"), edSyncPassword);
+
+    auto* lists = new QHBoxLayout;
+    cbSyncCollection = new QComboBox(this);
+    cbSyncCollection->setObjectName(QStringLiteral("cbSyncCollection"));
+    cbSyncCollection->setEditable(true);
+    cbSyncCollection->setInsertPolicy(QComboBox::NoInsert);
+    cbSyncCollection->lineEdit()->setPlaceholderText(QStringLiteral("the first one, or a new \"Tasks\""));
+    cbSyncCollection->setToolTip(QStringLiteral("A name the server does not have yet creates that task list."));
+    lists->addWidget(cbSyncCollection, 1);
+    bSyncFindLists = new QPushButton(QStringLiteral("&Find task lists"), this);
+    bSyncFindLists->setObjectName(QStringLiteral("bSyncFindLists"));
+    lists->addWidget(bSyncFindLists);
+    form->addRow(QStringLiteral("&Task list:"), lists);
+
+    sbSyncInterval = new QSpinBox(this);
+    sbSyncInterval->setObjectName(QStringLiteral("sbSyncInterval"));
+    sbSyncInterval->setRange(0, kMaxIntervalMinutes);
+    sbSyncInterval->setSuffix(QStringLiteral(" min"));
+    sbSyncInterval->setSpecialValueText(QStringLiteral("Only with \"Sync now\""));
+    sbSyncInterval->setValue(SyncSettings::kDefaultIntervalMinutes);
+    sbSyncInterval->setToolTip(
+        QStringLiteral("Also syncs at the start and shortly after a change; 0: only on demand."));
+    form->addRow(QStringLiteral("Sync &every:"), sbSyncInterval);
+    outer->addLayout(form);
+
+    auto* buttons = new QHBoxLayout;
+    bSyncSave = new QPushButton(QStringLiteral("Sa&ve"), this);
+    bSyncSave->setObjectName(QStringLiteral("bSyncSave"));
+    bSyncNow = new QPushButton(QStringLiteral("Sync &now"), this);
+    bSyncNow->setObjectName(QStringLiteral("bSyncNow"));
+    buttons->addWidget(bSyncSave);
+    buttons->addWidget(bSyncNow);
+    buttons->addStretch();
+    outer->addLayout(buttons);
+
+    lblSyncMessage = new QLabel(this);
+    lblSyncMessage->setObjectName(QStringLiteral("lblSyncMessage"));
+    lblSyncMessage->setTextFormat(Qt::PlainText);
+    lblSyncMessage->setWordWrap(true);
+    outer->addWidget(lblSyncMessage);
+    lblSyncLast = new QLabel(QStringLiteral("Last sync: none yet"), this);
+    lblSyncLast->setObjectName(QStringLiteral("lblSyncLast"));
+    lblSyncLast->setTextFormat(Qt::PlainText);
+    lblSyncLast->setWordWrap(true);
+    outer->addWidget(lblSyncLast);
+    outer->addStretch();
+
+    connect(bSyncSave, &QPushButton::clicked, this, &SyncPage::save);
+    connect(bSyncFindLists, &QPushButton::clicked, this, &SyncPage::findTaskLists);
+    connect(bSyncNow, &QPushButton::clicked, &m_scheduler, &SyncScheduler::syncNow);
+    connect(&m_scheduler, &SyncScheduler::statusChanged, this, [this](const QString& text) {
+        if (!text.isEmpty()) {
+            lblSyncLast->setText(QStringLiteral("Last sync: ") + text);
+        }
+        updateButtons();
+    });
+    updateButtons();
+}
+
+SyncPage::~SyncPage()
+{
+    m_stopLister = true;
+    if (m_lister) {
+        m_lister->wait();
+        delete m_lister;
+    }
+}
+
+void SyncPage::showSettings()
+{
+    const SyncSettings& s = m_scheduler.settings();
+    edSyncUrl->setText(s.url);
+    edSyncUser->setText(s.user);
+    edSyncPassword->clear();
+    cbSyncCollection->setEditText(s.collection);
+    sbSyncInterval->setValue(s.intervalMinutes);
+    updateButtons();
+}
+
+void SyncPage::say(const QString& text)
+{
+    lblSyncMessage->setText(text);
+}
+
+void SyncPage::updateButtons()
+{
+    bSyncNow->setEnabled(m_scheduler.configured() && !m_scheduler.running());
+    bSyncFindLists->setEnabled(m_lister == nullptr);
+}
+
+void SyncPage::save()
+{
+    SyncSettings s;
+    s.url = edSyncUrl->text().trimmed();
+    s.user = edSyncUser->text().trimmed();
+    s.collection = cbSyncCollection->currentText().trimmed();
+    s.intervalMinutes = sbSyncInterval->value();
+    if (!s.url.isEmpty()) {
+        if (const QString problem = SyncUrlProblem(s.url); !problem.isEmpty()) {
+            say(problem);
+            edSyncUrl->setFocus();
+            return;
+        }
+        if (s.user.isEmpty()) {
+            say(QStringLiteral("Give the user name of the account."));
+            edSyncUser->setFocus();
+            return;
+        }
+    }
+    if (storeSettings) {
+        if (const QString problem = storeSettings(s); !problem.isEmpty()) {
+            say(QStringLiteral("The sync settings were not saved: %1").arg(problem));
+            return;
+        }
+    }
+    m_scheduler.setSettings(s);
+    updateButtons();
+    if (s.url.isEmpty()) {
+        say(QStringLiteral("Saved: the tasks are not synced."));
+        return;
+    }
+    const QString password = edSyncPassword->text();
+    edSyncPassword->clear();
+    if (password.isEmpty()) {
+        say(QStringLiteral("Saved."));
+        return;
+    }
+    m_scheduler.setPassword(password);
+    say(QStringLiteral("Saved; storing the password in the desktop's secret store..."));
+    WriteSyncPasswordLater(s.url, s.user, password, this, [this](const QString& problem) {
+        if (problem.isEmpty()) {
+            say(QStringLiteral("Saved; the password is in the desktop's secret store."));
+        } else {
+            say(QStringLiteral("Saved, but the password was not stored: %1. It is used until the program ends; "
+                               "enter it again after the next start.")
+                    .arg(problem));
+        }
+    });
+}
+
+void SyncPage::findTaskLists()
+{
+    if (m_lister) {
+        return;
+    }
+    SyncAccount account;
+    const QString url = edSyncUrl->text().trimmed();
+    if (const QString problem = SyncUrlProblem(url); !problem.isEmpty()) {
+        say(problem);
+        edSyncUrl->setFocus();
+        return;
+    }
+    account.url = QUrl(url);
+    account.user = edSyncUser->text().trimmed();
+    account.password = edSyncPassword->text();
+    if (!account.password.isEmpty()) {
+        listWith(account);
+        return;
+    }
+    say(QStringLiteral("Asking the desktop's secret store for the password..."));
+    bSyncFindLists->setEnabled(false);
+    ReadSyncPasswordLater(url, account.user, this, [this, account](const SecretResult& secret) mutable {
+        updateButtons();
+        if (!secret.problem.isEmpty()) {
+            say(QStringLiteral("No password: %1. Enter it above.").arg(secret.problem));
+            return;
+        }
+        account.password = secret.password;
+        listWith(account);
+    });
+}
+
+void SyncPage::listWith(const SyncAccount& account)
+{
+    say(QStringLiteral("Asking %1 for its task lists...").arg(account.url.host()));
+    m_stopLister = false;
+    m_lister = QThread::create([this, account] {
+        QStringList names;
+        QString problem;
+        try {
+            CalDavClient client(account, &m_stopLister);
+            client.findCollection(&names);
+        } catch (const SyncFailure& failure) {
+            problem = failure.message;
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, names, problem] {
+                m_lister->wait();
+                delete m_lister;
+                m_lister = nullptr;
+                updateButtons();
+                if (!problem.isEmpty()) {
+                    say(problem);
+                    return;
+                }
+                const QString current = cbSyncCollection->currentText();
+                cbSyncCollection->clear();
+                cbSyncCollection->addItems(names);
+                cbSyncCollection->setEditText(current.isEmpty() && !names.isEmpty() ? names.first() : current);
+                say(names.isEmpty() ? QStringLiteral("The server has no task list yet: the first sync creates one "
+                                                     "named as above (\"Tasks\" when empty).")
+                                    : QStringLiteral("%1 task lists found; pick one, or type a new name to create "
+                                                     "that list.")
+                                          .arg(names.size()));
+            },
+            Qt::QueuedConnection);
+    });
+    updateButtons();
+    m_lister->start();
+}
