@@ -1,20 +1,40 @@
-// Syncing with a CalDAV server: the first sync of a large task table to an empty task list, and a sync
-// with nothing changed (which should be one request), against Radicale on this machine.
+// Syncing with a CalDAV server, against Radicale on this machine: the first sync of a large task table to
+// an empty task list, a sync with nothing changed (which should be one request), and how long the
+// caller's event loop goes without turning while the background worker syncs.
+//
+// Radicale keeps its storage in a temporary folder on the usual disk, as a server would; set
+// BENCH_SYNC_STORAGE to a folder (e.g. /dev/shm) to take the disk's fsync out of the figures. The
+// counters name where the time went: client_cpu_s is this program's processor time (the sync's own work),
+// server_cpu_s Radicale's.
 
 #include "benchmain.h"
 #include "sync/radicaleserver.h"
 #include "sync/syncengine.h"
+#include "sync/syncworker.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskextras.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <ctime>
+#include <unistd.h>
 
 namespace {
+QString storageFolder()
+{
+    const QString base = qEnvironmentVariable("BENCH_SYNC_STORAGE");
+    return base.isEmpty() ? QDir::tempPath() : base;
+}
+
 struct Server
 {
-    QTemporaryDir folder;
+    QTemporaryDir folder{storageFolder() + QStringLiteral("/bench_sync-XXXXXX")};
     Radicale radicale{QStringLiteral("bench"), QStringLiteral("bench")};
     bool running = false;
 
@@ -25,6 +45,29 @@ Server& server()
 {
     static Server s;
     return s;
+}
+
+// Processor seconds of this process, and of the server (from /proc).
+double clientCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+double serverCpu()
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(server().radicale.processId()));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    // The fields after the command name (which may hold spaces): utime and stime are the 12th and 13th.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) {
+        return 0;
+    }
+    return static_cast<double>(fields.at(11).toLongLong() + fields.at(12).toLongLong()) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 SyncAccount account(const QString& collection)
@@ -77,16 +120,22 @@ void BM_FirstSync(benchmark::State& state)
         QTemporaryDir data;
         auto db = filledDatabase(data.path(), static_cast<int>(state.range(0)));
         SyncEngine engine(*db, account(QStringLiteral("first%1-%2").arg(state.range(0)).arg(++run)));
+        const double client = clientCpu();
+        const double serverBefore = serverCpu();
         state.ResumeTiming();
         const SyncReport report = engine.run();
+        state.PauseTiming();
         if (!report.ok() || report.sent != state.range(0)) {
             state.SkipWithError("the sync failed");
             return;
         }
         state.counters["requests"] = report.requests;
+        state.counters["client_cpu_s"] = clientCpu() - client;
+        state.counters["server_cpu_s"] = serverCpu() - serverBefore;
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstSync)->Arg(1000)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_FirstSync)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 void BM_SyncWithNothingChanged(benchmark::State& state)
 {
@@ -100,6 +149,8 @@ void BM_SyncWithNothingChanged(benchmark::State& state)
         state.SkipWithError("the first sync failed");
         return;
     }
+    const double client = clientCpu();
+    const double serverBefore = serverCpu();
     for (auto _ : state) {
         const SyncReport report = engine.run();
         if (!report.ok()) {
@@ -108,8 +159,60 @@ void BM_SyncWithNothingChanged(benchmark::State& state)
         }
         state.counters["requests"] = report.requests;
     }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["client_cpu_ms"] = (clientCpu() - client) * 1000 / n;
+    state.counters["server_cpu_ms"] = (serverCpu() - serverBefore) * 1000 / n;
 }
 BENCHMARK(BM_SyncWithNothingChanged)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first sync of a large task table by the background worker, as the window starts it, while this
+// thread's event loop runs a timer every 2 ms: stall_ms is the longest gap between two ticks beyond the
+// interval, the time the window would not have answered.
+void BM_BackgroundSyncStall(benchmark::State& state)
+{
+    if (skipWithoutServer(state)) {
+        return;
+    }
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir data;
+        filledDatabase(data.path(), static_cast<int>(state.range(0)));
+        SyncWorker worker;
+        QEventLoop loop;
+        SyncReport report;
+        QObject::connect(&worker, &SyncWorker::finished, &loop, [&](const SyncReport& r) {
+            report = r;
+            loop.quit();
+        });
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        int progress = 0;
+        QObject::connect(&worker, &SyncWorker::progress, &loop, [&] { ++progress; });
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] { longest = std::max(longest, sinceTick.restart()); });
+        const double client = clientCpu();
+        const double serverBefore = serverCpu();
+        state.ResumeTiming();
+        ticker.start(2);
+        sinceTick.start();
+        worker.start(data.path(), account(QStringLiteral("worker%1-%2").arg(state.range(0)).arg(++run)));
+        loop.exec();
+        state.PauseTiming();
+        if (!report.ok() || report.sent != state.range(0)) {
+            state.SkipWithError("the sync failed");
+            return;
+        }
+        state.counters["stall_ms"] = static_cast<double>(std::max<qint64>(longest - 2, 0));
+        state.counters["progress_signals"] = progress;
+        state.counters["requests"] = report.requests;
+        state.counters["client_cpu_s"] = clientCpu() - client;
+        state.counters["server_cpu_s"] = serverCpu() - serverBefore;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BackgroundSyncStall)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

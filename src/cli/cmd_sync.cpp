@@ -115,9 +115,9 @@ const CliCommand kSyncCommand{
     "--collection names the task list (its name or the last part of its address); a missing one is created.\n"
     "Exit status: 0 synced; 1 a mistake in the command; 2 the data could not be read or written; 3 no password,\n"
     "or the server refused it; 4 the server could not be reached (the changes go with the next sync); 5 the\n"
-    "server answered with an error or something unusable; 6 synced, with notes: a description changed on both\n"
-    "sides was kept twice (\"(conflict)\"), a task changed on the server during the sync (merged next time),\n"
-    "or a task of the server was not taken (see the messages).",
+    "server answered with an error or something unusable, or its certificate is not trusted; 6 synced, with\n"
+    "notes: a description changed on both sides was kept twice (\"(conflict)\"), a task changed on the server\n"
+    "during the sync (merged next time), or a task of the server was not taken (see the messages).",
     {"--url", "--user", "--password-file", "--collection"},
     run};
 } // namespace cli

@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <exception>
+#include <vector>
+
 namespace {
 const QString kDav = QStringLiteral("DAV:");
 const QString kCalDav = QStringLiteral("urn:ietf:params:xml:ns:caldav");
@@ -162,107 +165,198 @@ QUrl CalDavClient::resolveHref(const QUrl& base, const QString& href) const
     return base.resolved(QUrl::fromEncoded(href.toUtf8()));
 }
 
-CalDavClient::Reply CalDavClient::send(const QByteArray& verb, const QUrl& start, const QByteArray& body,
-                                       const QHash<QByteArray, QByteArray>& headers)
+QNetworkReply* CalDavClient::begin(const Request& r, const QUrl& url)
 {
-    QUrl url = start;
-    for (int redirects = 0;; ++redirects) {
-        if (!IsSecureTransferUrl(url)) {
-            fail(SyncFailure::Refused, InsecureUrlText(url));
-        }
-        if (m_cancel && m_cancel->load()) {
-            fail(SyncFailure::Canceled, QStringLiteral("The sync was canceled."));
-        }
-        QNetworkRequest request(url);
-        request.setTransferTimeout(kTimeoutMs);
-        request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Rizoz Manager"));
-        if (!body.isEmpty()) {
-            request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/xml; charset=utf-8"));
-        }
-        for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
-            request.setRawHeader(it.key(), it.value());
-        }
-        // The password goes only to the account's own server, never along a redirect elsewhere.
-        if (sameServer(url) && !m_account.user.isEmpty()) {
-            request.setRawHeader("Authorization",
-                                 "Basic " + (m_account.user + u':' + m_account.password).toUtf8().toBase64());
-        }
-        if (!m_account.caCertificates.isEmpty()) {
-            QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-            ssl.addCaCertificates(m_account.caCertificates);
-            request.setSslConfiguration(ssl);
-        }
-        ++m_requests;
-        std::unique_ptr<QNetworkReply> reply(m_manager->sendCustomRequest(request, verb, body));
-        QByteArray answer;
-        bool tooLarge = false;
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [&] {
-            answer += reply->readAll();
-            if (answer.size() > kMaxAnswerBytes) {
-                tooLarge = true;
-                reply->abort();
-            }
-        });
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        QTimer cancelWatch;
-        if (m_cancel) {
-            QObject::connect(&cancelWatch, &QTimer::timeout, &loop, [&] {
-                if (m_cancel->load()) {
-                    reply->abort();
-                }
-            });
-            cancelWatch.start(100);
-        }
-        if (!reply->isFinished()) {
-            loop.exec();
-        }
-        if (!tooLarge) {
-            answer += reply->readAll();
-            tooLarge = answer.size() > kMaxAnswerBytes;
-        }
-        if (tooLarge) {
-            fail(SyncFailure::Refused, AnswerTooLargeText(kMaxAnswerBytes));
-        }
-        if (m_cancel && m_cancel->load()) {
-            fail(SyncFailure::Canceled, QStringLiteral("The sync was canceled."));
-        }
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (status == 0) {
-            const QString reason = reply->error() == QNetworkReply::OperationCanceledError
-                                       ? QStringLiteral("no answer within %1 seconds").arg(kTimeoutMs / 1000)
-                                       : reply->errorString();
-            fail(SyncFailure::Network,
-                 QStringLiteral("The server %1 could not be reached: %2. The changes are kept and go with the next "
-                                "sync.")
+    if (!IsSecureTransferUrl(url)) {
+        fail(SyncFailure::Refused, InsecureUrlText(url));
+    }
+    if (m_cancel && m_cancel->load()) {
+        fail(SyncFailure::Canceled, QStringLiteral("The sync was canceled."));
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(kTimeoutMs);
+    request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Rizoz Manager"));
+    if (!r.body.isEmpty()) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/xml; charset=utf-8"));
+    }
+    for (auto it = r.headers.cbegin(); it != r.headers.cend(); ++it) {
+        request.setRawHeader(it.key(), it.value());
+    }
+    // The password goes only to the account's own server, never along a redirect elsewhere.
+    if (sameServer(url) && !m_account.user.isEmpty()) {
+        request.setRawHeader("Authorization",
+                             "Basic " + (m_account.user + u':' + m_account.password).toUtf8().toBase64());
+    }
+    if (!m_account.caCertificates.isEmpty()) {
+        QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+        ssl.addCaCertificates(m_account.caCertificates);
+        request.setSslConfiguration(ssl);
+    }
+    ++m_requests;
+    return m_manager->sendCustomRequest(request, r.verb, r.body);
+}
+
+CalDavClient::Reply CalDavClient::conclude(QNetworkReply* reply, const QUrl& url, QByteArray answer, bool tooLarge,
+                                           int redirects, QUrl* redirectTo)
+{
+    if (!tooLarge) {
+        answer += reply->readAll();
+        tooLarge = answer.size() > kMaxAnswerBytes;
+    }
+    if (tooLarge) {
+        fail(SyncFailure::Refused, AnswerTooLargeText(kMaxAnswerBytes));
+    }
+    if (m_cancel && m_cancel->load()) {
+        fail(SyncFailure::Canceled, QStringLiteral("The sync was canceled."));
+    }
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 0) {
+        QString reason = reply->errorString();
+        if (reply->error() == QNetworkReply::OperationCanceledError) {
+            reason = QStringLiteral("no answer within %1 seconds").arg(kTimeoutMs / 1000);
+        } else if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
+            fail(SyncFailure::Refused,
+                 QStringLiteral("The server %1 could not prove who it is: %2. Nothing was sent. If the server uses a "
+                                "certificate authority of its own, add that authority to this computer's trusted "
+                                "certificates.")
                      .arg(url.host(), reason));
         }
-        Reply result;
-        result.status = status;
-        result.url = url;
-        QList<QPair<QByteArray, QByteArray>> pairs = reply->rawHeaderPairs();
-        if (!HeaderProblem(pairs).isEmpty()) {
-            fail(SyncFailure::Refused, HeaderProblem(pairs));
+        fail(SyncFailure::Network,
+             QStringLiteral("The server %1 could not be reached: %2. The changes are kept and go with the next "
+                            "sync.")
+                 .arg(url.host(), reason));
+    }
+    Reply result;
+    result.status = status;
+    result.url = url;
+    const QList<QPair<QByteArray, QByteArray>> pairs = reply->rawHeaderPairs();
+    if (!HeaderProblem(pairs).isEmpty()) {
+        fail(SyncFailure::Refused, HeaderProblem(pairs));
+    }
+    for (const auto& [name, value] : pairs) {
+        result.headers.insert(name.toLower(), value);
+    }
+    if (status >= 300 && status < 400 && status != 304 && result.headers.contains("location")) {
+        const QUrl target = url.resolved(QUrl::fromEncoded(result.headers.value("location")));
+        if (redirects >= kRedirectLimit || !IsAllowedRedirect(url, target)) {
+            fail(SyncFailure::Refused, RedirectRefusedText(target));
         }
-        for (const auto& [name, value] : pairs) {
-            result.headers.insert(name.toLower(), value);
-        }
-        if (status >= 300 && status < 400 && status != 304 && result.headers.contains("location")) {
-            const QUrl target = url.resolved(QUrl::fromEncoded(result.headers.value("location")));
-            if (redirects >= kRedirectLimit || !IsAllowedRedirect(url, target)) {
-                fail(SyncFailure::Refused, RedirectRefusedText(target));
-            }
-            url = target;
-            continue;
-        }
-        if (status == 401) {
-            fail(SyncFailure::Auth, QStringLiteral("The server %1 refused the user name or password. Check them "
-                                                   "in the sync options.")
-                                        .arg(url.host()));
-        }
-        result.body = answer;
+        *redirectTo = target;
         return result;
     }
+    if (status == 401) {
+        fail(SyncFailure::Auth, QStringLiteral("The server %1 refused the user name or password. Check them "
+                                               "in the sync options.")
+                                    .arg(url.host()));
+    }
+    result.body = std::move(answer);
+    return result;
+}
+
+void CalDavClient::sendAll(const QList<Request>& requests, const std::function<void(qsizetype, Reply&)>& answered)
+{
+    struct InFlight
+    {
+        qsizetype index;
+        QUrl url;
+        int redirects;
+        QNetworkReply* reply;
+        QByteArray answer;
+        bool tooLarge = false;
+    };
+    QEventLoop loop;
+    std::exception_ptr failure;
+    qsizetype next = 0;
+    int running = 0;
+    // Replies are deleted once their own signal has returned: at the next answer or at the end.
+    std::vector<std::unique_ptr<QNetworkReply>> finished;
+    std::vector<QNetworkReply*> open;
+
+    std::function<void(qsizetype, const QUrl&, int)> launch = [&](qsizetype index, const QUrl& url, int redirects) {
+        auto state = std::make_shared<InFlight>(InFlight{index, url, redirects, begin(requests.at(index), url), {}});
+        QNetworkReply* reply = state->reply;
+        open.push_back(reply);
+        ++running;
+        QObject::connect(reply, &QNetworkReply::readyRead, &loop, [state] {
+            if (state->tooLarge) {
+                return;
+            }
+            state->answer += state->reply->readAll();
+            if (state->answer.size() > kMaxAnswerBytes) {
+                state->tooLarge = true;
+                state->reply->abort();
+            }
+        });
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, state] {
+            finished.clear();
+            std::erase(open, state->reply);
+            finished.emplace_back(state->reply);
+            --running;
+            try {
+                QUrl target;
+                Reply result = conclude(state->reply, state->url, std::move(state->answer), state->tooLarge,
+                                        state->redirects, &target);
+                if (target.isValid()) {
+                    if (!failure) {
+                        launch(state->index, target, state->redirects + 1);
+                    }
+                } else {
+                    answered(state->index, result);
+                }
+            } catch (...) {
+                // The first failure is the one reported; the requests already sent are still answered.
+                if (!failure) {
+                    failure = std::current_exception();
+                }
+            }
+            while (!failure && running < kParallelRequests && next < requests.size()) {
+                try {
+                    launch(next, requests.at(next).url, 0);
+                    ++next;
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            }
+            if (running == 0) {
+                loop.quit();
+            }
+        });
+    };
+
+    while (!failure && running < kParallelRequests && next < requests.size()) {
+        try {
+            launch(next, requests.at(next).url, 0);
+            ++next;
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    QTimer cancelWatch;
+    if (m_cancel) {
+        QObject::connect(&cancelWatch, &QTimer::timeout, &loop, [&] {
+            if (m_cancel->load()) {
+                for (QNetworkReply* reply : std::vector<QNetworkReply*>(open)) {
+                    reply->abort();
+                }
+            }
+        });
+        cancelWatch.start(100);
+    }
+    if (running > 0) {
+        loop.exec();
+    }
+    finished.clear();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+}
+
+CalDavClient::Reply CalDavClient::send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                                       const QHash<QByteArray, QByteArray>& headers)
+{
+    Reply out;
+    sendAll({Request{verb, url, body, headers}}, [&](qsizetype, Reply& reply) { out = std::move(reply); });
+    return out;
 }
 
 QUrl CalDavClient::findCollection(QStringList* taskLists)
@@ -452,16 +546,21 @@ QList<DavResource> CalDavClient::fetch(const QUrl& collection, const QStringList
     return out;
 }
 
-CalDavClient::WriteResult CalDavClient::put(const QUrl& url, const QByteArray& data, const QString& ifMatch)
+namespace {
+CalDavClient::Request putRequest(const CalDavClient::Write& w)
 {
     QHash<QByteArray, QByteArray> headers{{"Content-Type", "text/calendar; charset=utf-8"}};
-    if (ifMatch.isEmpty()) {
+    if (w.ifMatch.isEmpty()) {
         headers.insert("If-None-Match", "*");
     } else {
-        headers.insert("If-Match", ifMatch.toUtf8());
+        headers.insert("If-Match", w.ifMatch.toUtf8());
     }
-    const Reply reply = send("PUT", url, data, headers);
-    WriteResult result;
+    return CalDavClient::Request{"PUT", w.url, w.data, headers};
+}
+
+CalDavClient::WriteResult writeResult(const QUrl& url, const CalDavClient::Reply& reply)
+{
+    CalDavClient::WriteResult result;
     result.status = reply.status;
     result.etag = QString::fromUtf8(reply.headers.value("etag"));
     if (reply.status != 412 && (reply.status < 200 || reply.status >= 300)) {
@@ -469,6 +568,23 @@ CalDavClient::WriteResult CalDavClient::put(const QUrl& url, const QByteArray& d
              QStringLiteral("The server %1 refused to store a task (answer %2).").arg(url.host()).arg(reply.status));
     }
     return result;
+}
+} // namespace
+
+CalDavClient::WriteResult CalDavClient::put(const QUrl& url, const QByteArray& data, const QString& ifMatch)
+{
+    const Request request = putRequest(Write{url, data, ifMatch});
+    return writeResult(url, send(request.verb, request.url, request.body, request.headers));
+}
+
+void CalDavClient::putAll(const QList<Write>& writes, const std::function<void(qsizetype, const WriteResult&)>& written)
+{
+    QList<Request> requests;
+    requests.reserve(writes.size());
+    for (const Write& w : writes) {
+        requests << putRequest(w);
+    }
+    sendAll(requests, [&](qsizetype index, Reply& reply) { written(index, writeResult(writes.at(index).url, reply)); });
 }
 
 int CalDavClient::remove(const QUrl& url, const QString& ifMatch)

@@ -8,10 +8,12 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 
 // Where and as whom the tasks are synced.
 struct SyncAccount
@@ -60,16 +62,18 @@ struct DavListing
     bool incremental = false;
 };
 
-// The CalDAV requests of a sync, run one at a time and waited for (the caller is a worker thread or a
-// command-line program). Every address must be https, or http to this machine; redirects are followed only
-// within those rules; answers are capped in size and time; credentials go only to the account's own server.
-// Failures that end a sync are raised as SyncFailure.
+// The CalDAV requests of a sync, waited for (the caller is a worker thread or a command-line program); a
+// batch of writes goes several requests at a time over the connections to the server. Every address must be https, or
+// http to this machine; redirects are followed only within those rules; answers are capped in size and time;
+// credentials go only to the account's own server. Failures that end a sync are raised as SyncFailure.
 class CalDavClient
 {
 public:
     // The most one answer may hold (a full listing of a large task list).
     static constexpr qint64 kMaxAnswerBytes = 64 * 1024 * 1024;
     static constexpr int kTimeoutMs = 30000;
+    // Requests of a batch under way at once: what Qt opens to one server, so none waits for a connection.
+    static constexpr int kParallelRequests = 6;
 
     explicit CalDavClient(const SyncAccount& account, const std::atomic_bool* cancel = nullptr);
     ~CalDavClient();
@@ -85,6 +89,18 @@ public:
     // addresses are raised; other statuses are returned.
     Reply send(const QByteArray& verb, const QUrl& url, const QByteArray& body = {},
                const QHash<QByteArray, QByteArray>& headers = {});
+
+    struct Request
+    {
+        QByteArray verb;
+        QUrl url;
+        QByteArray body;
+        QHash<QByteArray, QByteArray> headers;
+    };
+    // Several requests, up to kParallelRequests under way at once; answered(index, reply) is called for each
+    // as its answer arrives, in any order. After a failure (raised by a request or by answered) no further
+    // request starts; those already sent are still answered, then the first failure is raised.
+    void sendAll(const QList<Request>& requests, const std::function<void(qsizetype, Reply&)>& answered);
 
     // The task list's address: the account's address when it is one, else found (or made) below the
     // principal's calendar home. With taskLists, only lists the names of the task lists there (the
@@ -105,6 +121,14 @@ public:
         QString etag;
     };
     WriteResult put(const QUrl& url, const QByteArray& data, const QString& ifMatch);
+    struct Write
+    {
+        QUrl url;
+        QByteArray data;
+        QString ifMatch;
+    };
+    // The writes as put() does them, several at a time (see sendAll); written(index, result) for each.
+    void putAll(const QList<Write>& writes, const std::function<void(qsizetype, const WriteResult&)>& written);
     // DELETE with If-Match; 404 counts as done.
     int remove(const QUrl& url, const QString& ifMatch);
 
@@ -112,6 +136,10 @@ public:
     int requestCount() const { return m_requests; }
 
 private:
+    QNetworkReply* begin(const Request& request, const QUrl& url);
+    // The answer of a finished reply; a redirect to follow is returned in redirectTo.
+    Reply conclude(QNetworkReply* reply, const QUrl& url, QByteArray answer, bool tooLarge, int redirects,
+                   QUrl* redirectTo);
     QUrl resolveHref(const QUrl& base, const QString& href) const;
     bool sameServer(const QUrl& url) const;
 

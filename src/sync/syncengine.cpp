@@ -7,6 +7,7 @@
 #include "tasks/taskoperations.h"
 #include "tasks/taskundo.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
@@ -15,6 +16,10 @@
 
 namespace {
 constexpr int kMaxDescription = 255;
+// Answers of the server noted in one transaction.
+constexpr qsizetype kNoteBatch = 200;
+// The progress text changes at most this often while tasks go.
+constexpr qint64 kProgressEveryMs = 250;
 
 QDateTime toSecond(const QDateTime& t)
 {
@@ -329,48 +334,116 @@ struct SyncEngine::Impl
         return url;
     }
 
-    // A task of the server this side does not have (any longer): added here.
-    void addLocal(const QString& href, const QString& etag, const QString& uid, const SyncFields& f)
+    // A task of the server this side does not have (any longer).
+    struct Arrival
     {
-        SqlTransaction transaction(db());
-        const std::optional<int> id = insertLocal(f, uid);
-        if (!id) {
-            return;
+        QString href;
+        QString etag;
+        QString uid;
+        SyncFields fields;
+    };
+    // Adds them here, a batch per transaction; false when one was not taken (a problem noted).
+    bool addLocal(const QList<Arrival>& arrivals)
+    {
+        bool all = true;
+        for (qsizetype start = 0; start < arrivals.size(); start += kNoteBatch) {
+            QList<std::pair<int, QString>> added;
+            SqlTransaction transaction(db());
+            for (const Arrival& a : arrivals.mid(start, kNoteBatch)) {
+                const std::optional<int> id = insertLocal(a.fields, a.uid);
+                if (!id) {
+                    all = false;
+                    continue;
+                }
+                saveItem(SyncedItem{a.uid, *id, a.href, a.etag, a.fields});
+                added.append({*id, a.fields.category});
+            }
+            transaction.commit();
+            report.added += static_cast<int>(added.size());
+            for (const auto& [id, category] : std::as_const(added)) {
+                told(id, category);
+            }
         }
-        SyncedItem item{uid, *id, href, etag, f};
-        saveItem(item);
-        transaction.commit();
-        ++report.added;
-        told(*id, f.category);
+        return all;
     }
 
-    // A task of this side the server does not have: stored there.
-    void sendNew(CalDavClient& client, LocalTask& local, const QString& existingHref)
+    // Tasks of this side the server does not have: stored there, several requests at a time. existingHrefs
+    // (when given, one per task) keeps the address a task had there; else a new one is made from its uid.
+    void sendNew(CalDavClient& client, const QList<LocalTask*>& tasks, const QStringList& existingHrefs = {})
     {
-        QString uid = local.extras.uid;
-        if (uid.isEmpty()) {
-            uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-            local.extras.uid = uid;
-            SaveTaskExtras(db().handle(), local.id, local.extras);
-        }
-        QString href = existingHref;
-        if (href.isEmpty()) {
-            QString path = collection.path(QUrl::FullyEncoded);
-            if (!path.endsWith(u'/')) {
-                path += u'/';
+        {
+            // Every task needs its uid before it goes: all given at once.
+            SqlTransaction transaction(db());
+            bool any = false;
+            for (LocalTask* local : tasks) {
+                if (local->extras.uid.isEmpty()) {
+                    local->extras.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                    SaveTaskExtras(db().handle(), local->id, local->extras);
+                    any = true;
+                }
             }
-            href = path + resourceName(uid);
+            if (any) {
+                transaction.commit();
+            }
         }
-        const CalDavClient::WriteResult written = client.put(collectionUrl(href), NewTodo(uid, local.fields, now), {});
-        if (written.status == 412) {
-            // Stored there already (a sync that stopped before it could note it): linked by the next listing.
-            ++report.postponed;
-            return;
+        QString folder = collection.path(QUrl::FullyEncoded);
+        if (!folder.endsWith(u'/')) {
+            folder += u'/';
         }
-        SqlTransaction transaction(db());
-        saveItem(SyncedItem{uid, local.id, href, written.etag, local.fields});
-        transaction.commit();
-        ++report.sent;
+        QList<CalDavClient::Write> writes;
+        QStringList hrefs;
+        writes.reserve(tasks.size());
+        for (qsizetype i = 0; i < tasks.size(); ++i) {
+            const LocalTask* local = tasks.at(i);
+            const QString href = i < existingHrefs.size() && !existingHrefs.at(i).isEmpty()
+                                     ? existingHrefs.at(i)
+                                     : folder + resourceName(local->extras.uid);
+            hrefs << href;
+            writes << CalDavClient::Write{collectionUrl(href), NewTodo(local->extras.uid, local->fields, now), {}};
+        }
+        // What the server stored is noted in batches: one transaction per batch, and never held open
+        // while waiting for the server longer than a batch takes.
+        QList<SyncedItem> stored;
+        auto note = [&] {
+            if (stored.isEmpty()) {
+                return;
+            }
+            SqlTransaction transaction(db());
+            for (const SyncedItem& item : std::as_const(stored)) {
+                saveItem(item);
+            }
+            transaction.commit();
+            stored.clear();
+        };
+        qsizetype answered = 0;
+        QElapsedTimer sinceProgress;
+        sinceProgress.start();
+        try {
+            client.putAll(writes, [&](qsizetype i, const CalDavClient::WriteResult& written) {
+                ++answered;
+                if (written.status == 412) {
+                    // Stored there already (a sync that stopped before it could note it): linked by the next
+                    // listing.
+                    ++report.postponed;
+                } else {
+                    const LocalTask* local = tasks.at(i);
+                    stored << SyncedItem{local->extras.uid, local->id, hrefs.at(i), written.etag, local->fields};
+                    ++report.sent;
+                }
+                if (stored.size() >= kNoteBatch) {
+                    note();
+                }
+                if (tasks.size() > 1 && sinceProgress.elapsed() >= kProgressEveryMs) {
+                    sinceProgress.restart();
+                    step(QStringLiteral("Sending tasks: %1 of %2").arg(answered).arg(tasks.size()));
+                }
+            });
+        } catch (...) {
+            // The writes the server confirmed before the failure stay noted.
+            note();
+            throw;
+        }
+        note();
     }
 
     void run(CalDavClient& client)
@@ -429,23 +502,24 @@ struct SyncEngine::Impl
         };
 
         QStringList wanted;
+        QSet<QString> asked;
         for (auto it = serverEtags.cbegin(); it != serverEtags.cend(); ++it) {
             const auto known = items.constFind(it.key());
             if (known == items.cend() || known->etag != it.value() || it.value().isEmpty()) {
                 wanted << it.key();
+                asked.insert(it.key());
             }
         }
         for (const SyncedItem& item : std::as_const(items)) {
             LocalTask* t = localOf(item);
-            if (t && !gone.contains(item.href) && !wanted.contains(item.href) &&
-                t->fields.differences(item.base) != 0) {
+            if (t && !gone.contains(item.href) && !asked.contains(item.href) && t->fields.differences(item.base) != 0) {
                 wanted << item.href; // changed here: its server text is rewritten
+                asked.insert(item.href);
             }
         }
         QHash<QString, DavResource> fetched;
         if (!wanted.isEmpty()) {
             step(QStringLiteral("Receiving %1 tasks").arg(wanted.size()));
-            const QSet<QString> asked(wanted.cbegin(), wanted.cend());
             for (const DavResource& r : client.fetch(collection, wanted)) {
                 if (!asked.contains(r.href)) {
                     continue; // only what was asked for
@@ -492,7 +566,7 @@ struct SyncEngine::Impl
                 // Deleted here, changed there: the change is not lost; the task comes back.
                 const ParsedTodo parsed = ParseTodo(serverCopy->data);
                 if (parsed.problem.isEmpty()) {
-                    addLocal(item.href, serverCopy->etag, item.uid, parsed.fields);
+                    addLocal({Arrival{item.href, serverCopy->etag, item.uid, parsed.fields}});
                 }
             } else if (!onServer) {
                 if (t->fields.differences(item.base) == 0) {
@@ -500,7 +574,7 @@ struct SyncEngine::Impl
                 } else {
                     // Deleted there, changed here: the change is not lost; the task goes back.
                     dropItem(item.href);
-                    sendNew(client, *t, item.href);
+                    sendNew(client, {t}, {item.href});
                 }
             } else if (serverCopy != fetched.cend()) {
                 merge(client, item, *t, *serverCopy, serverChanged);
@@ -514,6 +588,7 @@ struct SyncEngine::Impl
                 byUid.insert(t.extras.uid, t.id);
             }
         }
+        QList<Arrival> arrivals;
         for (const DavResource& r : std::as_const(fetched)) {
             if (items.contains(r.href)) {
                 continue;
@@ -532,11 +607,10 @@ struct SyncEngine::Impl
                 merge(client, SyncedItem{uid, t.id, r.href, r.etag, parsed.fields}, t, r, false);
                 continue;
             }
-            const int before = report.problems.size();
-            addLocal(r.href, r.etag, uid, parsed.fields);
-            if (report.problems.size() > before) {
-                everythingTaken = false;
-            }
+            arrivals << Arrival{r.href, r.etag, uid, parsed.fields};
+        }
+        if (!arrivals.isEmpty()) {
+            everythingTaken = addLocal(arrivals) && everythingTaken;
         }
 
         // Tasks new here.
@@ -559,9 +633,12 @@ struct SyncEngine::Impl
         std::sort(fresh.begin(), fresh.end());
         if (!fresh.isEmpty()) {
             step(QStringLiteral("Sending %1 tasks").arg(fresh.size()));
-        }
-        for (const int id : std::as_const(fresh)) {
-            sendNew(client, local[id], QString());
+            QList<LocalTask*> tasks;
+            tasks.reserve(fresh.size());
+            for (const int id : std::as_const(fresh)) {
+                tasks << &local[id];
+            }
+            sendNew(client, tasks);
         }
 
         if (everythingTaken && listing.syncToken != meta(QStringLiteral("token"))) {

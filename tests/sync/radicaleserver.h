@@ -14,11 +14,19 @@
 #include <sys/prctl.h>
 
 // Radicale (Debian's radicale) on a free loopback port, serving a storage folder with one user whose
-// password is in a plain htpasswd file. For the sync tests and benchmarks.
+// password is in a plain htpasswd file. For the sync tests and benchmarks. Serves http, or https with a
+// certificate given by useTls().
 class Radicale
 {
 public:
     Radicale(QString user, QString password) : m_user(std::move(user)), m_password(std::move(password)) {}
+
+    // Serves https with this certificate and key (PEM files) from the next start().
+    void useTls(const QString& certificate, const QString& key)
+    {
+        m_certificate = certificate;
+        m_key = key;
+    }
 
     bool start(const QString& folder)
     {
@@ -36,13 +44,16 @@ public:
         users.close();
         QFile config(folder + QStringLiteral("/config"));
         config.open(QIODevice::WriteOnly);
-        config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n"
+        const QString tls = m_certificate.isEmpty()
+                                ? QString()
+                                : QStringLiteral("ssl = True\ncertificate = %1\nkey = %2\n").arg(m_certificate, m_key);
+        config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n%3"
                                     "[auth]\ntype = htpasswd\nhtpasswd_filename = %2/users\n"
                                     "htpasswd_encryption = plain\n"
                                     "[storage]\nfilesystem_folder = %2/storage\n"
                                     "[logging]\nlevel = warning\n")
                          .arg(m_port)
-                         .arg(folder)
+                         .arg(folder, tls)
                          .toUtf8());
         config.close();
         m_process = std::make_unique<QProcess>();
@@ -77,13 +88,21 @@ public:
     }
     ~Radicale() { stop(); }
 
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("%1://127.0.0.1:%2/")
+                        .arg(m_certificate.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"))
+                        .arg(m_port));
+    }
     quint16 port() const { return m_port; }
+    qint64 processId() const { return m_process ? m_process->processId() : 0; }
 
 private:
     QString m_user;
     QString m_password;
     QString m_folder;
+    QString m_certificate;
+    QString m_key;
     quint16 m_port = 0;
     std::unique_ptr<QProcess> m_process;
 };

@@ -16,6 +16,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -40,6 +42,53 @@ QByteArray readFixture(const QString& name)
         qFatal("fixture %s is missing", qPrintable(name));
     }
     return file.readAll();
+}
+
+// Runs openssl with these arguments in a folder; false when it failed.
+bool openssl(const QString& folder, const QStringList& args)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("openssl"), args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        qWarning("openssl %s: %s", qPrintable(args.join(u' ')), p.readAll().constData());
+        return false;
+    }
+    return true;
+}
+
+// A certificate authority of the test's own and a server certificate it signed for 127.0.0.1 and
+// localhost: ca.pem, server.pem, server.key in the folder.
+bool makeTestAuthority(const QString& folder)
+{
+    QFile extensions(folder + QStringLiteral("/server.ext"));
+    if (!extensions.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    extensions.write("subjectAltName = IP:127.0.0.1, DNS:localhost\nextendedKeyUsage = serverAuth\n");
+    extensions.close();
+    const QStringList ec{QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+                         QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    return openssl(folder,
+                   QStringList{QStringLiteral("req"), QStringLiteral("-x509")}
+                       << ec
+                       << QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
+                                      QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
+                                      QStringLiteral("-subj"), QStringLiteral("/CN=Sync test authority"),
+                                      QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                                      QStringLiteral("-addext"),
+                                      QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}) &&
+           openssl(folder, QStringList{QStringLiteral("req")}
+                               << ec
+                               << QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"),
+                                              QStringLiteral("-out"), QStringLiteral("server.csr"),
+                                              QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")}) &&
+           openssl(folder, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+                            QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+                            QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+                            QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
+                            QStringLiteral("server.ext"), QStringLiteral("-out"), QStringLiteral("server.pem")});
 }
 
 // Passes connections through to the server, and at the given PUT lets the request reach the server but
@@ -669,13 +718,17 @@ private slots:
     void droppedConnectionThenRerunConverges_data()
     {
         QTest::addColumn<int>("dropAtPut");
-        QTest::newRow("first write") << 1;
-        QTest::newRow("a changed task") << 3;
-        QTest::newRow("a new task") << 5;
+        QTest::addColumn<int>("newTasks");
+        QTest::newRow("first write") << 1 << 4;
+        QTest::newRow("a changed task") << 3 << 4;
+        QTest::newRow("a new task") << 5 << 4;
+        // New tasks go several at a time: some were sent, some are on their way, some not sent yet.
+        QTest::newRow("among many new tasks") << 12 << 40;
     }
     void droppedConnectionThenRerunConverges()
     {
         QFETCH(int, dropAtPut);
+        QFETCH(int, newTasks);
         Side other;
         other.add(QStringLiteral("From elsewhere 1"));
         other.add(QStringLiteral("From elsewhere 2"));
@@ -692,7 +745,7 @@ private slots:
                           QStringLiteral("Changed 1"));
         side.db->setField(side.idOf(QStringLiteral("Synced 2")), QStringLiteral("description"),
                           QStringLiteral("Changed 2"));
-        for (int i = 1; i <= 4; ++i) {
+        for (int i = 1; i <= newTasks; ++i) {
             side.add(QStringLiteral("New %1").arg(i));
         }
         proxy.dropAtPut(dropAtPut);
@@ -704,10 +757,10 @@ private slots:
         proxy.heal();
         const SyncReport rerun = sync(side, &viaProxy);
         QVERIFY(rerun.ok());
-        QCOMPARE(side.count(), 8);
-        QCOMPARE(serverTasks().size(), 8u);
+        QCOMPARE(side.count(), 4 + newTasks);
+        QCOMPARE(serverTasks().size(), static_cast<size_t>(4 + newTasks));
         QVERIFY(sync(other).ok());
-        QCOMPARE(other.count(), 8);
+        QCOMPARE(other.count(), 4 + newTasks);
         compareWithServer(side);
         compareWithServer(other);
     }
@@ -772,6 +825,77 @@ private slots:
         QVERIFY(!laptop.db->db().scalar(QStringLiteral("select completion_date from tasks")).isNull());
         compareWithServer(laptop);
         compareWithServer(desktop);
+    }
+
+    void tlsWithATestAuthority()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("openssl")).isEmpty()) {
+            QSKIP("openssl is not installed (Debian package openssl): the test of a server with its own "
+                  "certificate authority is skipped");
+        }
+        QTemporaryDir folder;
+        QVERIFY(makeTestAuthority(folder.path()));
+        Radicale tlsServer(kUser, kPassword);
+        tlsServer.useTls(folder.filePath(QStringLiteral("server.pem")), folder.filePath(QStringLiteral("server.key")));
+        QVERIFY(tlsServer.start(folder.path()));
+        SyncAccount account = m_account;
+        account.url = tlsServer.url();
+        QCOMPARE(account.url.scheme(), QStringLiteral("https"));
+
+        // The authority is trusted nowhere yet: nothing goes, and the message says why.
+        Side side;
+        side.add(QStringLiteral("Over TLS"));
+        SyncEngine refused(*side.db, account);
+        const SyncReport report = refused.run();
+        QVERIFY(report.failure);
+        QCOMPARE(report.failure->kind, SyncFailure::Refused);
+        QVERIFY2(report.failure->message.contains(QStringLiteral("could not prove who it is")),
+                 qPrintable(report.failure->message));
+        QCOMPARE(report.requests, 1);
+        {
+            QString out;
+            QString err;
+            QTextStream outStream(&out);
+            QTextStream errStream(&err);
+            CliConsole console{outStream, errStream};
+            const QString passwordFile = side.dir.filePath(QStringLiteral("password"));
+            QFile f(passwordFile);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(kPassword.toUtf8());
+            f.close();
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
+            side.db->close();
+            QCOMPARE(RunTasksCli({QStringLiteral("--data"), side.dir.path(), QStringLiteral("sync"),
+                                  QStringLiteral("--url"), account.url.toString(), QStringLiteral("--user"), kUser,
+                                  QStringLiteral("--password-file"), passwordFile},
+                                 console),
+                     5);
+            errStream.flush();
+            QVERIFY2(err.contains(QStringLiteral("could not prove who it is")), qPrintable(err));
+            QCOMPARE(err.count(u'\n'), 1);
+            side.db = std::make_unique<TaskDatabase>(side.dir.path());
+        }
+
+        // Trusted by this process only (as a system-wide authority would be): the sync goes.
+        const QList<QSslCertificate> authority = QSslCertificate::fromPath(folder.filePath(QStringLiteral("ca.pem")));
+        QCOMPARE(authority.size(), 1);
+        const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = before;
+        trusting.addCaCertificates(authority);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        SyncEngine trusted(*side.db, account);
+        const SyncReport synced = trusted.run();
+        QSslConfiguration::setDefaultConfiguration(before);
+        QVERIFY2(synced.ok(), qPrintable(synced.summary()));
+        QCOMPARE(synced.sent, 1);
+
+        // Or by the account alone.
+        side.add(QStringLiteral("Over TLS again"));
+        account.caCertificates = authority;
+        SyncEngine byAccount(*side.db, account);
+        const SyncReport again = byAccount.run();
+        QVERIFY2(again.ok(), qPrintable(again.summary()));
+        QCOMPARE(again.sent, 1);
     }
 
     void fullTaskTableRefusesArrivalsWithAMessage()
