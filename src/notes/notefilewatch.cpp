@@ -180,6 +180,7 @@ void NoteFileWatcher::watchDraftPad(DraftPadFile& file, PadEditorPort& editor, Q
 void NoteFileWatcher::start()
 {
     m_started = true;
+    forgetUnloaded();
     rewatchFiles();
 }
 
@@ -319,27 +320,30 @@ void NoteFileWatcher::checkNow()
     if (!m_started || m_busy) {
         return;
     }
-    // Forget the notes the store no longer has (a reload of the list replaces every entry).
-    QSet<const TPadEntry*> present;
-    for (const auto& pad : m_store.entries()) {
-        if (m_notes.contains(pad.get())) {
-            present.insert(pad.get());
-        }
-    }
-    for (auto it = m_notes.begin(); it != m_notes.end();) {
-        it = present.contains(it.key()) ? std::next(it) : m_notes.erase(it);
-    }
-    std::vector<TPadEntry*> loaded;
-    for (const auto& pad : m_store.entries()) {
-        if (present.contains(pad.get())) {
-            loaded.push_back(pad.get());
-        }
-    }
     // Adding an other-copy note grows the list: walk a copy.
+    const std::vector<TPadEntry*> loaded = forgetUnloaded();
     for (TPadEntry* pad : loaded) {
         checkNote(*pad, false);
     }
     checkDraft(false);
+}
+
+std::vector<TPadEntry*> NoteFileWatcher::forgetUnloaded()
+{
+    // Only the store's entries are looked at through their pointers: a reload of the list replaces
+    // every entry, and a record may name one that is gone.
+    std::vector<TPadEntry*> loaded;
+    QSet<const TPadEntry*> kept;
+    for (const auto& pad : m_store.entries()) {
+        if (pad->loaded && pad->hasName() && m_notes.contains(pad.get())) {
+            loaded.push_back(pad.get());
+            kept.insert(pad.get());
+        }
+    }
+    for (auto it = m_notes.begin(); it != m_notes.end();) {
+        it = kept.contains(it.key()) ? std::next(it) : m_notes.erase(it);
+    }
+    return loaded;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class DraftPadFile;
 class PadEditorPort;
@@ -118,6 +119,9 @@ private:
     };
 
     void noteSynced(TPadEntry& pad, const QByteArray* bytes);
+    // Drop the records of notes that are no longer loaded (closed, deleted, or gone with a reload of the
+    // list); the loaded notes that have one, in list order.
+    std::vector<TPadEntry*> forgetUnloaded();
     // Look at one file and act; beforeSave: its editor is about to be written, so it counts as modified.
     // false when the editor must not be written now (the other version could not be kept).
     bool checkNote(TPadEntry& pad, bool beforeSave);
