@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTimer>
 
 #include <cerrno>
@@ -61,7 +62,7 @@ FileStamp FileStamp::of(const QString& path, const QByteArray* bytes)
     return stamp;
 }
 
-ForeignAction DecideForeignChange(DiskChange change, bool modifiedHere, bool usableText)
+ForeignAction DecideForeignChange(DiskChange change, bool modifiedHere, TextQuality quality)
 {
     switch (change) {
     case DiskChange::Same:
@@ -70,20 +71,45 @@ ForeignAction DecideForeignChange(DiskChange change, bool modifiedHere, bool usa
     case DiskChange::Deleted:
         return ForeignAction::FileGone;
     case DiskChange::Changed:
-        if (!usableText) {
+        if (quality == TextQuality::NotText) {
             return ForeignAction::KeepAside;
         }
-        return modifiedHere ? ForeignAction::KeepBoth : ForeignAction::Reload;
+        return modifiedHere || quality == TextQuality::Doubtful ? ForeignAction::KeepBoth : ForeignAction::Reload;
     }
     return ForeignAction::Nothing;
 }
 
-bool IsUsableNoteText(const QByteArray& bytes)
+TextQuality NoteTextQuality(const QByteArray& bytes)
 {
     if (bytes.size() > kMaxNoteBytes) {
-        return false;
+        return TextQuality::NotText;
     }
-    return !DecodeEditorText(bytes).contains(QChar(0));
+    const QString text = DecodeEditorText(bytes);
+    qsizetype controls = 0;
+    for (const QChar c : text) {
+        if (c.unicode() == 0) {
+            return TextQuality::NotText;
+        }
+        if (c.unicode() < 0x20 && c != u'\n' && c != u'\t' && c != u'\r' && c != u'\f' && c != u'\v' &&
+            c.unicode() != 0x1B) {
+            ++controls;
+        }
+    }
+    // A few stray control characters happen in text; a file made of them is not text.
+    if (controls > 8 && controls * 100 > text.size()) {
+        return TextQuality::NotText;
+    }
+    const bool byteOrderMark =
+        bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!byteOrderMark) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8.decode(bytes);
+        Q_UNUSED(decoded)
+        if (utf8.hasError()) {
+            return TextQuality::Doubtful;
+        }
+    }
+    return TextQuality::Good;
 }
 
 bool IsSyncToolFile(const QString& fileName)
@@ -247,9 +273,9 @@ void NoteFileWatcher::noteSynced(TPadEntry& pad, const QByteArray* bytes)
     }
 }
 
-DiskChange NoteFileWatcher::look(Tracked& tracked, QByteArray& bytes, bool& usable) const
+DiskChange NoteFileWatcher::look(Tracked& tracked, QByteArray& bytes, TextQuality& quality) const
 {
-    usable = true;
+    quality = TextQuality::Good;
     struct stat st
     {
     };
@@ -269,7 +295,7 @@ DiskChange NoteFileWatcher::look(Tracked& tracked, QByteArray& bytes, bool& usab
     }
     if (st.st_size > kMaxNoteBytes && !(known.exists && known.size == st.st_size)) {
         // Not read into memory: a note is never that large.
-        usable = false;
+        quality = TextQuality::NotText;
         return DiskChange::Changed;
     }
     try {
@@ -283,7 +309,7 @@ DiskChange NoteFileWatcher::look(Tracked& tracked, QByteArray& bytes, bool& usab
         known = FileStamp::of(tracked.path, &bytes);
         return DiskChange::Same;
     }
-    usable = IsUsableNoteText(bytes);
+    quality = NoteTextQuality(bytes);
     return DiskChange::Changed;
 }
 
@@ -373,11 +399,11 @@ bool NoteFileWatcher::checkNote(TPadEntry& pad, bool beforeSave)
     }
     BusyGuard busy(m_busy);
     QByteArray bytes;
-    bool usable = true;
-    const DiskChange change = look(tracked, bytes, usable);
+    TextQuality quality = TextQuality::Good;
+    const DiskChange change = look(tracked, bytes, quality);
     const bool modified = beforeSave || pad.isModified() || pad.saveSchedule.isPending();
     const QString who = QStringLiteral("The note \"") + pad.Name + u'"';
-    switch (DecideForeignChange(change, modified, usable)) {
+    switch (DecideForeignChange(change, modified, quality)) {
     case ForeignAction::Nothing:
         if (tracked.stamp.exists) {
             tracked.goneSaid = false;
@@ -399,8 +425,11 @@ bool NoteFileWatcher::checkNote(TPadEntry& pad, bool beforeSave)
         tracked.stamp = FileStamp::of(tracked.path, &bytes);
         tracked.goneSaid = false;
         emit notice(who +
-                    QStringLiteral(" was changed by another program while you edited it. Your text stays in "
-                                   "the note; the other version is kept as the note \"") +
+                    (modified
+                         ? QStringLiteral(" was changed by another program while you edited it. Your text stays in "
+                                          "the note; the other version is kept as the note \"")
+                         : QStringLiteral(" was changed by another program into text of an unknown encoding. The "
+                                          "note keeps its text; the other version is kept as the note \"")) +
                     copy + QStringLiteral("\"."));
         if (!beforeSave) {
             m_store.SavePadFile(pad);
@@ -448,8 +477,8 @@ bool NoteFileWatcher::checkDraft(bool beforeSave)
     Tracked& tracked = m_draft;
     BusyGuard busy(m_busy);
     QByteArray bytes;
-    bool usable = true;
-    const DiskChange change = look(tracked, bytes, usable);
+    TextQuality quality = TextQuality::Good;
+    const DiskChange change = look(tracked, bytes, quality);
     const bool modified = beforeSave || m_draftEditor->isModified() || m_draftFile->schedule.isPending();
     const QString who = QStringLiteral("The draft pad");
     const auto saveDraft = [this] {
@@ -462,7 +491,7 @@ bool NoteFileWatcher::checkDraft(bool beforeSave)
         }
         m_draftEditor->saveStateChanged();
     };
-    switch (DecideForeignChange(change, modified, usable)) {
+    switch (DecideForeignChange(change, modified, quality)) {
     case ForeignAction::Nothing:
         if (tracked.stamp.exists) {
             tracked.goneSaid = false;
@@ -484,8 +513,11 @@ bool NoteFileWatcher::checkDraft(bool beforeSave)
         tracked.stamp = FileStamp::of(tracked.path, &bytes);
         tracked.goneSaid = false;
         emit notice(who +
-                    QStringLiteral(" was changed by another program while you edited it. Your text stays in "
-                                   "the draft pad; the other version is kept as the note \"") +
+                    (modified
+                         ? QStringLiteral(" was changed by another program while you edited it. Your text stays in "
+                                          "the draft pad; the other version is kept as the note \"")
+                         : QStringLiteral(" was changed by another program into text of an unknown encoding. The "
+                                          "draft pad keeps its text; the other version is kept as the note \"")) +
                     copy + QStringLiteral("\"."));
         if (!beforeSave) {
             saveDraft();

@@ -58,11 +58,20 @@ enum class ForeignAction
     // The file is gone: the editor keeps the text, which is written back only when the user edits.
     FileGone
 };
-ForeignAction DecideForeignChange(DiskChange change, bool modifiedHere, bool usableText);
+// How far bytes read from a note file can be trusted as a note's text.
+enum class TextQuality
+{
+    Good,
+    // Readable, but neither with a byte order mark nor valid UTF-8: decoded as the loader decodes
+    // (Windows-1252), which may be wrong, so it does not replace the user's text by itself.
+    Doubtful,
+    // Too large for a note, or binary (NUL characters, many control characters).
+    NotText
+};
+TextQuality NoteTextQuality(const QByteArray& bytes);
 
-// Whether bytes read from a note file can be shown as a note: at most kMaxNoteBytes and, decoded as
-// the note loader decodes, without NUL characters (a binary file).
-bool IsUsableNoteText(const QByteArray& bytes);
+ForeignAction DecideForeignChange(DiskChange change, bool modifiedHere, TextQuality quality);
+
 constexpr qint64 kMaxNoteBytes = 16 * 1024 * 1024;
 
 // Files a sync tool keeps next to the files it syncs: its half-written temporary files and the
@@ -127,7 +136,7 @@ private:
     bool checkNote(TPadEntry& pad, bool beforeSave);
     bool checkDraft(bool beforeSave);
     // Looks at the file; bytes receives its content when it changed and could be read.
-    DiskChange look(Tracked& tracked, QByteArray& bytes, bool& usable) const;
+    DiskChange look(Tracked& tracked, QByteArray& bytes, TextQuality& quality) const;
     // The other version as a new note; its name, or empty after a failure (said in a notice).
     QString keepAsNote(const QString& baseName, const QByteArray& bytes);
     // Move the file aside; the new path, or empty after a failure.

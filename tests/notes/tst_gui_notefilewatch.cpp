@@ -95,6 +95,13 @@ private slots:
         const TPadEntry* copy = page.store().FindPadByName("note_1 (other copy)");
         QCOMPARE(DecodeEditorText(ReadBytes(copy->fn)), QString("changed on the laptop"));
         QVERIFY(notices.last().at(0).toString().contains("note_1 (other copy)"));
+
+        // An editor writing into the file itself changes no folder: the watch on the file sees it.
+        QFile inPlace(pad->fn);
+        QVERIFY(inPlace.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        inPlace.write(EncodeEditorText("edited in vi"));
+        inPlace.close();
+        QTRY_COMPARE_WITH_TIMEOUT(frame->PadEditor->toPlainText(), QString("edited in vi"), 10000);
     }
 
     // The draft pad's editor with unsaved text: the other version becomes the note "Draft pad (other copy)".

@@ -119,6 +119,9 @@ private slots:
                                            << "deleted";
         QTest::newRow("unedited, own save") << false << "ownSave" << mine << mine << ""
                                             << "";
+        // Not valid UTF-8: read as the loader reads it, but it does not replace the user's text by itself.
+        QTest::newRow("unedited, unknown encoding")
+            << false << "latin1" << mine << mine << QString("milk\n\u00E9ggs") << "unknown encoding";
         QTest::newRow("unedited, binary") << false << "binary" << mine << mine << ""
                                           << "not text";
         // Edited here: both versions are kept, the user's in the note (saved at once).
@@ -171,6 +174,8 @@ private slots:
             replaceByRename(pad.fn, EncodeEditorText("milk\nbutter"));
         } else if (other == "delete") {
             QVERIFY(QFile::remove(pad.fn));
+        } else if (other == "latin1") {
+            replaceByRename(pad.fn, "milk\r\n\xE9ggs\r\n");
         } else if (other == "binary") {
             replaceByRename(pad.fn, binary);
         } else if (other == "ownSave") {
