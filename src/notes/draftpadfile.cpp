@@ -1,5 +1,6 @@
 #include "draftpadfile.h"
 
+#include "common/apperror.h"
 #include "common/dates.h"
 #include "common/paths.h"
 #include "common/textfiles.h"
@@ -25,12 +26,30 @@ bool DraftPadFile::exists() const
 
 QString DraftPadFile::load() const
 {
-    return exists() ? DecodeEditorText(ReadBytes(m_path)) : QString();
+    if (!exists()) {
+        if (onSynced) {
+            onSynced(nullptr);
+        }
+        return {};
+    }
+    const QByteArray bytes = ReadBytes(m_path);
+    if (onSynced) {
+        onSynced(&bytes);
+    }
+    return DecodeEditorText(bytes);
 }
 
 void DraftPadFile::save(const QString& text) const
 {
-    WriteBytesToNewFile(m_path, EncodeEditorText(text));
+    if (beforeSave && !beforeSave()) {
+        throw AppError(QStringLiteral("Another program changed the file and its version could not be kept aside. "
+                                      "Your text stays in the draft pad; it is saved with the next change."));
+    }
+    const QByteArray bytes = EncodeEditorText(text);
+    WriteBytesToNewFile(m_path, bytes);
+    if (onSynced) {
+        onSynced(&bytes);
+    }
 }
 
 void DraftPadFile::backupOnClose(const QString& text) const

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The draft pad's file "draftpad.txt" and its deferred save.
 class DraftPadFile
 {
@@ -26,6 +28,11 @@ public:
     void backupOnClose(const QString& text) const;
 
     SaveScheduler schedule;
+    // The file's bytes as just read or written (nullptr: no file), so a watcher tells its own saves from
+    // another program's changes.
+    std::function<void(const QByteArray* bytes)> onSynced;
+    // Called before the file is written; false holds the write back (save raises AppError).
+    std::function<bool()> beforeSave;
 
 private:
     QString m_path;

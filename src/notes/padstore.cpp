@@ -9,6 +9,7 @@
 #include "common/sections.h"
 #include "common/textfiles.h"
 #include "notefiles.h"
+#include "notefilewatch.h"
 #include "padeditorport.h"
 #include "padslistwriter.h"
 
@@ -876,11 +877,20 @@ bool PadStore::SavePadFile(TPadEntry& pad)
         }
     }
     // An editor that does not hold the file's text (never opened, or unloaded) must not write the file.
-    if (pad.editor && pad.loaded) {
+    if (pad.editor && pad.loaded && beforeNoteSave && !beforeNoteSave(pad)) {
+        ShowError(QStringLiteral("Cannot save to ") + pad.fn +
+                  QStringLiteral("\nAnother program changed the file and its version could not be kept aside. Your "
+                                 "text stays in the note; it is saved with the next change."));
+        saved = false;
+    } else if (pad.editor && pad.loaded) {
         try {
-            WriteBytesToNewFile(pad.fn, EncodeEditorText(pad.editor->text()));
+            const QByteArray bytes = EncodeEditorText(pad.editor->text());
+            WriteBytesToNewFile(pad.fn, bytes);
             pad.loaded = true;
             pad.editor->setModified(false);
+            if (onNoteFileSynced) {
+                onNoteFileSynced(pad, &bytes);
+            }
         } catch (const AppError& e) {
             ShowError(QStringLiteral("Cannot save to ") + pad.fn + u'\n' + e.message());
             saved = false;
@@ -922,9 +932,11 @@ void PadStore::LoadNoteText(TPadEntry& pad)
     }
     ensureNoteFile(pad);
     QString text;
+    QByteArray bytes;
     if (!pad.fn.isEmpty()) {
         try {
-            text = DecodeEditorText(ReadBytes(pad.fn));
+            bytes = ReadBytes(pad.fn);
+            text = DecodeEditorText(bytes);
         } catch (const AppError& e) {
             // Left unloaded: the editor takes no text, so nothing can be written over the file.
             ShowError(QStringLiteral("Cannot read ") + pad.fn + u'\n' + e.message());
@@ -934,6 +946,9 @@ void PadStore::LoadNoteText(TPadEntry& pad)
     pad.editor->setText(text);
     pad.loaded = true;
     pad.saveSchedule.stop();
+    if (onNoteFileSynced && !pad.fn.isEmpty()) {
+        onNoteFileSynced(pad, m_disk.isFile(pad.fn) ? &bytes : nullptr);
+    }
     pad.editor->saveStateChanged();
 }
 
@@ -981,6 +996,17 @@ TPadEntry& PadStore::AddPad()
     const QString file = NewNoteFilePath(name);
     TPadEntry& pad = CreatePad(name);
     setFile(pad, file);
+    m_tree.append(name);
+    return pad;
+}
+
+TPadEntry& PadStore::AddPadWithText(const QString& name, const QByteArray& bytes)
+{
+    const QString file = NewNoteFilePath(name);
+    m_disk.write(file, bytes);
+    TPadEntry& pad = CreatePad(name);
+    setFile(pad, file);
+    pad.visible = false;
     m_tree.append(name);
     return pad;
 }
@@ -1243,6 +1269,10 @@ QStringList PadStore::relistUnownedNoteFiles(const QHash<QString, QStringList>& 
     }
     QStringList relisted;
     for (const QString& file : unownedNoteFiles(false)) {
+        // A sync tool's temporary or conflict file is no note of this list (it stays where it is).
+        if (IsSyncToolFile(file)) {
+            continue;
+        }
         const QStringList* block = blockOfFile.value(file, nullptr);
         QString name;
         if (block) {

@@ -58,6 +58,12 @@ public:
     // Called between the disk steps of a rename or a delete ("second name", "list written"), so a
     // test can stop there as a kill would.
     std::function<void(const char* step)> onStep;
+    // The bytes of a note file as this program just read or wrote them (nullptr: no file), so a watcher
+    // tells its own saves from another program's changes.
+    std::function<void(TPadEntry& pad, const QByteArray* bytes)> onNoteFileSynced;
+    // Called before a loaded note's file is written, so a change another program made is dealt with
+    // first; false holds the write back (the editor stays modified).
+    std::function<bool(TPadEntry& pad)> beforeNoteSave;
 
     // The pad list, in creation order (deleted notes stay in it, nameless).
     const Entries& entries() const { return m_entries; }
@@ -127,6 +133,9 @@ public:
     // Add a note named NewPadName with a fresh file name; the tree gets its node. The caller opens it
     // and then saves the pads list.
     TPadEntry& AddPad();
+    // Add a closed note of that free name whose new file holds bytes; the tree gets its node at the end.
+    // Raises AppError (nothing added) when the file cannot be written. The caller saves the pads list.
+    TPadEntry& AddPadWithText(const QString& name, const QByteArray& bytes);
     // Delete the note of the tree node at index: the entry loses its name, the node goes, the note
     // file is retired and the pads list saved.
     void DeletePad(int treeIndex);

@@ -6,6 +6,7 @@
 #include "diagnostics/crashreport.h"
 #include "formtasks.h"
 #include "maintenancepage.h"
+#include "notes/notefilewatch.h"
 #include "notes/padeditorport.h"
 #include "notes/padstore.h"
 #include "notes/ui/codeeditor.h"
@@ -33,6 +34,10 @@ void TFormTasks::setUpNotesPages()
     m_draftPadPage = new DraftPadPage(m_padsPage, m_tsDraftPad);
     m_tsDraftPad->layout()->addWidget(m_draftPadPage);
     m_draftPadPage->showAlert = [](const QString& text) { ShowAlert(text); };
+    connect(&m_padsPage->fileWatcher(), &NoteFileWatcher::notice, this, [](const QString& text) {
+        qCInfo(lcNotes).noquote() << text;
+        ShowAlert(text);
+    });
     // Until their files are loaded, the editors take no text: what they would save would replace
     // the user's files.
     m_draftPadPage->DraftPadEditor->setReadOnly(true);

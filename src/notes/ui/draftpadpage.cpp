@@ -8,10 +8,13 @@
 #include "editortoolbar.h"
 #include "framepad.h"
 #include "notes/backupfolder.h"
+#include "notes/notefilewatch.h"
+#include "notes/padeditorport.h"
 #include "notes/padstore.h"
 #include "padspage.h"
 
 #include <QMenu>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -36,6 +39,46 @@ QString withoutAccelerators(const QString& caption)
     return name;
 }
 } // namespace
+
+// The draft pad's editor for the file watcher: a reload changes the text without counting as an edit.
+class DraftPadPage::Port : public PadEditorPort
+{
+public:
+    explicit Port(DraftPadPage& page) : m_page(page) {}
+
+    QString text() const override { return m_page.DraftPadEditor->toPlainText(); }
+    bool hasText() const override { return !m_page.DraftPadEditor->document()->isEmpty(); }
+    void setText(const QString& text) override
+    {
+        m_page.m_loading = true;
+        m_page.DraftPadEditor->setPlainText(text);
+        m_page.m_loading = false;
+        m_page.DraftPadEditor->document()->setModified(false);
+    }
+    void reloadText(const QString& text) override
+    {
+        CodeEditor* editor = m_page.DraftPadEditor;
+        const int position = editor->textCursor().position();
+        const int scrolled = editor->verticalScrollBar()->value();
+        setText(text);
+        QTextCursor cursor = editor->textCursor();
+        cursor.setPosition(std::min(position, editor->document()->characterCount() - 1));
+        editor->setTextCursor(cursor);
+        editor->verticalScrollBar()->setValue(scrolled);
+    }
+    bool isModified() const override { return m_page.DraftPadEditor->document()->isModified(); }
+    void setModified(bool modified) override { m_page.DraftPadEditor->document()->setModified(modified); }
+    void saveStateChanged() override
+    {
+        if (!m_page.m_file.schedule.isPending()) {
+            m_page.timerKickSaveDraftPad->stop();
+        }
+        m_page.HandleDraftPadButtons();
+    }
+
+private:
+    DraftPadPage& m_page;
+};
 
 DraftPadPage::DraftPadPage(PadsPage* pads, QWidget* parent)
     : QWidget(parent), DraftPadEditor(new CodeEditor(this)),
@@ -72,6 +115,18 @@ DraftPadPage::DraftPadPage(PadsPage* pads, QWidget* parent)
     connect(DraftPadEditor, &CodeEditor::inputReleased, this, &DraftPadPage::HandleDraftPadButtons);
     connect(ToolBarDraftPadActions, &EditorToolBar::saveClicked, this, &DraftPadPage::timerKickSaveDraftPadTimer);
     connect(timerKickSaveDraftPad, &QTimer::timeout, this, &DraftPadPage::onSaveTimer);
+
+    m_port = std::make_unique<Port>(*this);
+    if (m_pads) {
+        m_pads->fileWatcher().watchDraftPad(m_file, *m_port, this);
+    }
+}
+
+DraftPadPage::~DraftPadPage() = default;
+
+PadEditorPort& DraftPadPage::editorPort()
+{
+    return *m_port;
 }
 
 void DraftPadPage::HandleDraftPadButtons()

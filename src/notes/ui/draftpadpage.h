@@ -5,8 +5,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class CodeEditor;
+class PadEditorPort;
 class EditorToolBar;
 class PadsPage;
 class QMenu;
@@ -20,6 +22,7 @@ class DraftPadPage : public QWidget
 
 public:
     explicit DraftPadPage(PadsPage* pads, QWidget* parent = nullptr);
+    ~DraftPadPage() override;
 
     CodeEditor* DraftPadEditor;
     EditorToolBar* ToolBarDraftPadActions;
@@ -28,6 +31,8 @@ public:
     QTimer* timerKickSaveDraftPad;
 
     DraftPadFile& file() { return m_file; }
+    // The editor as the notes' file watcher sees it.
+    PadEditorPort& editorPort();
     // Shows the transient notification (the window's fading alert).
     std::function<void(const QString&)> showAlert;
 
@@ -54,7 +59,10 @@ private:
     void DraftPadEditorChange();
     void onSaveTimer();
 
+    class Port;
+
     PadsPage* m_pads;
     DraftPadFile m_file;
     bool m_loading = false;
+    std::unique_ptr<Port> m_port;
 };

@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -95,6 +97,17 @@ void TFramePad::setText(const QString& text)
     PadEditor->setPlainText(text);
     m_settingText = false;
     PadEditor->document()->setModified(false);
+}
+
+void TFramePad::reloadText(const QString& text)
+{
+    const int position = PadEditor->textCursor().position();
+    const int scrolled = PadEditor->verticalScrollBar()->value();
+    setText(text);
+    QTextCursor cursor = PadEditor->textCursor();
+    cursor.setPosition(std::min(position, PadEditor->document()->characterCount() - 1));
+    PadEditor->setTextCursor(cursor);
+    PadEditor->verticalScrollBar()->setValue(scrolled);
 }
 
 bool TFramePad::isModified() const

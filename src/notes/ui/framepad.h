@@ -34,6 +34,7 @@ public:
     QString text() const override;
     bool hasText() const override;
     void setText(const QString& text) override;
+    void reloadText(const QString& text) override;
     bool isModified() const override;
     void setModified(bool modified) override;
     void saveStateChanged() override;

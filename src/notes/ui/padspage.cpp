@@ -5,6 +5,7 @@
 #include "common/dialogservice.h"
 #include "framepad.h"
 #include "notepanel.h"
+#include "notes/notefilewatch.h"
 #include "notes/padstore.h"
 #include "notes/panelgeometry.h"
 
@@ -71,6 +72,9 @@ struct FlagGuard
 PadsPage::PadsPage(QWidget* parent) : QWidget(parent), m_store(std::make_unique<PadStore>())
 {
     setObjectName(QStringLiteral("PadsPage"));
+    m_watcher = std::make_unique<NoteFileWatcher>(*m_store);
+    // Another program's version of a note, kept beside it, shows in the tree.
+    connect(m_watcher.get(), &NoteFileWatcher::noteAdded, this, [this](TPadEntry* pad) { appendItem(pad->Name); });
     m_images[0] = noteIcon(false, palette());
     m_images[1] = noteIcon(true, palette());
     buildControls();
@@ -653,6 +657,7 @@ void PadsPage::LoadPads()
         }
     }
     layoutArea();
+    m_watcher->start();
 }
 
 void PadsPage::SavePads()

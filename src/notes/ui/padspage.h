@@ -7,6 +7,7 @@
 #include <memory>
 
 class NotePanel;
+class NoteFileWatcher;
 class PadStore;
 class QAction;
 class QCheckBox;
@@ -32,6 +33,8 @@ public:
     ~PadsPage() override;
 
     PadStore& store() const { return *m_store; }
+    // Notices changes other programs make to the files of open notes (and the draft pad's file).
+    NoteFileWatcher& fileWatcher() const { return *m_watcher; }
 
     // Controls, named as the window knows them.
     QPushButton* bAddPad = nullptr;
@@ -142,6 +145,7 @@ private:
     void pmPadsTreeviewPopup(const QPoint& at);
 
     std::unique_ptr<PadStore> m_store;
+    std::unique_ptr<NoteFileWatcher> m_watcher;
     QWidget* m_area = nullptr;
     QLabel* m_emptyArea = nullptr;
     QHash<const TPadEntry*, NotePanel*> m_panels;

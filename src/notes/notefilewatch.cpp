@@ -1,0 +1,556 @@
+#include "notefilewatch.h"
+
+#include "common/apperror.h"
+#include "common/dates.h"
+#include "common/files.h"
+#include "common/textfiles.h"
+#include "draftpadfile.h"
+#include "notefiles.h"
+#include "padeditorport.h"
+#include "padstore.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace {
+constexpr qint64 kRacyNs = 2'000'000'000;
+
+QByteArray hashOf(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+qint64 mtimeNsOf(const struct stat& st)
+{
+    return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+} // namespace
+
+FileStamp FileStamp::of(const QString& path, const QByteArray* bytes)
+{
+    FileStamp stamp;
+    if (!bytes) {
+        return stamp;
+    }
+    stamp.exists = true;
+    stamp.hash = hashOf(*bytes);
+    stamp.size = bytes->size();
+    struct stat st
+    {
+    };
+    // A time within the last seconds is not trusted: the disk's clock advances in steps of milliseconds,
+    // so a rewrite of the same size right after ours can keep the time (the hash then decides).
+    const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == bytes->size() &&
+        nowNs - mtimeNsOf(st) > kRacyNs) {
+        stamp.statKnown = true;
+        stamp.mtimeNs = mtimeNsOf(st);
+        stamp.inode = st.st_ino;
+    }
+    return stamp;
+}
+
+ForeignAction DecideForeignChange(DiskChange change, bool modifiedHere, TextQuality quality)
+{
+    switch (change) {
+    case DiskChange::Same:
+    case DiskChange::Unreadable:
+        return ForeignAction::Nothing;
+    case DiskChange::Deleted:
+        return ForeignAction::FileGone;
+    case DiskChange::Changed:
+        if (quality == TextQuality::NotText) {
+            return ForeignAction::KeepAside;
+        }
+        return modifiedHere || quality == TextQuality::Doubtful ? ForeignAction::KeepBoth : ForeignAction::Reload;
+    }
+    return ForeignAction::Nothing;
+}
+
+TextQuality NoteTextQuality(const QByteArray& bytes)
+{
+    if (bytes.size() > kMaxNoteBytes) {
+        return TextQuality::NotText;
+    }
+    const QString text = DecodeEditorText(bytes);
+    qsizetype controls = 0;
+    for (const QChar c : text) {
+        if (c.unicode() == 0) {
+            return TextQuality::NotText;
+        }
+        if (c.unicode() < 0x20 && c != u'\n' && c != u'\t' && c != u'\r' && c != u'\f' && c != u'\v' &&
+            c.unicode() != 0x1B) {
+            ++controls;
+        }
+    }
+    // A few stray control characters happen in text; a file made of them is not text.
+    if (controls > 8 && controls * 100 > text.size()) {
+        return TextQuality::NotText;
+    }
+    const bool byteOrderMark =
+        bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    if (!byteOrderMark) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString decoded = utf8.decode(bytes);
+        Q_UNUSED(decoded)
+        if (utf8.hasError()) {
+            return TextQuality::Doubtful;
+        }
+    }
+    return TextQuality::Good;
+}
+
+bool IsSyncToolFile(const QString& fileName)
+{
+    // Syncthing: ".syncthing.<name>.tmp" / "~syncthing~<name>.tmp" while it writes,
+    // "<name>.sync-conflict-<date>-<time>-<device>.<ext>" after a conflict. Nextcloud and ownCloud:
+    // "<name> (conflicted copy <date> <time>).<ext>" or "<name> (conflict <date> <time>).<ext>"; ".~<n>"
+    // partial downloads.
+    // Dropbox: "<name> (<who>'s conflicted copy <date>).<ext>".
+    static const QRegularExpression pattern(
+        QStringLiteral(
+            "^\\.syncthing\\.|^~syncthing~|\\.sync-conflict-\\d{8}-\\d{6}|conflicted copy \\d{4}-\\d\\d-\\d\\d|"
+            "\\(conflict \\d{4}-\\d\\d-\\d\\d|\\.~[0-9a-f]+$|\\.part$|\\.tmp$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(fileName).hasMatch();
+}
+
+QString OtherCopyName(const PadStore& store, const QString& name)
+{
+    const auto free = [&store](const QString& candidate) {
+        return !store.PadNameExists(candidate) && !PadStore::IsReservedName(candidate);
+    };
+    QString candidate = name + QStringLiteral(" (other copy)");
+    for (int n = 2; !free(candidate); ++n) {
+        candidate = name + QStringLiteral(" (other copy %1)").arg(n);
+    }
+    return candidate;
+}
+
+NoteFileWatcher::NoteFileWatcher(PadStore& store, QObject* parent)
+    : QObject(parent), m_store(store), m_watcher(new QFileSystemWatcher(this)), m_debounce(new QTimer(this))
+{
+    m_debounce->setSingleShot(true);
+    m_debounce->setInterval(700);
+    connect(m_debounce, &QTimer::timeout, this, [this] {
+        checkNow();
+        rewatchFiles();
+    });
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &NoteFileWatcher::disturbed);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &NoteFileWatcher::disturbed);
+
+    QPointer<NoteFileWatcher> self(this);
+    m_store.onNoteFileSynced = [self](TPadEntry& pad, const QByteArray* bytes) {
+        if (self) {
+            self->noteSynced(pad, bytes);
+        }
+    };
+    m_store.beforeNoteSave = [self](TPadEntry& pad) {
+        if (self && self->m_started && !self->m_busy) {
+            return self->checkNote(pad, true);
+        }
+        return true;
+    };
+}
+
+NoteFileWatcher::~NoteFileWatcher()
+{
+    m_store.onNoteFileSynced = nullptr;
+    m_store.beforeNoteSave = nullptr;
+    if (m_draftFile) {
+        m_draftFile->onSynced = nullptr;
+        m_draftFile->beforeSave = nullptr;
+    }
+}
+
+void NoteFileWatcher::watchDraftPad(DraftPadFile& file, PadEditorPort& editor, QObject* owner)
+{
+    m_draftFile = &file;
+    m_draftEditor = &editor;
+    QPointer<NoteFileWatcher> self(this);
+    file.onSynced = [self](const QByteArray* bytes) {
+        if (self && self->m_draftFile) {
+            self->m_draft.path = self->m_draftFile->path();
+            self->m_draft.stamp = FileStamp::of(self->m_draft.path, bytes);
+            self->m_draft.goneSaid = false;
+            self->m_draftKnown = true;
+        }
+    };
+    file.beforeSave = [self] {
+        if (self && self->m_started && !self->m_busy) {
+            return self->checkDraft(true);
+        }
+        return true;
+    };
+    if (owner) {
+        connect(owner, &QObject::destroyed, this, [this] {
+            m_draftFile = nullptr;
+            m_draftEditor = nullptr;
+            m_draftKnown = false;
+        });
+    }
+}
+
+void NoteFileWatcher::start()
+{
+    m_started = true;
+    forgetUnloaded();
+    rewatchFiles();
+}
+
+void NoteFileWatcher::setDebounceMs(int ms)
+{
+    m_debounce->setInterval(ms);
+}
+
+void NoteFileWatcher::disturbed()
+{
+    if (!m_debounce->isActive()) {
+        m_burst.start();
+    }
+    // Each change of a burst moves the look on, up to kMaxHoldMs after the first.
+    if (m_burst.elapsed() < kMaxHoldMs) {
+        m_debounce->start();
+    }
+}
+
+void NoteFileWatcher::rewatchFiles()
+{
+    if (!m_started) {
+        return;
+    }
+    QSet<QString> wanted;
+    const auto want = [&wanted](const QString& path) {
+        if (!path.isEmpty() && QFileInfo::exists(path)) {
+            wanted.insert(path);
+        }
+    };
+    want(QDir::cleanPath(m_store.paths().notesFolder));
+    if (m_draftFile) {
+        want(QFileInfo(m_draftFile->path()).absolutePath());
+        want(m_draftFile->path());
+    }
+    for (auto it = m_notes.cbegin(); it != m_notes.cend(); ++it) {
+        want(it->path);
+    }
+    const QStringList files = m_watcher->files();
+    const QStringList folders = m_watcher->directories();
+    QStringList gone;
+    for (const QString& path : files + folders) {
+        if (!wanted.remove(path)) {
+            gone.append(path);
+        }
+    }
+    if (!gone.isEmpty()) {
+        m_watcher->removePaths(gone);
+    }
+    if (!wanted.isEmpty()) {
+        m_watcher->addPaths(QStringList(wanted.cbegin(), wanted.cend()));
+    }
+}
+
+void NoteFileWatcher::noteSynced(TPadEntry& pad, const QByteArray* bytes)
+{
+    Tracked& tracked = m_notes[&pad];
+    const bool newPath = tracked.path != pad.fn;
+    tracked.path = pad.fn;
+    tracked.stamp = FileStamp::of(pad.fn, bytes);
+    tracked.goneSaid = false;
+    if (m_started && newPath && bytes && !m_watcher->files().contains(pad.fn)) {
+        m_watcher->addPath(pad.fn);
+    }
+}
+
+DiskChange NoteFileWatcher::look(Tracked& tracked, QByteArray& bytes, TextQuality& quality) const
+{
+    quality = TextQuality::Good;
+    struct stat st
+    {
+    };
+    if (::stat(QFile::encodeName(tracked.path).constData(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            return DiskChange::Unreadable;
+        }
+        return tracked.stamp.exists ? DiskChange::Deleted : DiskChange::Same;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        return DiskChange::Unreadable;
+    }
+    FileStamp& known = tracked.stamp;
+    if (known.exists && known.statKnown && known.size == st.st_size && known.mtimeNs == mtimeNsOf(st) &&
+        known.inode == st.st_ino) {
+        return DiskChange::Same;
+    }
+    if (st.st_size > kMaxNoteBytes && !(known.exists && known.size == st.st_size)) {
+        // Not read into memory: a note is never that large.
+        quality = TextQuality::NotText;
+        return DiskChange::Changed;
+    }
+    try {
+        bytes = ReadBytes(tracked.path);
+    } catch (const AppError&) {
+        return DiskChange::Unreadable;
+    }
+    if (known.exists && hashOf(bytes) == known.hash) {
+        // The same bytes (a save of ours, or a sync tool writing back what it had): only the disk's
+        // view is new.
+        known = FileStamp::of(tracked.path, &bytes);
+        return DiskChange::Same;
+    }
+    quality = NoteTextQuality(bytes);
+    return DiskChange::Changed;
+}
+
+QString NoteFileWatcher::keepAsNote(const QString& baseName, const QByteArray& bytes)
+{
+    const QString name = OtherCopyName(m_store, baseName);
+    TPadEntry* added = nullptr;
+    try {
+        added = &m_store.AddPadWithText(name, bytes);
+    } catch (const AppError& e) {
+        emit notice(QStringLiteral("Another program's version of \"") + baseName +
+                    QStringLiteral("\" could not be kept as a note of its own, so your text was not saved over it.\n") +
+                    e.message());
+        return {};
+    }
+    try {
+        m_store.SavePadsIfChanged();
+    } catch (const AppError& e) {
+        // The note's file is written; the list follows with the next write of the list.
+        emit notice(e.message());
+    }
+    emit noteAdded(added);
+    return name;
+}
+
+QString NoteFileWatcher::moveAside(const QString& path)
+{
+    const QString target = UniqueFileName(TimeStampedName(path + QStringLiteral(".other-program")));
+    return QFile::rename(path, target) ? target : QString();
+}
+
+void NoteFileWatcher::checkNow()
+{
+    if (!m_started || m_busy) {
+        return;
+    }
+    // Adding an other-copy note grows the list: walk a copy.
+    const std::vector<TPadEntry*> loaded = forgetUnloaded();
+    for (TPadEntry* pad : loaded) {
+        checkNote(*pad, false);
+    }
+    checkDraft(false);
+}
+
+std::vector<TPadEntry*> NoteFileWatcher::forgetUnloaded()
+{
+    // Only the store's entries are looked at through their pointers: a reload of the list replaces
+    // every entry, and a record may name one that is gone.
+    std::vector<TPadEntry*> loaded;
+    QSet<const TPadEntry*> kept;
+    for (const auto& pad : m_store.entries()) {
+        if (pad->loaded && pad->hasName() && m_notes.contains(pad.get())) {
+            loaded.push_back(pad.get());
+            kept.insert(pad.get());
+        }
+    }
+    for (auto it = m_notes.begin(); it != m_notes.end();) {
+        it = kept.contains(it.key()) ? std::next(it) : m_notes.erase(it);
+    }
+    return loaded;
+}
+
+namespace {
+// Sets the flag for the life of the guard.
+struct BusyGuard
+{
+    explicit BusyGuard(bool& flag) : m_flag(flag) { m_flag = true; }
+    ~BusyGuard() { m_flag = false; }
+    bool& m_flag;
+};
+} // namespace
+
+bool NoteFileWatcher::checkNote(TPadEntry& pad, bool beforeSave)
+{
+    if (!pad.hasName() || !pad.loaded || !pad.editor || pad.fn.isEmpty()) {
+        return true;
+    }
+    auto it = m_notes.find(&pad);
+    if (it == m_notes.end()) {
+        return true;
+    }
+    Tracked& tracked = *it;
+    if (tracked.path != pad.fn) {
+        // Renamed here: the file moved with the same bytes; the hash tells.
+        tracked.path = pad.fn;
+        tracked.stamp.statKnown = false;
+    }
+    BusyGuard busy(m_busy);
+    QByteArray bytes;
+    TextQuality quality = TextQuality::Good;
+    const DiskChange change = look(tracked, bytes, quality);
+    const bool modified = beforeSave || pad.isModified() || pad.saveSchedule.isPending();
+    const QString who = QStringLiteral("The note \"") + pad.Name + u'"';
+    switch (DecideForeignChange(change, modified, quality)) {
+    case ForeignAction::Nothing:
+        if (tracked.stamp.exists) {
+            tracked.goneSaid = false;
+        }
+        return true;
+    case ForeignAction::Reload:
+        pad.editor->reloadText(DecodeEditorText(bytes));
+        pad.saveSchedule.stop();
+        tracked.stamp = FileStamp::of(tracked.path, &bytes);
+        tracked.goneSaid = false;
+        pad.editor->saveStateChanged();
+        emit notice(who + QStringLiteral(" was changed by another program; it shows the new text."));
+        return true;
+    case ForeignAction::KeepBoth: {
+        const QString copy = keepAsNote(pad.Name, bytes);
+        if (copy.isEmpty()) {
+            return false;
+        }
+        tracked.stamp = FileStamp::of(tracked.path, &bytes);
+        tracked.goneSaid = false;
+        emit notice(who +
+                    (modified
+                         ? QStringLiteral(" was changed by another program while you edited it. Your text stays in "
+                                          "the note; the other version is kept as the note \"")
+                         : QStringLiteral(" was changed by another program into text of an unknown encoding. The "
+                                          "note keeps its text; the other version is kept as the note \"")) +
+                    copy + QStringLiteral("\"."));
+        if (!beforeSave) {
+            m_store.SavePadFile(pad);
+        }
+        return true;
+    }
+    case ForeignAction::KeepAside: {
+        const QString what = bytes.isEmpty() && change == DiskChange::Changed
+                                 ? QStringLiteral("a file too large for a note")
+                                 : QStringLiteral("something that is not text");
+        const QString kept = moveAside(tracked.path);
+        if (kept.isEmpty()) {
+            emit notice(who + QStringLiteral("'s file ") + tracked.path +
+                        QStringLiteral(" was replaced by another program with ") + what +
+                        QStringLiteral(", and could not be moved aside; your text was not saved over it."));
+            return false;
+        }
+        tracked.stamp = FileStamp{};
+        emit notice(who + QStringLiteral("'s file was replaced by another program with ") + what +
+                    QStringLiteral(". That file is kept as ") + QDir::toNativeSeparators(kept) +
+                    QStringLiteral("; the note keeps its text."));
+        if (!beforeSave) {
+            m_store.SavePadFile(pad);
+        }
+        return true;
+    }
+    case ForeignAction::FileGone:
+        tracked.stamp = FileStamp{};
+        if (!tracked.goneSaid) {
+            tracked.goneSaid = true;
+            emit notice(who + QStringLiteral("'s file ") + QDir::toNativeSeparators(tracked.path) +
+                        QStringLiteral(" was deleted by another program. The note keeps its text; the file is "
+                                       "written again when you edit the note."));
+        }
+        return true;
+    }
+    return true;
+}
+
+bool NoteFileWatcher::checkDraft(bool beforeSave)
+{
+    if (!m_draftKnown || !m_draftFile || !m_draftEditor) {
+        return true;
+    }
+    Tracked& tracked = m_draft;
+    BusyGuard busy(m_busy);
+    QByteArray bytes;
+    TextQuality quality = TextQuality::Good;
+    const DiskChange change = look(tracked, bytes, quality);
+    const bool modified = beforeSave || m_draftEditor->isModified() || m_draftFile->schedule.isPending();
+    const QString who = QStringLiteral("The draft pad");
+    const auto saveDraft = [this] {
+        try {
+            m_draftFile->save(m_draftEditor->text());
+            m_draftEditor->setModified(false);
+            m_draftFile->schedule.saved();
+        } catch (const AppError& e) {
+            emit notice(e.message());
+        }
+        m_draftEditor->saveStateChanged();
+    };
+    switch (DecideForeignChange(change, modified, quality)) {
+    case ForeignAction::Nothing:
+        if (tracked.stamp.exists) {
+            tracked.goneSaid = false;
+        }
+        return true;
+    case ForeignAction::Reload:
+        m_draftEditor->reloadText(DecodeEditorText(bytes));
+        m_draftFile->schedule.stop();
+        tracked.stamp = FileStamp::of(tracked.path, &bytes);
+        tracked.goneSaid = false;
+        m_draftEditor->saveStateChanged();
+        emit notice(who + QStringLiteral(" was changed by another program; it shows the new text."));
+        return true;
+    case ForeignAction::KeepBoth: {
+        const QString copy = keepAsNote(draftPadCopyName(), bytes);
+        if (copy.isEmpty()) {
+            return false;
+        }
+        tracked.stamp = FileStamp::of(tracked.path, &bytes);
+        tracked.goneSaid = false;
+        emit notice(who +
+                    (modified
+                         ? QStringLiteral(" was changed by another program while you edited it. Your text stays in "
+                                          "the draft pad; the other version is kept as the note \"")
+                         : QStringLiteral(" was changed by another program into text of an unknown encoding. The "
+                                          "draft pad keeps its text; the other version is kept as the note \"")) +
+                    copy + QStringLiteral("\"."));
+        if (!beforeSave) {
+            saveDraft();
+        }
+        return true;
+    }
+    case ForeignAction::KeepAside: {
+        const QString kept = moveAside(tracked.path);
+        if (kept.isEmpty()) {
+            emit notice(who + QStringLiteral("'s file ") + tracked.path +
+                        QStringLiteral(" was replaced by another program with something that is not text, and could "
+                                       "not be moved aside; your text was not saved over it."));
+            return false;
+        }
+        tracked.stamp = FileStamp{};
+        emit notice(who +
+                    QStringLiteral("'s file was replaced by another program with something that is not text. "
+                                   "That file is kept as ") +
+                    QDir::toNativeSeparators(kept) + QStringLiteral("; the draft pad keeps its text."));
+        if (!beforeSave) {
+            saveDraft();
+        }
+        return true;
+    }
+    case ForeignAction::FileGone:
+        tracked.stamp = FileStamp{};
+        if (!tracked.goneSaid) {
+            tracked.goneSaid = true;
+            emit notice(who + QStringLiteral("'s file ") + QDir::toNativeSeparators(tracked.path) +
+                        QStringLiteral(" was deleted by another program. The draft pad keeps its text; the file is "
+                                       "written again when you edit it."));
+        }
+        return true;
+    }
+    return true;
+}
