@@ -2,12 +2,17 @@
 #include "clisession.h"
 #include "common/textfiles.h"
 #include "notes/padstore.h"
+#include "search/listednotes.h"
 #include "search/notesearch.h"
 #include "search/textneedle.h"
 #include "tasks/taskdatabase.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <algorithm>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -23,6 +28,36 @@ void printLines(QTextStream& out, const QString& prefix, const QString& text, co
     }
 }
 
+// The notes as the pads list file names them, searched without loading the notes: for a list the program
+// wrote itself, which is read as its bytes. false when the store must load the list instead (a list
+// written by hand or damaged, a note file that is not where the list says).
+bool searchListedNotes(CliSession& session, const PadStore::Paths& paths, const TextNeedle& needle, qsizetype& hits)
+{
+    const std::optional<ListedNotes> listed = ListedNotes::read(paths.padsFile);
+    if (!listed) {
+        return false;
+    }
+    const QByteArray folder = QFile::encodeName(paths.notesFolder);
+    std::vector<QByteArray> files;
+    files.reserve(listed->notes().size());
+    for (const ListedNotes::Note& note : listed->notes()) {
+        files.push_back(folder + note.fileName);
+    }
+    std::vector<char> found;
+    const std::vector<FileRead> read = SearchFiles(files, needle, found);
+    if (std::find(read.cbegin(), read.cend(), FileRead::NoFile) != read.cend()) {
+        return false;
+    }
+    QByteArray bytes;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (found[i] && ReadRegularFile(files[i].constData(), bytes) == FileRead::Read) {
+            printLines(session.out(), QStringLiteral("note ") + QString::fromUtf8(listed->notes()[i].name),
+                       DecodeText(bytes), needle, hits);
+        }
+    }
+    return true;
+}
+
 // The notes are searched as the window searches them: their files' bytes, by the same engine. Only the
 // notes that hold the needle are decoded, for their line numbers. Nothing is written.
 void searchNotes(CliSession& session, const TextNeedle& needle, qsizetype& hits)
@@ -30,6 +65,9 @@ void searchNotes(CliSession& session, const TextNeedle& needle, qsizetype& hits)
     const PadStore::Paths paths = PadStore::Paths::current();
     if (!QFileInfo::exists(paths.padsFile) && !QFileInfo::exists(paths.legacyFile) &&
         !QFileInfo::exists(paths.padsFile + QStringLiteral(".VALIDBAK"))) {
+        return;
+    }
+    if (searchListedNotes(session, paths, needle, hits)) {
         return;
     }
     PadStore store(paths);
