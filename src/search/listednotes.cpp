@@ -101,14 +101,16 @@ std::optional<ListedNotes> ListedNotes::read(const QString& padsFile)
 
 std::optional<ListedNotes> ListedNotes::parse(QByteArray bytes)
 {
-    // A byte order mark or a NUL: the store decodes such a file in ways not followed here.
-    if (bytes.isEmpty() || bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
-        bytes.startsWith("\xFE\xFF") || std::memchr(bytes.constData(), 0, size_t(bytes.size()))) {
+    // The program marks a list holding more than ASCII as UTF-8. UTF-16, or a NUL: the store decodes
+    // such a file in ways not followed here.
+    const qsizetype mark = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (bytes.size() == mark || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+        std::memchr(bytes.constData(), 0, size_t(bytes.size()))) {
         return std::nullopt;
     }
-    // Text that is not valid UTF-8 is read as Windows-1252 by the store.
-    const char* const begin = bytes.constData();
-    const char* const finish = begin + bytes.size();
+    const char* const begin = bytes.constData() + mark;
+    const char* const finish = bytes.constData() + bytes.size();
+    // Text that is not valid UTF-8 is read as Windows-1252 (or after a mark with replacement characters).
     const char* firstHigh = begin;
     while (firstHigh != finish && uchar(*firstHigh) < 0x80) {
         ++firstHigh;
