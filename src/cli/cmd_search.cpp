@@ -43,17 +43,25 @@ bool searchListedNotes(CliSession& session, const PadStore::Paths& paths, const 
     for (const ListedNotes::Note& note : listed->notes()) {
         files.push_back(folder + note.fileName);
     }
-    std::vector<char> found;
-    const std::vector<FileRead> read = SearchFiles(files, needle, found);
+    // The lines of each note that holds the needle are found while the other notes are searched, and
+    // printed in the order of the notes.
+    struct Found
+    {
+        QString lines;
+        qsizetype count = 0;
+    };
+    std::vector<Found> found(files.size());
+    const std::vector<FileRead> read = SearchFiles(files, needle, [&](size_t i, const QByteArray& bytes) {
+        QTextStream out(&found[i].lines);
+        printLines(out, QStringLiteral("note ") + QString::fromUtf8(listed->notes()[i].name), DecodeText(bytes), needle,
+                   found[i].count);
+    });
     if (std::find(read.cbegin(), read.cend(), FileRead::NoFile) != read.cend()) {
         return false;
     }
-    QByteArray bytes;
-    for (size_t i = 0; i < files.size(); ++i) {
-        if (found[i] && ReadRegularFile(files[i].constData(), bytes) == FileRead::Read) {
-            printLines(session.out(), QStringLiteral("note ") + QString::fromUtf8(listed->notes()[i].name),
-                       DecodeText(bytes), needle, hits);
-        }
+    for (const Found& note : found) {
+        session.out() << note.lines;
+        hits += note.count;
     }
     return true;
 }

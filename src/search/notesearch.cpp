@@ -162,13 +162,14 @@ void visitInParallel(qsizetype count, const std::function<void(qsizetype, QByteA
 } // namespace
 
 std::vector<FileRead> SearchFiles(const std::vector<QByteArray>& paths, const TextNeedle& needle,
-                                  std::vector<char>& found)
+                                  const std::function<void(size_t index, const QByteArray& bytes)>& onFound)
 {
     std::vector<FileRead> read(paths.size(), FileRead::Failed);
-    found.assign(paths.size(), 0);
     visitInParallel(qsizetype(paths.size()), [&](qsizetype i, QByteArray& buffer) {
         read[size_t(i)] = ReadRegularFile(paths[size_t(i)].constData(), buffer);
-        found[size_t(i)] = read[size_t(i)] == FileRead::Read && needle.foundInFileBytes(buffer);
+        if (read[size_t(i)] == FileRead::Read && needle.foundInFileBytes(buffer)) {
+            onFound(size_t(i), buffer);
+        }
     });
     return read;
 }

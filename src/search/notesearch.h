@@ -46,7 +46,8 @@ enum class FileRead
 // ReadWholeFile for an encoded path, telling why a file was not read.
 FileRead ReadRegularFile(const char* path, QByteArray& buffer);
 
-// The files (encoded paths) searched as FindNotesContaining searches notes: found[i] is set for each
-// file read that holds the needle. Gives how each file was read.
+// The files (encoded paths) searched as FindNotesContaining searches notes, on two threads: onFound is
+// called for each file read that holds the needle, with its bytes, on either thread and in no particular
+// order. Gives how each file was read.
 std::vector<FileRead> SearchFiles(const std::vector<QByteArray>& paths, const TextNeedle& needle,
-                                  std::vector<char>& found);
+                                  const std::function<void(size_t index, const QByteArray& bytes)>& onFound);
