@@ -12,10 +12,13 @@ set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
 
 install(TARGETS tasks RUNTIME DESTINATION "opt/Tovana Software/Rizoz Manager")
 install(PROGRAMS $<TARGET_FILE:tasks-cli> DESTINATION usr/bin RENAME rizoz-tasks)
+# rizoz-tasks hands "sync" over to this one (see src/cli/synccommand.h).
+install(TARGETS tasks-cli-sync RUNTIME DESTINATION "opt/Tovana Software/Rizoz Manager")
 # Debug information out, the symbol table kept: crash reports still name the functions.
 install(CODE "execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
     \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/opt/Tovana Software/Rizoz Manager/tasks\"
-    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/usr/bin/rizoz-tasks\")")
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/usr/bin/rizoz-tasks\"
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/opt/Tovana Software/Rizoz Manager/tasks-cli-sync\")")
 # Tells the program that the package manager installed it (and owns its updates and removal).
 file(WRITE ${packaging_out}/tasks.package "${RIZOZ_PACKAGE_NAME}\n")
 install(FILES ${packaging_out}/tasks.package DESTINATION "opt/Tovana Software/Rizoz Manager")

@@ -2,12 +2,17 @@
 #include "clisession.h"
 #include "common/textfiles.h"
 #include "notes/padstore.h"
+#include "search/listednotes.h"
 #include "search/notesearch.h"
 #include "search/textneedle.h"
 #include "tasks/taskdatabase.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+
+#include <algorithm>
+#include <vector>
 
 namespace cli {
 namespace {
@@ -23,6 +28,44 @@ void printLines(QTextStream& out, const QString& prefix, const QString& text, co
     }
 }
 
+// The notes as the pads list file names them, searched without loading the notes: for a list the program
+// wrote itself, which is read as its bytes. false when the store must load the list instead (a list
+// written by hand or damaged, a note file that is not where the list says).
+bool searchListedNotes(CliSession& session, const PadStore::Paths& paths, const TextNeedle& needle, qsizetype& hits)
+{
+    const std::optional<ListedNotes> listed = ListedNotes::read(paths.padsFile);
+    if (!listed) {
+        return false;
+    }
+    const QByteArray folder = QFile::encodeName(paths.notesFolder);
+    std::vector<QByteArray> files;
+    files.reserve(listed->notes().size());
+    for (const ListedNotes::Note& note : listed->notes()) {
+        files.push_back(folder + note.fileName);
+    }
+    // The lines of each note that holds the needle are found while the other notes are searched, and
+    // printed in the order of the notes.
+    struct Found
+    {
+        QString lines;
+        qsizetype count = 0;
+    };
+    std::vector<Found> found(files.size());
+    const std::vector<FileRead> read = SearchFiles(files, needle, [&](size_t i, const QByteArray& bytes) {
+        QTextStream out(&found[i].lines);
+        printLines(out, QStringLiteral("note ") + QString::fromUtf8(listed->notes()[i].name), DecodeText(bytes), needle,
+                   found[i].count);
+    });
+    if (std::find(read.cbegin(), read.cend(), FileRead::NoFile) != read.cend()) {
+        return false;
+    }
+    for (const Found& note : found) {
+        session.out() << note.lines;
+        hits += note.count;
+    }
+    return true;
+}
+
 // The notes are searched as the window searches them: their files' bytes, by the same engine. Only the
 // notes that hold the needle are decoded, for their line numbers. Nothing is written.
 void searchNotes(CliSession& session, const TextNeedle& needle, qsizetype& hits)
@@ -30,6 +73,9 @@ void searchNotes(CliSession& session, const TextNeedle& needle, qsizetype& hits)
     const PadStore::Paths paths = PadStore::Paths::current();
     if (!QFileInfo::exists(paths.padsFile) && !QFileInfo::exists(paths.legacyFile) &&
         !QFileInfo::exists(paths.padsFile + QStringLiteral(".VALIDBAK"))) {
+        return;
+    }
+    if (searchListedNotes(session, paths, needle, hits)) {
         return;
     }
     PadStore store(paths);

@@ -4,9 +4,11 @@
 #include "common/textfiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 PadDisk::Info PadDisk::info(const QString& path) const
@@ -58,7 +60,16 @@ QStringList PadDisk::files(const QString& folder, const QStringList& patterns, b
     if (hidden) {
         filters |= QDir::Hidden;
     }
-    return QDir(folder).entryList(patterns, filters, QDir::Name);
+    // The names one by one, sorted as QDir::Name sorts them: QDir::entryList would first hold a file
+    // information object for every entry, tens of megabytes for a notes folder of 20,000 files.
+    QStringList names;
+    QDirIterator it(folder, patterns, filters);
+    while (it.hasNext()) {
+        it.next();
+        names.append(it.fileName());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool PadDisk::makeFolder(const QString& folder)

@@ -37,17 +37,22 @@ QList<NoteSource> NoteSourcesOf(const PadStore& store)
 
 // Plain POSIX reads: thousands of small note files are read per search, and QFile's own set-up per
 // file costs more than reading one.
-bool ReadWholeFile(const QString& path, QByteArray& buffer)
+FileRead ReadRegularFile(const char* path, QByteArray& buffer)
 {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // Never blocks on a named pipe: it is no note file and is not opened for reading.
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        return false;
+        if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENXIO) {
+            return FileRead::NoFile;
+        }
+        // A file that cannot be read (no permission) is still there: it is listed as a file.
+        struct stat info;
+        return ::stat(path, &info) == 0 && S_ISREG(info.st_mode) ? FileRead::Failed : FileRead::NoFile;
     }
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return false;
+        return FileRead::NoFile;
     }
     // The size is a hint only: the file may shrink while it is read, and a file that grows is read
     // to its size at the time it was opened.
@@ -66,7 +71,7 @@ bool ReadWholeFile(const QString& path, QByteArray& buffer)
                 continue;
             }
             ::close(fd);
-            return false;
+            return FileRead::Failed;
         }
         if (got == 0) {
             break;
@@ -75,7 +80,12 @@ bool ReadWholeFile(const QString& path, QByteArray& buffer)
     }
     ::close(fd);
     buffer.resize(used);
-    return true;
+    return FileRead::Read;
+}
+
+bool ReadWholeFile(const QString& path, QByteArray& buffer)
+{
+    return ReadRegularFile(QFile::encodeName(path).constData(), buffer) == FileRead::Read;
 }
 
 namespace {
@@ -109,6 +119,60 @@ QThreadPool& helperPool()
     return *pool;
 }
 } // namespace
+
+namespace {
+// Runs visit(i, buffer) for every i below count, in chunks shared by the calling thread and the helper
+// thread (the calling thread alone for few items). Each thread has its own buffer.
+void visitInParallel(qsizetype count, const std::function<void(qsizetype, QByteArray&)>& visit)
+{
+    if (count < kNotesForHelper || QThread::idealThreadCount() < 2) {
+        QByteArray buffer;
+        for (qsizetype i = 0; i < count; ++i) {
+            visit(i, buffer);
+        }
+        return;
+    }
+    std::atomic<qsizetype> nextChunk{0};
+    const auto work = [&] {
+        QByteArray buffer;
+        for (;;) {
+            const qsizetype begin = nextChunk.fetch_add(kNotesPerChunk, std::memory_order_relaxed);
+            if (begin >= count) {
+                return;
+            }
+            const qsizetype end = qMin(begin + kNotesPerChunk, count);
+            for (qsizetype i = begin; i < end; ++i) {
+                visit(i, buffer);
+            }
+        }
+    };
+    // The helper is waited for however the calling thread leaves (it uses this frame).
+    QSemaphore helperDone;
+    struct WaitForHelper
+    {
+        QSemaphore& done;
+        ~WaitForHelper() { done.acquire(); }
+    } waitForHelper{helperDone};
+    helperPool().start([&] {
+        work();
+        helperDone.release();
+    });
+    work();
+}
+} // namespace
+
+std::vector<FileRead> SearchFiles(const std::vector<QByteArray>& paths, const TextNeedle& needle,
+                                  const std::function<void(size_t index, const QByteArray& bytes)>& onFound)
+{
+    std::vector<FileRead> read(paths.size(), FileRead::Failed);
+    visitInParallel(qsizetype(paths.size()), [&](qsizetype i, QByteArray& buffer) {
+        read[size_t(i)] = ReadRegularFile(paths[size_t(i)].constData(), buffer);
+        if (read[size_t(i)] == FileRead::Read && needle.foundInFileBytes(buffer)) {
+            onFound(size_t(i), buffer);
+        }
+    });
+    return read;
+}
 
 QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle& needle,
                                 const std::function<void(int count)>& onFound)

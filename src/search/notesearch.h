@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class PadStore;
 class TextNeedle;
@@ -33,3 +34,20 @@ QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle
 
 // The whole content of a regular file into buffer (reused between calls); false when it cannot be read.
 bool ReadWholeFile(const QString& path, QByteArray& buffer);
+
+enum class FileRead
+{
+    Read,
+    // Nothing there, or no regular file (a folder, a named pipe, a link to nothing).
+    NoFile,
+    // A regular file that could not be read (no permission, an error of the disk).
+    Failed
+};
+// ReadWholeFile for an encoded path, telling why a file was not read.
+FileRead ReadRegularFile(const char* path, QByteArray& buffer);
+
+// The files (encoded paths) searched as FindNotesContaining searches notes, on two threads: onFound is
+// called for each file read that holds the needle, with its bytes, on either thread and in no particular
+// order. Gives how each file was read.
+std::vector<FileRead> SearchFiles(const std::vector<QByteArray>& paths, const TextNeedle& needle,
+                                  const std::function<void(size_t index, const QByteArray& bytes)>& onFound);

@@ -540,7 +540,7 @@ bool TextNeedle::foundIgnoringAccents(QStringView haystack) const
 // ASCII (an accented letter, a combining accent, a folding form). Each such character that can stand
 // for a letter of the needle is tried at every place of the needle: the match would start that many
 // characters before it.
-std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8, bool validated) const
+std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8, bool validated, bool checkAll) const
 {
     const auto* h = reinterpret_cast<const unsigned char*>(body.data());
     const qsizetype n = body.size();
@@ -605,7 +605,7 @@ std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8
         if (n - i >= 16) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
             int mask = _mm_movemask_epi8(block);
-            if (utf8 && mask != 0) {
+            if (utf8 && mask != 0 && !checkAll) {
                 const __m128i clamped =
                     _mm_min_epu8(_mm_max_epu8(block, _mm_set1_epi8(char(0xC3))), _mm_set1_epi8(char(0xCD)));
                 __m128i hits = _mm_cmpeq_epi8(block, clamped);
@@ -621,6 +621,14 @@ std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8
             i += std::countr_zero(unsigned(mask));
         }
 #endif
+        if (checkAll && h[i] >= 0x80 && !starts[h[i]]) {
+            const qsizetype size = qMin<qsizetype>(n - i, utf8SequenceSize(h[i]));
+            if (!isValidUtf8(QByteArrayView(h + i, size))) {
+                return std::nullopt;
+            }
+            i += size;
+            continue;
+        }
         if (!starts[h[i]]) {
             ++i;
             continue;
@@ -867,8 +875,13 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
             return true;
         }
         if (m_ignoreAccents) {
-            const bool utf8 = isValidUtf8(bytes);
-            return *foundPlainInBytes(bytes, utf8, true);
+            // One pass reads the bytes as UTF-8 and checks them on the way; a hit counts when the rest is
+            // valid too. Bytes that are not valid UTF-8 are read again, as Windows-1252.
+            const std::optional<bool> found = foundPlainInBytes(bytes, true, false, true);
+            if (found && (!*found || isValidUtf8(bytes))) {
+                return *found;
+            }
+            return *foundPlainInBytes(bytes, false, true);
         }
         if (!m_hasOtherForms || !otherFormsIn(bytes)) {
             return false;

@@ -72,8 +72,9 @@ private:
     bool plainMatchAt(QStringView haystack, qsizetype i) const;
     bool foundIgnoringAccents(QStringView haystack) const;
     // The bytes of UTF-8 (utf8) or of Windows-1252 text. UTF-8 not yet validated is checked when it
-    // matters; nothing when it is not valid (the text must be decoded).
-    std::optional<bool> foundPlainInBytes(QByteArrayView body, bool utf8, bool validated) const;
+    // matters (with checkAll: every sequence passed on the way, so a miss also says the bytes are valid);
+    // nothing when it is not valid (the text must be decoded).
+    std::optional<bool> foundPlainInBytes(QByteArrayView body, bool utf8, bool validated, bool checkAll = false) const;
 
     QString m_text;
     bool m_ignoreAccents = false;

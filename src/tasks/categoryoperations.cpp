@@ -20,26 +20,6 @@ QString quoted(const QString& text)
 }
 } // namespace
 
-QList<CategoryCount> CountTasksPerCategory(TaskDatabase& db)
-{
-    SqlStatement statement = db.db().prepare(
-        QStringLiteral("select category, count(*) as count1  from tasks  where deletion_date is null  group by "
-                       "category order by category"));
-    QList<CategoryCount> counts;
-    while (statement.step()) {
-        if (statement.isNull(0)) {
-            continue;
-        }
-        counts.append({statement.textValue(0), static_cast<qint32>(statement.int64Value(1))});
-    }
-    return counts;
-}
-
-int CountTasksOfCategory(TaskDatabase& db, const QString& name)
-{
-    return db.db().scalar(QStringLiteral("select count(*) as count1 from tasks  where category = ?"), {name}).toInt();
-}
-
 CategoryOperations::CategoryOperations(CategoryList& categories, TaskDatabase& db, TaskList& list)
     : m_categories(categories), m_db(db), m_list(list)
 {}

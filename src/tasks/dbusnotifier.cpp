@@ -88,3 +88,7 @@ void DBusReminderNotifier::onClosed(uint notificationId, uint)
 {
     m_tasks.remove(notificationId);
 }
+
+// Compiled here rather than with the module's other meta-object code, so a program that uses the task
+// table without reminders does not pull in the desktop bus library.
+#include "moc_dbusnotifier.cpp"

@@ -19,6 +19,7 @@
 #include <QTimeZone>
 
 #include <future>
+#include <sys/stat.h>
 
 class TestTasksCli : public QObject
 {
@@ -490,6 +491,29 @@ private slots:
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err, QString());
         QCOMPARE(filesIn(m_data), before);
+    }
+
+    // A note whose file is not where the list says is searched where the notes page finds it (the file
+    // of its name), and a named pipe among the note files is passed over instead of waited on.
+    void searchFindsNotesWhereTheWindowDoes()
+    {
+        m_data = freshFolder();
+        writeNotes(m_data, {{"moved", "milk here"}, {"pipe", "none"}, {"plain", "more milk"}});
+        const QString list = m_data + "ReradAzev.ini";
+        QByteArray bytes = ReadBytes(list);
+        QVERIFY(bytes.contains("notepad_moved.txt"));
+        bytes.replace("notepad_moved.txt", "elsewhere.txt");
+        QFile file(list);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        const QString pipe = m_data + "ReradAzev/notepad_pipe.txt";
+        QVERIFY(QFile::remove(pipe));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+        const Run run = cli({"search", "milk"});
+        QCOMPARE(run.out, QString("note moved:1: milk here\nnote plain:1: more milk\n"));
+        QCOMPARE(run.status, 0);
     }
 
     // The window's search box and tasks-cli find the same notes on every tricky file, accents ignored

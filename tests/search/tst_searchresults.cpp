@@ -97,6 +97,8 @@ private slots:
         const auto u = [](const char* utf8) { return QString::fromUtf8(utf8); };
         QTest::newRow("UTF-8, other case") << "cafe" << QByteArray("au CAF\xC3\x89!") << true;
         QTest::newRow("Windows-1252") << "cafe" << QByteArray("au caf\xE9!") << true;
+        // The UTF-8 hit is no hit: a later byte makes the file Windows-1252, where it reads "CAFÃ‰".
+        QTest::newRow("UTF-8 hit, invalid later") << "cafe" << QByteArray("au CAF\xC3\x89! \xFF") << false;
         QTest::newRow("combining accent after a mark") << "cafes"
                                                        << QByteArray("\xEF\xBB\xBF"
                                                                      "cafe\xCC\x81s")

@@ -1,0 +1,239 @@
+#include "listednotes.h"
+
+#include "notes/colortext.h"
+#include "notes/padfont.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringDecoder>
+
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+// The largest list the store reads.
+constexpr qint64 kMaxListSize = 64 * 1024 * 1024;
+
+std::string_view sv(QByteArrayView v)
+{
+    return {v.data(), size_t(v.size())};
+}
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+QByteArrayView asciiTrimmed(QByteArrayView v)
+{
+    while (!v.isEmpty() && isAsciiSpace(v.front())) {
+        v = v.sliced(1);
+    }
+    while (!v.isEmpty() && isAsciiSpace(v.back())) {
+        v.chop(1);
+    }
+    return v;
+}
+
+// v trimmed as QString::trimmed trims its text. A byte outside ASCII at either end may belong to a space
+// of another script; nullopt when one does (the store's answer is then not worth guessing).
+std::optional<QByteArrayView> trimmedText(QByteArrayView v)
+{
+    const QByteArrayView t = asciiTrimmed(v);
+    if (!t.isEmpty() && (uchar(t.front()) >= 0x80 || uchar(t.back()) >= 0x80) &&
+        QString::fromUtf8(t).trimmed().size() != QString::fromUtf8(t).size()) {
+        return std::nullopt;
+    }
+    return t;
+}
+
+// A line the store skips as blank (QString::trimmed leaves nothing).
+bool isBlank(QByteArrayView line)
+{
+    const QByteArrayView t = asciiTrimmed(line);
+    return t.isEmpty() || (uchar(t.front()) >= 0x80 && QString::fromUtf8(t).trimmed().isEmpty());
+}
+
+struct Section
+{
+    QByteArrayView header;
+    qsizetype first = 0; // index of its first line in the line list
+    qsizetype end = 0;
+    bool empty() const { return first == end; }
+};
+
+// Whether the store takes the line of a note's block without a complaint; the keys that only set the look
+// of the note (their values cannot change which file is searched).
+bool lookLineIsGood(QByteArrayView line)
+{
+    const QString text = QString::fromUtf8(line);
+    const qsizetype eq = text.indexOf(u'=');
+    const QString key = text.left(eq).trimmed();
+    const QString value = text.mid(eq + 1).trimmed();
+    bool ok = true;
+    if (key == u"color") {
+        TextToColor(value, &ok);
+    } else if (key == u"x" || key == u"y" || key == u"width" || key == u"height" || key == u"state") {
+        value.toInt(&ok);
+    } else if (key == u"font") {
+        PadFont font;
+        ok = ParseFontText(value, font);
+    }
+    return ok;
+}
+} // namespace
+
+std::optional<ListedNotes> ListedNotes::read(const QString& padsFile)
+{
+    QFile file(padsFile);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxListSize) {
+        return std::nullopt;
+    }
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    return parse(std::move(bytes));
+}
+
+std::optional<ListedNotes> ListedNotes::parse(QByteArray bytes)
+{
+    // The program marks a list holding more than ASCII as UTF-8. UTF-16, or a NUL: the store decodes
+    // such a file in ways not followed here.
+    const qsizetype mark = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    if (bytes.size() == mark || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
+        std::memchr(bytes.constData(), 0, size_t(bytes.size()))) {
+        return std::nullopt;
+    }
+    const char* const begin = bytes.constData() + mark;
+    const char* const finish = bytes.constData() + bytes.size();
+    // Text that is not valid UTF-8 is read as Windows-1252 (or after a mark with replacement characters).
+    const char* firstHigh = begin;
+    while (firstHigh != finish && uchar(*firstHigh) < 0x80) {
+        ++firstHigh;
+    }
+    if (firstHigh != finish) {
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        const QString check = utf8(QByteArrayView(firstHigh, finish - firstHigh));
+        if (utf8.hasError()) {
+            return std::nullopt;
+        }
+    }
+
+    // Lines end at CR, LF or CR LF; blank lines are skipped, a line starting with "[" heads a section.
+    std::vector<QByteArrayView> lines;
+    lines.reserve(size_t(bytes.size() / 16));
+    std::vector<Section> sections;
+    std::unordered_map<std::string_view, size_t> byHeader;
+    const auto addLine = [&](QByteArrayView line) {
+        if (line.startsWith('[')) {
+            sections.push_back({line, qsizetype(lines.size()), qsizetype(lines.size())});
+        } else if (!sections.empty() && !isBlank(line)) {
+            lines.push_back(line);
+            sections.back().end = qsizetype(lines.size());
+        }
+    };
+    for (const char* p = begin; p < finish;) {
+        const char* stop = p;
+        while (stop != finish && *stop != '\n' && *stop != '\r') {
+            ++stop;
+        }
+        addLine(QByteArrayView(p, stop - p));
+        if (stop != finish && *stop == '\r' && stop + 1 != finish && stop[1] == '\n') {
+            ++stop;
+        }
+        p = stop + 1;
+    }
+    // A header given twice: the store picks among the blocks by their "name=" lines.
+    byHeader.reserve(sections.size());
+    for (size_t i = 0; i < sections.size(); ++i) {
+        if (!byHeader.emplace(sv(sections[i].header), i).second) {
+            return std::nullopt;
+        }
+    }
+    const auto listAt = byHeader.find("[pads list]");
+    if (listAt == byHeader.end() || sections[listAt->second].empty()) {
+        return std::nullopt;
+    }
+    const Section& list = sections[listAt->second];
+    const qsizetype listed = list.end - list.first;
+    // A list that counts more or fewer names than it holds was cut short.
+    std::optional<size_t> countIndex;
+    if (const auto countAt = byHeader.find("[pads Count]");
+        countAt != byHeader.end() && countAt->second < listAt->second && !sections[countAt->second].empty()) {
+        countIndex = countAt->second;
+        bool ok = false;
+        const qlonglong counted =
+            QString::fromUtf8(lines[size_t(sections[countAt->second].first)]).trimmed().toLongLong(&ok);
+        if (ok && counted != listed) {
+            return std::nullopt;
+        }
+    }
+
+    ListedNotes result;
+    result.m_notes.reserve(size_t(listed));
+    std::unordered_set<std::string_view> names;
+    std::unordered_set<std::string_view> files;
+    std::unordered_set<std::string_view> goodLines;
+    names.reserve(size_t(listed));
+    files.reserve(size_t(listed));
+    std::string header;
+    for (qsizetype n = list.first; n < list.end; ++n) {
+        const std::optional<QByteArrayView> name = trimmedText(lines[size_t(n)]);
+        // A name starting with "[" loses it in the store; one listed twice shares its lookups.
+        if (!name || name->isEmpty() || name->startsWith('[') || !names.insert(sv(*name)).second) {
+            return std::nullopt;
+        }
+        header.assign("[").append(sv(*name)).append("]");
+        const auto blockAt = byHeader.find(header);
+        if (blockAt == byHeader.end() || blockAt->second == listAt->second || blockAt->second == countIndex ||
+            sections[blockAt->second].empty()) {
+            return std::nullopt;
+        }
+        const Section& block = sections[blockAt->second];
+        std::optional<QByteArrayView> fileName;
+        for (qsizetype b = block.first; b < block.end; ++b) {
+            const QByteArrayView line = lines[size_t(b)];
+            const qsizetype eq = line.indexOf('=');
+            if (eq < 0) {
+                continue;
+            }
+            const std::optional<QByteArrayView> key = trimmedText(line.first(eq));
+            const std::optional<QByteArrayView> value = trimmedText(line.sliced(eq + 1));
+            if (!key || !value) {
+                return std::nullopt;
+            }
+            if (*key == "name") {
+                // Another name than the listed one is renamed back by the store, with a complaint.
+                if (!value->isEmpty() && *value != *name) {
+                    return std::nullopt;
+                }
+            } else if (*key == "filename") {
+                if (fileName) {
+                    return std::nullopt;
+                }
+                const qsizetype cut = std::max(value->lastIndexOf('/'), value->lastIndexOf('\\'));
+                fileName = value->sliced(cut + 1);
+                // No file, or the file of another note: the store gives the note a new one.
+                if (fileName->isEmpty() || !files.insert(sv(*fileName)).second) {
+                    return std::nullopt;
+                }
+            } else if (!goodLines.contains(sv(line))) {
+                if (!lookLineIsGood(line)) {
+                    return std::nullopt;
+                }
+                goodLines.insert(sv(line));
+            }
+        }
+        if (!fileName) {
+            return std::nullopt;
+        }
+        result.m_notes.push_back({*name, *fileName});
+    }
+    // The views point into the bytes, which move along (their data stays where it is).
+    result.m_bytes = std::move(bytes);
+    return result;
+}

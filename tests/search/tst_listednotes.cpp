@@ -1,0 +1,159 @@
+#include "notes/padstore.h"
+#include "search/listednotes.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+// The search's reader of the pads list must give the notes, their order and their files exactly as the
+// store loads them, or no answer at all.
+class TestListedNotes : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnv> m_env;
+
+    static PadStore::Paths pathsIn(const QString& data)
+    {
+        PadStore::Paths paths;
+        paths.dataFolder = data;
+        paths.padsFile = data + "ReradAzev.ini";
+        paths.notesFolder = data + "ReradAzev/";
+        paths.legacyFile = data + "Rizoz.ini";
+        paths.backupFolder = data + "RecycledTasks";
+        return paths;
+    }
+
+    static void write(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // A note's block as the program writes it.
+    static QByteArray block(const QByteArray& name, const QByteArray& file, const QByteArray& eol = "\r\n")
+    {
+        return "[" + name + "]" + eol + "name=" + name + eol + "filename=/old/place/" + file + eol + "color=-16777211" +
+               eol + "x=20" + eol + "y=20" + eol + "width=561" + eol + "height=300" + eol +
+               "font=Courier New,10,,0,-16777208,1" + eol + "state=0" + eol + "visible=0" + eol;
+    }
+
+private slots:
+    void initTestCase() { m_env = std::make_unique<TestEnv>(); }
+
+    void agreesWithTheStore_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::addColumn<bool>("answers");
+        const QByteArray two = "[pads Count]\r\n2\r\n[pads list]\r\nshopping\r\nwork\r\n";
+        QTest::newRow("as written") << two + block("shopping", "a.txt") + block("work", "b.txt") << true;
+        QTest::newRow("LF, CR and blank lines")
+            << QByteArray("[pads Count]\n2\n\n[pads list]\rshopping\r\n  \nwork\n") + block("work", "b.txt", "\n") +
+                   block("shopping", "a.txt", "\r")
+            << true;
+        QTest::newRow("=, ] and quotes in names")
+            << QByteArray("[pads Count]\r\n2\r\n[pads list]\r\na=b]\r\n\"quoted\" name\r\n") + block("a=b]", "a.txt") +
+                   block("\"quoted\" name", "b.txt")
+            << true;
+        QTest::newRow("non-Latin names")
+            << QByteArray(
+                   "[pads list]\r\n\xD0\x97\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD0\xBA\xD0\xB8\r\n\xE6\x97\xA5\r\n") +
+                   block("\xD0\x97\xD0\xB0\xD0\xBC\xD0\xB5\xD1\x82\xD0\xBA\xD0\xB8", "a.txt") +
+                   block("\xE6\x97\xA5", "b.txt")
+            << true;
+        QTest::newRow("blanks around names and values")
+            << QByteArray("[pads list]\r\n  shopping \t\r\n[shopping]\r\n name = shopping \r\n filename =  a.txt \r\n")
+            << true;
+        QTest::newRow("Windows path of the file")
+            << QByteArray("[pads list]\r\nshopping\r\n[shopping]\r\nfilename=C:\\Users\\me\\a.txt\r\n") << true;
+        QTest::newRow("unknown keys and lines without =")
+            << QByteArray("[pads list]\r\nshopping\r\n[shopping]\r\nwhatever\r\nfuture=1\r\nfilename=a.txt\r\n")
+            << true;
+        QTest::newRow("Windows-1252 name")
+            << QByteArray("[pads list]\r\ncaf\xE9\r\n") + block("caf\xE9", "a.txt") << false;
+        QTest::newRow("UTF-8 mark") << "\xEF\xBB\xBF" + two + block("shopping", "a.txt") + block("work", "b.txt")
+                                    << true;
+        QTest::newRow("UTF-8 mark, invalid bytes")
+            << QByteArray("\xEF\xBB\xBF[pads list]\r\ncaf\xE9\r\n") + block("caf\xE9", "a.txt") << false;
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE[\0p\0", 6) << false;
+        QTest::newRow("name listed twice")
+            << QByteArray("[pads list]\r\nwork\r\nwork\r\n") + block("work", "a.txt") + block("work", "b.txt") << false;
+        QTest::newRow("block twice") << two + block("shopping", "a.txt") + block("work", "b.txt") +
+                                            block("work", "c.txt")
+                                     << false;
+        QTest::newRow("block missing") << two + block("shopping", "a.txt") << false;
+        QTest::newRow("count disagrees") << QByteArray("[pads Count]\r\n3\r\n[pads list]\r\nshopping\r\nwork\r\n") +
+                                                block("shopping", "a.txt") + block("work", "b.txt")
+                                         << false;
+        QTest::newRow("file of another note") << two + block("shopping", "a.txt") + block("work", "a.txt") << false;
+        QTest::newRow("no file") << QByteArray("[pads list]\r\nshopping\r\n[shopping]\r\nname=shopping\r\n") << false;
+        QTest::newRow("block of another name")
+            << QByteArray("[pads list]\r\nshopping\r\n[shopping]\r\nname=work\r\nfilename=a.txt\r\n") << false;
+        QTest::newRow("value the store skips")
+            << QByteArray("[pads list]\r\nshopping\r\n[shopping]\r\nx=left\r\nfilename=a.txt\r\n") << false;
+        QTest::newRow("colour the store skips")
+            << QByteArray("[pads list]\r\nshopping\r\n[shopping]\r\nfont=Arial,10,,0,nocolour,1\r\nfilename=a.txt\r\n")
+            << false;
+        QTest::newRow("name with [ in front")
+            << QByteArray("[pads list]\r\n  [odd\r\n[[odd]\r\nfilename=a.txt\r\n") << false;
+        QTest::newRow("no-break spaces around a name")
+            << QByteArray("[pads list]\r\n\xC2\xA0shopping\xC2\xA0\r\n[shopping]\r\nfilename=a.txt\r\n") << false;
+        QTest::newRow("a note named like the list")
+            << QByteArray("[pads list]\r\npads list\r\n[pads list]\r\nfilename=a.txt\r\n") << false;
+        QTest::newRow("no list") << QByteArray("[shopping]\r\nfilename=a.txt\r\n") << false;
+    }
+    void agreesWithTheStore()
+    {
+        QFETCH(QByteArray, list);
+        QFETCH(bool, answers);
+        const PadStore::Paths paths = pathsIn(m_env->resetDataFolder());
+        QVERIFY(QDir().mkpath(paths.notesFolder));
+        write(paths.padsFile, list);
+        for (const char* file : {"a.txt", "b.txt", "c.txt"}) {
+            write(paths.notesFolder + file, "text");
+        }
+        const std::optional<ListedNotes> listed = ListedNotes::read(paths.padsFile);
+        QCOMPARE(listed.has_value(), answers);
+        if (!listed) {
+            return;
+        }
+        PadStore store(paths);
+        store.readOnly = true;
+        store.LoadPads();
+        QVERIFY(store.loadedCleanly());
+        QStringList names;
+        for (const ListedNotes::Note& note : listed->notes()) {
+            names.append(QString::fromUtf8(note.name));
+            const TPadEntry* pad = store.FindPadByName(names.last());
+            QVERIFY(pad);
+            QCOMPARE(pad->fn, paths.notesFolder + QString::fromUtf8(note.fileName));
+        }
+        QCOMPARE(names, store.tree());
+    }
+
+    // What the program writes itself is read without the store.
+    void readsWhatTheStoreWrites()
+    {
+        const PadStore::Paths paths = pathsIn(m_env->resetDataFolder());
+        QVERIFY(QDir().mkpath(paths.notesFolder));
+        PadStore store(paths);
+        for (const QString& name : {QStringLiteral("first"), QStringLiteral("caf\u00e9 = [x]")}) {
+            TPadEntry& pad = store.AddPad();
+            write(pad.fn, "text");
+            store.RenamePad(pad, name);
+        }
+        store.SavePads();
+        const std::optional<ListedNotes> listed = ListedNotes::read(paths.padsFile);
+        QVERIFY(listed);
+        QCOMPARE(listed->notes().size(), size_t(2));
+        QCOMPARE(QString::fromUtf8(listed->notes()[1].name), QStringLiteral("caf\u00e9 = [x]"));
+        QCOMPARE(paths.notesFolder + QString::fromUtf8(listed->notes()[1].fileName),
+                 store.FindPadByName(QStringLiteral("caf\u00e9 = [x]"))->fn);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestListedNotes)
+#include "tst_listednotes.moc"
