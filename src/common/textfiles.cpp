@@ -453,6 +453,15 @@ void WriteToNewFile_5x(const QString& path, const QStringList& lines)
     }
 }
 
+void WriteBytesToNewFile_5x(const QString& path, const QByteArray& bytes)
+{
+    std::optional<AppError> last;
+    if (!retried(
+            g_retryPolicy.textPauseMs, [&] { WriteBytesToNewFile(path, bytes); }, &last)) {
+        throw *last;
+    }
+}
+
 void AppendToFile(const QString& path, const QString& text)
 {
     appendToFile(path, text.toUtf8(), kUtf8Bom);

@@ -88,6 +88,8 @@ void WriteToNewFile(const QString& path, const QString& text);
 void WriteToNewFile_5x(const QString& path, const QString& text);
 // The same for a list of lines, written as SaveLines writes them.
 void WriteToNewFile_5x(const QString& path, const QStringList& lines);
+// The same for bytes, written as they are.
+void WriteBytesToNewFile_5x(const QString& path, const QByteArray& bytes);
 // Append the text in UTF-8; a missing file is first created holding only a UTF-8 byte order mark.
 // Another writer of ours holding the file makes it fail (an exclusive lock while appending).
 void AppendToFile(const QString& path, const QString& text);

@@ -36,8 +36,9 @@ struct TPadEntry
     // The note's editor while it has widgets (not owned).
     PadEditorPort* editor = nullptr;
 
-    // The note's block of the pads list file as last built, with what it was built from: at 10,000
-    // notes the list is written after every add, rename and delete, and only changed blocks are rebuilt.
+    // The note's block of the pads list file as last built (its lines encoded as the file holds them),
+    // with what it was built from: at 20,000 notes the list is written after every add, rename and
+    // delete, and only changed blocks are rebuilt.
     struct Block
     {
         QString name;
@@ -50,7 +51,7 @@ struct TPadEntry
         qint32 state = 0;
         PadFont font;
         bool visible = false;
-        QStringList lines;
+        QByteArray bytes;
     };
     Block block;
 

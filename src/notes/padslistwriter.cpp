@@ -18,11 +18,11 @@ PadsListWriter::~PadsListWriter()
     }
 }
 
-void PadsListWriter::post(const QString& path, const QStringList& lines)
+void PadsListWriter::post(const QString& path, const QByteArray& bytes)
 {
     {
         std::unique_lock lock(m_mutex);
-        m_pending = Job{path, lines};
+        m_pending = Job{path, bytes};
         if (!m_thread.joinable()) {
             m_thread = std::thread([this] { run(); });
         }
@@ -50,7 +50,7 @@ void PadsListWriter::run()
         lock.unlock();
         QString error;
         try {
-            WriteToNewFile_5x(job.path, job.lines);
+            WriteBytesToNewFile_5x(job.path, job.bytes);
         } catch (const AppError& e) {
             error = e.message();
         }

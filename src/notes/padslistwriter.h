@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
-#include <QStringList>
 
 #include <condition_variable>
 #include <functional>
@@ -10,7 +10,7 @@
 #include <thread>
 
 // Writes the pads list file on a thread of its own, so the notes page never waits for the disk.
-// Writes happen in the order they were asked for, each one atomic (the retrying text file routine);
+// Writes happen in the order they were asked for, each one atomic (the retrying file routine);
 // a write asked for while an older one still waits replaces it, as only the newest list matters.
 // A write that fails in the end is handed to onError (on the writer thread) with its message.
 class PadsListWriter
@@ -24,7 +24,7 @@ public:
     PadsListWriter(const PadsListWriter&) = delete;
     PadsListWriter& operator=(const PadsListWriter&) = delete;
 
-    void post(const QString& path, const QStringList& lines);
+    void post(const QString& path, const QByteArray& bytes);
     // Blocks until every write asked for so far is done.
     void waitForIdle();
 
@@ -32,7 +32,7 @@ private:
     struct Job
     {
         QString path;
-        QStringList lines;
+        QByteArray bytes;
     };
     void run();
 

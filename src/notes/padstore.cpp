@@ -433,7 +433,6 @@ void PadStore::LoadPads()
     m_byFile.clear();
     m_newNameFloor = 1;
     m_savedKnown = false;
-    m_savedLines.clear();
     m_savedBytes.clear();
     m_loadedCleanly = true;
     m_keepListFile = false;
@@ -662,7 +661,6 @@ void PadStore::LoadPads()
             }
         }
         // Kept as the file's bytes: at 20,000 notes its lines would hold several times the memory.
-        m_savedLines.clear();
         m_savedBytes = bytes;
         m_savedKnown = true;
     }
@@ -762,17 +760,22 @@ void PadStore::applyKey(TPadEntry& pad, const QString& key, const QString& value
     }
 }
 
-QString PadStore::pooled(const QString& line)
+QByteArray PadStore::PadsFileBytes(bool saveNotes)
 {
-    return *m_linePool.insert(line);
-}
-
-QStringList PadStore::PadsFileLines(bool saveNotes)
-{
-    QStringList lines;
-    lines.reserve(4 + m_tree.size() + 11 * qsizetype(m_entries.size()));
-    lines << QStringLiteral("[pads Count]") << QString::number(m_tree.size()) << QStringLiteral("[pads list]");
-    lines += m_tree;
+    QByteArray bytes;
+    // The list is rewritten after every add, rename and delete: one buffer of the last list's size,
+    // filled from the blocks kept encoded, costs a copy of the file rather than 200,000 strings.
+    bytes.reserve(m_listSizeHint + 4096);
+    bytes += "\xEF\xBB\xBF[pads Count]\r\n";
+    bytes += QByteArray::number(m_tree.size());
+    bytes += "\r\n[pads list]\r\n";
+    qsizetype lastLine = bytes.size();
+    for (const QString& name : m_tree) {
+        lastLine = bytes.size();
+        bytes += name.toUtf8();
+        bytes += "\r\n";
+    }
+    bool anyBlock = false;
     for (const auto& padPtr : m_entries) {
         TPadEntry& pad = *padPtr;
         if (!pad.hasName()) {
@@ -786,7 +789,7 @@ QStringList PadStore::PadsFileLines(bool saveNotes)
             }
         }
         TPadEntry::Block& block = pad.block;
-        if (block.lines.isEmpty() || block.name != pad.Name || block.fn != pad.fn || block.color != pad.color ||
+        if (block.bytes.isEmpty() || block.name != pad.Name || block.fn != pad.fn || block.color != pad.color ||
             block.x != pad._x || block.y != pad._y || block.w != pad._w || block.h != pad._h ||
             block.state != pad.State || block.visible != pad.visible || !(block.font == pad.font)) {
             block.name = pad.Name;
@@ -799,57 +802,61 @@ QStringList PadStore::PadsFileLines(bool saveNotes)
             block.state = pad.State;
             block.visible = pad.visible;
             block.font = pad.font;
-            // The lines most notes share ("x=20", "visible=0", the font) are held once: at 20,000 notes a
-            // string of its own for each would take tens of megabytes.
-            block.lines = QStringList{u'[' + pad.Name + u']',
-                                      QStringLiteral("name=") + pad.Name,
-                                      QStringLiteral("filename=") + pad.fn,
-                                      pooled(QStringLiteral("color=") + QString::number(pad.color)),
-                                      pooled(QStringLiteral("x=") + QString::number(pad._x)),
-                                      pooled(QStringLiteral("y=") + QString::number(pad._y)),
-                                      pooled(QStringLiteral("width=") + QString::number(pad._w)),
-                                      pooled(QStringLiteral("height=") + QString::number(pad._h)),
-                                      pooled(QStringLiteral("font=") + FontToText(pad.font)),
-                                      pooled(QStringLiteral("state=") + QString::number(pad.State)),
-                                      pooled(QStringLiteral("visible=") + (pad.visible ? u'1' : u'0'))};
+            const QString text = u'[' + pad.Name + QStringLiteral("]\r\nname=") + pad.Name +
+                                 QStringLiteral("\r\nfilename=") + pad.fn + QStringLiteral("\r\ncolor=") +
+                                 QString::number(pad.color) + QStringLiteral("\r\nx=") + QString::number(pad._x) +
+                                 QStringLiteral("\r\ny=") + QString::number(pad._y) + QStringLiteral("\r\nwidth=") +
+                                 QString::number(pad._w) + QStringLiteral("\r\nheight=") + QString::number(pad._h) +
+                                 QStringLiteral("\r\nfont=") + FontToText(pad.font) + QStringLiteral("\r\nstate=") +
+                                 QString::number(pad.State) + QStringLiteral("\r\nvisible=") +
+                                 (pad.visible ? u'1' : u'0') + QStringLiteral("\r\n");
+            block.bytes = text.toUtf8();
         }
-        lines += block.lines;
+        bytes += block.bytes;
+        anyBlock = true;
     }
-    return lines;
+    // As the lines are written: a last empty line is left out.
+    if (!anyBlock && !m_tree.isEmpty() && m_tree.constLast().isEmpty()) {
+        bytes.truncate(lastLine);
+    }
+    m_listSizeHint = bytes.size();
+    return bytes;
+}
+
+QStringList PadStore::PadsFileLines(bool saveNotes)
+{
+    return DecodeLines(PadsFileBytes(saveNotes));
 }
 
 void PadStore::SavePads()
 {
-    const QStringList lines = PadsFileLines();
+    const QByteArray bytes = PadsFileBytes();
     if (m_keepListFile) {
         return;
     }
     // The ".VALIDBAK" copy is left alone here: it keeps the last list that loaded cleanly.
     if (m_writer) {
-        m_writer->post(m_paths.padsFile, lines);
+        m_writer->post(m_paths.padsFile, bytes);
     } else {
         m_savedKnown = false;
-        WriteToNewFile_5x(m_paths.padsFile, lines);
+        WriteBytesToNewFile_5x(m_paths.padsFile, bytes);
     }
-    m_savedLines = lines;
-    m_savedBytes.clear();
+    m_savedBytes = bytes;
     m_savedKnown = true;
 }
 
 bool PadStore::SavePadsIfChanged()
 {
     waitForWrites();
-    const QStringList lines = PadsFileLines(false);
-    if (m_keepListFile || (m_savedKnown && !m_writeFailed &&
-                           (m_savedBytes.isEmpty() ? lines == m_savedLines : EncodeLines(lines) == m_savedBytes) &&
-                           m_disk.exists(m_paths.padsFile))) {
+    const QByteArray bytes = PadsFileBytes(false);
+    if (m_keepListFile ||
+        (m_savedKnown && !m_writeFailed && bytes == m_savedBytes && m_disk.exists(m_paths.padsFile))) {
         return false;
     }
     m_savedKnown = false;
-    WriteToNewFile_5x(m_paths.padsFile, lines);
+    WriteBytesToNewFile_5x(m_paths.padsFile, bytes);
     m_writeFailed = false;
-    m_savedLines = lines;
-    m_savedBytes.clear();
+    m_savedBytes = bytes;
     m_savedKnown = true;
     return true;
 }
@@ -1080,15 +1087,14 @@ void PadStore::step(const char* name) const
 void PadStore::writeListNow()
 {
     waitForWrites();
-    const QStringList lines = PadsFileLines();
+    const QByteArray bytes = PadsFileBytes();
     if (m_keepListFile) {
         return;
     }
     m_savedKnown = false;
-    WriteToNewFile_5x(m_paths.padsFile, lines);
+    WriteBytesToNewFile_5x(m_paths.padsFile, bytes);
     m_writeFailed = false;
-    m_savedLines = lines;
-    m_savedBytes.clear();
+    m_savedBytes = bytes;
     m_savedKnown = true;
 }
 

@@ -100,8 +100,10 @@ public:
     bool loadedCleanly() const { return m_loadedCleanly; }
     // Apply one block of the pads list file to an entry; problems receive the lines that were skipped.
     void LoadPad(TPadEntry& pad, const QStringList& lines, QStringList* problems = nullptr);
-    // The lines of the pads list file for the current state (saves modified notes first, see SavePads,
+    // The bytes of the pads list file for the current state (saves modified notes first, see SavePads,
     // unless saveNotes is false).
+    QByteArray PadsFileBytes(bool saveNotes = true);
+    // The same as lines.
     QStringList PadsFileLines(bool saveNotes = true);
     // Write the pads list file. A modified note is saved first; a closed one is also unloaded, an open
     // one keeps its text on screen. Raises AppError when the file cannot be written (with background
@@ -193,8 +195,6 @@ private:
     // List the unowned note files as closed notes; the names of the notes made.
     QStringList relistUnownedNoteFiles(const QHash<QString, QStringList>& safetyBlocks);
     QString freeRecoveredName(QString name) const;
-    // The one copy of a pads list line many notes share.
-    QString pooled(const QString& line);
 
     Paths m_paths;
     PadDisk& m_disk;
@@ -208,12 +208,10 @@ private:
     mutable int m_newNameFloor = 1;
     // Files directly in the data folder while loading (the older layout kept note files there).
     QSet<QString> m_oldLayoutFiles;
-    // What the pads list file holds now, to skip writes that change nothing.
-    QStringList m_savedLines;
-    // The same as the bytes read, when the list was not written since it was loaded.
+    // What the pads list file holds now (as read or as last written), to skip writes that change nothing.
     QByteArray m_savedBytes;
-    // Lines shared by the blocks of many notes (see pooled).
-    QSet<QString> m_linePool;
+    // The size of the last list built, to make the next one in a single allocation.
+    qsizetype m_listSizeHint = 0;
     bool m_savedKnown = false;
     bool m_loadedCleanly = true;
     // A damaged list file that could not be kept aside is never written over.
