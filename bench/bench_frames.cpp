@@ -173,8 +173,8 @@ public:
     template <typename Input> bool measure(benchmark::State& state, Input input)
     {
         frames()->expectFrame();
-        QElapsedTimer timer;
-        timer.start();
+        m_sinceInput.start();
+        QElapsedTimer& timer = m_sinceInput;
         input();
         while (!frames()->viewportPainted && timer.elapsed() < 10000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -191,6 +191,8 @@ public:
         }
         return true;
     }
+    // Since the last input was sent, in ns.
+    qint64 sinceInput() const { return m_sinceInput.nsecsElapsed(); }
     void report(benchmark::State& state) const
     {
         if (m_rounds > 0) {
@@ -199,6 +201,7 @@ public:
     }
 
 private:
+    QElapsedTimer m_sinceInput;
     double m_frameMs = 0;
     int m_rounds = 0;
 };
@@ -286,8 +289,9 @@ void BM_FrameComplete(benchmark::State& state)
 }
 BENCHMARK(BM_FrameComplete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// "Search" for a word of the tasks and notes: the notes are searched and the task list filtered; the
-// filter is cleared between rounds.
+// "Search" for a word of the tasks and notes: the task list is filtered and the notes are searched;
+// the filter is cleared between rounds. The notes are read after the frame: notes_ms is the time until
+// their results show.
 void BM_FrameSearchClick(benchmark::State& state)
 {
     World* w = world(state);
@@ -298,16 +302,23 @@ void BM_FrameSearchClick(benchmark::State& state)
     auto* search = w->child<QAbstractButton>("bSearchPads");
     auto* panel = w->window->findChild<SearchPanel*>();
     FrameTimer timer;
+    double notesMs = 0;
     for (auto _ : state) {
         box->setText(QStringLiteral("kitchen"));
         World::settle();
         if (!timer.measure(state, [&] { QTest::mouseClick(search, Qt::LeftButton); })) {
             break;
         }
+        // The notes read on after the frame (counted in notes_ms): the next round starts on an idle machine.
+        while (panel->searchingNotes()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        notesMs += timer.sinceInput() / 1e6;
         panel->bClearFilterClick();
         World::settle();
     }
     timer.report(state);
+    state.counters["notes_ms"] = benchmark::Counter(notesMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FrameSearchClick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -430,6 +430,10 @@ void BM_SearchClick(benchmark::State& state)
         w.box->setText(texts[turn]);
         turn ^= 1;
         w.panel->bSearchPadsClick();
+        // Many notes are read in the background: the click is done when their results show.
+        while (w.panel->searchingNotes()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
         if (w.panel->results().searchResultsPadsSl.size() != kZebrafish.expected(count) ||
             !w.panel->results().results1Found) {
             state.SkipWithError("wrong results");
