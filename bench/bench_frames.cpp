@@ -2,7 +2,8 @@
 // ceiling less the ids the adds take) and (BENCH_NOTES, default 20,000) realistic notes of 10 KB. Each case sends the
 // input the user would (a key on the status filter, a click on "Add", "Mark completed", "Search" or a page button) and
 // stops when the task list's viewport has finished painting the result; the counter frame_ms stops when the window's
-// whole repaint (painting and handing the frame to the display) is done.
+// whole repaint (painting and handing the frame to the display) is done; cpu_ms is the processor time the window's
+// thread spent until the list was painted (what a busy machine does not sway).
 //
 // Runs on the platform QT_QPA_PLATFORM names (offscreen unless set): bench/xcb.sh runs it offscreen
 // and against Xvfb and compares the two. BENCH_DATA_FOLDER keeps the data folder there for later runs.
@@ -29,6 +30,7 @@
 #include <QTest>
 
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 // The ceiling (task ids are 16-bit) less 100: a session never hands out an id twice (an undone add keeps
@@ -175,11 +177,13 @@ public:
         frames()->expectFrame();
         m_sinceInput.start();
         QElapsedTimer& timer = m_sinceInput;
+        const double cpuBefore = threadCpuMs();
         input();
         while (!frames()->viewportPainted && timer.elapsed() < 10000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        m_cpuMs += threadCpuMs() - cpuBefore;
         while (!frames()->framePainted && timer.elapsed() < 10000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
@@ -197,11 +201,21 @@ public:
     {
         if (m_rounds > 0) {
             state.counters["frame_ms"] = m_frameMs / m_rounds;
+            state.counters["cpu_ms"] = m_cpuMs / m_rounds;
         }
     }
 
 private:
+    // The processor time of the window's thread: on a busy machine it says what the frame itself costs.
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
     QElapsedTimer m_sinceInput;
+    double m_cpuMs = 0;
     double m_frameMs = 0;
     int m_rounds = 0;
 };

@@ -6,6 +6,9 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -24,6 +27,23 @@ QThreadPool& jobPool()
         return p;
     }();
     return *pool;
+}
+
+// The window's thread comes first: while it handles input and paints, the helpers get little of the
+// processor, and all of it when the window is idle. Linux weighs each thread by its own nice value.
+void yieldToTheWindow()
+{
+    thread_local bool lowered = false;
+    if (lowered) {
+        return;
+    }
+    lowered = true;
+    const pid_t thread = gettid();
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, id_t(thread));
+    if (errno == 0) {
+        setpriority(PRIO_PROCESS, id_t(thread), qMin(nice + 10, 19));
+    }
 }
 } // namespace
 
@@ -124,6 +144,7 @@ void NoteSearchJob::start(std::function<void()> onDone)
     for (int i = 0; i < helpers; ++i) {
         // Each helper keeps the state alive: it outlives the job object if need be.
         pool.start([state = m_state] {
+            yieldToTheWindow();
             state->work();
             state->helperDone();
         });
