@@ -3,7 +3,9 @@
 // input the user would (a key on the status filter, a click on "Add", "Mark completed", "Search" or a page button) and
 // stops when the task list's viewport has finished painting the result; the counter frame_ms stops when the window's
 // whole repaint (painting and handing the frame to the display) is done; cpu_ms is the processor time the window's
-// thread spent until the list was painted (what a busy machine does not sway).
+// thread spent until the list was painted (what a busy machine does not sway), handler_cpu_ms its part in handling
+// the input itself (the rest is layout and painting); paint_events and painted_kpx count the widgets painted until
+// then and their area (BENCH_TRACE_PAINTS=1 lists them).
 //
 // Runs on the platform QT_QPA_PLATFORM names (offscreen unless set): bench/xcb.sh runs it offscreen
 // and against Xvfb and compares the two. BENCH_DATA_FOLDER keeps the data folder there for later runs.
@@ -25,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,10 +66,26 @@ public:
     QObject* window = nullptr;
     bool viewportPainted = false;
     bool framePainted = false;
+    int paintEvents = 0;
+    qint64 paintedPixels = 0;
+    // BENCH_TRACE_PAINTS=1 lists the paint events of every frame.
+    const bool trace = qEnvironmentVariableIntValue("BENCH_TRACE_PAINTS") != 0;
 
     bool notify(QObject* receiver, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Paint && !viewportPainted) {
+            // What the frame paints: every widget's paint event and its area.
+            ++paintEvents;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) {
+                paintedPixels += qint64(r.width()) * r.height();
+            }
+            if (trace) {
+                const QRect r = static_cast<QPaintEvent*>(event)->region().boundingRect();
+                qWarning("paint %s %s %dx%d", receiver->metaObject()->className(), qPrintable(receiver->objectName()),
+                         r.width(), r.height());
+            }
+        }
         const bool result = QApplication::notify(receiver, event);
         if (receiver == viewport && type == QEvent::Paint) {
             viewportPainted = true;
@@ -79,6 +98,8 @@ public:
     {
         viewportPainted = false;
         framePainted = false;
+        paintEvents = 0;
+        paintedPixels = 0;
     }
 };
 
@@ -179,11 +200,14 @@ public:
         QElapsedTimer& timer = m_sinceInput;
         const double cpuBefore = threadCpuMs();
         input();
+        m_handlerCpuMs += threadCpuMs() - cpuBefore;
         while (!frames()->viewportPainted && timer.elapsed() < 10000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
         m_cpuMs += threadCpuMs() - cpuBefore;
+        m_paintEvents += frames()->paintEvents;
+        m_paintedPixels += double(frames()->paintedPixels);
         while (!frames()->framePainted && timer.elapsed() < 10000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
@@ -202,6 +226,9 @@ public:
         if (m_rounds > 0) {
             state.counters["frame_ms"] = m_frameMs / m_rounds;
             state.counters["cpu_ms"] = m_cpuMs / m_rounds;
+            state.counters["handler_cpu_ms"] = m_handlerCpuMs / m_rounds;
+            state.counters["paint_events"] = m_paintEvents / m_rounds;
+            state.counters["painted_kpx"] = m_paintedPixels / 1000 / m_rounds;
         }
     }
 
@@ -216,6 +243,9 @@ private:
 
     QElapsedTimer m_sinceInput;
     double m_cpuMs = 0;
+    double m_handlerCpuMs = 0;
+    double m_paintEvents = 0;
+    double m_paintedPixels = 0;
     double m_frameMs = 0;
     int m_rounds = 0;
 };
