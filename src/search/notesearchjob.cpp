@@ -16,21 +16,32 @@ namespace {
 // cancelled, large enough that the shared counter is not touched per file.
 constexpr qsizetype kNotesPerChunk = 16;
 
-// Helpers that live as long as the program, one per core: the window's thread only waits for the
-// result, so every core may read notes.
-QThreadPool& jobPool()
+// Helpers that live as long as the program, one per core, in two pools. The first helper of a search
+// reads at the program's own priority, as a single-threaded grep would: a busy machine slows it no more
+// than any other program. The others use the spare cores but give way to the window's thread: while it
+// handles input and paints they get little of the processor, and all of it when the window is idle
+// (Linux weighs each thread by its own nice value, and a raised one cannot be lowered again, hence the
+// second pool).
+QThreadPool& newPool(int threads)
 {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
-        p->setExpiryTimeout(-1);
-        return p;
-    }();
+    auto* pool = new QThreadPool;
+    pool->setMaxThreadCount(threads);
+    pool->setExpiryTimeout(-1);
     return *pool;
 }
 
-// The window's thread comes first: while it handles input and paints, the helpers get little of the
-// processor, and all of it when the window is idle. Linux weighs each thread by its own nice value.
+QThreadPool& firstHelperPool()
+{
+    static QThreadPool& pool = newPool(1);
+    return pool;
+}
+
+QThreadPool& spareHelperPool()
+{
+    static QThreadPool& pool = newPool(qMax(1, QThread::idealThreadCount() - 1));
+    return pool;
+}
+
 void yieldToTheWindow()
 {
     thread_local bool lowered = false;
@@ -131,19 +142,23 @@ NoteSearchJob::~NoteSearchJob()
 
 void NoteSearchJob::start(std::function<void()> onDone)
 {
-    QThreadPool& pool = jobPool();
     // No more helpers than chunks: a few notes are searched by one.
     const qsizetype chunks = (m_state->notes.size() + kNotesPerChunk - 1) / kNotesPerChunk;
-    const int helpers = int(qBound(qsizetype(1), chunks, qsizetype(pool.maxThreadCount())));
+    const int spare = QThread::idealThreadCount() > 1 ? spareHelperPool().maxThreadCount() : 0;
+    const int helpers = int(qBound(qsizetype(1), chunks, qsizetype(1 + spare)));
     {
         QMutexLocker lock(&m_state->mutex);
         m_state->onDone = std::move(onDone);
         m_state->helpersRunning = helpers;
         m_state->started = true;
     }
-    for (int i = 0; i < helpers; ++i) {
-        // Each helper keeps the state alive: it outlives the job object if need be.
-        pool.start([state = m_state] {
+    // Each helper keeps the state alive: it outlives the job object if need be.
+    firstHelperPool().start([state = m_state] {
+        state->work();
+        state->helperDone();
+    });
+    for (int i = 1; i < helpers; ++i) {
+        spareHelperPool().start([state = m_state] {
             yieldToTheWindow();
             state->work();
             state->helperDone();
