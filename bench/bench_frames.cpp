@@ -2,7 +2,10 @@
 // ceiling less the ids the adds take) and (BENCH_NOTES, default 20,000) realistic notes of 10 KB. Each case sends the
 // input the user would (a key on the status filter, a click on "Add", "Mark completed", "Search" or a page button) and
 // stops when the task list's viewport has finished painting the result; the counter frame_ms stops when the window's
-// whole repaint (painting and handing the frame to the display) is done.
+// whole repaint (painting and handing the frame to the display) is done; cpu_ms is the processor time the window's
+// thread spent until the list was painted (what a busy machine does not sway), handler_cpu_ms its part in handling
+// the input itself (the rest is layout and painting); paint_events and painted_kpx count the widgets painted until
+// then and their area (BENCH_TRACE_PAINTS=1 lists them).
 //
 // Runs on the platform QT_QPA_PLATFORM names (offscreen unless set): bench/xcb.sh runs it offscreen
 // and against Xvfb and compares the two. BENCH_DATA_FOLDER keeps the data folder there for later runs.
@@ -24,11 +27,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
 // The ceiling (task ids are 16-bit) less 100: a session never hands out an id twice (an undone add keeps
@@ -61,10 +66,26 @@ public:
     QObject* window = nullptr;
     bool viewportPainted = false;
     bool framePainted = false;
+    int paintEvents = 0;
+    qint64 paintedPixels = 0;
+    // BENCH_TRACE_PAINTS=1 lists the paint events of every frame.
+    const bool trace = qEnvironmentVariableIntValue("BENCH_TRACE_PAINTS") != 0;
 
     bool notify(QObject* receiver, QEvent* event) override
     {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Paint && !viewportPainted) {
+            // What the frame paints: every widget's paint event and its area.
+            ++paintEvents;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region()) {
+                paintedPixels += qint64(r.width()) * r.height();
+            }
+            if (trace) {
+                const QRect r = static_cast<QPaintEvent*>(event)->region().boundingRect();
+                qWarning("paint %s %s %dx%d", receiver->metaObject()->className(), qPrintable(receiver->objectName()),
+                         r.width(), r.height());
+            }
+        }
         const bool result = QApplication::notify(receiver, event);
         if (receiver == viewport && type == QEvent::Paint) {
             viewportPainted = true;
@@ -77,6 +98,8 @@ public:
     {
         viewportPainted = false;
         framePainted = false;
+        paintEvents = 0;
+        paintedPixels = 0;
     }
 };
 
@@ -173,13 +196,18 @@ public:
     template <typename Input> bool measure(benchmark::State& state, Input input)
     {
         frames()->expectFrame();
-        QElapsedTimer timer;
-        timer.start();
+        m_sinceInput.start();
+        QElapsedTimer& timer = m_sinceInput;
+        const double cpuBefore = threadCpuMs();
         input();
+        m_handlerCpuMs += threadCpuMs() - cpuBefore;
         while (!frames()->viewportPainted && timer.elapsed() < 10000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         state.SetIterationTime(timer.nsecsElapsed() / 1e9);
+        m_cpuMs += threadCpuMs() - cpuBefore;
+        m_paintEvents += frames()->paintEvents;
+        m_paintedPixels += double(frames()->paintedPixels);
         while (!frames()->framePainted && timer.elapsed() < 10000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
@@ -191,14 +219,33 @@ public:
         }
         return true;
     }
+    // Since the last input was sent, in ns.
+    qint64 sinceInput() const { return m_sinceInput.nsecsElapsed(); }
     void report(benchmark::State& state) const
     {
         if (m_rounds > 0) {
             state.counters["frame_ms"] = m_frameMs / m_rounds;
+            state.counters["cpu_ms"] = m_cpuMs / m_rounds;
+            state.counters["handler_cpu_ms"] = m_handlerCpuMs / m_rounds;
+            state.counters["paint_events"] = m_paintEvents / m_rounds;
+            state.counters["painted_kpx"] = m_paintedPixels / 1000 / m_rounds;
         }
     }
 
 private:
+    // The processor time of the window's thread: on a busy machine it says what the frame itself costs.
+    static double threadCpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    }
+
+    QElapsedTimer m_sinceInput;
+    double m_cpuMs = 0;
+    double m_handlerCpuMs = 0;
+    double m_paintEvents = 0;
+    double m_paintedPixels = 0;
     double m_frameMs = 0;
     int m_rounds = 0;
 };
@@ -286,8 +333,9 @@ void BM_FrameComplete(benchmark::State& state)
 }
 BENCHMARK(BM_FrameComplete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// "Search" for a word of the tasks and notes: the notes are searched and the task list filtered; the
-// filter is cleared between rounds.
+// "Search" for a word of the tasks and notes: the task list is filtered and the notes are searched;
+// the filter is cleared between rounds. The notes are read after the frame: notes_ms is the time until
+// their results show.
 void BM_FrameSearchClick(benchmark::State& state)
 {
     World* w = world(state);
@@ -298,16 +346,23 @@ void BM_FrameSearchClick(benchmark::State& state)
     auto* search = w->child<QAbstractButton>("bSearchPads");
     auto* panel = w->window->findChild<SearchPanel*>();
     FrameTimer timer;
+    double notesMs = 0;
     for (auto _ : state) {
         box->setText(QStringLiteral("kitchen"));
         World::settle();
         if (!timer.measure(state, [&] { QTest::mouseClick(search, Qt::LeftButton); })) {
             break;
         }
+        // The notes read on after the frame (counted in notes_ms): the next round starts on an idle machine.
+        while (panel->searchingNotes()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        notesMs += timer.sinceInput() / 1e6;
         panel->bClearFilterClick();
         World::settle();
     }
     timer.report(state);
+    state.counters["notes_ms"] = benchmark::Counter(notesMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FrameSearchClick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 

@@ -1,4 +1,4 @@
-// Speed of the search box over the notes: 200, 2,000 and 10,000 note files of 10 KB, against
+// Speed of the search box over the notes: 200, 2,000 and 10,000 note files of 10 KB (the click also 20,000), against
 // `grep -rli` on the same files in the same run; the plain needles also with accents ignored.
 //
 // Two sets of notes: plain English-like ASCII, and realistic notes as the program writes them (UTF-8
@@ -430,13 +430,22 @@ void BM_SearchClick(benchmark::State& state)
         w.box->setText(texts[turn]);
         turn ^= 1;
         w.panel->bSearchPadsClick();
+        // Many notes are read in the background: the click is done when their results show.
+        while (w.panel->searchingNotes()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
         if (w.panel->results().searchResultsPadsSl.size() != kZebrafish.expected(count) ||
             !w.panel->results().results1Found) {
             state.SkipWithError("wrong results");
         }
     }
 }
-BENCHMARK(BM_SearchClick)->Apply(sizes);
+BENCHMARK(BM_SearchClick)->Apply(sizes)->Arg(20000);
+// grep on the 20,000 notes of the ceiling: the click's peer there.
+BENCHMARK_CAPTURE(BM_Grep, real_in_5_percent, Realistic, kZebrafish, "real_in_5_percent")
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // For comparison: read, decode and lower-case every file, then look for the lower-cased text.
 void BM_LowerCaseEveryFile(benchmark::State& state)

@@ -109,3 +109,128 @@ for text, ours_prefix, peer_prefix, limit in GOALS:
     verdict = "met" if worst[4] <= limit else "not met"
     print(f"goal {text}: {verdict} (worst ratio {worst[4]:.2f} at {worst[0]}, {len(covered)} pairs)")
 EOF
+
+# ==== The window's goals at the ceiling ================================================================
+# 32,767 tasks and 20,000 notes of 10 KB (realistic data): one verdict line per goal, with the absolute
+# limit and, where a peer exists, the ratio. The start, the task operations, filters and sorts, the notes,
+# the statistics, peak memory, and the frames on a real X display (bench/xcb.sh against Xvfb, skipped
+# when Xvfb is missing). The window's search click pairs with grep in the bench_search run above; the
+# start with `task project:P7 list` in the bench_cli run above (30,000 tasks there: fewer tasks for the
+# peer, so the ratio errs on the strict side).
+#   WINDOW_GOALS=0 skips this block; WINDOW_REPETITIONS=3 (default) its repetitions;
+#   BENCH_DATA_FOLDER keeps the generated data folders for the next run (writing 20,000 notes takes a while).
+if [ "${WINDOW_GOALS:-1}" != 0 ]; then
+    window_reps="${WINDOW_REPETITIONS:-3}"
+    window_runs=()
+    # program, benchmark filter, repetitions
+    run_window() {
+        local program="$build/bench/$1"
+        if [ ! -x "$program" ]; then
+            echo "$1: not built (cmake --build $build --target $1), its goals are not measured" >&2
+            return 0
+        fi
+        echo "running $1 ($3 repetitions)..." >&2
+        if "$program" --benchmark_filter="$2" --benchmark_repetitions="$3" --benchmark_out="$out/window_$1.json" \
+            --benchmark_out_format=json >"$out/window_$1.log" 2>&1; then
+            window_runs+=("$out/window_$1.json")
+        else
+            echo "$1 failed:" >&2
+            tail -20 "$out/window_$1.log" >&2
+        fi
+    }
+    # The start repeats itself 10 times and reports the median: one repetition is enough.
+    run_window bench_startup 'BM_StartToFirstShow/tasks_32767_notes_20000' 1
+    run_window bench_taskops \
+        'BM_(Add|AddWithDue|MarkCompleted|Delete|UndoDelete|UndoMove|Edit|ChangeCategory|Move|FilterCategory|FilterStatus)$' \
+        "$window_reps"
+    run_window bench_listview 'BM_SortAgain' "$window_reps"
+    run_window bench_notes 'BM_(FirstShowNotes|AddNote|RenameNote|DeleteNote)/20000' "$window_reps"
+    run_window bench_stats 'BM_StatisticsGo' "$window_reps"
+    xcb_summary=""
+    if [ -x "$build/bench/bench_frames" ] && command -v Xvfb >/dev/null 2>&1; then
+        echo "running bench/xcb.sh ($window_reps repetitions)..." >&2
+        if XCB_SUMMARY="$out/xcb.json" REPETITIONS="$window_reps" BENCH_NOTES=20000 \
+            "$root/bench/xcb.sh" "$build" >"$out/xcb.log" 2>&1; then
+            xcb_summary="$out/xcb.json"
+            echo
+            cat "$out/xcb.log"
+        else
+            echo "bench/xcb.sh failed:" >&2
+            tail -20 "$out/xcb.log" >&2
+        fi
+    fi
+
+    python3 - "$xcb_summary" "$out"/bench_search.json "$out"/bench_cli.json "${window_runs[@]}" <<'EOF'
+import json
+import os
+import re
+import statistics
+import sys
+
+scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+times = {}     # run name -> [ms]
+counters = {}  # (run name, counter) -> [value]
+for path in sys.argv[2:]:
+    if not os.path.exists(path):
+        continue
+    with open(path) as f:
+        try:
+            data = json.load(f)
+        except json.JSONDecodeError:
+            continue
+    for b in data["benchmarks"]:
+        if b.get("run_type") == "aggregate" or b.get("error_occurred"):
+            continue
+        name = b.get("run_name", b["name"])
+        times.setdefault(name, []).append(b["real_time"] * scale[b.get("time_unit", "ns")])
+        for key, value in b.items():
+            if isinstance(value, (int, float)) and key.endswith(("_ms", "_MB")):
+                counters.setdefault((name, key), []).append(value)
+time_of = {k: statistics.median(v) for k, v in times.items()}
+counter_of = {k: statistics.median(v) for k, v in counters.items()}
+xcb = {}
+if sys.argv[1] and os.path.exists(sys.argv[1]):
+    with open(sys.argv[1]) as f:
+        xcb = json.load(f)
+
+def matching(pattern):
+    return {n: t for n, t in time_of.items() if re.fullmatch(pattern, n)}
+
+def verdict(text, values, limit, unit):
+    """values: case -> figure; met when the largest is within the limit."""
+    if not values:
+        print(f"goal {text}: not measured in this run")
+        return
+    worst = max(values, key=values.get)
+    state = "met" if values[worst] <= limit else "not met"
+    print(f"goal {text}: {state} (worst {values[worst]:.2f}{unit} at {worst}, {len(values)} cases)")
+
+start = "BM_StartToFirstShow/tasks_32767_notes_20000/iterations:10/manual_time"
+start_ms = {start: counter_of[(start, "median_ms")]} if (start, "median_ms") in counter_of else {}
+peak = {start: counter_of[(start, "peak_MB")]} if (start, "peak_MB") in counter_of else {}
+task_list = time_of.get("BM_TaskListProject/real_time")
+start_ratio = {k: v / task_list for k, v in start_ms.items()} if task_list else {}
+clicks = {}
+for name, ms in matching(r"BM_SearchClick/\d+/real_time").items():
+    count = name.split("/")[1]
+    grep = time_of.get(f"BM_Grep/real_in_5_percent/{count}/real_time")
+    if grep:
+        clicks[name] = ms / grep
+ops = ("Add", "AddWithDue", "MarkCompleted", "Delete", "UndoDelete", "UndoMove", "Edit", "ChangeCategory", "Move")
+
+print()
+print("window at the ceiling (32,767 tasks, 20,000 notes):")
+verdict("start to a usable window <= 100 ms", start_ms, 100, " ms")
+verdict("start <= 0.5x task project:P7 list", start_ratio, 0.5, "x")
+verdict("task operations <= 8 ms", {n: t for n, t in time_of.items() if n in [f"BM_{o}" for o in ops]}, 8, " ms")
+verdict("filter change and header sort <= 16.7 ms", matching(r"BM_Filter(Category|Status)|BM_SortAgain/.*"), 16.7, " ms")
+verdict("notes first show <= 150 ms", matching(r"BM_FirstShowNotes/20000"), 150, " ms")
+verdict("add/rename/delete a note <= 10 ms", matching(r"BM_(AddNote|RenameNote|DeleteNote)/20000"), 10, " ms")
+verdict("statistics Go <= 50 ms", matching(r"BM_StatisticsGo"), 50, " ms")
+verdict("window search click <= 0.5x grep -rli", clicks, 0.5, "x")
+verdict("peak memory <= 80 MB", peak, 80, " MB")
+verdict("frames on xcb (input to painted list) <= 16.7 ms", {n: v["xcb_ms"] for n, v in xcb.items()}, 16.7, " ms")
+if xcb:
+    print("  xcb/offscreen ratio: " + ", ".join(f"{n} {v['ratio']:.2f}" for n, v in xcb.items()))
+EOF
+fi

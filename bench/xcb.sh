@@ -6,7 +6,9 @@
 #
 # Usage: bench/xcb.sh [build folder] [extra benchmark arguments...]
 #   REPETITIONS=3 (default) sets the number of repetitions; BENCH_NOTES (default 20000) the notes;
-#   BENCH_DATA_FOLDER keeps the generated data folder for later runs.
+#   BENCH_DATA_FOLDER keeps the generated data folder for later runs; XCB_SUMMARY=<file> also writes the
+#   medians there as JSON (bench/compare.sh reads them). The xcb cpu column is the processor time of the
+#   window's thread until the list was painted: on a busy machine it shows what the frame itself costs.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -63,7 +65,7 @@ for platform in offscreen xcb; do
         { cat "$out/$platform.log" >&2; exit 1; }
 done
 
-python3 - "$out/offscreen.json" "$out/xcb.json" <<'PY'
+python3 - "$out/offscreen.json" "$out/xcb.json" "${XCB_SUMMARY:-}" <<'PY'
 import json
 import statistics
 import sys
@@ -72,28 +74,38 @@ def medians(path):
     with open(path) as f:
         data = json.load(f)
     times = {}
-    frames = {}
+    counters = {}
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
     for b in data["benchmarks"]:
         if b.get("run_type") == "aggregate" or b.get("error_occurred"):
             continue
         name = b.get("run_name", b["name"]).split("/")[0]
         times.setdefault(name, []).append(b["real_time"] * scale[b.get("time_unit", "ns")])
-        if "frame_ms" in b:
-            frames.setdefault(name, []).append(b["frame_ms"])
+        for counter in ("frame_ms", "cpu_ms"):
+            if counter in b:
+                counters.setdefault((name, counter), []).append(b[counter])
     return ({k: statistics.median(v) for k, v in times.items()},
-            {k: statistics.median(v) for k, v in frames.items()})
+            {k: statistics.median(v) for k, v in counters.items()})
 
-off, off_frame = medians(sys.argv[1])
-xcb, xcb_frame = medians(sys.argv[2])
+off, _ = medians(sys.argv[1])
+xcb, xcb_counters = medians(sys.argv[2])
 names = [n for n in xcb if n in off]
 if not names:
     print("no cases ran on both platforms")
     sys.exit(0)
 width = max(len(n) for n in names)
-print(f"{'case':<{width}}  {'offscreen ms':>12}  {'xcb ms':>8}  {'ratio':>6}  {'xcb frame ms':>12}  verdict (xcb <= 16.7 ms)")
+summary = {}
+print(f"{'case':<{width}}  {'offscreen ms':>12}  {'xcb ms':>8}  {'ratio':>6}  {'xcb frame ms':>12}  "
+      f"{'xcb cpu ms':>10}  verdict (xcb <= 16.7 ms)")
 for n in names:
     ratio = xcb[n] / off[n] if off[n] else float("inf")
+    frame = xcb_counters.get((n, "frame_ms"), 0)
+    cpu = xcb_counters.get((n, "cpu_ms"), 0)
     verdict = "met" if xcb[n] <= 16.7 else f"not met ({xcb[n] / 16.7:.2f}x the budget)"
-    print(f"{n:<{width}}  {off[n]:12.2f}  {xcb[n]:8.2f}  {ratio:6.2f}  {xcb_frame.get(n, 0):12.2f}  {verdict}")
+    print(f"{n:<{width}}  {off[n]:12.2f}  {xcb[n]:8.2f}  {ratio:6.2f}  {frame:12.2f}  {cpu:10.2f}  {verdict}")
+    summary[n] = {"offscreen_ms": off[n], "xcb_ms": xcb[n], "ratio": ratio, "frame_ms": frame, "cpu_ms": cpu}
+if len(sys.argv) > 3 and sys.argv[3]:
+    # For bench/compare.sh: the same figures as JSON.
+    with open(sys.argv[3], "w") as f:
+        json.dump(summary, f)
 PY

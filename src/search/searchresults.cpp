@@ -52,6 +52,13 @@ bool SearchResults::search(const QString& boxText, const SearchPlaces& places)
     return true;
 }
 
+void SearchResults::setNotesFound(const QStringList& names)
+{
+    searchResultsPadsSl = names;
+    searchResultsIdx = -1;
+    results3Found = !names.isEmpty();
+}
+
 void SearchResults::clear()
 {
     searchResultsPadsSl.clear();

@@ -57,6 +57,8 @@ public:
 
     // Run a search for the text of the search box. An empty notes query clears instead; false then.
     bool search(const QString& boxText, const SearchPlaces& places);
+    // The notes a search went on to find after search() (which was given no notes): the list and its flag.
+    void setNotesFound(const QStringList& names);
     // Back to idle: no results, no position.
     void clear();
 

@@ -235,6 +235,69 @@ private slots:
         QCOMPARE(m_panel->editorSearch().activeSynEdit.data(), m_draft);
     }
 
+    // Many notes are read in the background: the task list's and the draft pad's results show at once,
+    // the notes' follow in pad list order. A search started or cleared meanwhile drops the older one's
+    // notes; a note renamed meanwhile shows with its new name.
+    void manyNotesFollowTheFrame()
+    {
+        QList<QPair<QString, QString>> notes;
+        QStringList withMilk;
+        for (int i = 0; i < SearchPanel::kNotesSearchedInBackground + 44; ++i) {
+            const QString name = QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0'));
+            const bool hit = i % 9 == 4;
+            notes.append({name, hit ? QStringLiteral("buy milk ") + name : QStringLiteral("bread ") + name});
+            if (hit) {
+                withMilk << name;
+            }
+        }
+        build(notes, "milk in the draft");
+        m_taskHits = 0;
+        m_page = SearchPage::Other;
+        QSignalSpy finished(m_panel, &SearchPanel::searchFinished);
+
+        search(QStringLiteral("milk"));
+        QVERIFY(m_panel->searchingNotes());
+        QCOMPARE(m_panel->labelResult_taskstable->text(), QStringLiteral("results in 0 tasks"));
+        QVERIFY(m_panel->labelResult_draftpad->isVisible());
+        QCOMPARE(m_panel->label_result_pads->text(), QStringLiteral("searching"));
+        QCOMPARE(m_page, SearchPage::Other); // the notes may still decide the page
+        QCOMPARE(finished.size(), 0);
+        m_pads->store().onRenamed = [this](const QString& o, const QString& n) { m_panel->padRenamed(o, n); };
+        m_pads->RenamePad(m_pads->store().FindPadByName(withMilk.at(1)), QStringLiteral("dairy"));
+        withMilk[1] = QStringLiteral("dairy");
+
+        QVERIFY(finished.wait(10000));
+        QVERIFY(!m_panel->searchingNotes());
+        QCOMPARE(m_panel->results().searchResultsPadsSl, withMilk);
+        QCOMPARE(m_panel->label_result_pads->text(),
+                 QStringLiteral("<a href=>results in %1 pads").arg(withMilk.size()));
+        QCOMPARE(m_panel->labelResult_pad_nav->text(), QStringLiteral("pad 1 of %1").arg(withMilk.size()));
+        QCOMPARE(m_page, SearchPage::Notes);
+        QCOMPARE(m_pads->selectedPad, m_pads->store().FindPadByName(withMilk.first()));
+        QCOMPARE(selected(noteEditor(withMilk.first())), QStringLiteral("milk"));
+
+        // A second search before the first is done shows only its own notes; clearing before the
+        // notes are read leaves the panel idle for good.
+        m_page = SearchPage::Tasks;
+        m_taskHits = 3;
+        search(QStringLiteral("milk"));
+        search(QStringLiteral("bread"));
+        QCOMPARE(m_page, SearchPage::Tasks);
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(m_panel->results().searchResultsPadsSl.size(), notes.size() - withMilk.size());
+        QCOMPARE(m_page, SearchPage::Tasks); // the task page had results: it stays
+        QCoreApplication::processEvents();   // a dropped search's report is already posted by then
+        QCOMPARE(finished.size(), 2);
+
+        search(QStringLiteral("milk"));
+        QTest::mouseClick(m_panel->bClearFilter, Qt::LeftButton);
+        QVERIFY(!m_panel->searchingNotes());
+        QCoreApplication::processEvents();
+        QCOMPARE(finished.size(), 2);
+        QVERIFY(m_panel->results().searchResultsPadsSl.isEmpty());
+        QVERIFY(!m_panel->label_result_pads->isVisible());
+    }
+
     // Nothing but the draft pad matches: the draft pad page is shown. A blank search clears.
     void draftPadOnlyAndBlankSearch()
     {

@@ -1,5 +1,6 @@
 #include "common/textfiles.h"
 #include "search/notesearch.h"
+#include "search/notesearchjob.h"
 #include "search/searchresults.h"
 #include "search/textneedle.h"
 #include "support/testenv.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QTest>
 
 Q_DECLARE_METATYPE(SearchPage)
@@ -288,6 +290,24 @@ private slots:
         QVERIFY(!progress.isEmpty());
         QCOMPARE(progress.last(), int(expected.size()));
         QVERIFY(std::is_sorted(progress.begin(), progress.end()));
+
+        // Read by helpers while this thread goes on: the same names in the same order, reported once.
+        NoteSearchJob job(notes, TextNeedle(QStringLiteral("zebra")));
+        QSemaphore reports;
+        job.start([&] { reports.release(); });
+        job.wait();
+        QVERIFY(job.finished());
+        QCOMPARE(reports.available(), 1);
+        QCOMPARE(job.names(), expected);
+        QCOMPARE(job.foundSoFar(), int(expected.size()));
+
+        // Dropped while it runs: the helpers stop, the report still comes once, and the job waits for it.
+        auto dropped = std::make_unique<NoteSearchJob>(notes, TextNeedle(QStringLiteral("zebra")));
+        dropped->start([&] { reports.release(); });
+        dropped->cancel();
+        QVERIFY(dropped->cancelled());
+        dropped.reset();
+        QCOMPARE(reports.available(), 2);
     }
 
     // Next wraps from the last note to the first; previous stops at the first.

@@ -5,6 +5,8 @@
 #include "notes/padstore.h"
 #include "notes/ui/padspage.h"
 #include "search/editorsearchsettings.h"
+#include "search/notesearchjob.h"
+#include "search/textneedle.h"
 
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -55,9 +57,22 @@ SearchPanel::SearchPanel(QWidget* dialogParent, QWidget* parent)
     setObjectName(QStringLiteral("SearchPanel"));
     buildControls();
     setResultsShown(false);
+    // The count of notes found so far, while a background search reads them.
+    m_progressTimer.setInterval(int(kProgressRepaintMs));
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
+        if (m_notesJob) {
+            const int count = m_notesJob->foundSoFar();
+            label_result_pads->setText(count > 0 ? SearchResults::padsCountText(count)
+                                                 : SearchResults::searchingText());
+        }
+    });
 }
 
-SearchPanel::~SearchPanel() = default;
+// The helpers stop before the panel they report to is gone.
+SearchPanel::~SearchPanel()
+{
+    m_notesJob.reset();
+}
 
 void SearchPanel::buildControls()
 {
@@ -136,6 +151,7 @@ void SearchPanel::bSearchPadsClick()
         return;
     }
 
+    stopNotesSearch();
     // The hits of the last search are no longer shown as selected: the new one selects its own.
     clearEditorHits();
 
@@ -160,6 +176,10 @@ void SearchPanel::bSearchPadsClick()
     }
     places.applyTaskKeyword = host.applyTaskKeyword;
     places.ignoreAccents = editorSearchSettings().ignoreAccents;
+    if (places.notes.size() >= kNotesSearchedInBackground) {
+        searchNotesInBackground(boxText, std::move(places));
+        return;
+    }
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
     bool opened = false;
@@ -178,11 +198,7 @@ void SearchPanel::bSearchPadsClick()
     };
     m_results.search(boxText, places);
 
-    label_result_pads->setText(m_results.padsLabelText());
-    label_result_pads->show();
-    labelResults3->show();
-    bSearchPad_Prev->setVisible(m_results.hasNavigation());
-    bSearchPad_Next->setVisible(m_results.hasNavigation());
+    showNoteResults();
 
     labelResult_taskstable->setText(m_results.tasksLabelText());
     labelResult_taskstable->show();
@@ -194,6 +210,84 @@ void SearchPanel::bSearchPadsClick()
         searchInEditorForBox(host.draftPadEditor);
     }
 
+    showNoteNavigation();
+    bClearFilter->show();
+    setResultsShown(true);
+    choosePage();
+    emit searchFinished();
+}
+
+// The task list and the draft pad are searched now and shown with the next frame; the notes are read
+// by helpers meanwhile, and their results (in the same order as a search that waits) follow.
+void SearchPanel::searchNotesInBackground(const QString& boxText, SearchPlaces places)
+{
+    const QList<NoteSource> notes = std::move(places.notes);
+    places.notes.clear();
+    m_results.search(boxText, places);
+
+    labelResult_taskstable->setText(m_results.tasksLabelText());
+    labelResult_taskstable->show();
+    labelResults1->show();
+    labelResult_draftpad->setVisible(m_results.results2Found);
+    labelResults2->setVisible(m_results.results2Found);
+    if (m_results.results2Found) {
+        searchInEditorForBox(host.draftPadEditor);
+    }
+    labelResults3->show();
+    // No notes to step through until they are read.
+    bSearchPad_Prev->hide();
+    bSearchPad_Next->hide();
+    bClearFilter->show();
+    setResultsShown(true);
+
+    // The current page with results of its own stays whatever the notes hold; otherwise the notes may
+    // decide where to go.
+    m_choosePageWhenDone = !(currentPage() == SearchPage::Tasks && m_results.results1Found) &&
+                           !(currentPage() == SearchPage::DraftPad && m_results.results2Found);
+
+    m_renamedWhileSearching.clear();
+    m_notesJob = std::make_unique<NoteSearchJob>(notes, TextNeedle(boxText.trimmed(), places.ignoreAccents));
+    const quint64 generation = ++m_searchGeneration;
+    m_notesJob->start([this, generation] {
+        // On a helper thread: the panel outlives the job (its destructor waits), so posting is safe.
+        QMetaObject::invokeMethod(
+            this, [this, generation] { notesSearchDone(generation); }, Qt::QueuedConnection);
+    });
+    m_progressTimer.start();
+}
+
+void SearchPanel::notesSearchDone(quint64 generation)
+{
+    if (generation != m_searchGeneration || !m_notesJob) {
+        return; // a search dropped since
+    }
+    m_progressTimer.stop();
+    QStringList names = m_notesJob->names();
+    m_notesJob.reset();
+    m_results.setNotesFound(names);
+    for (const auto& [oldName, newName] : std::as_const(m_renamedWhileSearching)) {
+        m_results.renamePad(oldName, newName);
+    }
+    m_renamedWhileSearching.clear();
+    showNoteResults();
+    showNoteNavigation();
+    if (m_choosePageWhenDone) {
+        choosePage();
+    }
+    emit searchFinished();
+}
+
+void SearchPanel::showNoteResults()
+{
+    label_result_pads->setText(m_results.padsLabelText());
+    label_result_pads->show();
+    labelResults3->show();
+    bSearchPad_Prev->setVisible(m_results.hasNavigation());
+    bSearchPad_Next->setVisible(m_results.hasNavigation());
+}
+
+void SearchPanel::showNoteNavigation()
+{
     if (!m_results.searchResultsPadsSl.isEmpty()) {
         bSearchPad_NextClick(false);
     }
@@ -203,10 +297,10 @@ void SearchPanel::bSearchPadsClick()
         labelResult_pad_nav->setText(QStringLiteral("Nothing found — try fewer words"));
         labelResult_pad_nav->show();
     }
+}
 
-    bClearFilter->show();
-    setResultsShown(true);
-
+void SearchPanel::choosePage()
+{
     const std::optional<SearchPage> target =
         ChooseSearchPage(currentPage(), m_results.results1Found, m_results.results2Found, m_results.results3Found);
     if (target == SearchPage::Notes) {
@@ -218,8 +312,17 @@ void SearchPanel::bSearchPadsClick()
     }
 }
 
+void SearchPanel::stopNotesSearch()
+{
+    ++m_searchGeneration;
+    m_progressTimer.stop();
+    m_notesJob.reset();
+    m_renamedWhileSearching.clear();
+}
+
 void SearchPanel::bClearFilterClick()
 {
+    stopNotesSearch();
     m_results.clear();
     setResultsShown(false);
     if (host.clearTaskKeyword) {
@@ -332,5 +435,8 @@ void SearchPanel::Action_FocusSearchBoxExecute()
 
 void SearchPanel::padRenamed(const QString& oldName, const QString& newName)
 {
+    if (m_notesJob) {
+        m_renamedWhileSearching.append({oldName, newName});
+    }
     m_results.renamePad(oldName, newName);
 }

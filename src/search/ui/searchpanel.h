@@ -2,11 +2,14 @@
 
 #include "search/searchresults.h"
 
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class EditorSearch;
+class NoteSearchJob;
 class PadsPage;
 class QLabel;
 class QLineEdit;
@@ -58,7 +61,13 @@ public:
     QLabel* labelResult_pad_nav;
     TTovanaLinkLabel* bClearFilter;
 
+    // From this many notes on, a search reads them on helper threads: the task list and the draft pad
+    // show their results at once, the notes' count follows when they are read.
+    static constexpr int kNotesSearchedInBackground = 256;
+
     const SearchResults& results() const { return m_results; }
+    // The notes of the last search are still being read.
+    bool searchingNotes() const { return m_notesJob != nullptr; }
     EditorSearch& editorSearch() const { return *m_editorSearch; }
 
     void bSearchPadsClick();
@@ -77,6 +86,8 @@ public:
 signals:
     // The panel's container takes this height: 31 idle, 93 with results.
     void heightChanged(int height);
+    // A search has shown all its results (at once, or when the notes read in the background are done).
+    void searchFinished();
 
 private:
     void buildControls();
@@ -86,7 +97,25 @@ private:
     void setResultsShown(bool shown);
     SearchPage currentPage() const;
     void searchInEditorForBox(QPlainTextEdit* editor);
+    // The notes' part of the results: the counting link and the arrows; then the first note and the
+    // position (or that nothing was found anywhere).
+    void showNoteResults();
+    void showNoteNavigation();
+    // Goes to the page with results unless the current one has some.
+    void choosePage();
+    void searchNotesInBackground(const QString& boxText, SearchPlaces places);
+    void notesSearchDone(quint64 generation);
+    // Drops a search still reading notes; its results never show.
+    void stopNotesSearch();
 
     SearchResults m_results;
     EditorSearch* m_editorSearch;
+    std::unique_ptr<NoteSearchJob> m_notesJob;
+    // Tells a finished background search from one that was dropped since.
+    quint64 m_searchGeneration = 0;
+    // The page is chosen when the notes are read (the current page had no results of its own).
+    bool m_choosePageWhenDone = false;
+    // Notes renamed while the background search read them: old and new name.
+    QList<QPair<QString, QString>> m_renamedWhileSearching;
+    QTimer m_progressTimer;
 };

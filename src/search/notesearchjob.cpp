@@ -1,0 +1,212 @@
+#include "notesearchjob.h"
+
+#include <QMutex>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <cerrno>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+// Notes a helper takes at a time: small enough to share the work evenly and to stop soon when
+// cancelled, large enough that the shared counter is not touched per file.
+constexpr qsizetype kNotesPerChunk = 16;
+
+// Helpers that live as long as the program, one per core, in two pools. The first helper of a search
+// reads at the program's own priority, as a single-threaded grep would: a busy machine slows it no more
+// than any other program. The others use the spare cores but give way to the window's thread: while it
+// handles input and paints they get little of the processor, and all of it when the window is idle
+// (Linux weighs each thread by its own nice value, and a raised one cannot be lowered again, hence the
+// second pool).
+QThreadPool& newPool(int threads)
+{
+    auto* pool = new QThreadPool;
+    pool->setMaxThreadCount(threads);
+    pool->setExpiryTimeout(-1);
+    return *pool;
+}
+
+QThreadPool& firstHelperPool()
+{
+    static QThreadPool& pool = newPool(1);
+    return pool;
+}
+
+QThreadPool& spareHelperPool()
+{
+    static QThreadPool& pool = newPool(qMax(1, QThread::idealThreadCount() - 1));
+    return pool;
+}
+
+void yieldToTheWindow()
+{
+    thread_local bool lowered = false;
+    if (lowered) {
+        return;
+    }
+    lowered = true;
+    const pid_t thread = gettid();
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, id_t(thread));
+    if (errno == 0) {
+        setpriority(PRIO_PROCESS, id_t(thread), qMin(nice + 10, 19));
+    }
+}
+} // namespace
+
+struct NoteSearchJob::State
+{
+    State(QList<NoteSource> n, const TextNeedle& t) : notes(std::move(n)), needle(t), hits(size_t(notes.size()), 0) {}
+
+    const QList<NoteSource> notes;
+    const TextNeedle needle;
+    // One flag per note, each written by the one helper that read that note.
+    std::vector<char> hits;
+    std::atomic<qsizetype> nextChunk{0};
+    std::atomic<int> found{0};
+    std::atomic<bool> cancel{false};
+    std::function<void()> onDone;
+
+    QMutex mutex;
+    QWaitCondition doneCondition;
+    int helpersRunning = 0; // guarded by mutex
+    bool started = false;   // guarded by mutex
+    bool done = false;      // the result is complete; guarded by mutex
+    bool reported = false;  // onDone has returned; guarded by mutex
+
+    bool contains(const NoteSource& note, QByteArray& buffer) const
+    {
+        if (note.name.isEmpty()) {
+            return false;
+        }
+        if (note.text) {
+            return needle.foundIn(*note.text);
+        }
+        return !note.filePath.isEmpty() && ReadWholeFile(note.filePath, buffer) && needle.foundInFileBytes(buffer);
+    }
+
+    void work()
+    {
+        QByteArray buffer;
+        const qsizetype count = notes.size();
+        while (!cancel.load(std::memory_order_relaxed)) {
+            const qsizetype begin = nextChunk.fetch_add(kNotesPerChunk, std::memory_order_relaxed);
+            if (begin >= count) {
+                break;
+            }
+            const qsizetype end = qMin(begin + kNotesPerChunk, count);
+            for (qsizetype i = begin; i < end && !cancel.load(std::memory_order_relaxed); ++i) {
+                if (contains(notes.at(i), buffer)) {
+                    hits[size_t(i)] = 1;
+                    found.fetch_add(1, std::memory_order_relaxed);
+                }
+            }
+        }
+    }
+
+    // A helper has left work(): the last one marks the job done and reports it.
+    void helperDone()
+    {
+        std::function<void()> report;
+        {
+            QMutexLocker lock(&mutex);
+            if (--helpersRunning > 0) {
+                return;
+            }
+            done = true;
+            report = std::move(onDone);
+        }
+        // The waiters wake only after the report: whoever waits may then drop the job and what onDone uses.
+        if (report) {
+            report();
+        }
+        QMutexLocker lock(&mutex);
+        reported = true;
+        doneCondition.wakeAll();
+    }
+};
+
+NoteSearchJob::NoteSearchJob(QList<NoteSource> notes, const TextNeedle& needle)
+    : m_state(std::make_shared<State>(std::move(notes), needle))
+{}
+
+NoteSearchJob::~NoteSearchJob()
+{
+    cancel();
+    wait();
+}
+
+void NoteSearchJob::start(std::function<void()> onDone)
+{
+    // No more helpers than chunks: a few notes are searched by one.
+    const qsizetype chunks = (m_state->notes.size() + kNotesPerChunk - 1) / kNotesPerChunk;
+    const int spare = QThread::idealThreadCount() > 1 ? spareHelperPool().maxThreadCount() : 0;
+    const int helpers = int(qBound(qsizetype(1), chunks, qsizetype(1 + spare)));
+    {
+        QMutexLocker lock(&m_state->mutex);
+        m_state->onDone = std::move(onDone);
+        m_state->helpersRunning = helpers;
+        m_state->started = true;
+    }
+    // Each helper keeps the state alive: it outlives the job object if need be.
+    firstHelperPool().start([state = m_state] {
+        state->work();
+        state->helperDone();
+    });
+    for (int i = 1; i < helpers; ++i) {
+        spareHelperPool().start([state = m_state] {
+            yieldToTheWindow();
+            state->work();
+            state->helperDone();
+        });
+    }
+}
+
+void NoteSearchJob::cancel()
+{
+    m_state->cancel.store(true, std::memory_order_relaxed);
+}
+
+void NoteSearchJob::wait()
+{
+    QMutexLocker lock(&m_state->mutex);
+    // A job never started has no helpers to wait for.
+    while (m_state->started && !m_state->reported) {
+        m_state->doneCondition.wait(&m_state->mutex);
+    }
+}
+
+bool NoteSearchJob::finished() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->done;
+}
+
+bool NoteSearchJob::cancelled() const
+{
+    return m_state->cancel.load(std::memory_order_relaxed);
+}
+
+int NoteSearchJob::foundSoFar() const
+{
+    return m_state->found.load(std::memory_order_relaxed);
+}
+
+QStringList NoteSearchJob::names() const
+{
+    QStringList names;
+    QMutexLocker lock(&m_state->mutex);
+    if (!m_state->done) {
+        return names;
+    }
+    for (qsizetype i = 0; i < m_state->notes.size(); ++i) {
+        if (m_state->hits[size_t(i)]) {
+            names.append(m_state->notes.at(i).name);
+        }
+    }
+    return names;
+}
