@@ -133,6 +133,31 @@ private slots:
         QCOMPARE(TaskListChoices::decode(choices.encode()).dueColumn, choices.dueColumn);
     }
 
+    // The stored layout keeps the due column in a line of its own, only once there is one: a layout
+    // stored before reads and writes back byte for byte. A column the user took away stays away.
+    void layoutKeepsTheDueColumnApart()
+    {
+        const QString old = "status=Closed\r\nsort=input_date\r\nascending=0\r\ncolumns=completion_date";
+        const TaskListChoices choices = TaskListChoices::decode(old);
+        QCOMPARE(choices.status, QString("Closed"));
+        QCOMPARE(choices.dueColumn, QString());
+        QCOMPARE(choices.encode(), old);
+        TaskListChoices hidden = choices;
+        hidden.dueColumn = "hidden";
+        QCOMPARE(hidden.encode(), old + "\r\ndue=hidden");
+        QCOMPARE(TaskListChoices::decode(hidden.encode()).dueColumn, QString("hidden"));
+
+        start({});
+        m_page->startChoices.dueColumn = "hidden";
+        addTask("Pay rent", "tomorrow");
+        QCOMPARE(dueColumn(), -1);
+        QCOMPARE(m_page->listChoices().dueColumn, QString("hidden"));
+        // Put back from the header menu, it is kept with its width.
+        m_list->listModel()->toggleColumn("due");
+        QVERIFY(dueColumn() >= 0);
+        QVERIFY(m_page->listChoices().dueColumn.toInt() > 0);
+    }
+
     // "Overdue", "Due today", "Due this week" list exactly the open tasks in their window; a completed
     // task never shows there, and changing the clock moves a task between them.
     void dueStatusesShowTheOpenTasksInTheirWindow_data()

@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -227,6 +228,15 @@ void TasksPage::connectControls()
         TasksDbListView1->setEmptyText(
             EmptyListText(m_list->recordCount(), m_list->rowCount(), m_list->filter().keyword));
     });
+    // Tasks fall due while the list stands still: the counts and the overdue marks follow each minute.
+    auto* dueTimer = new QTimer(this);
+    dueTimer->setObjectName(QStringLiteral("dueMinuteTimer"));
+    dueTimer->setInterval(60 * 1000);
+    connect(dueTimer, &QTimer::timeout, this, [this] {
+        updateDueView();
+        TasksDbListView1->viewport()->update();
+    });
+    dueTimer->start();
     // The header's quick filter and "Clear filter" rebuild the shown rows without the task filter.
     connect(TasksDbListView1->listModel(), &QAbstractItemModel::modelReset, this,
             [this] { emit countsChanged(m_list->countsText()); });
