@@ -159,10 +159,15 @@ private slots:
             QCOMPARE(following.priority, QString("M"));
             current = next;
         }
-        // Completing a completed occurrence again adds nothing: its rule has moved on.
-        const int count = w.db.db().scalar("select count(*) from tasks").toInt();
+        // Completing a completed occurrence again (another program did it first) changes nothing: no
+        // task added, the completion time kept, no undo step.
+        const QStringList rows = storedRows(w);
+        const int steps = w.undo.undoCount();
+        m_clock->advanceMs(3600 * 1000);
         QCOMPARE(w.ops.completeWithRepeat(2), 0);
-        QCOMPARE(w.db.db().scalar("select count(*) from tasks").toInt(), count);
+        QCOMPARE(storedRows(w), rows);
+        QCOMPARE(w.undo.undoCount(), steps);
+        m_clock->advanceMs(-3600 * 1000);
     }
 
     // Without a due date the next occurrence is counted from today.
