@@ -152,6 +152,7 @@ bool skipWithoutServer(benchmark::State& state)
     return false;
 }
 
+// 1,000 tasks from here to an empty task list (why not 5,000: see BM_BackgroundSyncStall).
 void BM_FirstSync(benchmark::State& state)
 {
     if (skipWithoutServer(state)) {
@@ -251,7 +252,9 @@ BENCHMARK(BM_SyncWithNothingChanged)->Arg(200)->Arg(5000)->Unit(benchmark::kMill
 // A first sync by the background worker, as the window starts it, while this thread's event loop runs a
 // timer every 2 ms: stall_ms is the longest gap between two ticks beyond the interval, the time the window
 // would not have answered. Arguments: the number of tasks, and 0 when they go from here to an empty task
-// list, 1 when they come from the server to an empty table.
+// list, 1 when they come from the server to an empty table. Sending runs 1,000 tasks, not 5,000: Radicale
+// 3.1 reads every member of the list for each new one it stores (the uid check of a PUT), so storing n
+// tasks costs it n²/2 member reads, and 5,000 take it most of an hour on a busy machine.
 void BM_BackgroundSyncStall(benchmark::State& state)
 {
     if (skipWithoutServer(state)) {
@@ -305,10 +308,11 @@ void BM_BackgroundSyncStall(benchmark::State& state)
 }
 BENCHMARK(BM_BackgroundSyncStall)
     ->Args({5000, 1})
-    ->Args({5000, 0})
+    ->Args({1000, 0})
     ->Unit(benchmark::kSecond)
     ->Iterations(1)
     ->UseRealTime();
+
 // The same event loop with no sync at all, for as long: what the machine's own scheduling costs the loop
 // (on a busy machine the stall above is no better than this).
 void BM_EventLoopWithoutSync(benchmark::State& state)
