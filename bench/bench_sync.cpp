@@ -1,6 +1,7 @@
 // Syncing with a CalDAV server, against Radicale on this machine: the first sync of a large task table to
-// an empty task list, a sync with nothing changed (which should be one request), and how long the
-// caller's event loop goes without turning while the background worker syncs.
+// an empty task list and of a large task list to an empty table, a sync with nothing changed (which should
+// be one request), and how long the caller's event loop goes without turning while the background worker
+// syncs.
 //
 // Radicale keeps its storage in a temporary folder on the usual disk, as a server would; set
 // BENCH_SYNC_STORAGE to a folder (e.g. /dev/shm) to take the disk's fsync out of the figures. The
@@ -8,13 +9,16 @@
 // server_cpu_s Radicale's.
 
 #include "benchmain.h"
+#include "sync/caldavclient.h"
 #include "sync/radicaleserver.h"
 #include "sync/syncengine.h"
 #include "sync/syncworker.h"
+#include "sync/vtodo.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskextras.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -100,6 +104,45 @@ std::unique_ptr<TaskDatabase> filledDatabase(const QString& folder, int tasks)
     return db;
 }
 
+// A task list of the server holding these many tasks, written straight into its storage folder (the
+// server takes files there as they are): a large task list without sending it through the server first.
+QUrl seededCollection(const QString& name, int tasks)
+{
+    CalDavClient client(account(name));
+    QUrl url;
+    try {
+        url = client.findCollection();
+    } catch (const SyncFailure&) {
+        return {};
+    }
+    const QString folder = server().folder.path() + QStringLiteral("/storage/collection-root") + url.path();
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 1; i <= tasks; ++i) {
+        SyncFields f;
+        f.description = QStringLiteral("Server task number %1 with a description of ordinary length").arg(i);
+        f.category = QStringLiteral("Category %1").arg(i % 12);
+        f.created = QDateTime(QDate(2025, 1, 1), QTime(9, 0)).addSecs(i * 60);
+        const QString uid = QStringLiteral("seed-%1-%2").arg(name).arg(i);
+        QFile file(folder + uid + QStringLiteral(".ics"));
+        if (!file.open(QIODevice::WriteOnly)) {
+            return {};
+        }
+        file.write(NewTodo(uid, f, now));
+    }
+    // The server reads new files once into its cache, as when they arrive through it: not timed. Reading
+    // thousands may outlast one request's time limit; the server goes on, so asking again gets there.
+    for (int attempt = 0;; ++attempt) {
+        try {
+            client.list(url, QString());
+            return url;
+        } catch (const SyncFailure&) {
+            if (attempt == 20) {
+                return {};
+            }
+        }
+    }
+}
+
 bool skipWithoutServer(benchmark::State& state)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("radicale")).isEmpty() || !server().running) {
@@ -109,6 +152,7 @@ bool skipWithoutServer(benchmark::State& state)
     return false;
 }
 
+// 1,000 tasks from here to an empty task list (why not 5,000: see BM_BackgroundSyncStall).
 void BM_FirstSync(benchmark::State& state)
 {
     if (skipWithoutServer(state)) {
@@ -137,14 +181,54 @@ void BM_FirstSync(benchmark::State& state)
 }
 BENCHMARK(BM_FirstSync)->Arg(1000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
+// The first sync of an empty task table with a large task list: every task arrives.
+void BM_FirstSyncReceiving(benchmark::State& state)
+{
+    if (skipWithoutServer(state)) {
+        return;
+    }
+    int run = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString name = QStringLiteral("receive%1-%2").arg(state.range(0)).arg(++run);
+        if (seededCollection(name, static_cast<int>(state.range(0))).isEmpty()) {
+            state.SkipWithError("the task list could not be filled");
+            return;
+        }
+        QTemporaryDir data;
+        auto db = filledDatabase(data.path(), 0);
+        SyncEngine engine(*db, account(name));
+        const double client = clientCpu();
+        const double serverBefore = serverCpu();
+        state.ResumeTiming();
+        const SyncReport report = engine.run();
+        state.PauseTiming();
+        if (!report.ok() || report.added != state.range(0)) {
+            state.SkipWithError("the sync failed");
+            return;
+        }
+        state.counters["requests"] = report.requests;
+        state.counters["client_cpu_s"] = clientCpu() - client;
+        state.counters["server_cpu_s"] = serverCpu() - serverBefore;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstSyncReceiving)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+// A sync with nothing changed on either side, after a first sync that received the server's tasks.
 void BM_SyncWithNothingChanged(benchmark::State& state)
 {
     if (skipWithoutServer(state)) {
         return;
     }
+    const QString name = QStringLiteral("idle%1").arg(state.range(0));
+    if (seededCollection(name, static_cast<int>(state.range(0))).isEmpty()) {
+        state.SkipWithError("the task list could not be filled");
+        return;
+    }
     QTemporaryDir data;
-    auto db = filledDatabase(data.path(), static_cast<int>(state.range(0)));
-    SyncEngine engine(*db, account(QStringLiteral("idle%1").arg(state.range(0))));
+    auto db = filledDatabase(data.path(), 0);
+    SyncEngine engine(*db, account(name));
     if (!engine.run().ok()) {
         state.SkipWithError("the first sync failed");
         return;
@@ -165,19 +249,29 @@ void BM_SyncWithNothingChanged(benchmark::State& state)
 }
 BENCHMARK(BM_SyncWithNothingChanged)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The first sync of a large task table by the background worker, as the window starts it, while this
-// thread's event loop runs a timer every 2 ms: stall_ms is the longest gap between two ticks beyond the
-// interval, the time the window would not have answered.
+// A first sync by the background worker, as the window starts it, while this thread's event loop runs a
+// timer every 2 ms: stall_ms is the longest gap between two ticks beyond the interval, the time the window
+// would not have answered. Arguments: the number of tasks, and 0 when they go from here to an empty task
+// list, 1 when they come from the server to an empty table. Sending runs 1,000 tasks, not 5,000: Radicale
+// 3.1 reads every member of the list for each new one it stores (the uid check of a PUT), so storing n
+// tasks costs it n²/2 member reads, and 5,000 take it most of an hour on a busy machine.
 void BM_BackgroundSyncStall(benchmark::State& state)
 {
     if (skipWithoutServer(state)) {
         return;
     }
+    const int tasks = static_cast<int>(state.range(0));
+    const bool receiving = state.range(1) == 1;
     int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir data;
-        filledDatabase(data.path(), static_cast<int>(state.range(0)));
+        const QString name = QStringLiteral("worker%1-%2-%3").arg(tasks).arg(state.range(1)).arg(++run);
+        filledDatabase(data.path(), receiving ? 0 : tasks);
+        if (receiving && seededCollection(name, tasks).isEmpty()) {
+            state.SkipWithError("the task list could not be filled");
+            return;
+        }
         SyncWorker worker;
         QEventLoop loop;
         SyncReport report;
@@ -197,10 +291,10 @@ void BM_BackgroundSyncStall(benchmark::State& state)
         state.ResumeTiming();
         ticker.start(2);
         sinceTick.start();
-        worker.start(data.path(), account(QStringLiteral("worker%1-%2").arg(state.range(0)).arg(++run)));
+        worker.start(data.path(), account(name));
         loop.exec();
         state.PauseTiming();
-        if (!report.ok() || report.sent != state.range(0)) {
+        if (!report.ok() || (receiving ? report.added : report.sent) != tasks) {
             state.SkipWithError("the sync failed");
             return;
         }
@@ -212,7 +306,32 @@ void BM_BackgroundSyncStall(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_BackgroundSyncStall)->Arg(5000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_BackgroundSyncStall)
+    ->Args({5000, 1})
+    ->Args({1000, 0})
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+// The same event loop with no sync at all, for as long: what the machine's own scheduling costs the loop
+// (on a busy machine the stall above is no better than this).
+void BM_EventLoopWithoutSync(benchmark::State& state)
+{
+    for (auto _ : state) {
+        QEventLoop loop;
+        QElapsedTimer sinceTick;
+        qint64 longest = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] { longest = std::max(longest, sinceTick.restart()); });
+        QTimer::singleShot(static_cast<int>(state.range(0)), &loop, &QEventLoop::quit);
+        ticker.start(2);
+        sinceTick.start();
+        loop.exec();
+        state.counters["stall_ms"] = static_cast<double>(std::max<qint64>(longest - 2, 0));
+    }
+}
+BENCHMARK(BM_EventLoopWithoutSync)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv)

@@ -199,7 +199,7 @@ QNetworkReply* CalDavClient::begin(const Request& r, const QUrl& url)
 CalDavClient::Reply CalDavClient::conclude(QNetworkReply* reply, const QUrl& url, QByteArray answer, bool tooLarge,
                                            int redirects, QUrl* redirectTo)
 {
-    if (!tooLarge) {
+    if (!tooLarge && reply->isOpen()) { // (an aborted reply is closed)
         answer += reply->readAll();
         tooLarge = answer.size() > kMaxAnswerBytes;
     }
@@ -272,6 +272,7 @@ void CalDavClient::sendAll(const QList<Request>& requests, const std::function<v
     std::vector<std::unique_ptr<QNetworkReply>> finished;
     std::vector<QNetworkReply*> open;
 
+    std::function<void()> fill;
     std::function<void(qsizetype, const QUrl&, int)> launch = [&](qsizetype index, const QUrl& url, int redirects) {
         auto state = std::make_shared<InFlight>(InFlight{index, url, redirects, begin(requests.at(index), url), {}});
         QNetworkReply* reply = state->reply;
@@ -309,28 +310,25 @@ void CalDavClient::sendAll(const QList<Request>& requests, const std::function<v
                     failure = std::current_exception();
                 }
             }
-            while (!failure && running < kParallelRequests && next < requests.size()) {
-                try {
-                    launch(next, requests.at(next).url, 0);
-                    ++next;
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            }
+            fill();
             if (running == 0) {
                 loop.quit();
             }
         });
     };
 
-    while (!failure && running < kParallelRequests && next < requests.size()) {
-        try {
-            launch(next, requests.at(next).url, 0);
-            ++next;
-        } catch (...) {
-            failure = std::current_exception();
+    // Starts requests until as many as allowed are under way.
+    fill = [&] {
+        while (!failure && running < kParallelRequests && next < requests.size()) {
+            try {
+                launch(next, requests.at(next).url, 0);
+                ++next;
+            } catch (...) {
+                failure = std::current_exception();
+            }
         }
-    }
+    };
+    fill();
     QTimer cancelWatch;
     if (m_cancel) {
         QObject::connect(&cancelWatch, &QTimer::timeout, &loop, [&] {
