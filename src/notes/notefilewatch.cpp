@@ -401,7 +401,9 @@ bool NoteFileWatcher::checkNote(TPadEntry& pad, bool beforeSave)
     QByteArray bytes;
     TextQuality quality = TextQuality::Good;
     const DiskChange change = look(tracked, bytes, quality);
-    const bool modified = beforeSave || pad.isModified() || pad.saveSchedule.isPending();
+    // Text kept on screen after the file was deleted is saved nowhere: a new file does not replace it.
+    const bool modified = beforeSave || pad.isModified() || pad.saveSchedule.isPending() ||
+                          (!tracked.stamp.exists && pad.editor->hasText());
     const QString who = QStringLiteral("The note \"") + pad.Name + u'"';
     switch (DecideForeignChange(change, modified, quality)) {
     case ForeignAction::Nothing:
@@ -479,7 +481,8 @@ bool NoteFileWatcher::checkDraft(bool beforeSave)
     QByteArray bytes;
     TextQuality quality = TextQuality::Good;
     const DiskChange change = look(tracked, bytes, quality);
-    const bool modified = beforeSave || m_draftEditor->isModified() || m_draftFile->schedule.isPending();
+    const bool modified = beforeSave || m_draftEditor->isModified() || m_draftFile->schedule.isPending() ||
+                          (!tracked.stamp.exists && m_draftEditor->hasText());
     const QString who = QStringLiteral("The draft pad");
     const auto saveDraft = [this] {
         try {
