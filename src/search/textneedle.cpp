@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string_view>
@@ -456,6 +457,10 @@ TextNeedle::TextNeedle(const QString& text, bool ignoreAccents) : m_text(text)
             const char lower = char((u >= 'A' && u <= 'Z') ? (u | 0x20) : u);
             m_plainPositions[size_t(lower)].push_back(int(m_plain.size()));
             m_plain.push_back(lower);
+            std::vector<unsigned char>& bytes = lower >= 'a' && lower <= 'z' ? m_plainLetters : m_plainOthers;
+            if (std::find(bytes.cbegin(), bytes.cend(), lower) == bytes.cend()) {
+                bytes.push_back(static_cast<unsigned char>(lower));
+            }
         }
         // Which ASCII characters may stand beside each character of the needle in a match: the
         // needle's neighbours (both cases), and at its ends anything; a byte 0 stands for the text's end.
@@ -494,6 +499,78 @@ bool TextNeedle::plainFits(char32_t c, char n)
         return (c >= 'A' && c <= 'Z' ? char(c | 0x20) : char(c)) == n;
     }
     return n >= 'a' && n <= 'z' && plainLetter(c) == n;
+}
+
+bool TextNeedle::plainRunIn(QByteArrayView bytes) const
+{
+#if defined(__SSE2__)
+    // Bytes of a match: ASCII characters that fit a character of the needle, and the bytes of every
+    // other character (all 0x80 and up, in UTF-8 as in Windows-1252). Too many kinds to compare: no test.
+    if (m_plainLetters.size() + m_plainOthers.size() > 16) {
+        return true;
+    }
+    const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    // One bit per byte that may belong to a match, 64 bytes at a time.
+    const auto maskAt = [&](qsizetype at) -> quint64 {
+        quint64 mask = 0;
+        if (at + 64 <= n) {
+            for (int part = 0; part < 4; ++part) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at + part * 16));
+                const __m128i folded = _mm_or_si128(block, _mm_set1_epi8(0x20));
+                __m128i fits = _mm_setzero_si128();
+                for (const unsigned char c : m_plainLetters) {
+                    fits = _mm_or_si128(fits, _mm_cmpeq_epi8(folded, _mm_set1_epi8(char(c))));
+                }
+                for (const unsigned char c : m_plainOthers) {
+                    fits = _mm_or_si128(fits, _mm_cmpeq_epi8(block, _mm_set1_epi8(char(c))));
+                }
+                const unsigned bits = unsigned(_mm_movemask_epi8(_mm_or_si128(fits, block)));
+                mask |= quint64(bits) << (part * 16);
+            }
+            return mask;
+        }
+        for (qsizetype k = at; k < n; ++k) {
+            const unsigned char c = h[k];
+            const bool fits =
+                c >= 0x80 ||
+                std::find(m_plainLetters.cbegin(), m_plainLetters.cend(), c | 0x20) != m_plainLetters.cend() ||
+                std::find(m_plainOthers.cbegin(), m_plainOthers.cend(), c) != m_plainOthers.cend();
+            mask |= quint64(fits) << (k - at);
+        }
+        return mask;
+    };
+    // A run of run bits starting in the current 64 bytes; the next 64 give the bits it reaches into.
+    const int run = int(qMin<size_t>(m_plain.size(), 64));
+    quint64 current = n > 0 ? maskAt(0) : 0;
+    for (qsizetype at = 0; at < n; at += 64) {
+        const quint64 next = at + 64 < n ? maskAt(at + 64) : 0;
+        // Bit k of starts: a run of length bits begins at byte k (the next 64 bytes in hi).
+        quint64 starts = current;
+        quint64 hi = next;
+        const auto keepRuns = [&](int shift) {
+            // starts &= starts >> shift, over the 128 bits of both words (0 < shift < 64).
+            starts &= (starts >> shift) | (hi << (64 - shift));
+            hi &= hi >> shift;
+        };
+        int length = 1;
+        while (length * 2 <= run) {
+            keepRuns(length);
+            length *= 2;
+        }
+        if (length < run) {
+            keepRuns(run - length);
+        }
+        if (starts != 0) {
+            return true;
+        }
+        current = next;
+    }
+    return false;
+#else
+    Q_UNUSED(bytes);
+    return true;
+#endif
 }
 
 bool TextNeedle::plainMatchAt(QStringView haystack, qsizetype i) const
@@ -871,6 +948,11 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
     // Without a mark the bytes are UTF-8 when valid, else Windows-1252. ASCII bytes are the same
     // characters either way, and no other Windows-1252 character folds into ASCII.
     if (m_ascii) {
+        // Read either way, a match is a run of bytes that may belong to it, as long as the needle at
+        // least: most files that miss have none.
+        if (m_ignoreAccents && !plainRunIn(bytes)) {
+            return false;
+        }
         if (findFixed(bytes)) {
             return true;
         }
