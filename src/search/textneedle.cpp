@@ -462,6 +462,25 @@ TextNeedle::TextNeedle(const QString& text, bool ignoreAccents) : m_text(text)
                 bytes.push_back(static_cast<unsigned char>(lower));
             }
         }
+        // Characters from U+2200 on stand for no letter, and accents are written below U+10000.
+        for (int byte = 0x80; byte < 0xC0; ++byte) {
+            m_plainHighUtf8[size_t(byte)] = true;
+        }
+        for (const unsigned char lead : {0xCC, 0xCD, 0xE1, 0xE2, 0xEF}) {
+            m_plainHighUtf8[lead] = true;
+        }
+        for (char32_t c = 0x80; c < kPlainLetterLimit; ++c) {
+            const char plain = plainLetter(c);
+            if (plain != 0 &&
+                std::find(m_plainLetters.cbegin(), m_plainLetters.cend(), plain) != m_plainLetters.cend()) {
+                m_plainHighUtf8[c < 0x800 ? 0xC0 | (c >> 6) : 0xE0 | (c >> 12)] = true;
+            }
+        }
+        for (int byte = 0x80; byte < 0x100; ++byte) {
+            const char plain = plainLetter(windows1252Table()[size_t(byte)]);
+            m_plainHigh1252[size_t(byte)] =
+                plain != 0 && std::find(m_plainLetters.cbegin(), m_plainLetters.cend(), plain) != m_plainLetters.cend();
+        }
         // Which ASCII characters may stand beside each character of the needle in a match: the
         // needle's neighbours (both cases), and at its ends anything; a byte 0 stands for the text's end.
         const qsizetype m = qsizetype(m_plain.size());
@@ -504,16 +523,22 @@ bool TextNeedle::plainFits(char32_t c, char n)
 bool TextNeedle::plainRunIn(QByteArrayView bytes) const
 {
 #if defined(__SSE2__)
-    // Bytes of a match: ASCII characters that fit a character of the needle, and the bytes of every
-    // other character (all 0x80 and up, in UTF-8 as in Windows-1252). Too many kinds to compare: no test.
+    // Bytes of a match: ASCII characters that fit a character of the needle, and bytes of the other
+    // characters that may stand for one or follow it as an accent. Too many kinds to compare: no test.
     if (m_plainLetters.size() + m_plainOthers.size() > 16) {
         return true;
     }
     const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype n = bytes.size();
-    // One bit per byte that may belong to a match, 64 bytes at a time.
-    const auto maskAt = [&](qsizetype at) -> quint64 {
-        quint64 mask = 0;
+    // One bit per byte that may belong to a match, 64 bytes at a time: read as UTF-8 and as Windows-1252.
+    struct Masks
+    {
+        quint64 utf8 = 0;
+        quint64 windows1252 = 0;
+    };
+    const auto masksAt = [&](qsizetype at) {
+        quint64 ascii = 0;
+        quint64 high = 0;
         if (at + 64 <= n) {
             for (int part = 0; part < 4; ++part) {
                 const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at + part * 16));
@@ -525,29 +550,32 @@ bool TextNeedle::plainRunIn(QByteArrayView bytes) const
                 for (const unsigned char c : m_plainOthers) {
                     fits = _mm_or_si128(fits, _mm_cmpeq_epi8(block, _mm_set1_epi8(char(c))));
                 }
-                const unsigned bits = unsigned(_mm_movemask_epi8(_mm_or_si128(fits, block)));
-                mask |= quint64(bits) << (part * 16);
+                ascii |= quint64(unsigned(_mm_movemask_epi8(fits))) << (part * 16);
+                high |= quint64(unsigned(_mm_movemask_epi8(block))) << (part * 16);
             }
-            return mask;
+        } else {
+            for (qsizetype k = at; k < n; ++k) {
+                const unsigned char c = h[k];
+                const bool fits =
+                    c < 0x80 &&
+                    (std::find(m_plainLetters.cbegin(), m_plainLetters.cend(), c | 0x20) != m_plainLetters.cend() ||
+                     std::find(m_plainOthers.cbegin(), m_plainOthers.cend(), c) != m_plainOthers.cend());
+                ascii |= quint64(fits) << (k - at);
+                high |= quint64(c >= 0x80) << (k - at);
+            }
         }
-        for (qsizetype k = at; k < n; ++k) {
-            const unsigned char c = h[k];
-            const bool fits =
-                c >= 0x80 ||
-                std::find(m_plainLetters.cbegin(), m_plainLetters.cend(), c | 0x20) != m_plainLetters.cend() ||
-                std::find(m_plainOthers.cbegin(), m_plainOthers.cend(), c) != m_plainOthers.cend();
-            mask |= quint64(fits) << (k - at);
+        Masks masks{ascii, ascii};
+        for (; high != 0; high &= high - 1) {
+            const int k = std::countr_zero(high);
+            const unsigned char c = h[at + k];
+            masks.utf8 |= quint64(m_plainHighUtf8[c]) << k;
+            masks.windows1252 |= quint64(m_plainHigh1252[c]) << k;
         }
-        return mask;
+        return masks;
     };
-    // A run of run bits starting in the current 64 bytes; the next 64 give the bits it reaches into.
+    // Whether a run of run bits starts in current (next holds the 64 bits after it).
     const int run = int(qMin<size_t>(m_plain.size(), 64));
-    quint64 current = n > 0 ? maskAt(0) : 0;
-    for (qsizetype at = 0; at < n; at += 64) {
-        const quint64 next = at + 64 < n ? maskAt(at + 64) : 0;
-        // Bit k of starts: a run of length bits begins at byte k (the next 64 bytes in hi).
-        quint64 starts = current;
-        quint64 hi = next;
+    const auto runStarts = [run](quint64 starts, quint64 hi) {
         const auto keepRuns = [&](int shift) {
             // starts &= starts >> shift, over the 128 bits of both words (0 < shift < 64).
             starts &= (starts >> shift) | (hi << (64 - shift));
@@ -561,7 +589,12 @@ bool TextNeedle::plainRunIn(QByteArrayView bytes) const
         if (length < run) {
             keepRuns(run - length);
         }
-        if (starts != 0) {
+        return starts != 0;
+    };
+    Masks current = n > 0 ? masksAt(0) : Masks{};
+    for (qsizetype at = 0; at < n; at += 64) {
+        const Masks next = at + 64 < n ? masksAt(at + 64) : Masks{};
+        if (runStarts(current.utf8, next.utf8) || runStarts(current.windows1252, next.windows1252)) {
             return true;
         }
         current = next;

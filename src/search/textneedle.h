@@ -87,6 +87,10 @@ private:
     // upper case (compared with bit 5 set).
     std::vector<unsigned char> m_plainLetters;
     std::vector<unsigned char> m_plainOthers;
+    // The bytes from 0x80 on that may belong to a match: in UTF-8 (continuation bytes, the lead bytes
+    // of accented forms of the needle's letters and of accents) and in Windows-1252 (the letters).
+    std::array<bool, 256> m_plainHighUtf8{};
+    std::array<bool, 256> m_plainHigh1252{};
     // Pairs of ASCII characters (a, b), 128 x 128 bits.
     struct PairSet
     {
