@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string_view>
@@ -456,6 +457,29 @@ TextNeedle::TextNeedle(const QString& text, bool ignoreAccents) : m_text(text)
             const char lower = char((u >= 'A' && u <= 'Z') ? (u | 0x20) : u);
             m_plainPositions[size_t(lower)].push_back(int(m_plain.size()));
             m_plain.push_back(lower);
+            std::vector<unsigned char>& bytes = lower >= 'a' && lower <= 'z' ? m_plainLetters : m_plainOthers;
+            if (std::find(bytes.cbegin(), bytes.cend(), lower) == bytes.cend()) {
+                bytes.push_back(static_cast<unsigned char>(lower));
+            }
+        }
+        // Characters from U+2200 on stand for no letter, and accents are written below U+10000.
+        for (int byte = 0x80; byte < 0xC0; ++byte) {
+            m_plainHighUtf8[size_t(byte)] = true;
+        }
+        for (const unsigned char lead : {0xCC, 0xCD, 0xE1, 0xE2, 0xEF}) {
+            m_plainHighUtf8[lead] = true;
+        }
+        for (char32_t c = 0x80; c < kPlainLetterLimit; ++c) {
+            const char plain = plainLetter(c);
+            if (plain != 0 &&
+                std::find(m_plainLetters.cbegin(), m_plainLetters.cend(), plain) != m_plainLetters.cend()) {
+                m_plainHighUtf8[c < 0x800 ? 0xC0 | (c >> 6) : 0xE0 | (c >> 12)] = true;
+            }
+        }
+        for (int byte = 0x80; byte < 0x100; ++byte) {
+            const char plain = plainLetter(windows1252Table()[size_t(byte)]);
+            m_plainHigh1252[size_t(byte)] =
+                plain != 0 && std::find(m_plainLetters.cbegin(), m_plainLetters.cend(), plain) != m_plainLetters.cend();
         }
         // Which ASCII characters may stand beside each character of the needle in a match: the
         // needle's neighbours (both cases), and at its ends anything; a byte 0 stands for the text's end.
@@ -494,6 +518,92 @@ bool TextNeedle::plainFits(char32_t c, char n)
         return (c >= 'A' && c <= 'Z' ? char(c | 0x20) : char(c)) == n;
     }
     return n >= 'a' && n <= 'z' && plainLetter(c) == n;
+}
+
+bool TextNeedle::plainRunIn(QByteArrayView bytes) const
+{
+#if defined(__SSE2__)
+    // Bytes of a match: ASCII characters that fit a character of the needle, and bytes of the other
+    // characters that may stand for one or follow it as an accent. Too many kinds to compare: no test.
+    if (m_plainLetters.size() + m_plainOthers.size() > 16) {
+        return true;
+    }
+    const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    // One bit per byte that may belong to a match, 64 bytes at a time: read as UTF-8 and as Windows-1252.
+    struct Masks
+    {
+        quint64 utf8 = 0;
+        quint64 windows1252 = 0;
+    };
+    const auto masksAt = [&](qsizetype at) {
+        quint64 ascii = 0;
+        quint64 high = 0;
+        if (at + 64 <= n) {
+            for (int part = 0; part < 4; ++part) {
+                const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at + part * 16));
+                const __m128i folded = _mm_or_si128(block, _mm_set1_epi8(0x20));
+                __m128i fits = _mm_setzero_si128();
+                for (const unsigned char c : m_plainLetters) {
+                    fits = _mm_or_si128(fits, _mm_cmpeq_epi8(folded, _mm_set1_epi8(char(c))));
+                }
+                for (const unsigned char c : m_plainOthers) {
+                    fits = _mm_or_si128(fits, _mm_cmpeq_epi8(block, _mm_set1_epi8(char(c))));
+                }
+                ascii |= quint64(unsigned(_mm_movemask_epi8(fits))) << (part * 16);
+                high |= quint64(unsigned(_mm_movemask_epi8(block))) << (part * 16);
+            }
+        } else {
+            for (qsizetype k = at; k < n; ++k) {
+                const unsigned char c = h[k];
+                const bool fits =
+                    c < 0x80 &&
+                    (std::find(m_plainLetters.cbegin(), m_plainLetters.cend(), c | 0x20) != m_plainLetters.cend() ||
+                     std::find(m_plainOthers.cbegin(), m_plainOthers.cend(), c) != m_plainOthers.cend());
+                ascii |= quint64(fits) << (k - at);
+                high |= quint64(c >= 0x80) << (k - at);
+            }
+        }
+        Masks masks{ascii, ascii};
+        for (; high != 0; high &= high - 1) {
+            const int k = std::countr_zero(high);
+            const unsigned char c = h[at + k];
+            masks.utf8 |= quint64(m_plainHighUtf8[c]) << k;
+            masks.windows1252 |= quint64(m_plainHigh1252[c]) << k;
+        }
+        return masks;
+    };
+    // Whether a run of run bits starts in current (next holds the 64 bits after it).
+    const int run = int(qMin<size_t>(m_plain.size(), 64));
+    const auto runStarts = [run](quint64 starts, quint64 hi) {
+        const auto keepRuns = [&](int shift) {
+            // starts &= starts >> shift, over the 128 bits of both words (0 < shift < 64).
+            starts &= (starts >> shift) | (hi << (64 - shift));
+            hi &= hi >> shift;
+        };
+        int length = 1;
+        while (length * 2 <= run) {
+            keepRuns(length);
+            length *= 2;
+        }
+        if (length < run) {
+            keepRuns(run - length);
+        }
+        return starts != 0;
+    };
+    Masks current = n > 0 ? masksAt(0) : Masks{};
+    for (qsizetype at = 0; at < n; at += 64) {
+        const Masks next = at + 64 < n ? masksAt(at + 64) : Masks{};
+        if (runStarts(current.utf8, next.utf8) || runStarts(current.windows1252, next.windows1252)) {
+            return true;
+        }
+        current = next;
+    }
+    return false;
+#else
+    Q_UNUSED(bytes);
+    return true;
+#endif
 }
 
 bool TextNeedle::plainMatchAt(QStringView haystack, qsizetype i) const
@@ -871,6 +981,11 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
     // Without a mark the bytes are UTF-8 when valid, else Windows-1252. ASCII bytes are the same
     // characters either way, and no other Windows-1252 character folds into ASCII.
     if (m_ascii) {
+        // Read either way, a match is a run of bytes that may belong to it, as long as the needle at
+        // least: most files that miss have none.
+        if (m_ignoreAccents && !plainRunIn(bytes)) {
+            return false;
+        }
         if (findFixed(bytes)) {
             return true;
         }

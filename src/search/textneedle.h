@@ -70,6 +70,8 @@ private:
     // Searches that ignore accents (a needle of plain ASCII text only).
     static bool plainFits(char32_t c, char n);
     bool plainMatchAt(QStringView haystack, qsizetype i) const;
+    // Whether the bytes hold a run as long as the needle of bytes a match may be made of.
+    bool plainRunIn(QByteArrayView bytes) const;
     bool foundIgnoringAccents(QStringView haystack) const;
     // The bytes of UTF-8 (utf8) or of Windows-1252 text. UTF-8 not yet validated is checked when it
     // matters (with checkAll: every sequence passed on the way, so a miss also says the bytes are valid);
@@ -81,6 +83,14 @@ private:
     // The needle with its ASCII letters in lower case, and the places of each character in it.
     std::string m_plain;
     std::array<std::vector<int>, 128> m_plainPositions;
+    // The needle's characters as bytes in the text: each in lower case, letters also matching their
+    // upper case (compared with bit 5 set).
+    std::vector<unsigned char> m_plainLetters;
+    std::vector<unsigned char> m_plainOthers;
+    // The bytes from 0x80 on that may belong to a match: in UTF-8 (continuation bytes, the lead bytes
+    // of accented forms of the needle's letters and of accents) and in Windows-1252 (the letters).
+    std::array<bool, 256> m_plainHighUtf8{};
+    std::array<bool, 256> m_plainHigh1252{};
     // Pairs of ASCII characters (a, b), 128 x 128 bits.
     struct PairSet
     {
