@@ -18,11 +18,11 @@ PadsListWriter::~PadsListWriter()
     }
 }
 
-void PadsListWriter::post(const QString& path, const QByteArray& bytes)
+void PadsListWriter::post(const QString& path, const QList<QByteArray>& pieces)
 {
     {
         std::unique_lock lock(m_mutex);
-        m_pending = Job{path, bytes};
+        m_pending = Job{path, pieces};
         if (!m_thread.joinable()) {
             m_thread = std::thread([this] { run(); });
         }
@@ -50,7 +50,7 @@ void PadsListWriter::run()
         lock.unlock();
         QString error;
         try {
-            WriteBytesToNewFile_5x(job.path, job.bytes);
+            WritePiecesToNewFile_5x(job.path, job.pieces);
         } catch (const AppError& e) {
             error = e.message();
         }

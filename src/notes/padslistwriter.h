@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <condition_variable>
@@ -24,7 +25,8 @@ public:
     PadsListWriter(const PadsListWriter&) = delete;
     PadsListWriter& operator=(const PadsListWriter&) = delete;
 
-    void post(const QString& path, const QByteArray& bytes);
+    // The file's bytes are the pieces one after the other.
+    void post(const QString& path, const QList<QByteArray>& pieces);
     // Blocks until every write asked for so far is done.
     void waitForIdle();
 
@@ -32,7 +34,7 @@ private:
     struct Job
     {
         QString path;
-        QByteArray bytes;
+        QList<QByteArray> pieces;
     };
     void run();
 

@@ -432,7 +432,7 @@ void PadStore::LoadPads()
     m_byFile.clear();
     m_newNameFloor = 1;
     m_savedKnown = false;
-    m_savedBytes.clear();
+    m_saved.clear();
     m_loadedCleanly = true;
     m_keepListFile = false;
 
@@ -660,7 +660,7 @@ void PadStore::LoadPads()
             }
         }
         // Kept as the file's bytes: at 20,000 notes its lines would hold several times the memory.
-        m_savedBytes = bytes;
+        m_saved = {bytes};
         m_savedKnown = true;
     }
 
@@ -759,22 +759,39 @@ void PadStore::applyKey(TPadEntry& pad, const QString& key, const QString& value
     }
 }
 
-QByteArray PadStore::PadsFileBytes(bool saveNotes)
+QList<QByteArray> PadStore::PadsFilePieces(bool saveNotes)
 {
-    QByteArray bytes;
-    // The list is rewritten after every add, rename and delete: one buffer of the last list's size,
-    // filled from the blocks kept encoded, costs a copy of the file rather than 200,000 strings.
-    bytes.reserve(m_listSizeHint + 4096);
-    bytes += "\xEF\xBB\xBF[pads Count]\r\n";
-    bytes += QByteArray::number(m_tree.size());
-    bytes += "\r\n[pads list]\r\n";
-    qsizetype lastLine = bytes.size();
+    // The list is rewritten after every add, rename and delete: it is handed out as the head (the
+    // counts and the tree) followed by the blocks the notes keep encoded, so a write at 20,000 notes
+    // neither builds 200,000 lines nor copies the blocks into one buffer.
+    QList<QByteArray> pieces;
+    pieces.reserve(qsizetype(m_entries.size()) + 1);
+    QByteArray head;
+    head.reserve(m_headSizeHint + 256);
+    head += "\xEF\xBB\xBF[pads Count]\r\n";
+    head += QByteArray::number(m_tree.size());
+    head += "\r\n[pads list]\r\n";
+    qsizetype lastLine = head.size();
     for (const QString& name : m_tree) {
-        lastLine = bytes.size();
-        bytes += name.toUtf8();
-        bytes += "\r\n";
+        lastLine = head.size();
+        // Most names are plain ASCII: copied as they are, without a conversion of their own.
+        head.resize(lastLine + name.size());
+        char* out = head.data() + lastLine;
+        bool ascii = true;
+        for (const QChar c : name) {
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+            *out++ = char(c.unicode());
+        }
+        if (!ascii) {
+            head.truncate(lastLine);
+            head += name.toUtf8();
+        }
+        head += "\r\n";
     }
-    bool anyBlock = false;
+    pieces.append(head);
     for (const auto& padPtr : m_entries) {
         TPadEntry& pad = *padPtr;
         if (!pad.hasName()) {
@@ -811,14 +828,28 @@ QByteArray PadStore::PadsFileBytes(bool saveNotes)
                                  (pad.visible ? u'1' : u'0') + QStringLiteral("\r\n");
             block.bytes = text.toUtf8();
         }
-        bytes += block.bytes;
-        anyBlock = true;
+        pieces.append(block.bytes);
     }
     // As the lines are written: a last empty line is left out.
-    if (!anyBlock && !m_tree.isEmpty() && m_tree.constLast().isEmpty()) {
-        bytes.truncate(lastLine);
+    if (pieces.size() == 1 && !m_tree.isEmpty() && m_tree.constLast().isEmpty()) {
+        pieces.first().truncate(lastLine);
     }
-    m_listSizeHint = bytes.size();
+    m_headSizeHint = head.size();
+    return pieces;
+}
+
+QByteArray PadStore::PadsFileBytes(bool saveNotes)
+{
+    const QList<QByteArray> pieces = PadsFilePieces(saveNotes);
+    qsizetype size = 0;
+    for (const QByteArray& piece : pieces) {
+        size += piece.size();
+    }
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QByteArray& piece : pieces) {
+        bytes += piece;
+    }
     return bytes;
 }
 
@@ -827,35 +858,65 @@ QStringList PadStore::PadsFileLines(bool saveNotes)
     return DecodeLines(PadsFileBytes(saveNotes));
 }
 
+namespace {
+// Whether two lists of pieces hold the same bytes, however they are cut.
+bool sameBytes(const QList<QByteArray>& a, const QList<QByteArray>& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    qsizetype atA = 0;
+    qsizetype atB = 0;
+    for (;;) {
+        while (i < a.size() && atA >= a.at(i).size()) {
+            ++i;
+            atA = 0;
+        }
+        while (j < b.size() && atB >= b.at(j).size()) {
+            ++j;
+            atB = 0;
+        }
+        if (i >= a.size() || j >= b.size()) {
+            return i >= a.size() && j >= b.size();
+        }
+        const qsizetype n = std::min(a.at(i).size() - atA, b.at(j).size() - atB);
+        if (std::memcmp(a.at(i).constData() + atA, b.at(j).constData() + atB, size_t(n)) != 0) {
+            return false;
+        }
+        atA += n;
+        atB += n;
+    }
+}
+} // namespace
+
 void PadStore::SavePads()
 {
-    const QByteArray bytes = PadsFileBytes();
+    const QList<QByteArray> pieces = PadsFilePieces();
     if (m_keepListFile) {
         return;
     }
     // The ".VALIDBAK" copy is left alone here: it keeps the last list that loaded cleanly.
     if (m_writer) {
-        m_writer->post(m_paths.padsFile, bytes);
+        m_writer->post(m_paths.padsFile, pieces);
     } else {
         m_savedKnown = false;
-        WriteBytesToNewFile_5x(m_paths.padsFile, bytes);
+        WritePiecesToNewFile_5x(m_paths.padsFile, pieces);
     }
-    m_savedBytes = bytes;
+    m_saved = pieces;
     m_savedKnown = true;
 }
 
 bool PadStore::SavePadsIfChanged()
 {
     waitForWrites();
-    const QByteArray bytes = PadsFileBytes(false);
+    const QList<QByteArray> pieces = PadsFilePieces(false);
     if (m_keepListFile ||
-        (m_savedKnown && !m_writeFailed && bytes == m_savedBytes && m_disk.exists(m_paths.padsFile))) {
+        (m_savedKnown && !m_writeFailed && sameBytes(pieces, m_saved) && m_disk.exists(m_paths.padsFile))) {
         return false;
     }
     m_savedKnown = false;
-    WriteBytesToNewFile_5x(m_paths.padsFile, bytes);
+    WritePiecesToNewFile_5x(m_paths.padsFile, pieces);
     m_writeFailed = false;
-    m_savedBytes = bytes;
+    m_saved = pieces;
     m_savedKnown = true;
     return true;
 }
@@ -1061,14 +1122,14 @@ void PadStore::step(const char* name) const
 void PadStore::writeListNow()
 {
     waitForWrites();
-    const QByteArray bytes = PadsFileBytes();
+    const QList<QByteArray> pieces = PadsFilePieces();
     if (m_keepListFile) {
         return;
     }
     m_savedKnown = false;
-    WriteBytesToNewFile_5x(m_paths.padsFile, bytes);
+    WritePiecesToNewFile_5x(m_paths.padsFile, pieces);
     m_writeFailed = false;
-    m_savedBytes = bytes;
+    m_saved = pieces;
     m_savedKnown = true;
 }
 

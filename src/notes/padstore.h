@@ -97,6 +97,8 @@ public:
     // The bytes of the pads list file for the current state (saves modified notes first, see SavePads,
     // unless saveNotes is false).
     QByteArray PadsFileBytes(bool saveNotes = true);
+    // The same in pieces that follow one another (see PadsFilePieces in the source).
+    QList<QByteArray> PadsFilePieces(bool saveNotes = true);
     // The same as lines.
     QStringList PadsFileLines(bool saveNotes = true);
     // Write the pads list file. A modified note is saved first; a closed one is also unloaded, an open
@@ -199,10 +201,11 @@ private:
     mutable int m_newNameFloor = 1;
     // Files directly in the data folder while loading (the older layout kept note files there).
     QSet<QString> m_oldLayoutFiles;
-    // What the pads list file holds now (as read or as last written), to skip writes that change nothing.
-    QByteArray m_savedBytes;
-    // The size of the last list built, to make the next one in a single allocation.
-    qsizetype m_listSizeHint = 0;
+    // What the pads list file holds now (as read or as last written, in pieces), to skip writes that
+    // change nothing.
+    QList<QByteArray> m_saved;
+    // The size of the last head of the list built, to make the next one in a single allocation.
+    qsizetype m_headSizeHint = 0;
     bool m_savedKnown = false;
     bool m_loadedCleanly = true;
     // A damaged list file that could not be kept aside is never written over.
