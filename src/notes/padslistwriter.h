@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 // Writes the pads list file on a thread of its own, so the notes page never waits for the disk.
 // Writes happen in the order they were asked for, each one atomic (the retrying file routine);
@@ -25,8 +26,9 @@ public:
     PadsListWriter(const PadsListWriter&) = delete;
     PadsListWriter& operator=(const PadsListWriter&) = delete;
 
-    // The file's bytes are the pieces one after the other.
-    void post(const QString& path, const QList<QByteArray>& pieces);
+    // The file's bytes are the pieces one after the other. afterWritten (may be empty) runs on the writer
+    // thread once this write or a newer one that replaced it is done, never after a failed write.
+    void post(const QString& path, const QList<QByteArray>& pieces, std::function<void()> afterWritten = {});
     // Blocks until every write asked for so far is done.
     void waitForIdle();
 
@@ -35,6 +37,7 @@ private:
     {
         QString path;
         QList<QByteArray> pieces;
+        std::vector<std::function<void()>> afterWritten;
     };
     void run();
 

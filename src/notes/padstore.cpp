@@ -1119,6 +1119,21 @@ void PadStore::step(const char* name) const
     }
 }
 
+void PadStore::postList(std::function<void()> afterWritten)
+{
+    const QList<QByteArray> pieces = PadsFilePieces();
+    if (m_keepListFile) {
+        // The damaged list is not written over; the files move as they would after a write.
+        if (afterWritten) {
+            afterWritten();
+        }
+        return;
+    }
+    m_writer->post(m_paths.padsFile, pieces, std::move(afterWritten));
+    m_saved = pieces;
+    m_savedKnown = true;
+}
+
 void PadStore::writeListNow()
 {
     waitForWrites();
@@ -1188,6 +1203,18 @@ int PadStore::RenamePad(TPadEntry& pad, const QString& newName, int treeIndex)
     }
     setName(pad, newName);
     setFile(pad, newPath);
+    if (m_writer) {
+        // The writer thread writes the list and only then takes the old name away; until then the file
+        // has both names, so a kill or a failed write still leaves the list naming the note's text. A
+        // failed write is reported by the writer; the next write (at the latest the close) tries again.
+        PadDisk* disk = &m_disk;
+        postList(moveFile ? std::function<void()>([disk, oldPath] { disk->remove(oldPath); })
+                          : std::function<void()>());
+        if (onRenamed) {
+            onRenamed(oldName, newName);
+        }
+        return treeIndex;
+    }
     try {
         writeListNow();
     } catch (const AppError& e) {
@@ -1228,6 +1255,19 @@ void PadStore::RetireNoteFile(TPadEntry& pad)
 {
     // The list goes first: until the file moves, it lies under its own name, unlisted, and "Get Deleted
     // Pads" offers it; a list still naming the note would otherwise find its file gone.
+    if (m_writer) {
+        // In that order on the writer thread; a failed write leaves the file where it is (reported there).
+        const QString file = pad.fn;
+        const QString retired = file.isEmpty() ? QString() : TimeStampedName(file + QStringLiteral(".del"));
+        PadDisk* disk = &m_disk;
+        postList([disk, file, retired] {
+            if (!file.isEmpty() && disk->isFile(file)) {
+                disk->makeFolder(QFileInfo(retired).absolutePath());
+                disk->rename(file, retired);
+            }
+        });
+        return;
+    }
     try {
         writeListNow();
     } catch (const AppError& e) {
