@@ -62,7 +62,19 @@ bool splitKeyValue(const QString& line, QString& key, QString& value)
     return true;
 }
 
-bool readInt(const QString& value, qint32& target)
+// The same without copying: key and value point into the line.
+bool splitKeyValue(QStringView line, QStringView& key, QStringView& value)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) {
+        return false;
+    }
+    key = line.left(eq).trimmed();
+    value = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+bool readInt(QStringView value, qint32& target)
 {
     bool ok = false;
     const int v = value.toInt(&ok);
@@ -364,8 +376,8 @@ QHash<QString, QStringList> blocksByHeader(const QStringList& lines)
 
 bool hasKey(const QStringList& block, QStringView wanted)
 {
-    QString key;
-    QString value;
+    QStringView key;
+    QStringView value;
     return std::any_of(block.cbegin(), block.cend(), [&](const QString& line) {
         return splitKeyValue(line, key, value) && key == wanted && !value.isEmpty();
     });
@@ -557,8 +569,8 @@ void PadStore::LoadPads()
         qsizetype chosen = -1;
         for (qsizetype c = 0; c < candidates.size() && chosen < 0; ++c) {
             for (const QString& blockLine : sections.at(candidates.at(c)).lines) {
-                QString key;
-                QString value;
+                QStringView key;
+                QStringView value;
                 if (splitKeyValue(blockLine, key, value) && key == u"name" && value == listed) {
                     chosen = c;
                     break;
@@ -696,24 +708,23 @@ void PadStore::LoadPads()
 void PadStore::LoadPad(TPadEntry& pad, const QStringList& lines, QStringList* problems)
 {
     for (const QString& line : lines) {
-        QString key;
-        QString value;
+        QStringView key;
+        QStringView value;
         if (splitKeyValue(line, key, value)) {
             applyKey(pad, key, value, line, problems);
         }
     }
 }
 
-void PadStore::applyKey(TPadEntry& pad, const QString& key, const QString& value, const QString& line,
-                        QStringList* problems)
+void PadStore::applyKey(TPadEntry& pad, QStringView key, QStringView value, const QString& line, QStringList* problems)
 {
     bool ok = true;
     if (key == u"name") {
         if (!value.isEmpty()) {
-            setName(pad, value);
+            setName(pad, value.toString());
         }
     } else if (key == u"filename") {
-        const QString file = FileNamePart(value);
+        const QString file = FileNamePart(value.toString());
         if (file.isEmpty()) {
             setFile(pad, QString());
             return;
@@ -735,7 +746,7 @@ void PadStore::applyKey(TPadEntry& pad, const QString& key, const QString& value
             m_disk.rename(m_paths.dataFolder + file, pad.fn);
         }
     } else if (key == u"color") {
-        const qint32 color = TextToColor(value, &ok);
+        const qint32 color = TextToColor(value.toString(), &ok);
         if (ok) {
             pad.color = color;
         }
@@ -748,7 +759,7 @@ void PadStore::applyKey(TPadEntry& pad, const QString& key, const QString& value
     } else if (key == u"height") {
         ok = readInt(value, pad._h);
     } else if (key == u"font") {
-        ok = ParseFontText(value, pad.font);
+        ok = ParseFontText(value.toString(), pad.font);
     } else if (key == u"state") {
         ok = readInt(value, pad.State);
     } else if (key == u"visible") {

@@ -178,7 +178,7 @@ private:
     bool ensureNoteFile(TPadEntry& pad);
     QString backupNameFor(const QString& noteFile) const;
     bool createEmptyFile(const QString& path) const;
-    void applyKey(TPadEntry& pad, const QString& key, const QString& value, const QString& line, QStringList* problems);
+    void applyKey(TPadEntry& pad, QStringView key, QStringView value, const QString& line, QStringList* problems);
     void step(const char* name) const;
     // Write the pads list now (after the background writes asked for), raising AppError on failure.
     void writeListNow();
