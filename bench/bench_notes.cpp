@@ -209,6 +209,25 @@ void BM_RenameNote(benchmark::State& state)
 }
 BENCHMARK(BM_RenameNote)->Arg(1000)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
+// The first rename after the notes were loaded: the pads list is written for the first time since.
+void BM_FirstRenameAfterLoad(benchmark::State& state)
+{
+    ManyNotes f(int(state.range(0)));
+    int n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.page->LoadPads();
+        f.select(int(state.range(0)) / 2);
+        QApplication::processEvents();
+        state.ResumeTiming();
+        TPadEntry* pad = f.page->store().FindPadByName(f.page->tvPads->currentItem()->text(0));
+        f.page->RenamePad(pad, QStringLiteral("renamed %1").arg(++n));
+        QApplication::processEvents();
+    }
+    state.counters["notes"] = double(state.range(0));
+}
+BENCHMARK(BM_FirstRenameAfterLoad)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // "Move Down" then "Move Up" on a note in the middle, as the buttons do it (two moves per round).
 void BM_MoveNoteDownAndUp(benchmark::State& state)
 {

@@ -16,7 +16,9 @@
 #include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
@@ -178,6 +180,11 @@ bool IsPassingFileError(int systemError)
 
 void WriteBytesToNewFile(const QString& path, const QByteArray& bytes)
 {
+    WritePiecesToNewFile(path, QList<QByteArray>{bytes});
+}
+
+void WritePiecesToNewFile(const QString& path, const QList<QByteArray>& pieces)
+{
     QFileInfo info(path);
     // A link is followed: the file it points to gets the new text, the link stays a link.
     QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
@@ -227,20 +234,45 @@ void WriteBytesToNewFile(const QString& path, const QByteArray& bytes)
         ::unlink(temporary.constData());
         fail(error);
     };
-    // Written in a loop: a write that stops part way (a disk filling up) is followed by one that says
-    // why ("No space left on device").
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, size_t(left));
+    // Written in a loop, up to IOV_MAX pieces a call: a write that stops part way (a disk filling up)
+    // is followed by one that says why ("No space left on device").
+    qsizetype piece = 0;
+    qsizetype offset = 0; // into pieces[piece]
+    std::vector<iovec> vectors;
+    for (;;) {
+        while (piece < pieces.size() && offset >= pieces.at(piece).size()) {
+            ++piece;
+            offset = 0;
+        }
+        if (piece >= pieces.size()) {
+            break;
+        }
+        vectors.clear();
+        for (qsizetype i = piece; i < pieces.size() && vectors.size() < size_t(IOV_MAX); ++i) {
+            const qsizetype from = i == piece ? offset : 0;
+            if (pieces.at(i).size() > from) {
+                vectors.push_back(
+                    {const_cast<char*>(pieces.at(i).constData()) + from, size_t(pieces.at(i).size() - from)});
+            }
+        }
+        const ssize_t written = ::writev(fd, vectors.data(), int(vectors.size()));
         if (written < 0 && errno == EINTR) {
             continue;
         }
         if (written <= 0) {
             failRemoving(written < 0 ? errno : ENOSPC);
         }
-        data += written;
-        left -= written;
+        qsizetype advance = written;
+        while (advance > 0) {
+            const qsizetype rest = pieces.at(piece).size() - offset;
+            if (advance < rest) {
+                offset += advance;
+                break;
+            }
+            advance -= rest;
+            ++piece;
+            offset = 0;
+        }
     }
     if (exists && ::fchmod(fd, existing.st_mode & 07777) != 0) {
         failRemoving(errno);
@@ -453,11 +485,11 @@ void WriteToNewFile_5x(const QString& path, const QStringList& lines)
     }
 }
 
-void WriteBytesToNewFile_5x(const QString& path, const QByteArray& bytes)
+void WritePiecesToNewFile_5x(const QString& path, const QList<QByteArray>& pieces)
 {
     std::optional<AppError> last;
     if (!retried(
-            g_retryPolicy.textPauseMs, [&] { WriteBytesToNewFile(path, bytes); }, &last)) {
+            g_retryPolicy.textPauseMs, [&] { WritePiecesToNewFile(path, pieces); }, &last)) {
         throw *last;
     }
 }

@@ -52,6 +52,9 @@ QString ReadText(const QString& path);
 
 // Replace the file with bytes written as they are (no byte order mark), atomically.
 void WriteBytesToNewFile(const QString& path, const QByteArray& bytes);
+// The same for the bytes of the pieces one after the other (a large file kept in parts is written
+// without joining them first).
+void WritePiecesToNewFile(const QString& path, const QList<QByteArray>& pieces);
 // The file's bytes; raises when it exists but cannot be read, empty when missing.
 QByteArray ReadBytes(const QString& path);
 
@@ -88,8 +91,8 @@ void WriteToNewFile(const QString& path, const QString& text);
 void WriteToNewFile_5x(const QString& path, const QString& text);
 // The same for a list of lines, written as SaveLines writes them.
 void WriteToNewFile_5x(const QString& path, const QStringList& lines);
-// The same for bytes, written as they are.
-void WriteBytesToNewFile_5x(const QString& path, const QByteArray& bytes);
+// WritePiecesToNewFile, retried.
+void WritePiecesToNewFile_5x(const QString& path, const QList<QByteArray>& pieces);
 // Append the text in UTF-8; a missing file is first created holding only a UTF-8 byte order mark.
 // Another writer of ours holding the file makes it fail (an exclusive lock while appending).
 void AppendToFile(const QString& path, const QString& text);

@@ -9,6 +9,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 PadDisk::Info PadDisk::info(const QString& path) const
@@ -56,6 +58,37 @@ bool PadDisk::createEmpty(const QString& path)
 
 QStringList PadDisk::files(const QString& folder, const QStringList& patterns, bool hidden) const
 {
+    if (patterns.isEmpty()) {
+        // Every file: read from the folder directly, as a listing of 20,000 note files through QDir costs
+        // a file information object per entry. The same names QDir gives: regular files and links to
+        // them, names starting with "." only when asked, sorted by name.
+        QStringList names;
+        const QByteArray path = QFile::encodeName(folder);
+        DIR* dir = ::opendir(path.constData());
+        if (!dir) {
+            return names;
+        }
+        const int fd = ::dirfd(dir);
+        while (const dirent* entry = ::readdir(dir)) {
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (!hidden || name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
+                continue;
+            }
+            bool regular = entry->d_type == DT_REG;
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+                struct stat st
+                {
+                };
+                regular = ::fstatat(fd, name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            }
+            if (regular) {
+                names.append(QFile::decodeName(name));
+            }
+        }
+        ::closedir(dir);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     QDir::Filters filters = QDir::Files;
     if (hidden) {
         filters |= QDir::Hidden;

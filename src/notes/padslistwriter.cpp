@@ -18,11 +18,17 @@ PadsListWriter::~PadsListWriter()
     }
 }
 
-void PadsListWriter::post(const QString& path, const QByteArray& bytes)
+void PadsListWriter::post(const QString& path, const QList<QByteArray>& pieces, std::function<void()> afterWritten)
 {
     {
         std::unique_lock lock(m_mutex);
-        m_pending = Job{path, bytes};
+        // A write still waiting is replaced, but what had to follow it follows the newer one.
+        std::vector<std::function<void()>> after =
+            m_pending ? std::move(m_pending->afterWritten) : std::vector<std::function<void()>>();
+        if (afterWritten) {
+            after.push_back(std::move(afterWritten));
+        }
+        m_pending = Job{path, pieces, std::move(after)};
         if (!m_thread.joinable()) {
             m_thread = std::thread([this] { run(); });
         }
@@ -50,12 +56,17 @@ void PadsListWriter::run()
         lock.unlock();
         QString error;
         try {
-            WriteBytesToNewFile_5x(job.path, job.bytes);
+            WritePiecesToNewFile_5x(job.path, job.pieces);
         } catch (const AppError& e) {
             error = e.message();
         }
         if (!error.isEmpty() && m_onError) {
             m_onError(error);
+        }
+        if (error.isEmpty()) {
+            for (const auto& after : job.afterWritten) {
+                after();
+            }
         }
         lock.lock();
         m_busy = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <condition_variable>
@@ -8,6 +9,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 // Writes the pads list file on a thread of its own, so the notes page never waits for the disk.
 // Writes happen in the order they were asked for, each one atomic (the retrying file routine);
@@ -24,7 +26,9 @@ public:
     PadsListWriter(const PadsListWriter&) = delete;
     PadsListWriter& operator=(const PadsListWriter&) = delete;
 
-    void post(const QString& path, const QByteArray& bytes);
+    // The file's bytes are the pieces one after the other. afterWritten (may be empty) runs on the writer
+    // thread once this write or a newer one that replaced it is done, never after a failed write.
+    void post(const QString& path, const QList<QByteArray>& pieces, std::function<void()> afterWritten = {});
     // Blocks until every write asked for so far is done.
     void waitForIdle();
 
@@ -32,7 +36,8 @@ private:
     struct Job
     {
         QString path;
-        QByteArray bytes;
+        QList<QByteArray> pieces;
+        std::vector<std::function<void()>> afterWritten;
     };
     void run();
 

@@ -63,7 +63,19 @@ bool splitKeyValue(const QString& line, QString& key, QString& value)
     return true;
 }
 
-bool readInt(const QString& value, qint32& target)
+// The same without copying: key and value point into the line.
+bool splitKeyValue(QStringView line, QStringView& key, QStringView& value)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) {
+        return false;
+    }
+    key = line.left(eq).trimmed();
+    value = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+bool readInt(QStringView value, qint32& target)
 {
     bool ok = false;
     const int v = value.toInt(&ok);
@@ -365,8 +377,8 @@ QHash<QString, QStringList> blocksByHeader(const QStringList& lines)
 
 bool hasKey(const QStringList& block, QStringView wanted)
 {
-    QString key;
-    QString value;
+    QStringView key;
+    QStringView value;
     return std::any_of(block.cbegin(), block.cend(), [&](const QString& line) {
         return splitKeyValue(line, key, value) && key == wanted && !value.isEmpty();
     });
@@ -433,7 +445,7 @@ void PadStore::LoadPads()
     m_byFile.clear();
     m_newNameFloor = 1;
     m_savedKnown = false;
-    m_savedBytes.clear();
+    m_saved.clear();
     m_loadedCleanly = true;
     m_keepListFile = false;
 
@@ -558,8 +570,8 @@ void PadStore::LoadPads()
         qsizetype chosen = -1;
         for (qsizetype c = 0; c < candidates.size() && chosen < 0; ++c) {
             for (const QString& blockLine : sections.at(candidates.at(c)).lines) {
-                QString key;
-                QString value;
+                QStringView key;
+                QStringView value;
                 if (splitKeyValue(blockLine, key, value) && key == u"name" && value == listed) {
                     chosen = c;
                     break;
@@ -661,7 +673,7 @@ void PadStore::LoadPads()
             }
         }
         // Kept as the file's bytes: at 20,000 notes its lines would hold several times the memory.
-        m_savedBytes = bytes;
+        m_saved = {bytes};
         m_savedKnown = true;
     }
 
@@ -697,24 +709,23 @@ void PadStore::LoadPads()
 void PadStore::LoadPad(TPadEntry& pad, const QStringList& lines, QStringList* problems)
 {
     for (const QString& line : lines) {
-        QString key;
-        QString value;
+        QStringView key;
+        QStringView value;
         if (splitKeyValue(line, key, value)) {
             applyKey(pad, key, value, line, problems);
         }
     }
 }
 
-void PadStore::applyKey(TPadEntry& pad, const QString& key, const QString& value, const QString& line,
-                        QStringList* problems)
+void PadStore::applyKey(TPadEntry& pad, QStringView key, QStringView value, const QString& line, QStringList* problems)
 {
     bool ok = true;
     if (key == u"name") {
         if (!value.isEmpty()) {
-            setName(pad, value);
+            setName(pad, value.toString());
         }
     } else if (key == u"filename") {
-        const QString file = FileNamePart(value);
+        const QString file = FileNamePart(value.toString());
         if (file.isEmpty()) {
             setFile(pad, QString());
             return;
@@ -736,7 +747,7 @@ void PadStore::applyKey(TPadEntry& pad, const QString& key, const QString& value
             m_disk.rename(m_paths.dataFolder + file, pad.fn);
         }
     } else if (key == u"color") {
-        const qint32 color = TextToColor(value, &ok);
+        const qint32 color = TextToColor(value.toString(), &ok);
         if (ok) {
             pad.color = color;
         }
@@ -749,7 +760,7 @@ void PadStore::applyKey(TPadEntry& pad, const QString& key, const QString& value
     } else if (key == u"height") {
         ok = readInt(value, pad._h);
     } else if (key == u"font") {
-        ok = ParseFontText(value, pad.font);
+        ok = ParseFontText(value.toString(), pad.font);
     } else if (key == u"state") {
         ok = readInt(value, pad.State);
     } else if (key == u"visible") {
@@ -760,22 +771,39 @@ void PadStore::applyKey(TPadEntry& pad, const QString& key, const QString& value
     }
 }
 
-QByteArray PadStore::PadsFileBytes(bool saveNotes)
+QList<QByteArray> PadStore::PadsFilePieces(bool saveNotes)
 {
-    QByteArray bytes;
-    // The list is rewritten after every add, rename and delete: one buffer of the last list's size,
-    // filled from the blocks kept encoded, costs a copy of the file rather than 200,000 strings.
-    bytes.reserve(m_listSizeHint + 4096);
-    bytes += "\xEF\xBB\xBF[pads Count]\r\n";
-    bytes += QByteArray::number(m_tree.size());
-    bytes += "\r\n[pads list]\r\n";
-    qsizetype lastLine = bytes.size();
+    // The list is rewritten after every add, rename and delete: it is handed out as the head (the
+    // counts and the tree) followed by the blocks the notes keep encoded, so a write at 20,000 notes
+    // neither builds 200,000 lines nor copies the blocks into one buffer.
+    QList<QByteArray> pieces;
+    pieces.reserve(qsizetype(m_entries.size()) + 1);
+    QByteArray head;
+    head.reserve(m_headSizeHint + 256);
+    head += "\xEF\xBB\xBF[pads Count]\r\n";
+    head += QByteArray::number(m_tree.size());
+    head += "\r\n[pads list]\r\n";
+    qsizetype lastLine = head.size();
     for (const QString& name : m_tree) {
-        lastLine = bytes.size();
-        bytes += name.toUtf8();
-        bytes += "\r\n";
+        lastLine = head.size();
+        // Most names are plain ASCII: copied as they are, without a conversion of their own.
+        head.resize(lastLine + name.size());
+        char* out = head.data() + lastLine;
+        bool ascii = true;
+        for (const QChar c : name) {
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+            *out++ = char(c.unicode());
+        }
+        if (!ascii) {
+            head.truncate(lastLine);
+            head += name.toUtf8();
+        }
+        head += "\r\n";
     }
-    bool anyBlock = false;
+    pieces.append(head);
     for (const auto& padPtr : m_entries) {
         TPadEntry& pad = *padPtr;
         if (!pad.hasName()) {
@@ -812,14 +840,28 @@ QByteArray PadStore::PadsFileBytes(bool saveNotes)
                                  (pad.visible ? u'1' : u'0') + QStringLiteral("\r\n");
             block.bytes = text.toUtf8();
         }
-        bytes += block.bytes;
-        anyBlock = true;
+        pieces.append(block.bytes);
     }
     // As the lines are written: a last empty line is left out.
-    if (!anyBlock && !m_tree.isEmpty() && m_tree.constLast().isEmpty()) {
-        bytes.truncate(lastLine);
+    if (pieces.size() == 1 && !m_tree.isEmpty() && m_tree.constLast().isEmpty()) {
+        pieces.first().truncate(lastLine);
     }
-    m_listSizeHint = bytes.size();
+    m_headSizeHint = head.size();
+    return pieces;
+}
+
+QByteArray PadStore::PadsFileBytes(bool saveNotes)
+{
+    const QList<QByteArray> pieces = PadsFilePieces(saveNotes);
+    qsizetype size = 0;
+    for (const QByteArray& piece : pieces) {
+        size += piece.size();
+    }
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QByteArray& piece : pieces) {
+        bytes += piece;
+    }
     return bytes;
 }
 
@@ -828,35 +870,65 @@ QStringList PadStore::PadsFileLines(bool saveNotes)
     return DecodeLines(PadsFileBytes(saveNotes));
 }
 
+namespace {
+// Whether two lists of pieces hold the same bytes, however they are cut.
+bool sameBytes(const QList<QByteArray>& a, const QList<QByteArray>& b)
+{
+    qsizetype i = 0;
+    qsizetype j = 0;
+    qsizetype atA = 0;
+    qsizetype atB = 0;
+    for (;;) {
+        while (i < a.size() && atA >= a.at(i).size()) {
+            ++i;
+            atA = 0;
+        }
+        while (j < b.size() && atB >= b.at(j).size()) {
+            ++j;
+            atB = 0;
+        }
+        if (i >= a.size() || j >= b.size()) {
+            return i >= a.size() && j >= b.size();
+        }
+        const qsizetype n = std::min(a.at(i).size() - atA, b.at(j).size() - atB);
+        if (std::memcmp(a.at(i).constData() + atA, b.at(j).constData() + atB, size_t(n)) != 0) {
+            return false;
+        }
+        atA += n;
+        atB += n;
+    }
+}
+} // namespace
+
 void PadStore::SavePads()
 {
-    const QByteArray bytes = PadsFileBytes();
+    const QList<QByteArray> pieces = PadsFilePieces();
     if (m_keepListFile) {
         return;
     }
     // The ".VALIDBAK" copy is left alone here: it keeps the last list that loaded cleanly.
     if (m_writer) {
-        m_writer->post(m_paths.padsFile, bytes);
+        m_writer->post(m_paths.padsFile, pieces);
     } else {
         m_savedKnown = false;
-        WriteBytesToNewFile_5x(m_paths.padsFile, bytes);
+        WritePiecesToNewFile_5x(m_paths.padsFile, pieces);
     }
-    m_savedBytes = bytes;
+    m_saved = pieces;
     m_savedKnown = true;
 }
 
 bool PadStore::SavePadsIfChanged()
 {
     waitForWrites();
-    const QByteArray bytes = PadsFileBytes(false);
+    const QList<QByteArray> pieces = PadsFilePieces(false);
     if (m_keepListFile ||
-        (m_savedKnown && !m_writeFailed && bytes == m_savedBytes && m_disk.exists(m_paths.padsFile))) {
+        (m_savedKnown && !m_writeFailed && sameBytes(pieces, m_saved) && m_disk.exists(m_paths.padsFile))) {
         return false;
     }
     m_savedKnown = false;
-    WriteBytesToNewFile_5x(m_paths.padsFile, bytes);
+    WritePiecesToNewFile_5x(m_paths.padsFile, pieces);
     m_writeFailed = false;
-    m_savedBytes = bytes;
+    m_saved = pieces;
     m_savedKnown = true;
     return true;
 }
@@ -1084,17 +1156,32 @@ void PadStore::step(const char* name) const
     }
 }
 
+void PadStore::postList(std::function<void()> afterWritten)
+{
+    const QList<QByteArray> pieces = PadsFilePieces();
+    if (m_keepListFile) {
+        // The damaged list is not written over; the files move as they would after a write.
+        if (afterWritten) {
+            afterWritten();
+        }
+        return;
+    }
+    m_writer->post(m_paths.padsFile, pieces, std::move(afterWritten));
+    m_saved = pieces;
+    m_savedKnown = true;
+}
+
 void PadStore::writeListNow()
 {
     waitForWrites();
-    const QByteArray bytes = PadsFileBytes();
+    const QList<QByteArray> pieces = PadsFilePieces();
     if (m_keepListFile) {
         return;
     }
     m_savedKnown = false;
-    WriteBytesToNewFile_5x(m_paths.padsFile, bytes);
+    WritePiecesToNewFile_5x(m_paths.padsFile, pieces);
     m_writeFailed = false;
-    m_savedBytes = bytes;
+    m_saved = pieces;
     m_savedKnown = true;
 }
 
@@ -1153,6 +1240,18 @@ int PadStore::RenamePad(TPadEntry& pad, const QString& newName, int treeIndex)
     }
     setName(pad, newName);
     setFile(pad, newPath);
+    if (m_writer) {
+        // The writer thread writes the list and only then takes the old name away; until then the file
+        // has both names, so a kill or a failed write still leaves the list naming the note's text. A
+        // failed write is reported by the writer; the next write (at the latest the close) tries again.
+        PadDisk* disk = &m_disk;
+        postList(moveFile ? std::function<void()>([disk, oldPath] { disk->remove(oldPath); })
+                          : std::function<void()>());
+        if (onRenamed) {
+            onRenamed(oldName, newName);
+        }
+        return treeIndex;
+    }
     try {
         writeListNow();
     } catch (const AppError& e) {
@@ -1193,6 +1292,19 @@ void PadStore::RetireNoteFile(TPadEntry& pad)
 {
     // The list goes first: until the file moves, it lies under its own name, unlisted, and "Get Deleted
     // Pads" offers it; a list still naming the note would otherwise find its file gone.
+    if (m_writer) {
+        // In that order on the writer thread; a failed write leaves the file where it is (reported there).
+        const QString file = pad.fn;
+        const QString retired = file.isEmpty() ? QString() : TimeStampedName(file + QStringLiteral(".del"));
+        PadDisk* disk = &m_disk;
+        postList([disk, file, retired] {
+            if (!file.isEmpty() && disk->isFile(file)) {
+                disk->makeFolder(QFileInfo(retired).absolutePath());
+                disk->rename(file, retired);
+            }
+        });
+        return;
+    }
     try {
         writeListNow();
     } catch (const AppError& e) {

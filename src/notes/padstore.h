@@ -103,6 +103,8 @@ public:
     // The bytes of the pads list file for the current state (saves modified notes first, see SavePads,
     // unless saveNotes is false).
     QByteArray PadsFileBytes(bool saveNotes = true);
+    // The same in pieces that follow one another (see PadsFilePieces in the source).
+    QList<QByteArray> PadsFilePieces(bool saveNotes = true);
     // The same as lines.
     QStringList PadsFileLines(bool saveNotes = true);
     // Write the pads list file. A modified note is saved first; a closed one is also unloaded, an open
@@ -152,14 +154,17 @@ public:
     // index renamed. The file first gets its new name as a second name (a hard link, or a copy where
     // the disk has none), then the list naming it is written, then the old name goes: after a kill at
     // any moment the list names a file holding the note's text. When the new name cannot be made or
-    // the list cannot be written nothing changes and AppError is raised.
+    // the list cannot be written nothing changes and AppError is raised. With background writes the list
+    // and the removal of the old name follow on the writer thread, and a failed write is reported there
+    // (the note keeps its new name; the list still names the old file, which keeps the text).
     int RenamePad(TPadEntry& pad, const QString& newName, int treeIndex = -1);
     // Exchange the node at index with its neighbour; false when there is none.
     bool MoveTreeNode(int index, int delta);
 
     // Write the pads list without the deleted note, then move its file to its time-stamped ".del"
     // name: a kill in between leaves the text under the note's file name, listed by GetDeletedPads.
-    // When the list cannot be written the file stays where it is and AppError is raised.
+    // When the list cannot be written the file stays where it is and AppError is raised. With background
+    // writes both steps follow on the writer thread (a failure is reported there).
     void RetireNoteFile(TPadEntry& pad);
     // Note files in the note folder that neither the pads list file nor a note mentions, retired ".del"
     // files of deleted notes included. Second names a killed rename or delete left (hard links of a
@@ -182,10 +187,13 @@ private:
     bool ensureNoteFile(TPadEntry& pad);
     QString backupNameFor(const QString& noteFile) const;
     bool createEmptyFile(const QString& path) const;
-    void applyKey(TPadEntry& pad, const QString& key, const QString& value, const QString& line, QStringList* problems);
+    void applyKey(TPadEntry& pad, QStringView key, QStringView value, const QString& line, QStringList* problems);
     void step(const char* name) const;
     // Write the pads list now (after the background writes asked for), raising AppError on failure.
     void writeListNow();
+    // Hand the pads list to the writer thread, which runs afterWritten (file moves; on that thread)
+    // once the list is on disk, and not when the write failed.
+    void postList(std::function<void()> afterWritten);
     // Keep a list file that did not load cleanly as "<file>.unreadable-<time>"; the copy's path, or
     // empty when none was needed or it failed (failed is then set).
     QString keepDamagedList(const QByteArray& bytes, bool& failed);
@@ -208,10 +216,11 @@ private:
     mutable int m_newNameFloor = 1;
     // Files directly in the data folder while loading (the older layout kept note files there).
     QSet<QString> m_oldLayoutFiles;
-    // What the pads list file holds now (as read or as last written), to skip writes that change nothing.
-    QByteArray m_savedBytes;
-    // The size of the last list built, to make the next one in a single allocation.
-    qsizetype m_listSizeHint = 0;
+    // What the pads list file holds now (as read or as last written, in pieces), to skip writes that
+    // change nothing.
+    QList<QByteArray> m_saved;
+    // The size of the last head of the list built, to make the next one in a single allocation.
+    qsizetype m_headSizeHint = 0;
     bool m_savedKnown = false;
     bool m_loadedCleanly = true;
     // A damaged list file that could not be kept aside is never written over.

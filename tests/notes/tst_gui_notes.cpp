@@ -141,6 +141,8 @@ private slots:
         m_dialogs->queueInput(" Shopping ");
         page->bRenamePadClick();
         QCOMPARE(pad("Shopping")->fn, notes() + "notepad_Shopping.txt");
+        // The old name goes once the list naming the new one is written (on the writer thread).
+        page->store().waitForWrites();
         QVERIFY(QFile::exists(notes() + "notepad_Shopping.txt"));
         QVERIFY(!QFile::exists(notes() + "notepad_note_1.txt"));
         QCOMPARE(node(0)->text(0), QString("Shopping"));
@@ -191,6 +193,7 @@ private slots:
         QTest::keyClick(page->tvPads, Qt::Key_Delete);
         QVERIFY(!pad("note_1"));
         QCOMPARE(page->tvPads->topLevelItemCount(), 0);
+        page->store().waitForWrites();
         QVERIFY(!QFile::exists(file));
         const QStringList retired = QDir(notes()).entryList({"*.del"}, QDir::Files);
         QCOMPARE(retired.size(), 1);
@@ -241,9 +244,9 @@ private slots:
                  QString("Are you sure you want to delete note \"note_2\"?"));
         QCOMPARE(page->store().tree(), QStringList{"note_3"});
         QVERIFY(!pad("note_2"));
-        QVERIFY(!QFile::exists(second));
         QVERIFY(pad("note_3"));
         page->store().waitForWrites();
+        QVERIFY(!QFile::exists(second));
         QCOMPARE(LoadLines(page->store().paths().padsFile).mid(2, 2), (QStringList{"[pads list]", "note_3"}));
     }
 

@@ -998,6 +998,58 @@ private slots:
         m_env->resetDataFolder();
     }
 
+    // With background writes (the notes page) a rename or delete whose list write fails on a full disk is
+    // reported, and the file is neither unnamed nor retired: once the list can be written the note has
+    // its new name with its text, or the deleted note's text is offered among the deleted notes.
+    void fullDiskInBackgroundKeepsTheText_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QStringList>("deleted");
+        QTest::newRow("rename") << "rename" << QStringList{"memo2=memo text"} << QStringList{};
+        QTest::newRow("delete") << "delete" << QStringList{} << QStringList{"notepad_memo.txt"};
+    }
+    void fullDiskInBackgroundKeepsTheText()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, deleted);
+        FullDisk disk(256);
+        RIZOZ_REQUIRE_FULL_DISK(disk);
+        SetAppSettingsFolder(disk.path() + "data/");
+        {
+            QStringList reports;
+            PadStore store;
+            store.LoadPads();
+            store.writeInBackground([&reports](const QString& message) { reports.append(message); });
+            TPadEntry& memo = store.AddPad();
+            SaveLines({"memo text"}, memo.fn);
+            store.RenamePad(memo, "memo");
+            store.waitForWrites();
+            const QByteArray list = fileBytes(store.paths().padsFile);
+            disk.fill();
+            if (operation == "rename") {
+                store.RenamePad(memo, "memo2");
+            } else {
+                store.DeletePad(0);
+            }
+            store.waitForWrites();
+            QCOMPARE(reports.size(), 1);
+            QVERIFY2(reports.first().contains("No space left"), qPrintable(reports.first()));
+            QCOMPARE(fileBytes(store.paths().padsFile), list);
+            QCOMPARE(LoadLines(disk.path() + "data/ReradAzev/notepad_memo.txt"), QStringList{"memo text"});
+            disk.release();
+            QVERIFY(store.SavePadsIfChanged());
+        }
+        PadStore next;
+        next.LoadPads();
+        QCOMPARE(namesAndTexts(next), expected);
+        QCOMPARE(next.GetDeletedPads(), deleted);
+        // No second name of the renamed note's file is left behind.
+        QCOMPARE(QDir(disk.path() + "data/ReradAzev/").entryList(QDir::Files).size(), 1);
+        m_env->resetDataFolder();
+    }
+
     // Only the files "Get Deleted Pads" offers can be recovered, each once: a line typed twice or a
     // name that never existed makes no empty note.
     void recoverTakesOnlyOfferedFiles()

@@ -137,6 +137,9 @@ void PadsPage::buildControls()
     tvPads->setObjectName(QStringLiteral("tvPads"));
     tvPads->setHeaderHidden(true);
     tvPads->setRootIsDecorated(false);
+    // Every node is one line of the same font with the same icon: with this the tree never measures
+    // its 20,000 nodes one by one to select, scroll to or show one.
+    tvPads->setUniformRowHeights(true);
     tvPads->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     tvPads->setContextMenuPolicy(Qt::CustomContextMenu);
     tvPads->installEventFilter(this);
