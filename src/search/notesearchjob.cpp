@@ -6,9 +6,6 @@
 #include <QWaitCondition>
 
 #include <atomic>
-#include <cerrno>
-#include <sys/resource.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -16,47 +13,30 @@ namespace {
 // cancelled, large enough that the shared counter is not touched per file.
 constexpr qsizetype kNotesPerChunk = 16;
 
-// Helpers that live as long as the program, one per core, in two pools. The first helper of a search
-// reads at the program's own priority, as a single-threaded grep would: a busy machine slows it no more
-// than any other program. The others use the spare cores but give way to the window's thread: while it
-// handles input and paints they get little of the processor, and all of it when the window is idle
-// (Linux weighs each thread by its own nice value, and a raised one cannot be lowered again, hence the
-// second pool).
-QThreadPool& newPool(int threads)
+// Helpers that live as long as the program, one per core: the window's thread only waits for the
+// result, so every core may read notes.
+QThreadPool& jobPool()
 {
-    auto* pool = new QThreadPool;
-    pool->setMaxThreadCount(threads);
-    pool->setExpiryTimeout(-1);
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
+        p->setExpiryTimeout(-1);
+        return p;
+    }();
     return *pool;
 }
-
-QThreadPool& firstHelperPool()
-{
-    static QThreadPool& pool = newPool(1);
-    return pool;
-}
-
-QThreadPool& spareHelperPool()
-{
-    static QThreadPool& pool = newPool(qMax(1, QThread::idealThreadCount() - 1));
-    return pool;
-}
-
-void yieldToTheWindow()
-{
-    thread_local bool lowered = false;
-    if (lowered) {
-        return;
-    }
-    lowered = true;
-    const pid_t thread = gettid();
-    errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, id_t(thread));
-    if (errno == 0) {
-        setpriority(PRIO_PROCESS, id_t(thread), qMin(nice + 10, 19));
-    }
-}
 } // namespace
+
+bool NoteContains(const NoteSource& note, const TextNeedle& needle, QByteArray& buffer)
+{
+    if (note.name.isEmpty()) {
+        return false;
+    }
+    if (note.text) {
+        return needle.foundIn(*note.text);
+    }
+    return !note.filePath.isEmpty() && ReadWholeFile(note.filePath, buffer) && needle.foundInFileBytes(buffer);
+}
 
 struct NoteSearchJob::State
 {
@@ -78,17 +58,6 @@ struct NoteSearchJob::State
     bool done = false;      // the result is complete; guarded by mutex
     bool reported = false;  // onDone has returned; guarded by mutex
 
-    bool contains(const NoteSource& note, QByteArray& buffer) const
-    {
-        if (note.name.isEmpty()) {
-            return false;
-        }
-        if (note.text) {
-            return needle.foundIn(*note.text);
-        }
-        return !note.filePath.isEmpty() && ReadWholeFile(note.filePath, buffer) && needle.foundInFileBytes(buffer);
-    }
-
     void work()
     {
         QByteArray buffer;
@@ -100,7 +69,7 @@ struct NoteSearchJob::State
             }
             const qsizetype end = qMin(begin + kNotesPerChunk, count);
             for (qsizetype i = begin; i < end && !cancel.load(std::memory_order_relaxed); ++i) {
-                if (contains(notes.at(i), buffer)) {
+                if (NoteContains(notes.at(i), needle, buffer)) {
                     hits[size_t(i)] = 1;
                     found.fetch_add(1, std::memory_order_relaxed);
                 }
@@ -142,24 +111,19 @@ NoteSearchJob::~NoteSearchJob()
 
 void NoteSearchJob::start(std::function<void()> onDone)
 {
+    QThreadPool& pool = jobPool();
     // No more helpers than chunks: a few notes are searched by one.
     const qsizetype chunks = (m_state->notes.size() + kNotesPerChunk - 1) / kNotesPerChunk;
-    const int spare = QThread::idealThreadCount() > 1 ? spareHelperPool().maxThreadCount() : 0;
-    const int helpers = int(qBound(qsizetype(1), chunks, qsizetype(1 + spare)));
+    const int helpers = int(qBound(qsizetype(1), chunks, qsizetype(pool.maxThreadCount())));
     {
         QMutexLocker lock(&m_state->mutex);
         m_state->onDone = std::move(onDone);
         m_state->helpersRunning = helpers;
         m_state->started = true;
     }
-    // Each helper keeps the state alive: it outlives the job object if need be.
-    firstHelperPool().start([state = m_state] {
-        state->work();
-        state->helperDone();
-    });
-    for (int i = 1; i < helpers; ++i) {
-        spareHelperPool().start([state = m_state] {
-            yieldToTheWindow();
+    for (int i = 0; i < helpers; ++i) {
+        // Each helper keeps the state alive: it outlives the job object if need be.
+        pool.start([state = m_state] {
             state->work();
             state->helperDone();
         });
@@ -209,4 +173,9 @@ QStringList NoteSearchJob::names() const
         }
     }
     return names;
+}
+
+const TextNeedle& NoteSearchJob::needle() const
+{
+    return m_state->needle;
 }

@@ -237,7 +237,7 @@ private slots:
 
     // Many notes are read in the background: the task list's and the draft pad's results show at once,
     // the notes' follow in pad list order. A search started or cleared meanwhile drops the older one's
-    // notes; a note renamed meanwhile shows with its new name.
+    // notes; a note renamed meanwhile (its file moves) is still found, under its new name.
     void manyNotesFollowTheFrame()
     {
         QList<QPair<QString, QString>> notes;

@@ -8,18 +8,28 @@
 #include "search/notesearchjob.h"
 #include "search/textneedle.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTextCursor>
 #include <QToolButton>
 
 namespace {
 // Progress repaints of the counting label, at most this often.
 constexpr qint64 kProgressRepaintMs = 40;
+
+// Starts the helpers of the background search numbered generation.
+struct StartNotesEvent : QEvent
+{
+    static inline const Type kType = Type(registerEventType());
+    explicit StartNotesEvent(quint64 g) : QEvent(kType), generation(g) {}
+    quint64 generation;
+};
 
 TTovanaLinkLabel* link(QWidget* parent, const char* name, const QString& text)
 {
@@ -247,13 +257,26 @@ void SearchPanel::searchNotesInBackground(const QString& boxText, SearchPlaces p
 
     m_renamedWhileSearching.clear();
     m_notesJob = std::make_unique<NoteSearchJob>(notes, TextNeedle(boxText.trimmed(), places.ignoreAccents));
-    const quint64 generation = ++m_searchGeneration;
-    m_notesJob->start([this, generation] {
-        // On a helper thread: the panel outlives the job (its destructor waits), so posting is safe.
-        QMetaObject::invokeMethod(
-            this, [this, generation] { notesSearchDone(generation); }, Qt::QueuedConnection);
-    });
-    m_progressTimer.start();
+    // The helpers start once the window has painted what changed: they would take the cores that
+    // frame needs. Posted with low priority, the start comes after the pending layout and paint.
+    QCoreApplication::postEvent(this, new StartNotesEvent(++m_searchGeneration), Qt::LowEventPriority);
+}
+
+bool SearchPanel::event(QEvent* event)
+{
+    if (event->type() != StartNotesEvent::kType) {
+        return QWidget::event(event);
+    }
+    const quint64 generation = static_cast<StartNotesEvent*>(event)->generation;
+    if (generation == m_searchGeneration && m_notesJob) {
+        m_notesJob->start([this, generation] {
+            // On a helper thread: the panel outlives the job (its destructor waits), so posting is safe.
+            QMetaObject::invokeMethod(
+                this, [this, generation] { notesSearchDone(generation); }, Qt::QueuedConnection);
+        });
+        m_progressTimer.start();
+    }
+    return true;
 }
 
 void SearchPanel::notesSearchDone(quint64 generation)
@@ -263,12 +286,28 @@ void SearchPanel::notesSearchDone(quint64 generation)
     }
     m_progressTimer.stop();
     QStringList names = m_notesJob->names();
-    m_notesJob.reset();
-    m_results.setNotesFound(names);
-    for (const auto& [oldName, newName] : std::as_const(m_renamedWhileSearching)) {
-        m_results.renamePad(oldName, newName);
+    if (!m_renamedWhileSearching.isEmpty() && host.pads) {
+        // A note renamed meanwhile took its file away from under the helpers: it is looked at again, and
+        // the list keeps the notes' order.
+        QSet<QString> found(names.begin(), names.end());
+        QSet<QString> renamed;
+        for (const auto& [oldName, newName] : std::as_const(m_renamedWhileSearching)) {
+            found.remove(oldName);
+            renamed.remove(oldName);
+            renamed.insert(newName);
+        }
+        names.clear();
+        QByteArray buffer;
+        for (const NoteSource& note : NoteSourcesOf(host.pads->store())) {
+            if (renamed.contains(note.name) ? NoteContains(note, m_notesJob->needle(), buffer)
+                                            : found.contains(note.name)) {
+                names.append(note.name);
+            }
+        }
     }
+    m_notesJob.reset();
     m_renamedWhileSearching.clear();
+    m_results.setNotesFound(names);
     showNoteResults();
     showNoteNavigation();
     if (m_choosePageWhenDone) {

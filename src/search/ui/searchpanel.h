@@ -83,6 +83,9 @@ public:
     // A note was renamed: the result list follows.
     void padRenamed(const QString& oldName, const QString& newName);
 
+protected:
+    bool event(QEvent* event) override;
+
 signals:
     // The panel's container takes this height: 31 idle, 93 with results.
     void heightChanged(int height);
