@@ -741,10 +741,15 @@ void PadStore::applyKey(TPadEntry& pad, QStringView key, QStringView value, cons
             return;
         }
         setFile(pad, path);
-        // Older versions kept the note files directly in the data folder.
+        // Older versions kept the note files directly in the data folder: they move into the notes
+        // folder, or are read where they are when the store only reads.
         if (m_oldLayoutFiles.contains(file) && !m_disk.exists(pad.fn)) {
-            m_disk.makeFolder(m_paths.notesFolder);
-            m_disk.rename(m_paths.dataFolder + file, pad.fn);
+            if (readOnly) {
+                setFile(pad, m_paths.dataFolder + file);
+            } else {
+                m_disk.makeFolder(m_paths.notesFolder);
+                m_disk.rename(m_paths.dataFolder + file, pad.fn);
+            }
         }
     } else if (key == u"color") {
         const qint32 color = TextToColor(value.toString(), &ok);

@@ -475,6 +475,8 @@ private slots:
                                          "eggs\r\nMILK and caf\xC3\xA9\r\n"},
                             {"plain", "nothing here"},
                             {"old", "milk\nin Windows-1252: caf\xE9\n"}});
+        // Older versions kept note files directly in the data folder; the window moves them on load.
+        QVERIFY(QFile::rename(m_data + "ReradAzev/notepad_old.txt", m_data + "notepad_old.txt"));
         const QStringList before = filesIn(m_data);
         QVERIFY(!before.isEmpty());
 
@@ -511,7 +513,7 @@ private slots:
         QVERIFY(QFile::remove(pipe));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
 
-        const Run run = cli({"search", "milk"});
+        const CliRun run = cli({"search", "milk"});
         QCOMPARE(run.out, QString("note moved:1: milk here\nnote plain:1: more milk\n"));
         QCOMPARE(run.status, 0);
     }
