@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -278,6 +279,42 @@ private slots:
         page()->saveEdit();
         syncNow();
         QCOMPARE(serverTasks().at(uid), QStringLiteral("Call Bob about the roof"));
+    }
+
+    // "Find task lists" asks the server in the background and offers its lists.
+    void findsTaskLists()
+    {
+        m_window->findChild<QAction*>(QStringLiteral("miSync"))->trigger();
+        SyncPage* p = syncPage();
+        p->edSyncUrl->setText(m_server.url().toString());
+        p->edSyncUser->setText(kUser);
+        p->edSyncPassword->setText(kPassword);
+        QTest::mouseClick(p->bSyncFindLists, Qt::LeftButton);
+        QVERIFY(!p->bSyncFindLists->isEnabled()); // asked once at a time, the window going on meanwhile
+        QTRY_VERIFY_WITH_TIMEOUT(p->bSyncFindLists->isEnabled(), kSyncWaitMs);
+        QVERIFY2(p->cbSyncCollection->findText(QStringLiteral("tasks"), Qt::MatchFixedString) >= 0,
+                 qPrintable(p->lblSyncMessage->text()));
+        QVERIFY(p->lblSyncMessage->text().startsWith(QStringLiteral("1 task lists found")));
+
+        p->edSyncPassword->setText(QStringLiteral("guess"));
+        QTest::mouseClick(p->bSyncFindLists, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(p->bSyncFindLists->isEnabled(), kSyncWaitMs);
+        QVERIFY2(p->lblSyncMessage->text().contains(QStringLiteral("refused")), qPrintable(p->lblSyncMessage->text()));
+    }
+
+    // "Sync now" while a sync runs is remembered and runs right after it.
+    void requestDuringSyncFollows()
+    {
+        QVERIFY(page()->addTaskFrom(QStringLiteral("Work"), QStringLiteral("One")));
+        setAccount(kPassword);
+        QSignalSpy finished(scheduler(), &SyncScheduler::finished);
+        QAction* now = m_window->findChild<QAction*>(QStringLiteral("ActionSyncNow"));
+        now->trigger();
+        QVERIFY(scheduler()->running());
+        now->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kSyncWaitMs);
+        QVERIFY(scheduler()->lastReport().ok());
+        QCOMPARE(serverTasks().size(), 1u);
     }
 
     // Closing the window while a sync runs ends it cleanly.
