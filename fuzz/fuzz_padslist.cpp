@@ -219,6 +219,14 @@ private:
 
 } // namespace
 
+// Recording the full call stack of every allocation took most of a run (a load makes thousands of
+// small strings): a short one is kept. A finding still shows the full stack of the faulty access; to
+// see where a block was allocated, replay the input with ASAN_OPTIONS=malloc_context_size=30.
+extern "C" const char* __asan_default_options()
+{
+    return "malloc_context_size=4";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QuietFuzzRun();
