@@ -222,9 +222,11 @@ private:
 // Recording the full call stack of every allocation took most of a run (a load makes thousands of
 // small strings): a short one is kept. A finding still shows the full stack of the faulty access; to
 // see where a block was allocated, replay the input with ASAN_OPTIONS=malloc_context_size=30.
+// Freed blocks are held back from reuse in 64 MB rather than 256 MB: a run frees all it allocated,
+// and the default held the process at over half a gigabyte.
 extern "C" const char* __asan_default_options()
 {
-    return "malloc_context_size=4";
+    return "malloc_context_size=4:quarantine_size_mb=64";
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
