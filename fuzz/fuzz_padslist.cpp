@@ -1,6 +1,7 @@
 // The pads list: whatever "ReradAzev.ini" holds, every note it lists is loaded under its name with
 // the file its block names, every note keeps a file of its own, and the list written after loading
 // it loads back the same.
+#include "common/clock.h"
 #include "fuzzsupport.h"
 #include "notes/padstore.h"
 
@@ -103,10 +104,10 @@ private:
 std::optional<QString> fileNameOf(const QString& line)
 {
     const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0 || line.left(eq).trimmed() != u"filename") {
+    if (eq < 0 || QStringView(line).left(eq).trimmed() != u"filename") {
         return std::nullopt;
     }
-    return line.mid(eq + 1).trimmed();
+    return QStringView(line).mid(eq + 1).trimmed().toString();
 }
 
 PadStore::Paths PathsIn(const QString& root)
@@ -131,33 +132,19 @@ struct ReferenceList
 ReferenceList readReference(const QStringList& lines)
 {
     ReferenceList list;
-    QString header;
-    QList<QStringList> ordered;
-    QStringList headers;
-    for (const QString& line : lines) {
-        if (line.startsWith(u'[')) {
-            header = line;
-            headers << header;
-            ordered << QStringList();
-        } else if (!ordered.isEmpty() && !line.trimmed().isEmpty()) {
-            ordered.last() << line;
-        }
-    }
     bool listFound = false;
-    for (qsizetype i = 0; i < headers.size(); ++i) {
-        if (ordered.at(i).isEmpty()) {
+    for (const auto& [header, block] : ReferenceBlocks(lines)) {
+        if (block.isEmpty()) {
             continue;
         }
-        if (!listFound && headers.at(i) == u"[pads list]") {
+        if (!listFound && header == u"[pads list]") {
             listFound = true;
-            for (const QString& name : ordered.at(i)) {
-                if (!name.trimmed().isEmpty()) {
-                    list.names << name.trimmed();
-                }
+            for (const QString& name : block) {
+                list.names << name.trimmed();
             }
             continue;
         }
-        list.blocks[headers.at(i)] << ordered.at(i);
+        list.blocks[header] << block;
     }
     return list;
 }
@@ -184,8 +171,12 @@ void checkAgainstReference(const PadStore& store, const QStringList& lines, cons
             loaded.insert(pad->Name, pad.get());
         }
     }
+    QHash<QString, int> listings;
     for (const QString& name : reference.names) {
-        if (name.startsWith(u'[') || name.contains(u'=') || reference.names.count(name) > 1 || name == u"pads list" ||
+        ++listings[name];
+    }
+    for (const QString& name : reference.names) {
+        if (name.startsWith(u'[') || name.contains(u'=') || listings.value(name) > 1 || name == u"pads list" ||
             name == u"pads Count") {
             continue;
         }
@@ -215,11 +206,34 @@ void checkAgainstReference(const PadStore& store, const QStringList& lines, cons
     }
 }
 
+// A damaged list is copied aside under a name holding the time: a fixed time keeps a run repeatable
+// and spares reading the system clock and time zone on every input.
+class FixedClock : public Clock
+{
+public:
+    QDateTime now() const override { return m_now; }
+
+private:
+    const QDateTime m_now{QDate(2024, 1, 2), QTime(3, 4, 5), Qt::UTC};
+};
+
 } // namespace
+
+// Recording the full call stack of every allocation took most of a run (a load makes thousands of
+// small strings): a short one is kept. A finding still shows the full stack of the faulty access; to
+// see where a block was allocated, replay the input with ASAN_OPTIONS=malloc_context_size=30.
+// Freed blocks are held back from reuse in 64 MB rather than 256 MB: a run frees all it allocated,
+// and the default held the process at over half a gigabyte.
+extern "C" const char* __asan_default_options()
+{
+    return "malloc_context_size=4:quarantine_size_mb=64";
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QuietFuzzRun();
+    static FixedClock clock;
+    setAppClock(&clock);
     static const PadStore::Paths paths = PathsIn(QStringLiteral("/fuzz"));
     MemoryDisk disk;
     const QByteArray bytes = FuzzBytes(data, size);
