@@ -65,6 +65,8 @@ private:
         due.due = day(2024, 3, 20, 14, 0);
         due.dueAllDay = false;
         SaveTaskExtras(w.db.db().handle(), 3, due);
+        // Written beside the list: it reads them as after any change by another program.
+        w.list.tasksChanged({2, 3});
     }
 
 private slots:
