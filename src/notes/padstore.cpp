@@ -752,9 +752,15 @@ void PadStore::applyKey(TPadEntry& pad, QStringView key, QStringView value, cons
             }
         }
     } else if (key == u"color") {
-        const qint32 color = TextToColor(value.toString(), &ok);
+        // Most notes share a colour and a font: the last text read is not read again.
+        if (!m_lastColor.known || value != m_lastColor.text) {
+            m_lastColor.known = true;
+            m_lastColor.text = value.toString();
+            m_lastColor.value = TextToColor(m_lastColor.text, &m_lastColor.ok);
+        }
+        ok = m_lastColor.ok;
         if (ok) {
-            pad.color = color;
+            pad.color = m_lastColor.value;
         }
     } else if (key == u"x") {
         ok = readInt(value, pad._x);
@@ -765,7 +771,15 @@ void PadStore::applyKey(TPadEntry& pad, QStringView key, QStringView value, cons
     } else if (key == u"height") {
         ok = readInt(value, pad._h);
     } else if (key == u"font") {
-        ok = ParseFontText(value.toString(), pad.font);
+        if (!m_lastFont.known || value != m_lastFont.text) {
+            m_lastFont.known = true;
+            m_lastFont.text = value.toString();
+            m_lastFont.ok = ParseFontText(m_lastFont.text, m_lastFont.font);
+        }
+        ok = m_lastFont.ok;
+        if (ok) {
+            pad.font = m_lastFont.font;
+        }
     } else if (key == u"state") {
         ok = readInt(value, pad.State);
     } else if (key == u"visible") {

@@ -219,6 +219,21 @@ private:
     // What the pads list file holds now (as read or as last written, in pieces), to skip writes that
     // change nothing.
     QList<QByteArray> m_saved;
+    // The last colour and font read from the list, with what they were read from.
+    struct
+    {
+        QString text;
+        qint32 value = 0;
+        bool ok = false;
+        bool known = false;
+    } m_lastColor;
+    struct
+    {
+        QString text;
+        PadFont font;
+        bool ok = false;
+        bool known = false;
+    } m_lastFont;
     // The size of the last head of the list built, to make the next one in a single allocation.
     qsizetype m_headSizeHint = 0;
     bool m_savedKnown = false;

@@ -54,6 +54,8 @@ private slots:
         PadStore& store = window->findChild<PadsPage*>()->store();
         QCOMPARE(store.tree(), (QStringList{"Shopping", "note_2"}));
         QCOMPARE(tree->topLevelItem(0)->text(0), QString("Shopping"));
+        // The old name goes once the list naming the new one is written (on the writer thread).
+        store.waitForWrites();
         QVERIFY(!QFile::exists(oldFile));
         QCOMPARE(LoadLines(store.FindPadByName("Shopping")->fn), QStringList{"note text"});
         // Enter only committed the rename: the closed note was not opened.
