@@ -56,9 +56,12 @@ grep -q 'import FILE' <<< "$(zcat "$root/usr/share/man/man1/rizoz-tasks.1.gz")" 
 grep -q '<launchable type="desktop-id">tovana-rizoz-manager.desktop</launchable>' "$metainfo" || fail "metainfo"
 grep -q '^dir-or-file-in-opt\|^tovana-rizoz-manager: dir-or-file-in-opt' "$root/usr/share/lintian/overrides/tovana-rizoz-manager" ||
     fail "lintian override for /opt"
+# tasks-cli hands "sync" to this program (the network and secret store libraries live there only).
+[ -x "$folder/tasks-cli-sync" ] || fail "tasks-cli-sync missing"
 # Nothing but the program's own files: no data, no settings in the package.
 extra="$(cd "$root" && find . -type f -o -type l | grep -v -e '^./opt/Tovana Software/Rizoz Manager/tasks$' \
     -e '^./opt/Tovana Software/Rizoz Manager/tasks.package$' \
+    -e '^./opt/Tovana Software/Rizoz Manager/tasks-cli-sync$' \
     -e '^./usr/bin/rizoz-manager$' -e '^./usr/bin/rizoz-tasks$' \
     -e '^./usr/share/applications/tovana-rizoz-manager.desktop$' \
     -e '^./usr/share/icons/hicolor/scalable/apps/tovana-rizoz-manager.svg$' \
