@@ -3,6 +3,7 @@
 #include "common/apperror.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 struct TypeNames
@@ -234,19 +235,30 @@ CdsFieldDef ParseFieldSpec(const QString& spec)
 CdsFieldDefs ParseSchemaLine(const QString& line)
 {
     CdsFieldDefs fields;
+    // Names (trimmed when read) compare with case ignored. A name already taken gets "_1" until it is
+    // free; the names made so from one name stay taken, so the next duplicate starts after the last
+    // of them (a file repeating one name hundreds of times took seconds when each started afresh).
+    QSet<QString> taken;
+    QHash<QString, int> suffixesMade;
     for (const QString& spec : line.split('\t')) {
         if (spec.trimmed().isEmpty()) {
             continue;
         }
-        CdsFieldDef field = ParseFieldSpec(spec);
-        const auto taken = [&](const QString& name) {
-            return std::any_of(fields.cbegin(), fields.cend(), [&](const CdsFieldDef& f) {
-                return f.name.trimmed().compare(name.trimmed(), Qt::CaseInsensitive) == 0;
-            });
-        };
-        while (taken(field.name)) {
-            field.name += "_1";
+        if (fields.size() >= kMaxSchemaFields) {
+            throw AppError(QStringLiteral("The table has more than %1 fields.").arg(kMaxSchemaFields));
         }
+        CdsFieldDef field = ParseFieldSpec(spec);
+        const QString written = field.name.toCaseFolded();
+        if (taken.contains(written)) {
+            int suffixes = suffixesMade.value(written);
+            field.name += QStringLiteral("_1").repeated(suffixes);
+            while (taken.contains(field.name.toCaseFolded())) {
+                field.name += QStringLiteral("_1");
+                ++suffixes;
+            }
+            suffixesMade.insert(written, suffixes);
+        }
+        taken.insert(field.name.toCaseFolded());
         fields.append(field);
     }
     return fields;

@@ -61,4 +61,6 @@ bool IsDateType(CdsFieldType type);    // date, time, date-time
 CdsFieldDef ParseFieldSpec(const QString& spec);
 // A schema line separated by tabs: empty definitions skipped, repeated names get "_1" appended
 // until they are new.
+// More fields than any table the program reads or writes; a schema line with more is refused.
+inline constexpr int kMaxSchemaFields = 1024;
 CdsFieldDefs ParseSchemaLine(const QString& line);

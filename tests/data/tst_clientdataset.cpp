@@ -118,6 +118,16 @@ private slots:
         QCOMPARE(fields[3].scale, 2);
         QCOMPARE(fields[4].precision, 19);
         QCOMPARE(fields[4].scale, 4);
+        // Names already made from a name stay taken; a made name written later is taken too.
+        const CdsFieldDefs repeated = ParseSchemaLine("x\tx_1\tX\tx\tx_1_1_1\tx");
+        QStringList names;
+        for (const CdsFieldDef& f : repeated) {
+            names << f.name;
+        }
+        QCOMPARE(names, (QStringList{"x", "x_1", "X_1_1", "x_1_1_1", "x_1_1_1_1", "x_1_1_1_1_1"}));
+        // A line of hundreds of one name is quick; one with more fields than any table is refused.
+        QCOMPARE(ParseSchemaLine(QStringList(500, "t").join(u'\t')).last().name, "t" + QString("_1").repeated(499));
+        QVERIFY_THROWS_EXCEPTION(AppError, ParseSchemaLine(QStringList(kMaxSchemaFields + 1, "t").join(u'\t')));
         QVERIFY_THROWS_EXCEPTION(AppError, DataTypeToString(CdsFieldType::Blob));
         QVERIFY_THROWS_EXCEPTION(AppError, DataTypeToXMLString(CdsFieldType::AutoInc, 0));
     }
