@@ -10,6 +10,7 @@
 // Runs on the platform QT_QPA_PLATFORM names (offscreen unless set): bench/xcb.sh runs it offscreen
 // and against Xvfb and compares the two. BENCH_DATA_FOLDER keeps the data folder there for later runs.
 #include "app/ui/formtasks.h"
+#include "benchhome.h"
 #include "common/appstate.h"
 #include "common/dialogservice.h"
 #include "common/paths.h"
@@ -115,19 +116,8 @@ public:
     {
         const QString kept = qEnvironmentVariable("BENCH_DATA_FOLDER");
         const QString base = kept.isEmpty() ? m_dir.path() : kept + QStringLiteral("/frames");
-        for (const char* sub : {"home", "data", "config", "cache", "runtime", "appdata"}) {
-            QDir().mkpath(base + u'/' + QLatin1String(sub));
-        }
-        QFile::setPermissions(base + "/runtime",
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("HOME", (base + "/home").toUtf8());
-        qputenv("XDG_DATA_HOME", (base + "/data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (base + "/config").toUtf8());
-        qputenv("XDG_CACHE_HOME", (base + "/cache").toUtf8());
-        qputenv("XDG_RUNTIME_DIR", (base + "/runtime").toUtf8());
-        QStandardPaths::setTestModeEnabled(true);
+        UseBenchHome(base);
         const QString folder = base + "/appdata/";
-        SetAppSettingsFolder(folder);
         setDialogService(&m_dialogs);
         if (!QFileInfo::exists(folder + "tasks.mdb")) {
             RealisticData::WriteTasks(folder, kTaskCount);

@@ -2,6 +2,7 @@
 // task database as the task page loads them.
 
 #include "app/ui/formtasks.h"
+#include "benchhome.h"
 #include "common/appstate.h"
 #include "common/dates.h"
 #include "common/dialogservice.h"
@@ -295,18 +296,7 @@ struct DueWindowWorld
     DueWindowWorld()
     {
         const QString base = dir.path();
-        for (const char* sub : {"home", "data", "config", "cache", "runtime", "appdata"}) {
-            QDir().mkpath(base + u'/' + QLatin1String(sub));
-        }
-        QFile::setPermissions(base + "/runtime",
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("HOME", (base + "/home").toUtf8());
-        qputenv("XDG_DATA_HOME", (base + "/data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (base + "/config").toUtf8());
-        qputenv("XDG_CACHE_HOME", (base + "/cache").toUtf8());
-        qputenv("XDG_RUNTIME_DIR", (base + "/runtime").toUtf8());
-        QStandardPaths::setTestModeEnabled(true);
-        SetAppSettingsFolder(base + "/appdata/");
+        UseBenchHome(base);
         setDialogService(&dialogs);
         const QString folder = base + "/appdata/";
         RealisticData::WriteTasks(folder, WindowTasks);

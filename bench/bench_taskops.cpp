@@ -7,6 +7,7 @@
 // the program ends.
 
 #include "app/ui/formtasks.h"
+#include "benchhome.h"
 #include "common/appstate.h"
 #include "common/dates.h"
 #include "common/dialogservice.h"
@@ -60,18 +61,7 @@ public:
     World()
     {
         const QString base = m_dir.path();
-        for (const char* sub : {"home", "data", "config", "cache", "runtime", "appdata"}) {
-            QDir().mkpath(base + u'/' + QLatin1String(sub));
-        }
-        QFile::setPermissions(base + "/runtime",
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        qputenv("HOME", (base + "/home").toUtf8());
-        qputenv("XDG_DATA_HOME", (base + "/data").toUtf8());
-        qputenv("XDG_CONFIG_HOME", (base + "/config").toUtf8());
-        qputenv("XDG_CACHE_HOME", (base + "/cache").toUtf8());
-        qputenv("XDG_RUNTIME_DIR", (base + "/runtime").toUtf8());
-        QStandardPaths::setTestModeEnabled(true);
-        SetAppSettingsFolder(base + "/appdata/");
+        UseBenchHome(base);
         setDialogService(&m_dialogs);
         fillDatabase(base + "/appdata/");
 
