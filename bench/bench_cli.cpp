@@ -28,6 +28,7 @@
 
 #include <map>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 constexpr int kTaskCount = 30000;
@@ -133,6 +134,15 @@ long runMeasured(benchmark::State& state, const QString& program, const QStringL
     } else {
         process.setStandardOutputFile(QProcess::nullDevice());
     }
+    // The processor time of the program (and its helpers), which a loaded machine does not inflate
+    // as much as the wall-clock time.
+    const auto childCpu = [] {
+        rusage usage{};
+        getrusage(RUSAGE_CHILDREN, &usage);
+        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
+               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
+    };
+    const double cpuBefore = childCpu();
     if (time.isEmpty()) {
         process.start(program, args);
     } else {
@@ -148,6 +158,9 @@ long runMeasured(benchmark::State& state, const QString& program, const QStringL
         state.SkipWithError(why.constData());
         return -1;
     }
+    benchmark::Counter& cpu = state.counters["cpu_ms"];
+    cpu.flags = benchmark::Counter::kAvgIterations;
+    cpu.value += childCpu() - cpuBefore;
     if (output) {
         *output = outputFile.readAll();
     }

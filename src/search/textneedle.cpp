@@ -106,8 +106,17 @@ double byteWeight(unsigned char c)
     if (c == ' ') {
         return 18;
     }
+    // Lead bytes: one per character of a script. Accented Latin letters start with C3 (Western
+    // Europe) or C4/C5 (Central Europe); E2 starts punctuation such as dashes and quotation marks;
+    // the rest of the lead bytes of letters with accents are rare in Latin text.
+    if (c == 0xC3 || c == 0xD0 || c == 0xD1) {
+        return 10;
+    }
+    if (c == 0xC4 || c == 0xC5 || c == 0xE2) {
+        return 1;
+    }
     if (c >= 0xC2 && c <= 0xEF) {
-        return 10; // lead bytes: one per character of a whole script
+        return (c >= 0xC6 && c <= 0xCD) || c == 0xE1 || c == 0xEF ? 0.3 : 10;
     }
     if (c >= 0x80 && c <= 0xBF) {
         return 1.5;
@@ -223,28 +232,6 @@ char plainLetter(char32_t c)
 // Accents written as separate characters after their letter.
 bool isCombiningMark(char32_t c);
 
-// The bytes that can start a character plainLetter knows or a combining accent: in UTF-8 lead bytes,
-// in Windows-1252 its letters with accents. The byte search passes over every other byte.
-const std::array<bool, 256>& utf8CandidateStarts()
-{
-    static const std::array<bool, 256> starts = [] {
-        std::array<bool, 256> table{};
-        for (char32_t c = 0x80; c < 0x10000; ++c) {
-            if ((c < 0xD800 || c > 0xDFFF) && (plainLetter(c) || isCombiningMark(c))) {
-                table[static_cast<unsigned char>(QString::fromUcs4(&c, 1).toUtf8().at(0))] = true;
-            }
-        }
-        // The byte search looks for these lead bytes 16 at a time.
-        for (int b = 0; b < 256; ++b) {
-            Q_ASSERT(!table[size_t(b)] || (b >= 0xC3 && b <= 0xCD) || b == 0xE1 || b == 0xE2 || b == 0xEF);
-        }
-        return table;
-    }();
-    return starts;
-}
-
-const std::array<bool, 256>& windows1252Candidates();
-
 // Accents written as separate characters after their letter.
 bool isCombiningMark(char32_t c)
 {
@@ -267,16 +254,31 @@ const std::array<char32_t, 256>& windows1252Table()
     return table;
 }
 
-const std::array<bool, 256>& windows1252Candidates()
+// The bytes that start a form of each plain letter a to z (either case, with accents, folding forms):
+// in UTF-8 the ASCII letters and lead bytes, in Windows-1252 the bytes themselves.
+struct LetterStarts
 {
-    static const std::array<bool, 256> candidates = [] {
-        std::array<bool, 256> table{};
-        for (int b = 0x80; b < 256; ++b) {
-            table[size_t(b)] = plainLetter(windows1252Table()[size_t(b)]) != 0;
+    std::array<bool, 256> utf8{};
+    std::array<bool, 256> windows1252{};
+};
+
+const std::array<LetterStarts, 26>& plainLetterStarts()
+{
+    static const std::array<LetterStarts, 26> table = [] {
+        std::array<LetterStarts, 26> starts{};
+        for (char32_t c = 0; c < kPlainLetterLimit; ++c) {
+            if (const char plain = plainLetter(c)) {
+                starts[size_t(plain - 'a')].utf8[c < 0x80 ? c : c < 0x800 ? 0xC0 | (c >> 6) : 0xE0 | (c >> 12)] = true;
+            }
         }
-        return table;
+        for (int byte = 0; byte < 0x100; ++byte) {
+            if (const char plain = plainLetter(windows1252Table()[size_t(byte)])) {
+                starts[size_t(plain - 'a')].windows1252[size_t(byte)] = true;
+            }
+        }
+        return starts;
     }();
-    return candidates;
+    return table;
 }
 
 // The size of the UTF-8 sequence a lead byte starts (1 for a byte that starts none).
@@ -481,32 +483,34 @@ TextNeedle::TextNeedle(const QString& text, bool ignoreAccents) : m_text(text)
             m_plainHigh1252[size_t(byte)] =
                 plain != 0 && std::find(m_plainLetters.cbegin(), m_plainLetters.cend(), plain) != m_plainLetters.cend();
         }
-        // Which ASCII characters may stand beside each character of the needle in a match: the
-        // needle's neighbours (both cases), and at its ends anything; a byte 0 stands for the text's end.
-        const qsizetype m = qsizetype(m_plain.size());
-        for (qsizetype k = 0; k < m; ++k) {
-            const auto allow = [](PairSet& set, char first, char second) {
-                set.add(first, second);
-                if (first >= 'a' && first <= 'z') {
-                    set.add(char(first & ~0x20), second);
+        // The anchor: the character whose forms' first bytes are rarest in text.
+        double lightest = 0;
+        for (const char plain : m_plain) {
+            std::array<bool, 256> utf8{};
+            std::array<bool, 256> windows1252{};
+            if (plain >= 'a' && plain <= 'z') {
+                utf8 = plainLetterStarts()[size_t(plain - 'a')].utf8;
+                windows1252 = plainLetterStarts()[size_t(plain - 'a')].windows1252;
+            } else {
+                utf8[size_t(plain)] = windows1252[size_t(plain)] = true;
+            }
+            double weight = 0;
+            std::vector<unsigned char> utf8Bytes;
+            std::vector<unsigned char> windows1252Bytes;
+            for (int byte = 0; byte < 256; ++byte) {
+                if (utf8[size_t(byte)]) {
+                    weight += byteWeight(static_cast<unsigned char>(byte));
+                    utf8Bytes.push_back(static_cast<unsigned char>(byte));
                 }
-                if (second >= 'a' && second <= 'z') {
-                    set.add(first, char(second & ~0x20));
-                }
-            };
-            for (int c = 0; c < 128; ++c) {
-                if (k + 1 == m) {
-                    m_plainFollows.add(m_plain[size_t(k)], char(c));
-                }
-                if (k == 0) {
-                    m_plainPrecedes.add(char(c), m_plain[size_t(k)]);
+                if (windows1252[size_t(byte)]) {
+                    windows1252Bytes.push_back(static_cast<unsigned char>(byte));
                 }
             }
-            if (k + 1 < m) {
-                allow(m_plainFollows, m_plain[size_t(k)], m_plain[size_t(k + 1)]);
-            }
-            if (k > 0) {
-                allow(m_plainPrecedes, m_plain[size_t(k - 1)], m_plain[size_t(k)]);
+            if (m_plainAnchor == 0 || weight < lightest) {
+                lightest = weight;
+                m_plainAnchor = plain;
+                m_plainAnchorUtf8 = std::move(utf8Bytes);
+                m_plainAnchor1252 = std::move(windows1252Bytes);
             }
         }
     }
@@ -646,20 +650,21 @@ bool TextNeedle::foundIgnoringAccents(QStringView haystack) const
     return false;
 }
 
-// A match that ignores accents and is not a match of the letters as written holds a character outside
-// ASCII (an accented letter, a combining accent, a folding form). Each such character that can stand
-// for a letter of the needle is tried at every place of the needle: the match would start that many
-// characters before it.
-std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8, bool validated, bool checkAll) const
+// Every match holds a form of the anchor character at each of its places: the bytes that can start
+// such a form are looked for 16 at a time, and from each the rest of the needle is tried around it.
+std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8, bool validated) const
 {
     const auto* h = reinterpret_cast<const unsigned char*>(body.data());
     const qsizetype n = body.size();
     const std::array<char32_t, 256>& windows1252 = windows1252Table();
-    const std::array<bool, 256>& starts = utf8 ? utf8CandidateStarts() : windows1252Candidates();
+    const std::vector<unsigned char>& anchorBytes = utf8 ? m_plainAnchorUtf8 : m_plainAnchor1252;
+    std::array<bool, 256> isAnchor{};
+    for (const unsigned char byte : anchorBytes) {
+        isAnchor[byte] = true;
+    }
     // Set when a character looked at is no valid UTF-8: the decoder then decides (unless the whole text
     // was found valid before, when this cannot happen).
     bool invalid = false;
-    const std::array<char, kPlainLetterLimit>& letters = plainLetters();
     const auto charAt = [&](qsizetype at, int& size) {
         if (!utf8) {
             size = 1;
@@ -707,81 +712,61 @@ std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8
         }
         return true;
     };
-    qsizetype i = 0;
-    while (i < n) {
 #if defined(__SSE2__)
-        // Only a few lead bytes (and, read as Windows-1252, the letters with accents) can start a
-        // character that stands for one of the needle: 16 bytes are passed over at a time when none does.
-        if (n - i >= 16) {
+    // An ASCII letter is compared in both cases at once (bit 5 set); the other bytes as they are.
+    const bool letterAnchor = m_plainAnchor >= 'a' && m_plainAnchor <= 'z';
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i folded = _mm_set1_epi8(m_plainAnchor);
+    __m128i exact[16];
+    size_t exactCount = 0;
+    bool vectorised = true;
+    for (const unsigned char byte : anchorBytes) {
+        if (byte >= 0x80 || !letterAnchor) {
+            if (exactCount == std::size(exact)) {
+                vectorised = false;
+                break;
+            }
+            exact[exactCount++] = _mm_set1_epi8(static_cast<char>(byte));
+        }
+    }
+#endif
+    qsizetype i = 0;
+    for (;;) {
+#if defined(__SSE2__)
+        while (vectorised && n - i >= 16) {
             const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
-            int mask = _mm_movemask_epi8(block);
-            if (utf8 && mask != 0 && !checkAll) {
-                const __m128i clamped =
-                    _mm_min_epu8(_mm_max_epu8(block, _mm_set1_epi8(char(0xC3))), _mm_set1_epi8(char(0xCD)));
-                __m128i hits = _mm_cmpeq_epi8(block, clamped);
-                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(char(0xE1))));
-                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(char(0xE2))));
-                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, _mm_set1_epi8(char(0xEF))));
-                mask = _mm_movemask_epi8(hits);
+            __m128i hits = letterAnchor ? _mm_cmpeq_epi8(_mm_or_si128(block, caseBit), folded) : _mm_setzero_si128();
+            for (size_t k = 0; k < exactCount; ++k) {
+                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, exact[k]));
             }
-            if (mask == 0) {
-                i += 16;
-                continue;
+            const int mask = _mm_movemask_epi8(hits);
+            if (mask != 0) {
+                i += std::countr_zero(unsigned(mask));
+                break;
             }
-            i += std::countr_zero(unsigned(mask));
+            i += 16;
         }
 #endif
-        if (checkAll && h[i] >= 0x80 && !starts[h[i]]) {
-            const qsizetype size = qMin<qsizetype>(n - i, utf8SequenceSize(h[i]));
-            if (!isValidUtf8(QByteArrayView(h + i, size))) {
-                return std::nullopt;
-            }
-            i += size;
-            continue;
-        }
-        if (!starts[h[i]]) {
+        while (i < n && !isAnchor[h[i]]) {
             ++i;
-            continue;
         }
-        // The common case first: a two-byte letter with an accent that no place of the needle holds, or
-        // whose place is not followed by what follows it.
-        if (utf8 && h[i] >= 0xC3 && h[i] <= 0xC9 && i + 1 < n && (h[i + 1] & 0xC0) == 0x80) {
-            const char plain = letters[size_t((h[i] & 0x1F) << 6 | (h[i + 1] & 0x3F))];
-            if (plain == 0 || m_plainPositions[size_t(plain)].empty()) {
-                i += 2;
-                continue;
-            }
-            // An ASCII character on either side must be the needle's at one of the places of this letter.
-            const unsigned char after = i + 2 < n ? h[i + 2] : 0;
-            const unsigned char before = i > 0 ? h[i - 1] : 0;
-            if ((after < 0x80 && !m_plainFollows.has(plain, after)) ||
-                (before < 0x80 && !m_plainPrecedes.has(before, plain))) {
-                i += 2;
-                continue;
-            }
+        if (i >= n) {
+            return false;
         }
         int size = 0;
         const char32_t c = charAt(i, size);
-        // The character that may stand for a character of the needle: an accented letter, or the
-        // character an accent written after it belongs to.
-        qsizetype letter = i;
-        char plain = plainLetter(c);
-        if (isCombiningMark(c) && i > 0) {
-            letter = back(i);
-            int baseSize = 0;
-            const char32_t base = charAt(letter, baseSize);
-            plain = base < 0x80 ? char((base >= 'A' && base <= 'Z') ? (base | 0x20) : base) : plainLetter(base);
-        }
         if (invalid) {
             return std::nullopt;
         }
-        if (plain > 0) {
+        const char plain = c < 0x80 ? char((c >= 'A' && c <= 'Z') ? (c | 0x20) : c)
+                                    : (m_plainAnchor >= 'a' ? plainLetter(c) : char(0));
+        if (plain == m_plainAnchor) {
             // Each place of the needle that holds it: the rest of the needle must follow, and the match
             // would start that many characters before.
-            qsizetype start = letter;
+            qsizetype start = i;
             int backed = 0;
             for (const int k : m_plainPositions[size_t(plain)]) {
-                if (!matchFrom(letter, size_t(k))) {
+                if (!matchFrom(i, size_t(k))) {
                     continue;
                 }
                 while (backed < k && start > 0 && !invalid) {
@@ -798,7 +783,6 @@ std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8
         }
         i += size;
     }
-    return false;
 }
 
 bool TextNeedle::foundIn(QStringView haystack) const
@@ -990,11 +974,9 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
             return true;
         }
         if (m_ignoreAccents) {
-            // One pass reads the bytes as UTF-8 and checks them on the way; a hit counts when the rest is
-            // valid too. Bytes that are not valid UTF-8 are read again, as Windows-1252.
-            const std::optional<bool> found = foundPlainInBytes(bytes, true, false, true);
-            if (found && (!*found || isValidUtf8(bytes))) {
-                return *found;
+            // Bytes that are not valid UTF-8 are read as Windows-1252.
+            if (isValidUtf8(bytes)) {
+                return *foundPlainInBytes(bytes, true, true);
             }
             return *foundPlainInBytes(bytes, false, true);
         }

@@ -74,9 +74,8 @@ private:
     bool plainRunIn(QByteArrayView bytes) const;
     bool foundIgnoringAccents(QStringView haystack) const;
     // The bytes of UTF-8 (utf8) or of Windows-1252 text. UTF-8 not yet validated is checked when it
-    // matters (with checkAll: every sequence passed on the way, so a miss also says the bytes are valid);
-    // nothing when it is not valid (the text must be decoded).
-    std::optional<bool> foundPlainInBytes(QByteArrayView body, bool utf8, bool validated, bool checkAll = false) const;
+    // matters; nothing when it is not valid (the text must be decoded).
+    std::optional<bool> foundPlainInBytes(QByteArrayView body, bool utf8, bool validated) const;
 
     QString m_text;
     bool m_ignoreAccents = false;
@@ -91,16 +90,12 @@ private:
     // of accented forms of the needle's letters and of accents) and in Windows-1252 (the letters).
     std::array<bool, 256> m_plainHighUtf8{};
     std::array<bool, 256> m_plainHigh1252{};
-    // Pairs of ASCII characters (a, b), 128 x 128 bits.
-    struct PairSet
-    {
-        std::array<quint64, 256> bits{};
-        void add(char a, char b) { bits[size_t(a) * 2 + size_t(b) / 64] |= quint64(1) << (b % 64); }
-        bool has(unsigned char a, unsigned char b) const { return (bits[size_t(a) * 2 + b / 64] >> (b % 64)) & 1; }
-    };
-    // The ASCII characters that may follow a character of the needle in a match, and precede one.
-    PairSet m_plainFollows;
-    PairSet m_plainPrecedes;
+    // The character of the needle whose forms are rarest in text, and the bytes that start one of its
+    // forms read as UTF-8 and as Windows-1252: every match holds one of them at that character's places,
+    // so the byte search looks only at those bytes.
+    char m_plainAnchor = 0;
+    std::vector<unsigned char> m_plainAnchorUtf8;
+    std::vector<unsigned char> m_plainAnchor1252;
     // Every character of the needle is ASCII: ASCII bytes mean the same in UTF-8 and Windows-1252.
     bool m_ascii = true;
     // The needle holds a character no valid text can hold (an unpaired surrogate): always decode.
