@@ -967,18 +967,16 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
     if (m_ascii) {
         // Read either way, a match is a run of bytes that may belong to it, as long as the needle at
         // least: most files that miss have none.
-        if (m_ignoreAccents && !plainRunIn(bytes)) {
-            return false;
+        if (m_ignoreAccents) {
+            if (!plainRunIn(bytes)) {
+                return false;
+            }
+            // The anchor's forms include its ASCII letter, so this also finds the matches as written.
+            // Bytes that are not valid UTF-8 are read as Windows-1252.
+            return *foundPlainInBytes(bytes, isValidUtf8(bytes), true);
         }
         if (findFixed(bytes)) {
             return true;
-        }
-        if (m_ignoreAccents) {
-            // Bytes that are not valid UTF-8 are read as Windows-1252.
-            if (isValidUtf8(bytes)) {
-                return *foundPlainInBytes(bytes, true, true);
-            }
-            return *foundPlainInBytes(bytes, false, true);
         }
         if (!m_hasOtherForms || !otherFormsIn(bytes)) {
             return false;
