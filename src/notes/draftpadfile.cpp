@@ -32,7 +32,7 @@ QString DraftPadFile::load() const
         }
         return {};
     }
-    const QByteArray bytes = ReadBytes(m_path);
+    const QByteArray bytes = ReadEditorFile(m_path);
     if (onSynced) {
         onSynced(&bytes);
     }

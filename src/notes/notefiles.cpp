@@ -3,6 +3,7 @@
 #include "common/apperror.h"
 #include "common/textfiles.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 QByteArray EncodeEditorText(const QString& text)
@@ -39,4 +40,18 @@ QString FileNamePart(const QString& path)
 {
     const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
     return path.mid(cut + 1);
+}
+
+QByteArray ReadEditorFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.size() > kMaxNoteBytes) {
+        throw AppError(QStringLiteral("%1 holds %2 MB, more than the %3 MB a note or the draft pad can show, so it "
+                                      "was not opened and is left as it is. Open it with another program, or move "
+                                      "it out of the folder.")
+                           .arg(QDir::toNativeSeparators(path))
+                           .arg((info.size() + 1024 * 1024 - 1) / (1024 * 1024))
+                           .arg(kMaxNoteBytes / (1024 * 1024)));
+    }
+    return ReadBytes(path);
 }

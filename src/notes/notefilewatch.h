@@ -1,5 +1,7 @@
 #pragma once
 
+#include "notes/notefiles.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QHash>
@@ -71,8 +73,6 @@ enum class TextQuality
 TextQuality NoteTextQuality(const QByteArray& bytes);
 
 ForeignAction DecideForeignChange(DiskChange change, bool modifiedHere, TextQuality quality);
-
-constexpr qint64 kMaxNoteBytes = 16 * 1024 * 1024;
 
 // Files a sync tool keeps next to the files it syncs: its half-written temporary files and the
 // versions it kept after a conflict (Syncthing, Nextcloud, Dropbox). Never taken for a note.

@@ -1033,7 +1033,7 @@ void PadStore::LoadNoteText(TPadEntry& pad)
     QByteArray bytes;
     if (!pad.fn.isEmpty()) {
         try {
-            bytes = ReadBytes(pad.fn);
+            bytes = ReadEditorFile(pad.fn);
             text = DecodeEditorText(bytes);
         } catch (const AppError& e) {
             // Left unloaded: the editor takes no text, so nothing can be written over the file.

@@ -1,7 +1,9 @@
+#include "common/apperror.h"
 #include "common/dates.h"
 #include "common/textfiles.h"
 #include "notes/backupfolder.h"
 #include "notes/draftpadfile.h"
+#include "notes/notefiles.h"
 #include "notes/saveschedule.h"
 #include "support/fakeclock.h"
 #include "support/testenv.h"
@@ -107,6 +109,25 @@ private slots:
         QCOMPARE(ReadBytes(draft.path()), QByteArray("\xEF\xBB\xBF"
                                                      "one\r\ntwo\r\n"));
         QCOMPARE(draft.load(), QString("one\ntwo"));
+    }
+
+    // A draft file too large for the editor is refused with its name instead of stopping the window;
+    // the caller keeps the draft pad closed, so nothing is written over it.
+    void oversizedDraftFileIsRefused()
+    {
+        DraftPadFile draft;
+        {
+            QFile big(draft.path());
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(kMaxNoteBytes + 1)); // sparse: costs no disk
+        }
+        try {
+            draft.load();
+            QFAIL("the file was opened");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().startsWith(draft.path() + " holds 17 MB"), qPrintable(e.message()));
+        }
+        QFile::remove(draft.path());
     }
 
     void twoClosesLeaveTwoCopies()

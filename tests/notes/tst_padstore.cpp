@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -298,6 +299,35 @@ private slots:
         editor.modified = true;
         QVERIFY(store->SavePadFile(pad));
         QCOMPARE(fileBytes(pad.fn), QByteArray("\xEF\xBB\xBF"));
+    }
+
+    // A file too large for an editor is not opened: the note stays unloaded, says why, and its file is
+    // never written over.
+    void oversizedNoteFileIsLeftAlone()
+    {
+        auto store = freshStore();
+        TPadEntry& pad = store->AddPad();
+        QDir().mkpath(QFileInfo(pad.fn).path());
+        {
+            QFile big(pad.fn);
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.resize(kMaxNoteBytes + 1)); // sparse: costs no disk
+        }
+        const QFileInfo before(pad.fn);
+        FakeEditor editor;
+        pad.editor = &editor;
+        store->LoadNoteText(pad);
+        QVERIFY(!pad.loaded);
+        QVERIFY(editor.content.isEmpty());
+        QVERIFY2(m_dialogs->lastText().startsWith("Cannot read " + pad.fn + "\n" + pad.fn + " holds 17 MB"),
+                 qPrintable(m_dialogs->lastText()));
+
+        editor.type("typed anyway");
+        store->SaveModifiedNotes();
+        const QFileInfo after(pad.fn);
+        QCOMPARE(after.size(), before.size());
+        QCOMPARE(after.lastModified(), before.lastModified());
+        QFile::remove(pad.fn);
     }
 
     void failedSaveKeepsTextAndSaysWhy()

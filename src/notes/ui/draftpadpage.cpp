@@ -169,8 +169,9 @@ void DraftPadPage::timerKickSaveDraftPadTimer()
 
 void DraftPadPage::LoadDraftPad()
 {
+    const QString text = m_file.load();
     m_loading = true;
-    DraftPadEditor->setPlainText(m_file.load());
+    DraftPadEditor->setPlainText(text);
     m_loading = false;
     DraftPadEditor->document()->setModified(false);
     HandleDraftPadButtons();
