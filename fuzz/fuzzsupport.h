@@ -12,6 +12,19 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The address sanitizer's settings for every harness (each harness is one file, so this header is
+// compiled once per program). Recording the full call stack of every allocation took a large part
+// of each run, and the store of distinct stacks grew with every new path the fuzzer found, so a
+// short one is kept: a finding still shows the full stack of the faulty access, and replaying the
+// input with ASAN_OPTIONS=malloc_context_size=30 shows where a block was allocated and freed.
+// Freed blocks are held back from reuse in 64 MB rather than 256 MB: a run frees all it allocated,
+// inputs are at most a few kilobytes, and the default held every harness at over half a gigabyte.
+// Options given in ASAN_OPTIONS still take precedence.
+extern "C" const char* __asan_default_options()
+{
+    return "malloc_context_size=4:quarantine_size_mb=64";
+}
+
 // The fuzzer's bytes as the program would read them from a file.
 inline QStringList FuzzLines(const uint8_t* data, size_t size)
 {
