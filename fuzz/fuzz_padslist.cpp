@@ -219,16 +219,6 @@ private:
 
 } // namespace
 
-// Recording the full call stack of every allocation took most of a run (a load makes thousands of
-// small strings): a short one is kept. A finding still shows the full stack of the faulty access; to
-// see where a block was allocated, replay the input with ASAN_OPTIONS=malloc_context_size=30.
-// Freed blocks are held back from reuse in 64 MB rather than 256 MB: a run frees all it allocated,
-// and the default held the process at over half a gigabyte.
-extern "C" const char* __asan_default_options()
-{
-    return "malloc_context_size=4:quarantine_size_mb=64";
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QuietFuzzRun();
@@ -242,7 +232,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PadStore first(paths, &disk);
     first.LoadPads();
     checkAgainstReference(first, DecodeLines(bytes), paths.notesFolder);
-    const QStringList written = first.PadsFileLines(false);
+    // The list as the program writes it; its lines are decoded only to show a difference.
+    const QByteArray written = first.PadsFileBytes(false);
     QSet<QString> files;
     for (const auto& pad : first.entries()) {
         if (pad->hasName() && (pad->fn.isEmpty() || files.contains(pad->fn))) {
@@ -251,9 +242,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         files.insert(pad->fn);
     }
 
-    disk.write(paths.padsFile, EncodeLines(written));
+    disk.write(paths.padsFile, written);
     PadStore second(paths, &disk);
     second.LoadPads();
-    RequireSameLines(written, second.PadsFileLines(false), "pads list");
+    const QByteArray again = second.PadsFileBytes(false);
+    if (again != written) {
+        RequireSameLines(DecodeLines(written), DecodeLines(again), "pads list");
+    }
     return 0;
 }

@@ -12,6 +12,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+// The address sanitizer's settings for every harness (each harness is one file, so this header is
+// compiled once per program). Only the place of each allocation is recorded, not its call stack:
+// recording stacks took a large part of each run, and as Qt and the system libraries keep no frame
+// pointers, the quick unwinder read stray words as callers, so the store of stacks grew with every
+// run. A finding still shows the full stack of the faulty access; replaying the input with
+// ASAN_OPTIONS=malloc_context_size=30 shows where a block was allocated and freed. Freed blocks are
+// held back from reuse in 16 MB rather than 256 MB: a run frees a few hundred kilobytes, so that
+// still covers dozens of runs, while the default quarantine, slowly filling with small blocks, grew
+// every harness by hundreds of megabytes over an hour. Options in ASAN_OPTIONS take precedence.
+extern "C" const char* __asan_default_options()
+{
+    return "malloc_context_size=1:quarantine_size_mb=16";
+}
+
 // The fuzzer's bytes as the program would read them from a file.
 inline QStringList FuzzLines(const uint8_t* data, size_t size)
 {

@@ -3,7 +3,9 @@
 # corpus: FUZZ_SECONDS seconds each (default 10, as test.sh runs them), or an hour each with --long.
 # A finding stops the script with the harness's report; the input that caused it is kept in
 # build-fuzz/findings/. With --long the inputs found are kept in build-fuzz/corpus/ for the next
-# run. Without clang the harnesses are skipped.
+# run. Without clang the harnesses are skipped. The harnesses record only the place of each
+# allocation; to see the full stacks of a finding's blocks, replay it:
+#   ASAN_OPTIONS=malloc_context_size=30 build-fuzz/fuzz/NAME build-fuzz/findings/NAME-crash-...
 #
 #   scripts/fuzz.sh                     every harness for FUZZ_SECONDS (10) seconds
 #   scripts/fuzz.sh --long              every harness for an hour

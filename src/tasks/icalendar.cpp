@@ -33,6 +33,17 @@ void quietLibrary()
     Q_UNUSED(done);
 }
 
+// The library keeps scratch buffers (a note for each value it could not read, among others) in a
+// ring of thousands per thread and frees them only when the ring wraps. Everything read or written
+// here is copied out before the call returns, so the ring is emptied then rather than kept.
+struct ScratchBuffers
+{
+    ScratchBuffers() = default;
+    ScratchBuffers(const ScratchBuffers&) = delete;
+    ScratchBuffers& operator=(const ScratchBuffers&) = delete;
+    ~ScratchBuffers() { icalmemory_free_ring(); }
+};
+
 QString text(const char* s)
 {
     return s ? QString::fromUtf8(s) : QString();
@@ -387,6 +398,7 @@ icaltimetype dateOnly(const QDate& d)
 CalendarRead ReadCalendar(const QByteArray& bytes)
 {
     quietLibrary();
+    const ScratchBuffers scratch;
     CalendarRead read;
     if (bytes.size() > kMaxCalendarFileSize) {
         read.problems << QStringLiteral("The file is larger than %1 MB; a calendar of tasks is far smaller. Nothing "

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <malloc.h>
+
 namespace {
 QString moment(const QDateTime& t)
 {
@@ -258,6 +260,27 @@ private slots:
             QVERIFY(t.priority >= 0 && t.priority <= 9);
             QVERIFY(!t.summary.contains(u'\0'));
         }
+    }
+
+    // An import keeps no memory once it is done: a file of many unreadable alarm lines used to
+    // leave a scratch note per line behind in the calendar library, thousands of them.
+    void readingKeepsNoMemory()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer's allocator does not report the heap in use");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        QSKIP("the address sanitizer's allocator does not report the heap in use");
+#endif
+#endif
+        const QByteArray bytes =
+            calendarWith("BEGIN:VALARM\r\n" + QByteArray("TRIGGER;VALUE=PERIOD:20240305T080000Z\r\n").repeated(1000) +
+                         "END:VALARM\r\n");
+        QCOMPARE(ReadCalendar(bytes).tasks.size(), 1); // the first reading sets up what is made once
+        const size_t before = mallinfo2().uordblks;
+        QCOMPARE(ReadCalendar(bytes).tasks.size(), 1);
+        const size_t after = mallinfo2().uordblks;
+        QVERIFY2(after < before + 16 * 1024, qPrintable(QStringLiteral("%1 bytes kept").arg(after - before)));
     }
 };
 
