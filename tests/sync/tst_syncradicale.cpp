@@ -388,6 +388,68 @@ private slots:
         compareWithServer(side);
     }
 
+    // Changes written by another connection while a sync runs (the window while the worker syncs), to a
+    // task the sync itself writes and to one it does not touch, go with the next sync.
+    void changesMadeDuringASyncGoNextTime()
+    {
+        Side side;
+        const int touched = side.add(QStringLiteral("Changed there"));
+        const int untouched = side.add(QStringLiteral("Left alone"));
+        QVERIFY(sync(side).ok());
+        serverEdit(
+            LoadTaskExtras(side.db->db().handle(), touched).uid,
+            [](SyncFields& f) { f.description = QStringLiteral("Changed there, arrived"); }, SyncFields::Description);
+
+        TaskDatabase window(side.dir.path());
+        SyncEngine engine(*side.db, m_account);
+        bool written = false;
+        engine.progress = [&](const QString& text) {
+            if (!written && text.startsWith(QStringLiteral("Merging"))) {
+                written = true;
+                window.setField(touched, QStringLiteral("category"), QStringLiteral("Moved meanwhile"));
+                window.setField(untouched, QStringLiteral("description"), QStringLiteral("Edited meanwhile"));
+            }
+        };
+        const SyncReport during = engine.run();
+        QVERIFY(during.ok());
+        QVERIFY(written);
+        QCOMPARE(during.updated, 1);
+
+        const SyncReport next = sync(side);
+        QVERIFY(next.ok());
+        QCOMPARE(next.sent, 2);
+        const auto server = serverTasks();
+        QCOMPARE(server.at(LoadTaskExtras(side.db->db().handle(), touched).uid).fields.category,
+                 QStringLiteral("Moved meanwhile"));
+        QCOMPARE(server.at(LoadTaskExtras(side.db->db().handle(), untouched).uid).fields.description,
+                 QStringLiteral("Edited meanwhile"));
+        compareWithServer(side);
+    }
+
+    // A database synced by a version that did not record its changes: an edit made before the upgrade,
+    // with the server's sync token still valid, goes with the first sync after it.
+    void changesBeforeTheRecordExistedGo()
+    {
+        Side side;
+        const int id = side.add(QStringLiteral("Old version"));
+        side.add(QStringLiteral("Unchanged"));
+        QVERIFY(sync(side).ok());
+        QVERIFY(sync(side).ok()); // (the token now covers the first sync's own writes)
+        side.db->db().executeScript(
+            QStringLiteral("drop trigger caldav_changes_task_insert; drop trigger caldav_changes_task_update;\n"
+                           "drop trigger caldav_changes_task_delete; drop trigger caldav_changes_extras_insert;\n"
+                           "drop trigger caldav_changes_extras_update; drop trigger caldav_changes_extras_delete;\n"
+                           "drop table caldav_changes;\n"));
+        side.db->setField(id, QStringLiteral("description"), QStringLiteral("Edited before the upgrade"));
+
+        const SyncReport report = sync(side);
+        QVERIFY(report.ok());
+        QCOMPARE(report.sent, 1);
+        QCOMPARE(serverTasks().at(LoadTaskExtras(side.db->db().handle(), id).uid).fields.description,
+                 QStringLiteral("Edited before the upgrade"));
+        compareWithServer(side);
+    }
+
     void bothSidesChangedTheSameTask()
     {
         Side side;
