@@ -249,6 +249,51 @@ void BM_SyncWithNothingChanged(benchmark::State& state)
 }
 BENCHMARK(BM_SyncWithNothingChanged)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What the server spends to say "nothing changed" on a large task list, per request: 0, the sync-collection
+// REPORT with the current token (what a sync sends); 1, a PROPFIND of depth 0 asking for the collection's
+// sync-token and ctag alone (a cheaper check, if it is one); 2, the same asking for the ctag alone.
+void BM_ServerNothingChangedAnswer(benchmark::State& state)
+{
+    if (skipWithoutServer(state)) {
+        return;
+    }
+    static const QUrl url = seededCollection(QStringLiteral("probe"), 5000);
+    if (url.isEmpty()) {
+        state.SkipWithError("the task list could not be filled");
+        return;
+    }
+    CalDavClient client(account(QStringLiteral("probe")));
+    const QString token = client.list(url, QString()).syncToken;
+    const QByteArray report = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                              "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>" +
+                              token.toUtf8() +
+                              "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
+                              "</d:sync-collection>";
+    const QByteArray propfind = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                "<d:propfind xmlns:d=\"DAV:\" xmlns:cs=\"http://calendarserver.org/ns/\"><d:prop>"
+                                "<d:sync-token/><cs:getctag/></d:prop></d:propfind>";
+    const QByteArray ctagOnly = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                "<d:propfind xmlns:d=\"DAV:\" xmlns:cs=\"http://calendarserver.org/ns/\"><d:prop>"
+                                "<cs:getctag/></d:prop></d:propfind>";
+    const bool viaPropfind = state.range(0) >= 1;
+    const double client0 = clientCpu();
+    const double server0 = serverCpu();
+    for (auto _ : state) {
+        const CalDavClient::Reply reply =
+            viaPropfind ? client.send("PROPFIND", url, state.range(0) == 1 ? propfind : ctagOnly, {{"Depth", "0"}})
+                        : client.send("REPORT", url, report, {{"Depth", "0"}});
+        if (reply.status != 207) {
+            state.SkipWithError("the server did not answer");
+            return;
+        }
+        state.counters["answer_bytes"] = static_cast<double>(reply.body.size());
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["client_cpu_ms"] = (clientCpu() - client0) * 1000 / n;
+    state.counters["server_cpu_ms"] = (serverCpu() - server0) * 1000 / n;
+}
+BENCHMARK(BM_ServerNothingChangedAnswer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A first sync by the background worker, as the window starts it, while this thread's event loop runs a
 // timer every 2 ms: stall_ms is the longest gap between two ticks beyond the interval, the time the window
 // would not have answered. Arguments: the number of tasks, and 0 when they go from here to an empty task
