@@ -236,6 +236,8 @@ struct SyncEngine::Impl
     QSet<int> changedHere;
     // Tasks whose change did not go (the server's copy changed meanwhile): they stay for the next sync.
     QSet<int> keepChanged;
+    // The tasks of this side the sync read.
+    QHash<int, LocalTask> localTasks;
     // Tasks made here for descriptions changed on both sides: sent in the same sync.
     QSet<int> conflictCopies;
 
@@ -362,7 +364,26 @@ struct SyncEngine::Impl
     }
 
     // A task the server has and this side has too: merges both changes since the last sync.
-    void merge(CalDavClient& client, SyncedItem item, LocalTask& local, const DavResource& server, bool serverChanged)
+    // A task both sides have, merged: what goes to the server (text, sent with If-Match etag) and what is
+    // written here once the server took it.
+    struct Merge
+    {
+        SyncedItem item;
+        int taskId = 0;
+        SyncFields merged;
+        SyncFields serverFields;
+        bool descriptionConflict = false;
+        QString etag;    // the ETag of the server's copy, then of the copy written
+        QByteArray text; // empty: nothing goes to the server
+    };
+    // Merges waiting for their write to the server.
+    QList<Merge> pendingMerges;
+    // Tasks deleted here, waiting for their deletion on the server.
+    QList<SyncedItem> pendingRemovals;
+
+    // A task the server has and this side has too: merges both changes since the last sync. What changes
+    // only here is written at once; a write to the server waits in pendingMerges (sendMerges).
+    void merge(SyncedItem item, LocalTask& local, const DavResource& server, bool serverChanged)
     {
         SyncFields serverFields = item.base;
         QDateTime serverTime;
@@ -379,57 +400,175 @@ struct SyncEngine::Impl
         }
         const int localMask = local.fields.differences(item.base);
         const int serverMask = serverChanged ? serverFields.differences(item.base) : 0;
-        SyncFields merged = item.base;
-        merged.take(serverFields, serverMask);
-        merged.take(local.fields, localMask);
+        Merge m;
+        m.merged = item.base;
+        m.merged.take(serverFields, serverMask);
+        m.merged.take(local.fields, localMask);
         const bool serverNewer = serverTime.isValid() && localWritten.isValid() && serverTime > localWritten;
         if (serverNewer) {
-            merged.take(serverFields, serverMask & localMask & ~SyncFields::Description);
+            m.merged.take(serverFields, serverMask & localMask & ~SyncFields::Description);
         }
-        const bool descriptionConflict =
+        m.descriptionConflict =
             (localMask & serverMask & SyncFields::Description) && local.fields.description != serverFields.description;
-        const int toServer = merged.differences(serverFields);
-        QString etag = serverChanged ? server.etag : item.etag;
+        const int toServer = m.merged.differences(serverFields);
+        m.etag = serverChanged ? server.etag : item.etag;
         if (toServer != 0) {
-            const QByteArray text = UpdateTodo(server.data, merged, toServer, now);
-            const CalDavClient::WriteResult written = client.put(collectionUrl(item.href), text, etag);
-            if (written.status == 412) {
-                ++report.postponed;
-                keepChanged.insert(local.id);
-                return;
-            }
-            etag = written.etag;
-            ++report.sent;
+            m.text = UpdateTodo(server.data, m.merged, toServer, now);
         }
-        const int toLocal = merged.differences(local.fields);
-        SqlTransaction transaction(db());
-        if (toLocal != 0) {
-            writeLocal(local, merged, toLocal);
-            ++report.updated;
-        }
-        std::optional<int> copy;
-        if (descriptionConflict) {
-            SyncFields other = serverFields;
-            other.description = serverFields.description.left(kMaxDescription - kConflictMark.size()) + kConflictMark;
-            other.sortOrder.reset();
-            copy = insertLocal(other, QString());
-            if (copy) {
-                ++report.conflictCopies;
-                conflictCopies.insert(*copy);
-            }
-        }
-        item.taskId = local.id;
-        item.etag = etag;
-        item.base = merged;
-        saveItem(item);
-        transaction.commit();
-        if (toLocal != 0) {
-            told(local.id, (toLocal & SyncFields::Category) ? merged.category : QString());
-        }
-        if (copy) {
-            told(*copy, serverFields.category);
+        m.item = std::move(item);
+        m.taskId = local.id;
+        m.serverFields = std::move(serverFields);
+        if (m.text.isEmpty()) {
+            settleMerges({m});
+        } else {
+            pendingMerges << m;
         }
     }
+
+    // Writes the merges here (those sent were taken by the server), in one transaction.
+    void settleMerges(const QList<Merge>& merges)
+    {
+        if (merges.isEmpty()) {
+            return;
+        }
+        QList<std::pair<int, QString>> changed;
+        SqlTransaction transaction(db());
+        for (const Merge& m : merges) {
+            LocalTask& local = localTasks[m.taskId];
+            const int toLocal = m.merged.differences(local.fields);
+            if (toLocal != 0) {
+                writeLocal(local, m.merged, toLocal);
+                ++report.updated;
+                changed.append({local.id, (toLocal & SyncFields::Category) ? m.merged.category : QString()});
+            }
+            if (m.descriptionConflict) {
+                SyncFields other = m.serverFields;
+                other.description = other.description.left(kMaxDescription - kConflictMark.size()) + kConflictMark;
+                other.sortOrder.reset();
+                if (const std::optional<int> copy = insertLocal(other, QString())) {
+                    ++report.conflictCopies;
+                    conflictCopies.insert(*copy);
+                    changed.append({*copy, other.category});
+                }
+            }
+            SyncedItem item = m.item;
+            item.taskId = local.id;
+            item.etag = m.etag;
+            item.base = m.merged;
+            saveItem(item);
+        }
+        transaction.commit();
+        for (const auto& [id, category] : std::as_const(changed)) {
+            told(id, category);
+        }
+    }
+
+    // The merges' writes to the server, several at a time; each is noted here as its answer arrives (in
+    // batches), so a failure half way keeps what the server confirmed.
+    void sendMerges(CalDavClient& client)
+    {
+        const QList<Merge> merges = std::exchange(pendingMerges, {});
+        if (merges.isEmpty()) {
+            return;
+        }
+        QList<CalDavClient::Write> writes;
+        writes.reserve(merges.size());
+        for (const Merge& m : merges) {
+            writes << CalDavClient::Write{collectionUrl(m.item.href), m.text, m.etag};
+        }
+        QList<Merge> confirmed;
+        Progress progress(*this, QStringLiteral("Sending changed tasks"), merges.size());
+        try {
+            client.putAll(writes, [&](qsizetype i, const CalDavClient::WriteResult& written) {
+                progress.answered();
+                if (written.status == 412) {
+                    // Changed there meanwhile: merged by the next sync.
+                    ++report.postponed;
+                    keepChanged.insert(merges.at(i).taskId);
+                    return;
+                }
+                ++report.sent;
+                confirmed << merges.at(i);
+                confirmed.last().etag = written.etag;
+                if (confirmed.size() >= kNoteBatch) {
+                    settleMerges(std::exchange(confirmed, {}));
+                }
+            });
+        } catch (...) {
+            settleMerges(confirmed);
+            throw;
+        }
+        settleMerges(confirmed);
+    }
+
+    // The deletions of tasks deleted here, several at a time (If-Match: a task changed there meanwhile
+    // stays); each is noted as its answer arrives.
+    void sendRemovals(CalDavClient& client)
+    {
+        const QList<SyncedItem> removals = std::exchange(pendingRemovals, {});
+        if (removals.isEmpty()) {
+            return;
+        }
+        QList<CalDavClient::Removal> requests;
+        requests.reserve(removals.size());
+        for (const SyncedItem& item : removals) {
+            requests << CalDavClient::Removal{collectionUrl(item.href), item.etag};
+        }
+        QStringList done;
+        auto note = [&] {
+            if (done.isEmpty()) {
+                return;
+            }
+            SqlTransaction transaction(db());
+            for (const QString& href : std::as_const(done)) {
+                dropItem(href);
+            }
+            transaction.commit();
+            done.clear();
+        };
+        Progress progress(*this, QStringLiteral("Deleting tasks"), removals.size());
+        try {
+            client.removeAll(requests, [&](qsizetype i, int status) {
+                progress.answered();
+                if (status == 412) {
+                    ++report.postponed;
+                    keepChanged.insert(removals.at(i).taskId);
+                    return;
+                }
+                ++report.deleted;
+                done << removals.at(i).href;
+                if (done.size() >= kNoteBatch) {
+                    note();
+                }
+            });
+        } catch (...) {
+            note();
+            throw;
+        }
+        note();
+    }
+
+    // "<what>: n of m" for the status bar while a batch of requests goes, at most every kProgressEveryMs.
+    struct Progress
+    {
+        Progress(Impl& owner, QString text, qsizetype count) : m_impl(owner), m_what(std::move(text)), m_total(count)
+        {
+            m_since.start();
+        }
+        void answered()
+        {
+            ++m_count;
+            if (m_total > 1 && m_since.elapsed() >= kProgressEveryMs) {
+                m_since.restart();
+                m_impl.step(QStringLiteral("%1: %2 of %3").arg(m_what).arg(m_count).arg(m_total));
+            }
+        }
+        Impl& m_impl;
+        QString m_what;
+        qsizetype m_total;
+        qsizetype m_count = 0;
+        QElapsedTimer m_since;
+    };
 
     QUrl collectionUrl(const QString& href) const
     {
@@ -574,7 +713,7 @@ struct SyncEngine::Impl
         step(QStringLiteral("Asking the server for changes"));
         const DavListing listing = client.list(collection, meta(QStringLiteral("token")));
         QHash<QString, SyncedItem> items;
-        QHash<int, LocalTask> local;
+        QHash<int, LocalTask>& local = localTasks;
         if (listing.incremental && changedHere.size() + listing.items.size() <= kFewChanges) {
             // Only the tasks changed on either side since the last sync.
             QVariantList hrefs;
@@ -682,14 +821,9 @@ struct SyncEngine::Impl
             if (!t && !onServer) {
                 dropItem(item.href);
             } else if (!t && !serverChanged) {
-                const int status = client.remove(collectionUrl(item.href), etag);
-                if (status == 412) {
-                    ++report.postponed;
-                    keepChanged.insert(item.taskId);
-                } else {
-                    dropItem(item.href);
-                    ++report.deleted;
-                }
+                SyncedItem removal = item;
+                removal.etag = etag;
+                pendingRemovals << removal;
             } else if (!t) {
                 // Deleted here, changed there: the change is not lost; the task comes back.
                 const ParsedTodo parsed = ParseTodo(serverCopy->data);
@@ -705,7 +839,7 @@ struct SyncEngine::Impl
                     sendNew(client, {t}, {item.href});
                 }
             } else if (serverCopy != fetched.cend()) {
-                merge(client, item, *t, *serverCopy, serverChanged);
+                merge(item, *t, *serverCopy, serverChanged);
             }
         }
 
@@ -732,7 +866,7 @@ struct SyncEngine::Impl
             if (same != byUid.cend()) {
                 LocalTask& t = local[*same];
                 linked.insert(t.id);
-                merge(client, SyncedItem{uid, t.id, r.href, r.etag, parsed.fields}, t, r, false);
+                merge(SyncedItem{uid, t.id, r.href, r.etag, parsed.fields}, t, r, false);
                 continue;
             }
             arrivals << Arrival{r.href, r.etag, uid, parsed.fields};
@@ -740,6 +874,10 @@ struct SyncEngine::Impl
         if (!arrivals.isEmpty()) {
             everythingTaken = addLocal(arrivals) && everythingTaken;
         }
+
+        // Changes and deletions of tasks the server has.
+        sendMerges(client);
+        sendRemovals(client);
 
         // Tasks new here.
         QList<int> fresh;
