@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
+#include "syncaccount.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskextras.h"
 #include "tasks/taskoperations.h"
@@ -1009,5 +1010,10 @@ SyncReport SyncEngine::run()
         impl.report.failure = SyncFailure{SyncFailure::Data, e.message()};
     }
     impl.report.requests = client.requestCount();
+    try {
+        SaveLastSync(m_database, appClock().now(), impl.report);
+    } catch (const AppError&) {
+        // (A database that cannot be written has said so in the report.)
+    }
     return impl.report;
 }
