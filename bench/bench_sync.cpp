@@ -58,6 +58,22 @@ double clientCpu()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
+double threadCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+// Milliseconds this thread has waited, ready to run, for a processor (the scheduler's own count).
+double threadWaitMs()
+{
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = stat.readAll().split(' ');
+    return fields.size() >= 2 ? static_cast<double>(fields.at(1).toLongLong()) / 1e6 : 0;
+}
 double serverCpu()
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(server().radicale.processId()));
@@ -326,11 +342,29 @@ void BM_BackgroundSyncStall(benchmark::State& state)
         });
         QElapsedTimer sinceTick;
         qint64 longest = 0;
+        // This thread's processor time within the longest gap (near the gap's length when this thread was
+        // busy), and its time waiting for a processor (near the gap's length when it was ready to run but
+        // the machine ran something else).
+        double longestCpu = 0;
+        double tickCpu = threadCpu();
+        double longestWait = 0;
+        double tickWait = threadWaitMs();
         int progress = 0;
         QObject::connect(&worker, &SyncWorker::progress, &loop, [&] { ++progress; });
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] { longest = std::max(longest, sinceTick.restart()); });
+        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+            const qint64 gap = sinceTick.restart();
+            const double cpu = threadCpu();
+            const double wait = threadWaitMs();
+            if (gap > longest) {
+                longest = gap;
+                longestCpu = cpu - tickCpu;
+                longestWait = wait - tickWait;
+            }
+            tickCpu = cpu;
+            tickWait = wait;
+        });
         const double client = clientCpu();
         const double serverBefore = serverCpu();
         state.ResumeTiming();
@@ -344,6 +378,8 @@ void BM_BackgroundSyncStall(benchmark::State& state)
             return;
         }
         state.counters["stall_ms"] = static_cast<double>(std::max<qint64>(longest - 2, 0));
+        state.counters["stall_thread_cpu_ms"] = longestCpu * 1000;
+        state.counters["stall_waiting_for_cpu_ms"] = longestWait;
         state.counters["progress_signals"] = progress;
         state.counters["requests"] = report.requests;
         state.counters["client_cpu_s"] = clientCpu() - client;
@@ -368,12 +404,29 @@ void BM_EventLoopWithoutSync(benchmark::State& state)
         qint64 longest = 0;
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] { longest = std::max(longest, sinceTick.restart()); });
+        double longestCpu = 0;
+        double tickCpu = threadCpu();
+        double longestWait = 0;
+        double tickWait = threadWaitMs();
+        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+            const qint64 gap = sinceTick.restart();
+            const double cpu = threadCpu();
+            const double wait = threadWaitMs();
+            if (gap > longest) {
+                longest = gap;
+                longestCpu = cpu - tickCpu;
+                longestWait = wait - tickWait;
+            }
+            tickCpu = cpu;
+            tickWait = wait;
+        });
         QTimer::singleShot(static_cast<int>(state.range(0)), &loop, &QEventLoop::quit);
         ticker.start(2);
         sinceTick.start();
         loop.exec();
         state.counters["stall_ms"] = static_cast<double>(std::max<qint64>(longest - 2, 0));
+        state.counters["stall_thread_cpu_ms"] = longestCpu * 1000;
+        state.counters["stall_waiting_for_cpu_ms"] = longestWait;
     }
 }
 BENCHMARK(BM_EventLoopWithoutSync)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
