@@ -348,6 +348,9 @@ void BM_BackgroundSyncStall(benchmark::State& state)
         double longestCpu = 0;
         double tickCpu = threadCpu();
         double longestWait = 0;
+        // When the longest gap ended, from the start of the sync.
+        qint64 longestAt = 0;
+        QElapsedTimer sinceStart;
         double tickWait = threadWaitMs();
         int progress = 0;
         QObject::connect(&worker, &SyncWorker::progress, &loop, [&] { ++progress; });
@@ -361,6 +364,7 @@ void BM_BackgroundSyncStall(benchmark::State& state)
                 longest = gap;
                 longestCpu = cpu - tickCpu;
                 longestWait = wait - tickWait;
+                longestAt = sinceStart.elapsed();
             }
             tickCpu = cpu;
             tickWait = wait;
@@ -370,6 +374,7 @@ void BM_BackgroundSyncStall(benchmark::State& state)
         state.ResumeTiming();
         ticker.start(2);
         sinceTick.start();
+        sinceStart.start();
         worker.start(data.path(), account(name));
         loop.exec();
         state.PauseTiming();
@@ -380,6 +385,8 @@ void BM_BackgroundSyncStall(benchmark::State& state)
         state.counters["stall_ms"] = static_cast<double>(std::max<qint64>(longest - 2, 0));
         state.counters["stall_thread_cpu_ms"] = longestCpu * 1000;
         state.counters["stall_waiting_for_cpu_ms"] = longestWait;
+        state.counters["stall_at_s"] = static_cast<double>(longestAt) / 1000;
+        state.counters["sync_s"] = static_cast<double>(sinceStart.elapsed()) / 1000;
         state.counters["progress_signals"] = progress;
         state.counters["requests"] = report.requests;
         state.counters["client_cpu_s"] = clientCpu() - client;
