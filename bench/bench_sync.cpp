@@ -58,6 +58,22 @@ double clientCpu()
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
+double threadCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+// Milliseconds this thread has waited, ready to run, for a processor (the scheduler's own count).
+double threadWaitMs()
+{
+    QFile stat(QStringLiteral("/proc/thread-self/schedstat"));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = stat.readAll().split(' ');
+    return fields.size() >= 2 ? static_cast<double>(fields.at(1).toLongLong()) / 1e6 : 0;
+}
 double serverCpu()
 {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(server().radicale.processId()));
@@ -249,6 +265,51 @@ void BM_SyncWithNothingChanged(benchmark::State& state)
 }
 BENCHMARK(BM_SyncWithNothingChanged)->Arg(200)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// What the server spends to say "nothing changed" on a large task list, per request: 0, the sync-collection
+// REPORT with the current token (what a sync sends); 1, a PROPFIND of depth 0 asking for the collection's
+// sync-token and ctag alone (a cheaper check, if it is one); 2, the same asking for the ctag alone.
+void BM_ServerNothingChangedAnswer(benchmark::State& state)
+{
+    if (skipWithoutServer(state)) {
+        return;
+    }
+    static const QUrl url = seededCollection(QStringLiteral("probe"), 5000);
+    if (url.isEmpty()) {
+        state.SkipWithError("the task list could not be filled");
+        return;
+    }
+    CalDavClient client(account(QStringLiteral("probe")));
+    const QString token = client.list(url, QString()).syncToken;
+    const QByteArray report = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                              "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>" +
+                              token.toUtf8() +
+                              "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
+                              "</d:sync-collection>";
+    const QByteArray propfind = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                "<d:propfind xmlns:d=\"DAV:\" xmlns:cs=\"http://calendarserver.org/ns/\"><d:prop>"
+                                "<d:sync-token/><cs:getctag/></d:prop></d:propfind>";
+    const QByteArray ctagOnly = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                "<d:propfind xmlns:d=\"DAV:\" xmlns:cs=\"http://calendarserver.org/ns/\"><d:prop>"
+                                "<cs:getctag/></d:prop></d:propfind>";
+    const bool viaPropfind = state.range(0) >= 1;
+    const double client0 = clientCpu();
+    const double server0 = serverCpu();
+    for (auto _ : state) {
+        const CalDavClient::Reply reply =
+            viaPropfind ? client.send("PROPFIND", url, state.range(0) == 1 ? propfind : ctagOnly, {{"Depth", "0"}})
+                        : client.send("REPORT", url, report, {{"Depth", "0"}});
+        if (reply.status != 207) {
+            state.SkipWithError("the server did not answer");
+            return;
+        }
+        state.counters["answer_bytes"] = static_cast<double>(reply.body.size());
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["client_cpu_ms"] = (clientCpu() - client0) * 1000 / n;
+    state.counters["server_cpu_ms"] = (serverCpu() - server0) * 1000 / n;
+}
+BENCHMARK(BM_ServerNothingChangedAnswer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // A first sync by the background worker, as the window starts it, while this thread's event loop runs a
 // timer every 2 ms: stall_ms is the longest gap between two ticks beyond the interval, the time the window
 // would not have answered. Arguments: the number of tasks, and 0 when they go from here to an empty task
@@ -281,16 +342,39 @@ void BM_BackgroundSyncStall(benchmark::State& state)
         });
         QElapsedTimer sinceTick;
         qint64 longest = 0;
+        // This thread's processor time within the longest gap (near the gap's length when this thread was
+        // busy), and its time waiting for a processor (near the gap's length when it was ready to run but
+        // the machine ran something else).
+        double longestCpu = 0;
+        double tickCpu = threadCpu();
+        double longestWait = 0;
+        // When the longest gap ended, from the start of the sync.
+        qint64 longestAt = 0;
+        QElapsedTimer sinceStart;
+        double tickWait = threadWaitMs();
         int progress = 0;
         QObject::connect(&worker, &SyncWorker::progress, &loop, [&] { ++progress; });
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] { longest = std::max(longest, sinceTick.restart()); });
+        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+            const qint64 gap = sinceTick.restart();
+            const double cpu = threadCpu();
+            const double wait = threadWaitMs();
+            if (gap > longest) {
+                longest = gap;
+                longestCpu = cpu - tickCpu;
+                longestWait = wait - tickWait;
+                longestAt = sinceStart.elapsed();
+            }
+            tickCpu = cpu;
+            tickWait = wait;
+        });
         const double client = clientCpu();
         const double serverBefore = serverCpu();
         state.ResumeTiming();
         ticker.start(2);
         sinceTick.start();
+        sinceStart.start();
         worker.start(data.path(), account(name));
         loop.exec();
         state.PauseTiming();
@@ -299,6 +383,10 @@ void BM_BackgroundSyncStall(benchmark::State& state)
             return;
         }
         state.counters["stall_ms"] = static_cast<double>(std::max<qint64>(longest - 2, 0));
+        state.counters["stall_thread_cpu_ms"] = longestCpu * 1000;
+        state.counters["stall_waiting_for_cpu_ms"] = longestWait;
+        state.counters["stall_at_s"] = static_cast<double>(longestAt) / 1000;
+        state.counters["sync_s"] = static_cast<double>(sinceStart.elapsed()) / 1000;
         state.counters["progress_signals"] = progress;
         state.counters["requests"] = report.requests;
         state.counters["client_cpu_s"] = clientCpu() - client;
@@ -323,12 +411,29 @@ void BM_EventLoopWithoutSync(benchmark::State& state)
         qint64 longest = 0;
         QTimer ticker;
         ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] { longest = std::max(longest, sinceTick.restart()); });
+        double longestCpu = 0;
+        double tickCpu = threadCpu();
+        double longestWait = 0;
+        double tickWait = threadWaitMs();
+        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
+            const qint64 gap = sinceTick.restart();
+            const double cpu = threadCpu();
+            const double wait = threadWaitMs();
+            if (gap > longest) {
+                longest = gap;
+                longestCpu = cpu - tickCpu;
+                longestWait = wait - tickWait;
+            }
+            tickCpu = cpu;
+            tickWait = wait;
+        });
         QTimer::singleShot(static_cast<int>(state.range(0)), &loop, &QEventLoop::quit);
         ticker.start(2);
         sinceTick.start();
         loop.exec();
         state.counters["stall_ms"] = static_cast<double>(std::max<qint64>(longest - 2, 0));
+        state.counters["stall_thread_cpu_ms"] = longestCpu * 1000;
+        state.counters["stall_waiting_for_cpu_ms"] = longestWait;
     }
 }
 BENCHMARK(BM_EventLoopWithoutSync)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();

@@ -585,16 +585,39 @@ void CalDavClient::putAll(const QList<Write>& writes, const std::function<void(q
     sendAll(requests, [&](qsizetype index, Reply& reply) { written(index, writeResult(writes.at(index).url, reply)); });
 }
 
-int CalDavClient::remove(const QUrl& url, const QString& ifMatch)
+namespace {
+CalDavClient::Request removeRequest(const CalDavClient::Removal& r)
 {
     QHash<QByteArray, QByteArray> headers;
-    if (!ifMatch.isEmpty()) {
-        headers.insert("If-Match", ifMatch.toUtf8());
+    if (!r.ifMatch.isEmpty()) {
+        headers.insert("If-Match", r.ifMatch.toUtf8());
     }
-    const Reply reply = send("DELETE", url, {}, headers);
+    return CalDavClient::Request{"DELETE", r.url, {}, headers};
+}
+
+int removeResult(const QUrl& url, const CalDavClient::Reply& reply)
+{
     if (reply.status != 412 && reply.status != 404 && (reply.status < 200 || reply.status >= 300)) {
         fail(SyncFailure::Server,
              QStringLiteral("The server %1 refused to delete a task (answer %2).").arg(url.host()).arg(reply.status));
     }
     return reply.status;
+}
+} // namespace
+
+int CalDavClient::remove(const QUrl& url, const QString& ifMatch)
+{
+    const Request request = removeRequest(Removal{url, ifMatch});
+    return removeResult(url, send(request.verb, request.url, request.body, request.headers));
+}
+
+void CalDavClient::removeAll(const QList<Removal>& removals, const std::function<void(qsizetype, int)>& removed)
+{
+    QList<Request> requests;
+    requests.reserve(removals.size());
+    for (const Removal& r : removals) {
+        requests << removeRequest(r);
+    }
+    sendAll(requests,
+            [&](qsizetype index, Reply& reply) { removed(index, removeResult(removals.at(index).url, reply)); });
 }

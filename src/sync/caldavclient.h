@@ -129,8 +129,15 @@ public:
     };
     // The writes as put() does them, several at a time (see sendAll); written(index, result) for each.
     void putAll(const QList<Write>& writes, const std::function<void(qsizetype, const WriteResult&)>& written);
-    // DELETE with If-Match; 404 counts as done.
+    // DELETE with If-Match; 404 counts as done. Returns the status (412: the server's copy changed).
     int remove(const QUrl& url, const QString& ifMatch);
+    struct Removal
+    {
+        QUrl url;
+        QString ifMatch;
+    };
+    // The deletions as remove() does them, several at a time (see sendAll); removed(index, status) for each.
+    void removeAll(const QList<Removal>& removals, const std::function<void(qsizetype, int)>& removed);
 
     // The number of requests sent so far.
     int requestCount() const { return m_requests; }

@@ -99,7 +99,28 @@ SyncSettings LoadSyncSettings(TaskDatabase& database)
     if (ok && minutes >= 0) {
         s.intervalMinutes = minutes;
     }
+    s.lastTime = QDateTime::fromString(setting(database, QStringLiteral("last_time")), Qt::ISODateWithMs);
+    if (s.lastTime.isValid()) {
+        s.lastTime = s.lastTime.toLocalTime();
+        s.lastFailed = setting(database, QStringLiteral("last_failed")) == u"1";
+        s.lastResult = setting(database, QStringLiteral("last_result"));
+    }
     return s;
+}
+
+void SaveLastSync(TaskDatabase& database, const QDateTime& time, const SyncReport& report)
+{
+    SyncEngine::EnsureSyncTables(database);
+    const QList<std::pair<QString, QString>> values{
+        {QStringLiteral("last_time"), time.toUTC().toString(Qt::ISODateWithMs)},
+        {QStringLiteral("last_failed"), report.ok() ? QStringLiteral("0") : QStringLiteral("1")},
+        {QStringLiteral("last_result"), report.ok() ? report.summary() : report.failure->message}};
+    SqlTransaction transaction(database.db());
+    for (const auto& [key, value] : values) {
+        database.db().execute(QStringLiteral("insert or replace into caldav_meta (key, value) values (?, ?)"),
+                              {QVariant(QStringLiteral("setting.") + key), value});
+    }
+    transaction.commit();
 }
 
 void SaveSyncSettings(TaskDatabase& database, const SyncSettings& s)

@@ -2,12 +2,14 @@
 
 #include "caldavclient.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
 
 class QObject;
 class TaskDatabase;
+struct SyncReport;
 
 // The account the window sets up, kept with the tasks it syncs (in the database's sync table, so that
 // the window and tasks-cli of one data folder share it). The password is never among these: it lives in
@@ -21,11 +23,20 @@ struct SyncSettings
     QString collection;
     int intervalMinutes = kDefaultIntervalMinutes;
 
+    // The last sync of the data folder (by the window or tasks-cli): when, and its result (the report's
+    // summary, or why it failed); an invalid time before the first. Loaded, never saved with the rest:
+    // SaveLastSync records it.
+    QDateTime lastTime;
+    bool lastFailed = false;
+    QString lastResult;
+
     bool configured() const { return !url.isEmpty(); }
 };
 
 SyncSettings LoadSyncSettings(TaskDatabase& database);
 void SaveSyncSettings(TaskDatabase& database, const SyncSettings& settings);
+// Records a sync's time and result with the settings.
+void SaveLastSync(TaskDatabase& database, const QDateTime& time, const SyncReport& report);
 
 // "" when the address can be synced with; otherwise why not, in plain words (https only, or http to this
 // machine).

@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
+#include "syncaccount.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskextras.h"
 #include "tasks/taskoperations.h"
@@ -20,6 +21,8 @@ constexpr int kMaxDescription = 255;
 constexpr qsizetype kNoteBatch = 200;
 // The progress text changes at most this often while tasks go.
 constexpr qint64 kProgressEveryMs = 250;
+// Up to this many tasks changed on either side, a sync reads only those; beyond, it reads the whole table.
+constexpr qsizetype kFewChanges = 500;
 
 QDateTime toSecond(const QDateTime& t)
 {
@@ -119,20 +122,43 @@ struct SyncEngine::Impl
         db().execute(QStringLiteral("insert or replace into caldav_meta (key, value) values (?, ?)"), {key, value});
     }
 
+    static constexpr const char* kItemSelect = "select uid, task_id, href, etag, synced from caldav_items";
+
+    static SyncedItem readItem(const SqlStatement& q)
+    {
+        SyncedItem item;
+        item.uid = q.textValue(0);
+        item.taskId = static_cast<int>(q.int64Value(1));
+        item.href = q.textValue(2);
+        item.etag = q.textValue(3);
+        item.base = SyncFields::fromJson(QJsonDocument::fromJson(q.textValue(4).toUtf8()).object());
+        return item;
+    }
+
     QHash<QString, SyncedItem> loadItems()
     {
         QHash<QString, SyncedItem> items;
-        SqlStatement q = db().prepare(QStringLiteral("select uid, task_id, href, etag, synced from caldav_items"));
+        SqlStatement q = db().prepare(QString::fromLatin1(kItemSelect));
         while (q.step()) {
-            SyncedItem item;
-            item.uid = q.textValue(0);
-            item.taskId = static_cast<int>(q.int64Value(1));
-            item.href = q.textValue(2);
-            item.etag = q.textValue(3);
-            item.base = SyncFields::fromJson(QJsonDocument::fromJson(q.textValue(4).toUtf8()).object());
+            SyncedItem item = readItem(q);
             items.insert(item.href, item);
         }
         return items;
+    }
+
+    // Adds the items whose column (href or task_id) holds one of the keys.
+    void loadItemsWhere(QHash<QString, SyncedItem>& items, const QString& column, const QVariantList& keys)
+    {
+        SqlStatement q = db().prepare(QString::fromLatin1(kItemSelect) + QStringLiteral(" where ") + column +
+                                      QStringLiteral(" = ?"));
+        for (const QVariant& key : keys) {
+            q.reset();
+            q.bind(1, key);
+            while (q.step()) {
+                SyncedItem item = readItem(q);
+                items.insert(item.href, item);
+            }
+        }
     }
 
     void saveItem(const SyncedItem& item)
@@ -149,42 +175,112 @@ struct SyncEngine::Impl
         db().execute(QStringLiteral("delete from caldav_items where href = ?"), {href});
     }
 
+    static constexpr const char* kLocalSelect = "select id, category, description, input_date, completion_date, "
+                                                "priority from tasks where deletion_date is null";
+
+    static LocalTask readLocal(const SqlStatement& q, const TaskExtras& extras)
+    {
+        LocalTask t;
+        t.id = static_cast<int>(q.int64Value(0));
+        t.extras = extras;
+        SyncFields& f = t.fields;
+        f.category = q.textValue(1).trimmed();
+        if (f.category.isEmpty()) {
+            f.category = kGeneralCategory;
+        }
+        f.description = q.textValue(2);
+        f.created = toSecond(q.value(3).toDateTime());
+        f.completed = toSecond(q.value(4).toDateTime());
+        if (!q.isNull(5)) {
+            f.sortOrder = static_cast<int>(q.int64Value(5));
+        }
+        f.due = fromDay(t.extras.due);
+        f.dueAllDay = t.extras.due && t.extras.dueAllDay;
+        f.remind = fromDay(t.extras.remindAt);
+        f.repeat = t.extras.repeat;
+        return t;
+    }
+
+    // Every task of this side.
     QHash<int, LocalTask> loadLocal()
     {
         const auto extras = LoadAllTaskExtras(db().handle());
         QHash<int, LocalTask> tasks;
-        SqlStatement q = db().prepare(
-            QStringLiteral("select id, category, description, input_date, completion_date, priority from tasks "
-                           "where deletion_date is null"));
+        SqlStatement q = db().prepare(QString::fromLatin1(kLocalSelect));
         while (q.step()) {
-            LocalTask t;
-            t.id = static_cast<int>(q.int64Value(0));
-            const auto found = extras.find(t.id);
-            if (found != extras.end()) {
-                t.extras = found->second;
-            }
-            SyncFields& f = t.fields;
-            f.category = q.textValue(1).trimmed();
-            if (f.category.isEmpty()) {
-                f.category = kGeneralCategory;
-            }
-            f.description = q.textValue(2);
-            f.created = toSecond(q.value(3).toDateTime());
-            f.completed = toSecond(q.value(4).toDateTime());
-            if (!q.isNull(5)) {
-                f.sortOrder = static_cast<int>(q.int64Value(5));
-            }
-            f.due = fromDay(t.extras.due);
-            f.dueAllDay = t.extras.due && t.extras.dueAllDay;
-            f.remind = fromDay(t.extras.remindAt);
-            f.repeat = t.extras.repeat;
+            const auto found = extras.find(static_cast<int>(q.int64Value(0)));
+            const LocalTask t = readLocal(q, found != extras.end() ? found->second : TaskExtras());
             tasks.insert(t.id, t);
         }
         return tasks;
     }
 
+    // The tasks of this side with these ids (those that exist).
+    void loadLocal(QHash<int, LocalTask>& tasks, const QSet<int>& ids)
+    {
+        SqlStatement q = db().prepare(QString::fromLatin1(kLocalSelect) + QStringLiteral(" and id = ?"));
+        for (const int id : ids) {
+            q.reset();
+            q.bind(1, id);
+            if (q.step()) {
+                const LocalTask t = readLocal(q, LoadTaskExtras(db().handle(), id));
+                tasks.insert(t.id, t);
+            }
+        }
+    }
+
+    // ---- changes of this side
+    // Every write to a task's shared fields, by this program or any other, leaves the task's id in
+    // caldav_changes (triggers); seq grows with every write. A sync takes the ids up to the highest seq
+    // when it starts, and clears those at its end: a write made while it runs stays for the next one.
+    qint64 changesUpTo = 0;
+    QSet<int> changedHere;
+    // Tasks whose change did not go (the server's copy changed meanwhile): they stay for the next sync.
+    QSet<int> keepChanged;
+    // The tasks of this side the sync read.
+    QHash<int, LocalTask> localTasks;
+    // Tasks made here for descriptions changed on both sides: sent in the same sync.
+    QSet<int> conflictCopies;
+
+    void takeChanges()
+    {
+        changesUpTo = db().scalar(QStringLiteral("select coalesce(max(seq), 0) from caldav_changes")).toLongLong();
+        SqlStatement q = db().prepare(QStringLiteral("select task_id from caldav_changes where seq <= ?"));
+        q.bind(1, changesUpTo);
+        while (q.step()) {
+            changedHere.insert(static_cast<int>(q.int64Value(0)));
+        }
+    }
+
+    void clearChanges()
+    {
+        SqlTransaction transaction(db());
+        db().execute(QStringLiteral("delete from caldav_changes where seq <= ?"), {changesUpTo});
+        for (const int id : std::as_const(keepChanged)) {
+            db().execute(QStringLiteral("insert or ignore into caldav_changes (task_id) values (?)"), {id});
+        }
+        transaction.commit();
+    }
+
+    // A write of the sync's own to a task (inside the caller's transaction): not a change to send. The
+    // task's record is left as it was, so a change made by the user meanwhile stays recorded.
+    template <typename Write> void ownWrite(int id, Write&& write)
+    {
+        const QVariant before = db().scalar(QStringLiteral("select seq from caldav_changes where task_id = ?"), {id});
+        write();
+        if (before.isValid() && !before.isNull()) {
+            db().execute(QStringLiteral("update caldav_changes set seq = ? where task_id = ?"), {before, id});
+        } else {
+            db().execute(QStringLiteral("delete from caldav_changes where task_id = ?"), {id});
+        }
+    }
+
     // Writes the fields of the mask to the task (inside the caller's transaction).
     void writeLocal(LocalTask& task, const SyncFields& f, int mask)
+    {
+        ownWrite(task.id, [&] { writeLocalFields(task, f, mask); });
+    }
+    void writeLocalFields(LocalTask& task, const SyncFields& f, int mask)
     {
         if (mask & SyncFields::Description) {
             database.setField(task.id, QStringLiteral("description"), f.description);
@@ -220,6 +316,7 @@ struct SyncEngine::Impl
     }
 
     // A new task of this side from the server's fields; nullopt (and a problem noted) when the table is full.
+    // A task the server has (uid given) is no change of this side; one without is still to be sent.
     std::optional<int> insertLocal(const SyncFields& f, const QString& uid)
     {
         const int id = db().scalar(QStringLiteral("select coalesce(max(id), 0) from tasks")).toInt() + 1;
@@ -237,15 +334,22 @@ struct SyncEngine::Impl
         record.inputDate = f.created.isValid() ? f.created : now;
         record.completionDate = f.completed;
         record.priority = f.sortOrder.value_or(id);
-        database.insertTask(record);
         TaskExtras extras;
         extras.uid = uid;
         extras.due = f.due.isValid() ? std::optional<double>(ToDayNumber(f.due)) : std::nullopt;
         extras.dueAllDay = f.dueAllDay;
         extras.remindAt = f.remind.isValid() ? std::optional<double>(ToDayNumber(f.remind)) : std::nullopt;
         extras.repeat = f.repeat;
-        if (!extras.IsEmpty()) {
-            SaveTaskExtras(db().handle(), id, extras);
+        auto write = [&] {
+            database.insertTask(record);
+            if (!extras.IsEmpty()) {
+                SaveTaskExtras(db().handle(), id, extras);
+            }
+        };
+        if (uid.isEmpty()) {
+            write();
+        } else {
+            ownWrite(id, write);
         }
         return id;
     }
@@ -261,7 +365,26 @@ struct SyncEngine::Impl
     }
 
     // A task the server has and this side has too: merges both changes since the last sync.
-    void merge(CalDavClient& client, SyncedItem item, LocalTask& local, const DavResource& server, bool serverChanged)
+    // A task both sides have, merged: what goes to the server (text, sent with If-Match etag) and what is
+    // written here once the server took it.
+    struct Merge
+    {
+        SyncedItem item;
+        int taskId = 0;
+        SyncFields merged;
+        SyncFields serverFields;
+        bool descriptionConflict = false;
+        QString etag;    // the ETag of the server's copy, then of the copy written
+        QByteArray text; // empty: nothing goes to the server
+    };
+    // Merges waiting for their write to the server.
+    QList<Merge> pendingMerges;
+    // Tasks deleted here, waiting for their deletion on the server.
+    QList<SyncedItem> pendingRemovals;
+
+    // A task the server has and this side has too: merges both changes since the last sync. What changes
+    // only here is written at once; a write to the server waits in pendingMerges (sendMerges).
+    void merge(SyncedItem item, LocalTask& local, const DavResource& server, bool serverChanged)
     {
         SyncFields serverFields = item.base;
         QDateTime serverTime;
@@ -270,6 +393,7 @@ struct SyncEngine::Impl
             if (!parsed.problem.isEmpty()) {
                 report.problems
                     << QStringLiteral("The server's task %1 cannot be read: %2.").arg(server.href, parsed.problem);
+                keepChanged.insert(local.id);
                 return;
             }
             serverFields = parsed.fields;
@@ -277,55 +401,175 @@ struct SyncEngine::Impl
         }
         const int localMask = local.fields.differences(item.base);
         const int serverMask = serverChanged ? serverFields.differences(item.base) : 0;
-        SyncFields merged = item.base;
-        merged.take(serverFields, serverMask);
-        merged.take(local.fields, localMask);
+        Merge m;
+        m.merged = item.base;
+        m.merged.take(serverFields, serverMask);
+        m.merged.take(local.fields, localMask);
         const bool serverNewer = serverTime.isValid() && localWritten.isValid() && serverTime > localWritten;
         if (serverNewer) {
-            merged.take(serverFields, serverMask & localMask & ~SyncFields::Description);
+            m.merged.take(serverFields, serverMask & localMask & ~SyncFields::Description);
         }
-        const bool descriptionConflict =
+        m.descriptionConflict =
             (localMask & serverMask & SyncFields::Description) && local.fields.description != serverFields.description;
-        const int toServer = merged.differences(serverFields);
-        QString etag = serverChanged ? server.etag : item.etag;
+        const int toServer = m.merged.differences(serverFields);
+        m.etag = serverChanged ? server.etag : item.etag;
         if (toServer != 0) {
-            const QByteArray text = UpdateTodo(server.data, merged, toServer, now);
-            const CalDavClient::WriteResult written = client.put(collectionUrl(item.href), text, etag);
-            if (written.status == 412) {
-                ++report.postponed;
-                return;
-            }
-            etag = written.etag;
-            ++report.sent;
+            m.text = UpdateTodo(server.data, m.merged, toServer, now);
         }
-        const int toLocal = merged.differences(local.fields);
-        SqlTransaction transaction(db());
-        if (toLocal != 0) {
-            writeLocal(local, merged, toLocal);
-            ++report.updated;
-        }
-        std::optional<int> copy;
-        if (descriptionConflict) {
-            SyncFields other = serverFields;
-            other.description = serverFields.description.left(kMaxDescription - kConflictMark.size()) + kConflictMark;
-            other.sortOrder.reset();
-            copy = insertLocal(other, QString());
-            if (copy) {
-                ++report.conflictCopies;
-            }
-        }
-        item.taskId = local.id;
-        item.etag = etag;
-        item.base = merged;
-        saveItem(item);
-        transaction.commit();
-        if (toLocal != 0) {
-            told(local.id, (toLocal & SyncFields::Category) ? merged.category : QString());
-        }
-        if (copy) {
-            told(*copy, serverFields.category);
+        m.item = std::move(item);
+        m.taskId = local.id;
+        m.serverFields = std::move(serverFields);
+        if (m.text.isEmpty()) {
+            settleMerges({m});
+        } else {
+            pendingMerges << m;
         }
     }
+
+    // Writes the merges here (those sent were taken by the server), in one transaction.
+    void settleMerges(const QList<Merge>& merges)
+    {
+        if (merges.isEmpty()) {
+            return;
+        }
+        QList<std::pair<int, QString>> changed;
+        SqlTransaction transaction(db());
+        for (const Merge& m : merges) {
+            LocalTask& local = localTasks[m.taskId];
+            const int toLocal = m.merged.differences(local.fields);
+            if (toLocal != 0) {
+                writeLocal(local, m.merged, toLocal);
+                ++report.updated;
+                changed.append({local.id, (toLocal & SyncFields::Category) ? m.merged.category : QString()});
+            }
+            if (m.descriptionConflict) {
+                SyncFields other = m.serverFields;
+                other.description = other.description.left(kMaxDescription - kConflictMark.size()) + kConflictMark;
+                other.sortOrder.reset();
+                if (const std::optional<int> copy = insertLocal(other, QString())) {
+                    ++report.conflictCopies;
+                    conflictCopies.insert(*copy);
+                    changed.append({*copy, other.category});
+                }
+            }
+            SyncedItem item = m.item;
+            item.taskId = local.id;
+            item.etag = m.etag;
+            item.base = m.merged;
+            saveItem(item);
+        }
+        transaction.commit();
+        for (const auto& [id, category] : std::as_const(changed)) {
+            told(id, category);
+        }
+    }
+
+    // The merges' writes to the server, several at a time; each is noted here as its answer arrives (in
+    // batches), so a failure half way keeps what the server confirmed.
+    void sendMerges(CalDavClient& client)
+    {
+        const QList<Merge> merges = std::exchange(pendingMerges, {});
+        if (merges.isEmpty()) {
+            return;
+        }
+        QList<CalDavClient::Write> writes;
+        writes.reserve(merges.size());
+        for (const Merge& m : merges) {
+            writes << CalDavClient::Write{collectionUrl(m.item.href), m.text, m.etag};
+        }
+        QList<Merge> confirmed;
+        Progress progress(*this, QStringLiteral("Sending changed tasks"), merges.size());
+        try {
+            client.putAll(writes, [&](qsizetype i, const CalDavClient::WriteResult& written) {
+                progress.answered();
+                if (written.status == 412) {
+                    // Changed there meanwhile: merged by the next sync.
+                    ++report.postponed;
+                    keepChanged.insert(merges.at(i).taskId);
+                    return;
+                }
+                ++report.sent;
+                confirmed << merges.at(i);
+                confirmed.last().etag = written.etag;
+                if (confirmed.size() >= kNoteBatch) {
+                    settleMerges(std::exchange(confirmed, {}));
+                }
+            });
+        } catch (...) {
+            settleMerges(confirmed);
+            throw;
+        }
+        settleMerges(confirmed);
+    }
+
+    // The deletions of tasks deleted here, several at a time (If-Match: a task changed there meanwhile
+    // stays); each is noted as its answer arrives.
+    void sendRemovals(CalDavClient& client)
+    {
+        const QList<SyncedItem> removals = std::exchange(pendingRemovals, {});
+        if (removals.isEmpty()) {
+            return;
+        }
+        QList<CalDavClient::Removal> requests;
+        requests.reserve(removals.size());
+        for (const SyncedItem& item : removals) {
+            requests << CalDavClient::Removal{collectionUrl(item.href), item.etag};
+        }
+        QStringList done;
+        auto note = [&] {
+            if (done.isEmpty()) {
+                return;
+            }
+            SqlTransaction transaction(db());
+            for (const QString& href : std::as_const(done)) {
+                dropItem(href);
+            }
+            transaction.commit();
+            done.clear();
+        };
+        Progress progress(*this, QStringLiteral("Deleting tasks"), removals.size());
+        try {
+            client.removeAll(requests, [&](qsizetype i, int status) {
+                progress.answered();
+                if (status == 412) {
+                    ++report.postponed;
+                    keepChanged.insert(removals.at(i).taskId);
+                    return;
+                }
+                ++report.deleted;
+                done << removals.at(i).href;
+                if (done.size() >= kNoteBatch) {
+                    note();
+                }
+            });
+        } catch (...) {
+            note();
+            throw;
+        }
+        note();
+    }
+
+    // "<what>: n of m" for the status bar while a batch of requests goes, at most every kProgressEveryMs.
+    struct Progress
+    {
+        Progress(Impl& owner, QString text, qsizetype count) : m_impl(owner), m_what(std::move(text)), m_total(count)
+        {
+            m_since.start();
+        }
+        void answered()
+        {
+            ++m_count;
+            if (m_total > 1 && m_since.elapsed() >= kProgressEveryMs) {
+                m_since.restart();
+                m_impl.step(QStringLiteral("%1: %2 of %3").arg(m_what).arg(m_count).arg(m_total));
+            }
+        }
+        Impl& m_impl;
+        QString m_what;
+        qsizetype m_total;
+        qsizetype m_count = 0;
+        QElapsedTimer m_since;
+    };
 
     QUrl collectionUrl(const QString& href) const
     {
@@ -378,7 +622,7 @@ struct SyncEngine::Impl
             for (LocalTask* local : tasks) {
                 if (local->extras.uid.isEmpty()) {
                     local->extras.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                    SaveTaskExtras(db().handle(), local->id, local->extras);
+                    ownWrite(local->id, [&] { SaveTaskExtras(db().handle(), local->id, local->extras); });
                     any = true;
                 }
             }
@@ -425,6 +669,7 @@ struct SyncEngine::Impl
                     // Stored there already (a sync that stopped before it could note it): linked by the next
                     // listing.
                     ++report.postponed;
+                    keepChanged.insert(tasks.at(i)->id);
                 } else {
                     const LocalTask* local = tasks.at(i);
                     stored << SyncedItem{local->extras.uid, local->id, hrefs.at(i), written.etag, local->fields};
@@ -465,10 +710,32 @@ struct SyncEngine::Impl
             transaction.commit();
         }
 
+        takeChanges();
         step(QStringLiteral("Asking the server for changes"));
         const DavListing listing = client.list(collection, meta(QStringLiteral("token")));
-        QHash<QString, SyncedItem> items = loadItems();
-        QHash<int, LocalTask> local = loadLocal();
+        QHash<QString, SyncedItem> items;
+        QHash<int, LocalTask>& local = localTasks;
+        if (listing.incremental && changedHere.size() + listing.items.size() <= kFewChanges) {
+            // Only the tasks changed on either side since the last sync.
+            QVariantList hrefs;
+            for (const DavResource& r : listing.items) {
+                hrefs << r.href;
+            }
+            loadItemsWhere(items, QStringLiteral("href"), hrefs);
+            QVariantList ids;
+            for (const int id : std::as_const(changedHere)) {
+                ids << id;
+            }
+            loadItemsWhere(items, QStringLiteral("task_id"), ids);
+            QSet<int> wantedHere = changedHere;
+            for (const SyncedItem& item : std::as_const(items)) {
+                wantedHere.insert(item.taskId);
+            }
+            loadLocal(local, wantedHere);
+        } else {
+            items = loadItems();
+            local = loadLocal();
+        }
 
         QHash<QString, QString> serverEtags; // members present on the server that changed or are new
         QSet<QString> gone;
@@ -555,13 +822,9 @@ struct SyncEngine::Impl
             if (!t && !onServer) {
                 dropItem(item.href);
             } else if (!t && !serverChanged) {
-                const int status = client.remove(collectionUrl(item.href), etag);
-                if (status == 412) {
-                    ++report.postponed;
-                } else {
-                    dropItem(item.href);
-                    ++report.deleted;
-                }
+                SyncedItem removal = item;
+                removal.etag = etag;
+                pendingRemovals << removal;
             } else if (!t) {
                 // Deleted here, changed there: the change is not lost; the task comes back.
                 const ParsedTodo parsed = ParseTodo(serverCopy->data);
@@ -577,7 +840,7 @@ struct SyncEngine::Impl
                     sendNew(client, {t}, {item.href});
                 }
             } else if (serverCopy != fetched.cend()) {
-                merge(client, item, *t, *serverCopy, serverChanged);
+                merge(item, *t, *serverCopy, serverChanged);
             }
         }
 
@@ -604,7 +867,7 @@ struct SyncEngine::Impl
             if (same != byUid.cend()) {
                 LocalTask& t = local[*same];
                 linked.insert(t.id);
-                merge(client, SyncedItem{uid, t.id, r.href, r.etag, parsed.fields}, t, r, false);
+                merge(SyncedItem{uid, t.id, r.href, r.etag, parsed.fields}, t, r, false);
                 continue;
             }
             arrivals << Arrival{r.href, r.etag, uid, parsed.fields};
@@ -612,6 +875,10 @@ struct SyncEngine::Impl
         if (!arrivals.isEmpty()) {
             everythingTaken = addLocal(arrivals) && everythingTaken;
         }
+
+        // Changes and deletions of tasks the server has.
+        sendMerges(client);
+        sendRemovals(client);
 
         // Tasks new here.
         QList<int> fresh;
@@ -621,13 +888,12 @@ struct SyncEngine::Impl
             }
         }
         // Conflict copies made above are new here too.
-        if (report.conflictCopies > 0) {
-            const QHash<int, LocalTask> reloaded = loadLocal();
-            for (auto it = reloaded.cbegin(); it != reloaded.cend(); ++it) {
-                if (!local.contains(it.key())) {
-                    local.insert(it.key(), it.value());
-                    fresh << it.key();
-                }
+        if (!conflictCopies.isEmpty()) {
+            QHash<int, LocalTask> copies;
+            loadLocal(copies, conflictCopies);
+            for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
+                local.insert(it.key(), it.value());
+                fresh << it.key();
             }
         }
         std::sort(fresh.begin(), fresh.end());
@@ -644,6 +910,7 @@ struct SyncEngine::Impl
         if (everythingTaken && listing.syncToken != meta(QStringLiteral("token"))) {
             setMeta(QStringLiteral("token"), listing.syncToken);
         }
+        clearChanges();
     }
 
     void removeLocal(const SyncedItem& item, const LocalTask& t)
@@ -653,7 +920,7 @@ struct SyncEngine::Impl
             undoStep = engine.undo->begin(TaskUndo::kDelete, {t.id});
         }
         SqlTransaction transaction(db());
-        database.deleteTask(t.id);
+        ownWrite(t.id, [&] { database.deleteTask(t.id); });
         dropItem(item.href);
         transaction.commit();
         if (undoStep) {
@@ -675,14 +942,67 @@ void SyncEngine::EnsureSyncTables(TaskDatabase& database)
                        "create table if not exists caldav_meta (key text primary key, value text);\n"));
 }
 
+void SyncEngine::EnsureChangeRecord(TaskDatabase& database)
+{
+    EnsureTaskExtrasTable(database.db().handle());
+    EnsureSyncTables(database);
+    SqlDatabase& db = database.db();
+    const bool tracked =
+        db.scalar(QStringLiteral("select 1 from sqlite_master where type = 'table' and name = 'caldav_changes'"))
+            .isValid();
+    // Which tasks changed since the last sync, kept by the database itself so that every writer (another
+    // copy of the program, an older version, a script) is seen, and a sync reads only those tasks.
+    // (Not "insert or replace": the conflict clause of the statement that fires a trigger overrides the one
+    // of the trigger's own statements.)
+    const QString record = QStringLiteral("delete from caldav_changes where task_id = %1.%2; "
+                                          "insert into caldav_changes (task_id) values (%1.%2);");
+    auto trigger = [&](const QString& name, const QString& event, const QString& table, const QString& column,
+                       bool before, bool after) {
+        QString body;
+        if (before) {
+            body += record.arg(QStringLiteral("old"), column);
+        }
+        if (after) {
+            body += record.arg(QStringLiteral("new"), column);
+        }
+        return QStringLiteral("create trigger if not exists %1 after %2 on %3 begin %4 end;\n")
+            .arg(name, event, table, body);
+    };
+    SqlTransaction transaction(db);
+    db.executeScript(
+        QStringLiteral("create index if not exists caldav_items_task on caldav_items (task_id);\n"
+                       "create table if not exists caldav_changes (seq integer primary key autoincrement, "
+                       "task_id integer not null unique);\n") +
+        trigger(QStringLiteral("caldav_changes_task_insert"), QStringLiteral("insert"), QStringLiteral("tasks"),
+                QStringLiteral("id"), false, true) +
+        trigger(QStringLiteral("caldav_changes_task_update"),
+                QStringLiteral("update of id, category, description, input_date, completion_date, priority, "
+                               "deletion_date"),
+                QStringLiteral("tasks"), QStringLiteral("id"), true, true) +
+        trigger(QStringLiteral("caldav_changes_task_delete"), QStringLiteral("delete"), QStringLiteral("tasks"),
+                QStringLiteral("id"), true, false) +
+        trigger(QStringLiteral("caldav_changes_extras_insert"), QStringLiteral("insert"), QStringLiteral("task_extras"),
+                QStringLiteral("task_id"), false, true) +
+        trigger(QStringLiteral("caldav_changes_extras_update"),
+                QStringLiteral("update of task_id, due, due_all_day, remind_at, repeat, uid"),
+                QStringLiteral("task_extras"), QStringLiteral("task_id"), true, true) +
+        trigger(QStringLiteral("caldav_changes_extras_delete"), QStringLiteral("delete"), QStringLiteral("task_extras"),
+                QStringLiteral("task_id"), true, false));
+    if (!tracked) {
+        // Changes made before the record existed are unknown: the first sync compares every task.
+        db.execute(QStringLiteral("insert or ignore into caldav_changes (task_id) select id from tasks union "
+                                  "select task_id from caldav_items"));
+    }
+    transaction.commit();
+}
+
 SyncReport SyncEngine::run()
 {
     Impl impl(m_database, *this);
     CalDavClient client(m_account, cancel);
     try {
         impl.localWritten = QFileInfo(m_database.path()).lastModified();
-        EnsureTaskExtrasTable(m_database.db().handle());
-        EnsureSyncTables(m_database);
+        EnsureChangeRecord(m_database);
         impl.run(client);
     } catch (const SyncFailure& failure) {
         impl.report.failure = failure;
@@ -690,5 +1010,10 @@ SyncReport SyncEngine::run()
         impl.report.failure = SyncFailure{SyncFailure::Data, e.message()};
     }
     impl.report.requests = client.requestCount();
+    try {
+        SaveLastSync(m_database, appClock().now(), impl.report);
+    } catch (const AppError&) {
+        // (A database that cannot be written has said so in the report.)
+    }
     return impl.report;
 }

@@ -38,11 +38,12 @@ struct SyncReport
 // Two-way sync of the tasks of a database with one CalDAV task list. What was last synced of each task
 // (its server address, ETag and the values of the fields both sides share) lives in tables of our own in
 // the same database; a local change is the difference against those values, so changes made offline
-// simply go with the next sync. Writes to the server are conditional: a server copy changed meanwhile is
-// never overwritten. When both sides changed a task, each field takes the side that changed it; a field
-// changed on both sides takes the newer change: the server's when its task was changed after the last
-// write to the database here, else this side's. For the description nothing is dropped: this side keeps
-// its text and the server's is kept as a new task marked "(conflict)".
+// simply go with the next sync. The database records which tasks were written since the last sync, so a
+// sync reads only those and the ones the server reports changed. Writes to the server are conditional: a server copy
+// changed meanwhile is never overwritten. When both sides changed a task, each field takes the side that changed it; a
+// field changed on both sides takes the newer change: the server's when its task was changed after the last write to
+// the database here, else this side's. For the description nothing is dropped: this side keeps its text and the
+// server's is kept as a new task marked "(conflict)".
 class SyncEngine
 {
 public:
@@ -64,6 +65,9 @@ public:
 
     // Creates the sync tables when missing (done by run()).
     static void EnsureSyncTables(TaskDatabase& database);
+    // Creates them with the record of the tasks changed since the last sync, which the first sync of a
+    // database starts (done by run()).
+    static void EnsureChangeRecord(TaskDatabase& database);
 
 private:
     struct Impl;

@@ -1,5 +1,8 @@
 #include "syncscheduler.h"
 
+#include "common/apperror.h"
+#include "tasks/taskdatabase.h"
+
 #include <QLocale>
 
 SyncScheduler::SyncScheduler(QObject* parent) : QObject(parent)
@@ -39,6 +42,11 @@ void SyncScheduler::setSettings(const SyncSettings& settings)
         m_passwordKnown = false;
     }
     m_settings = settings;
+    if (!m_lastTime.isValid() && settings.lastTime.isValid()) {
+        m_lastTime = settings.lastTime;
+        m_lastFailed = settings.lastFailed;
+        m_lastResult = settings.lastResult;
+    }
     restartInterval();
     emit statusChanged(statusText());
 }
@@ -109,14 +117,15 @@ QString SyncScheduler::statusText() const
     if (!m_lastTime.isValid()) {
         return {};
     }
-    const QString time = QLocale().toString(m_lastTime.time(), QLocale::ShortFormat);
-    if (!m_lastReport.ok()) {
-        const QString reason = QString(m_lastReport.failure->message).replace(u'\n', u' ');
-        return QStringLiteral("Sync failed at %1: %2").arg(time, reason);
+    // The day too when it was not today (the last sync of an earlier session).
+    const QString time = m_lastTime.date() == QDate::currentDate()
+                             ? QLocale().toString(m_lastTime.time(), QLocale::ShortFormat)
+                             : QLocale().toString(m_lastTime, QLocale::ShortFormat);
+    const QString result = QString(m_lastResult).replace(u'\n', u' ');
+    if (m_lastFailed) {
+        return QStringLiteral("Sync failed at %1: %2").arg(time, result);
     }
-    QString summary = m_lastReport.summary();
-    summary.remove(QStringLiteral("Tasks synced: "));
-    return QStringLiteral("Synced at %1: %2").arg(time, summary);
+    return QStringLiteral("Synced at %1: %2").arg(time, QString(result).remove(QStringLiteral("Tasks synced: ")));
 }
 
 void SyncScheduler::begin()
@@ -140,6 +149,12 @@ void SyncScheduler::begin()
             SyncReport report;
             report.failure = SyncFailure{
                 SyncFailure::Auth, QStringLiteral("No password: %1. Enter it in Options, Sync.").arg(secret.problem)};
+            try {
+                TaskDatabase database(m_dataFolder);
+                SaveLastSync(database, QDateTime::currentDateTime(), report);
+            } catch (const AppError&) {
+                // Shown all the same; only not kept for the next start.
+            }
             done(report);
             return;
         }
@@ -167,6 +182,8 @@ void SyncScheduler::done(const SyncReport& report)
 {
     m_lastTime = QDateTime::currentDateTime();
     m_lastReport = report;
+    m_lastFailed = !report.ok();
+    m_lastResult = report.ok() ? report.summary() : report.failure->message;
     m_step.clear();
     if (report.failure && report.failure->kind == SyncFailure::Auth) {
         // Refused: the next sync asks the secret store again (or waits for the Sync page).

@@ -24,7 +24,8 @@ public:
 
     // The data folder whose tasks are synced.
     void setDataFolder(const QString& folder) { m_dataFolder = folder; }
-    // The account; a new address or user forgets the password known so far.
+    // The account; a new address or user forgets the password known so far. The last sync it names is
+    // taken when this session has not synced yet.
     void setSettings(const SyncSettings& settings);
     const SyncSettings& settings() const { return m_settings; }
     // The password for this session (kept in memory only).
@@ -49,6 +50,7 @@ public:
     // The status bar's text: the running sync's step, else the last sync's time and result.
     QString statusText() const;
     QDateTime lastTime() const { return m_lastTime; }
+    // The last sync of this session.
     const SyncReport& lastReport() const { return m_lastReport; }
 
     // What the last sync leaves to the window; taken once.
@@ -84,5 +86,7 @@ private:
     bool m_closed = false;
     QString m_step;
     QDateTime m_lastTime;
+    bool m_lastFailed = false;
+    QString m_lastResult;
     SyncReport m_lastReport;
 };

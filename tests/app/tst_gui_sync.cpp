@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -300,6 +301,26 @@ private slots:
         QTest::mouseClick(p->bSyncFindLists, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(p->bSyncFindLists->isEnabled(), kSyncWaitMs);
         QVERIFY2(p->lblSyncMessage->text().contains(QStringLiteral("refused")), qPrintable(p->lblSyncMessage->text()));
+    }
+
+    // The last sync's time and result are shown again at the next start, before any sync of it.
+    void lastSyncShownAfterRestart()
+    {
+        QVERIFY(page()->addTaskFrom(QStringLiteral("Work"), QStringLiteral("Before the restart")));
+        syncPage()->sbSyncInterval->setValue(0); // no sync on start: the text seen is the stored one
+        setAccount(kPassword);
+        syncNow();
+        const QString shown = statusLabel()->text();
+        QVERIFY2(shown.startsWith(QStringLiteral("Synced at")) && shown.contains(QStringLiteral("1 sent")),
+                 qPrintable(shown));
+
+        m_window.reset();
+        m_window = std::make_unique<TFormTasks>();
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_COMPARE(statusLabel()->text(), shown);
+        QCOMPARE(syncPage()->lblSyncLast->text(), QStringLiteral("Last sync: ") + shown);
+        QVERIFY(!scheduler()->running());
     }
 
     // "Sync now" while a sync runs is remembered and runs right after it.

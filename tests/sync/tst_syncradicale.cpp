@@ -91,13 +91,13 @@ bool makeTestAuthority(const QString& folder)
                             QStringLiteral("server.ext"), QStringLiteral("-out"), QStringLiteral("server.pem")});
 }
 
-// Passes connections through to the server, and at the given PUT lets the request reach the server but
-// drops the connection before its answer gets back; from then on it refuses every connection, as a
-// server that went away in the middle of a sync.
+// Passes connections through to the server, and at the given write (PUT or DELETE) lets the request reach the server
+// but drops the connection before its answer gets back; from then on it refuses every connection, as a server that went
+// away in the middle of a sync.
 class DroppingProxy : public QObject
 {
 public:
-    DroppingProxy(quint16 target, int dropAtPut) : m_target(target), m_dropAt(dropAtPut)
+    DroppingProxy(quint16 target, int dropAtWrite) : m_target(target), m_dropAt(dropAtWrite)
     {
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -116,8 +116,8 @@ public:
     bool dropped() const { return m_dropped; }
     // Answers lose their ETag header, as from a server that changed what it stored.
     void stripEtags() { m_stripEtags = true; }
-    // Drops at the n-th PUT from now.
-    void dropAtPut(int n) { m_dropAt = m_puts + n; }
+    // Drops at the n-th write from now.
+    void dropAtWrite(int n) { m_dropAt = m_writes + n; }
 
 private:
     void accept(QTcpSocket* client)
@@ -138,8 +138,11 @@ private:
                 client->abort();
                 return;
             }
-            m_puts += (data.startsWith("PUT ") ? 1 : 0) + static_cast<int>(data.count("\r\nPUT "));
-            if (m_puts >= m_dropAt) {
+            for (const QByteArray& verb : {QByteArrayLiteral("PUT "), QByteArrayLiteral("DELETE ")}) {
+                const QByteArray line = QByteArrayLiteral("\r\n") + verb;
+                m_writes += (data.startsWith(verb) ? 1 : 0) + static_cast<int>(data.count(line));
+            }
+            if (m_writes >= m_dropAt) {
                 *armed = true;
             }
             upstream->write(data);
@@ -166,7 +169,7 @@ private:
     QTcpServer m_server;
     quint16 m_target;
     int m_dropAt;
-    int m_puts = 0;
+    int m_writes = 0;
     bool m_dead = false;
     bool m_dropped = false;
     bool m_stripEtags = false;
@@ -385,6 +388,68 @@ private slots:
         QCOMPARE(server.size(), 4u);
         QCOMPARE(server.at(uidOf("edited here")).fields.description, QStringLiteral("edited here"));
         QVERIFY(server.at(uidOf("complete here")).fields.completed.isValid());
+        compareWithServer(side);
+    }
+
+    // Changes written by another connection while a sync runs (the window while the worker syncs), to a
+    // task the sync itself writes and to one it does not touch, go with the next sync.
+    void changesMadeDuringASyncGoNextTime()
+    {
+        Side side;
+        const int touched = side.add(QStringLiteral("Changed there"));
+        const int untouched = side.add(QStringLiteral("Left alone"));
+        QVERIFY(sync(side).ok());
+        serverEdit(
+            LoadTaskExtras(side.db->db().handle(), touched).uid,
+            [](SyncFields& f) { f.description = QStringLiteral("Changed there, arrived"); }, SyncFields::Description);
+
+        TaskDatabase window(side.dir.path());
+        SyncEngine engine(*side.db, m_account);
+        bool written = false;
+        engine.progress = [&](const QString& text) {
+            if (!written && text.startsWith(QStringLiteral("Merging"))) {
+                written = true;
+                window.setField(touched, QStringLiteral("category"), QStringLiteral("Moved meanwhile"));
+                window.setField(untouched, QStringLiteral("description"), QStringLiteral("Edited meanwhile"));
+            }
+        };
+        const SyncReport during = engine.run();
+        QVERIFY(during.ok());
+        QVERIFY(written);
+        QCOMPARE(during.updated, 1);
+
+        const SyncReport next = sync(side);
+        QVERIFY(next.ok());
+        QCOMPARE(next.sent, 2);
+        const auto server = serverTasks();
+        QCOMPARE(server.at(LoadTaskExtras(side.db->db().handle(), touched).uid).fields.category,
+                 QStringLiteral("Moved meanwhile"));
+        QCOMPARE(server.at(LoadTaskExtras(side.db->db().handle(), untouched).uid).fields.description,
+                 QStringLiteral("Edited meanwhile"));
+        compareWithServer(side);
+    }
+
+    // A database synced by a version that did not record its changes: an edit made before the upgrade,
+    // with the server's sync token still valid, goes with the first sync after it.
+    void changesBeforeTheRecordExistedGo()
+    {
+        Side side;
+        const int id = side.add(QStringLiteral("Old version"));
+        side.add(QStringLiteral("Unchanged"));
+        QVERIFY(sync(side).ok());
+        QVERIFY(sync(side).ok()); // (the token now covers the first sync's own writes)
+        side.db->db().executeScript(
+            QStringLiteral("drop trigger caldav_changes_task_insert; drop trigger caldav_changes_task_update;\n"
+                           "drop trigger caldav_changes_task_delete; drop trigger caldav_changes_extras_insert;\n"
+                           "drop trigger caldav_changes_extras_update; drop trigger caldav_changes_extras_delete;\n"
+                           "drop table caldav_changes;\n"));
+        side.db->setField(id, QStringLiteral("description"), QStringLiteral("Edited before the upgrade"));
+
+        const SyncReport report = sync(side);
+        QVERIFY(report.ok());
+        QCOMPARE(report.sent, 1);
+        QCOMPARE(serverTasks().at(LoadTaskExtras(side.db->db().handle(), id).uid).fields.description,
+                 QStringLiteral("Edited before the upgrade"));
         compareWithServer(side);
     }
 
@@ -717,50 +782,83 @@ private slots:
 
     void droppedConnectionThenRerunConverges_data()
     {
-        QTest::addColumn<int>("dropAtPut");
+        // Tasks synced before, how many of them change and are deleted here, and new tasks. The writes go
+        // in that order: changes, deletions, new tasks.
+        QTest::addColumn<int>("dropAtWrite");
+        QTest::addColumn<int>("synced");
+        QTest::addColumn<int>("changed");
+        QTest::addColumn<int>("deleted");
         QTest::addColumn<int>("newTasks");
-        QTest::newRow("first write") << 1 << 4;
-        QTest::newRow("a changed task") << 3 << 4;
-        QTest::newRow("a new task") << 5 << 4;
-        // New tasks go several at a time: some were sent, some are on their way, some not sent yet.
-        QTest::newRow("among many new tasks") << 12 << 40;
+        // Changes and deletions the server confirmed before the drop, noted here at least.
+        QTest::addColumn<int>("noted");
+        QTest::newRow("first write") << 1 << 2 << 2 << 0 << 4 << 0;
+        QTest::newRow("a changed task") << 3 << 2 << 2 << 0 << 4 << 2;
+        QTest::newRow("a new task") << 5 << 2 << 2 << 0 << 4 << 2;
+        // Writes go several at a time: some were answered, some are on their way, some not sent yet (the
+        // 12th goes once 6 are answered).
+        QTest::newRow("among many new tasks") << 12 << 2 << 2 << 0 << 40 << 2;
+        QTest::newRow("among many changes") << 12 << 40 << 40 << 0 << 2 << 6;
+        QTest::newRow("among many deletions") << 14 << 40 << 2 << 30 << 2 << 8;
     }
     void droppedConnectionThenRerunConverges()
     {
-        QFETCH(int, dropAtPut);
+        QFETCH(int, dropAtWrite);
+        QFETCH(int, synced);
+        QFETCH(int, changed);
+        QFETCH(int, deleted);
         QFETCH(int, newTasks);
+        QFETCH(int, noted);
         Side other;
         other.add(QStringLiteral("From elsewhere 1"));
         other.add(QStringLiteral("From elsewhere 2"));
         QVERIFY(sync(other).ok());
         Side side;
-        side.add(QStringLiteral("Synced 1"));
-        side.add(QStringLiteral("Synced 2"));
+        for (int i = 1; i <= synced; ++i) {
+            side.add(QStringLiteral("Synced %1").arg(i));
+        }
         DroppingProxy proxy(m_server.port(), std::numeric_limits<int>::max());
         SyncAccount viaProxy = m_account;
         viaProxy.url = proxy.url();
         QVERIFY(sync(side, &viaProxy).ok());
-        // Changes here and new tasks, then a sync that loses the server half way.
-        side.db->setField(side.idOf(QStringLiteral("Synced 1")), QStringLiteral("description"),
-                          QStringLiteral("Changed 1"));
-        side.db->setField(side.idOf(QStringLiteral("Synced 2")), QStringLiteral("description"),
-                          QStringLiteral("Changed 2"));
+        // Changes here, deletions and new tasks, then a sync that loses the server half way.
+        for (int i = 1; i <= changed; ++i) {
+            side.db->setField(side.idOf(QStringLiteral("Synced %1").arg(i)), QStringLiteral("description"),
+                              QStringLiteral("Changed %1").arg(i));
+        }
+        for (int i = synced - deleted + 1; i <= synced; ++i) {
+            side.db->deleteTask(side.idOf(QStringLiteral("Synced %1").arg(i)));
+        }
         for (int i = 1; i <= newTasks; ++i) {
             side.add(QStringLiteral("New %1").arg(i));
         }
-        proxy.dropAtPut(dropAtPut);
+        proxy.dropAtWrite(dropAtWrite);
         const SyncReport broken = sync(side, &viaProxy);
         QVERIFY(proxy.dropped());
         QVERIFY(broken.failure);
         QCOMPARE(broken.failure->kind, SyncFailure::Network);
+        const int notedChanges =
+            side.db->db()
+                .scalar(QStringLiteral("select count(*) from caldav_items where synced like '%\"Changed %'"))
+                .toInt();
+        const int notedDeletions =
+            deleted - side.db->db()
+                          .scalar(QStringLiteral("select count(*) from caldav_items where task_id not in "
+                                                 "(select id from tasks)"))
+                          .toInt();
+        QVERIFY2(notedChanges + notedDeletions >= noted,
+                 qPrintable(QStringLiteral("%1 changes, %2 deletions noted").arg(notedChanges).arg(notedDeletions)));
 
         proxy.heal();
         const SyncReport rerun = sync(side, &viaProxy);
         QVERIFY(rerun.ok());
-        QCOMPARE(side.count(), 4 + newTasks);
-        QCOMPARE(serverTasks().size(), static_cast<size_t>(4 + newTasks));
+        // What the server confirmed before the drop was noted: only the write whose answer was lost is
+        // unknown here, and the rerun finds the server already holds it.
+        QVERIFY2(rerun.postponed <= 1, qPrintable(rerun.summary()));
+        const int expected = 2 + synced - deleted + newTasks;
+        QCOMPARE(side.count(), expected);
+        QCOMPARE(serverTasks().size(), static_cast<size_t>(expected));
         QVERIFY(sync(other).ok());
-        QCOMPARE(other.count(), 4 + newTasks);
+        QCOMPARE(other.count(), expected);
         compareWithServer(side);
         compareWithServer(other);
     }
