@@ -282,17 +282,28 @@ enum class PadsFileState
 // A list of 10,000 notes takes about 4 MB; a file far larger than any list is not read into memory.
 constexpr qint64 kMaxPadsFileSize = 64 * 1024 * 1024;
 
-// The lines of a pads list file's text, split as SplitTextLines splits. A line that many notes share
-// ("x=20", "visible=0", a font) is held once: at 20,000 notes the list has over 200,000 lines, and a
-// string for each would be most of the memory a load takes.
-QStringList decodeListLines(const QByteArray& bytes)
+// The sections of a pads list file's text (as SplitSections gives them), its lines split as
+// SplitTextLines splits, made without a list of all the lines first: at 20,000 notes the list has over
+// 200,000 lines. A line that many notes share ("x=20", "visible=0", a font) is held once. blank tells
+// whether the text holds nothing but blank lines.
+QList<PadsFileSection> decodeListSections(const QByteArray& bytes, bool& blank)
 {
     const QString text = DecodeText(bytes);
-    QStringList lines;
-    lines.reserve(text.count(u'\n') + 1);
+    QList<PadsFileSection> sections;
+    blank = true;
     QHash<QStringView, QString> shared;
     const auto add = [&](QStringView line) {
-        if (line.size() > 64 || line.startsWith(u'[') || line.startsWith(u"name=") || line.startsWith(u"filename=")) {
+        const bool lineBlank = line.trimmed().isEmpty();
+        blank = blank && lineBlank;
+        if (line.startsWith(u'[')) {
+            sections.append({line.toString(), {}});
+            return;
+        }
+        if (sections.isEmpty() || lineBlank) {
+            return;
+        }
+        QStringList& lines = sections.last().lines;
+        if (line.size() > 64 || line.startsWith(u"name=") || line.startsWith(u"filename=")) {
             lines.append(line.toString());
             return;
         }
@@ -317,12 +328,12 @@ QStringList decodeListLines(const QByteArray& bytes)
     if (start < n) {
         add(QStringView(text).mid(start));
     }
-    return lines;
+    return sections;
 }
 
-// Read a pads list file; Good when it can be read and holds the "[pads list]" section header.
-PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray& bytes, QStringList& lines,
-                           QString& why)
+// Read a pads list file into its sections; Good when it can be read and holds the "[pads list]" header.
+PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray& bytes,
+                           QList<PadsFileSection>& sections, QString& why)
 {
     const PadDisk::Info info = disk.info(path);
     if (!info.exists) {
@@ -338,11 +349,14 @@ PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray&
         why = e.message();
         return PadsFileState::Unreadable;
     }
-    lines = decodeListLines(bytes);
-    if (std::all_of(lines.cbegin(), lines.cend(), [](const QString& l) { return l.trimmed().isEmpty(); })) {
+    bool blank = true;
+    sections = decodeListSections(bytes, blank);
+    if (blank) {
         return PadsFileState::Empty;
     }
-    return lines.contains(kPadsListHeader) ? PadsFileState::Good : PadsFileState::NoList;
+    const bool hasList = std::any_of(sections.cbegin(), sections.cend(),
+                                     [](const PadsFileSection& section) { return section.header == kPadsListHeader; });
+    return hasList ? PadsFileState::Good : PadsFileState::NoList;
 }
 
 QString stateText(PadsFileState state, const QString& why)
@@ -363,10 +377,10 @@ QString stateText(PadsFileState state, const QString& why)
 }
 
 // The blocks of a list by header, the first of each; the list's own sections left out.
-QHash<QString, QStringList> blocksByHeader(const QStringList& lines)
+QHash<QString, QStringList> blocksByHeader(const QList<PadsFileSection>& sections)
 {
     QHash<QString, QStringList> blocks;
-    for (const PadsFileSection& section : SplitSections(lines)) {
+    for (const PadsFileSection& section : sections) {
         if (section.header != kPadsListHeader && section.header != kPadsCountHeader && !section.lines.isEmpty() &&
             !blocks.contains(section.header)) {
             blocks.insert(section.header, section.lines);
@@ -451,13 +465,13 @@ void PadStore::LoadPads()
 
     const QString validBak = m_paths.padsFile + QStringLiteral(".VALIDBAK");
     QByteArray bytes;
-    QStringList lines;
+    QList<PadsFileSection> sections;
     QString why;
-    const PadsFileState state = readPadsFile(m_disk, m_paths.padsFile, bytes, lines, why);
+    const PadsFileState state = readPadsFile(m_disk, m_paths.padsFile, bytes, sections, why);
     // The safety copy is read only when something needs it: a list that loads cleanly is merely compared
     // with it (at 20,000 notes reading it costs as much as reading the list).
     QByteArray backupBytes;
-    QStringList backupLines;
+    QList<PadsFileSection> backupSections;
     bool backupRead = false;
     bool backupGoodValue = false;
     const auto backupGood = [&] {
@@ -465,7 +479,7 @@ void PadStore::LoadPads()
             backupRead = true;
             QString backupWhy;
             backupGoodValue =
-                readPadsFile(m_disk, validBak, backupBytes, backupLines, backupWhy) == PadsFileState::Good;
+                readPadsFile(m_disk, validBak, backupBytes, backupSections, backupWhy) == PadsFileState::Good;
         }
         return backupGoodValue;
     };
@@ -484,19 +498,20 @@ void PadStore::LoadPads()
             m_keepListFile = true;
         }
         if (backupGood()) {
-            lines = backupLines;
+            sections = backupSections;
             text += QStringLiteral("\nThe notes were loaded from its safety copy ") + validBak +
                     QStringLiteral("; the list is written again at the next change.");
             report.append(text);
         } else if (state == PadsFileState::Missing) {
             if (m_disk.exists(m_paths.legacyFile)) {
-                lines = ReadSection(LoadLines(m_paths.legacyFile), QStringLiteral("edPadsList.Lines"));
+                QStringList lines = ReadSection(LoadLines(m_paths.legacyFile), QStringLiteral("edPadsList.Lines"));
                 for (QString& line : lines) {
                     line.remove(0, 1);
                 }
+                sections = SplitSections(lines);
             }
         } else {
-            lines.clear();
+            sections.clear();
             report.append(text);
         }
     }
@@ -506,7 +521,6 @@ void PadStore::LoadPads()
     const QStringList dataFiles = m_disk.files(m_paths.dataFolder);
     m_oldLayoutFiles = QSet<QString>(dataFiles.cbegin(), dataFiles.cend());
 
-    const QList<PadsFileSection> sections = SplitSections(lines);
     // Blocks by header; the first "[pads list]" with lines is the list, even when a note is named so.
     QHash<QString, QList<qsizetype>> byHeader;
     byHeader.reserve(sections.size());
@@ -542,7 +556,7 @@ void PadStore::LoadPads()
         if (!safetyBlocksMade) {
             safetyBlocksMade = true;
             if (listIsFile && backupGood()) {
-                safetyBlocksValue = blocksByHeader(backupLines);
+                safetyBlocksValue = blocksByHeader(backupSections);
             }
         }
         return safetyBlocksValue;
@@ -582,8 +596,10 @@ void PadStore::LoadPads()
             chosen = 0;
         }
         const QStringList* block = nullptr;
+        qsizetype blockSection = -1;
         if (chosen >= 0) {
-            block = &sections.at(candidates.takeAt(chosen)).lines;
+            blockSection = candidates.takeAt(chosen);
+            block = &sections.at(blockSection).lines;
         }
         if (listIsFile && (!block || !hasKey(*block, u"filename"))) {
             (block ? withoutFile : withoutBlock).append(name);
@@ -604,8 +620,15 @@ void PadStore::LoadPads()
             }
         }
         m_tree.append(name);
+        // A block serves one note: its lines go as soon as they are read, so at 20,000 notes the
+        // text of the list and the notes made from it are not both held in full.
+        if (blockSection >= 0) {
+            sections[blockSection].lines = QStringList();
+        }
     }
     m_oldLayoutFiles.clear();
+    sections = QList<PadsFileSection>();
+    byHeader = QHash<QString, QList<qsizetype>>();
 
     // Which files the note folder holds, from one listing instead of a look-up per note.
     const QStringList folderEntries = m_disk.files(m_paths.notesFolder, {}, true);
@@ -659,11 +682,7 @@ void PadStore::LoadPads()
         const PadDisk::Info backupInfo = m_disk.info(validBak);
         bool backupDiffers = !backupInfo.isFile || backupInfo.size != bytes.size();
         if (!backupDiffers) {
-            try {
-                backupDiffers = (backupRead ? backupBytes : m_disk.read(validBak)) != bytes;
-            } catch (const AppError&) {
-                backupDiffers = true;
-            }
+            backupDiffers = backupRead ? backupBytes != bytes : !m_disk.holds(validBak, bytes);
         }
         if (backupDiffers && !readOnly) {
             try {
@@ -680,7 +699,7 @@ void PadStore::LoadPads()
     if (!m_loadedCleanly || (state == PadsFileState::Missing && backupGood())) {
         // Notes the list lost: their files are still in the folder.
         backupGood();
-        const QStringList relisted = relistUnownedNoteFiles(blocksByHeader(backupLines));
+        const QStringList relisted = relistUnownedNoteFiles(blocksByHeader(backupSections));
         if (!relisted.isEmpty()) {
             report.append(QStringLiteral("These notes were missing from the list and were added again: ") +
                           nameList(relisted) + u'.');

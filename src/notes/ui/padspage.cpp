@@ -27,6 +27,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
 namespace {
 constexpr int kImageRole = Qt::UserRole + 1;
 
@@ -661,6 +665,10 @@ void PadsPage::LoadPads()
     }
     layoutArea();
     m_watcher->start();
+#ifdef __GLIBC__
+    // Reading a large list leaves much freed memory behind; give it back to the system.
+    malloc_trim(0);
+#endif
 }
 
 void PadsPage::SavePads()
