@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -288,7 +289,6 @@ constexpr qint64 kMaxPadsFileSize = 64 * 1024 * 1024;
 // whether the text holds nothing but blank lines.
 QList<PadsFileSection> decodeListSections(const QByteArray& bytes, bool& blank)
 {
-    const QString text = DecodeText(bytes);
     QList<PadsFileSection> sections;
     blank = true;
     QHash<QStringView, QString> shared;
@@ -309,10 +309,58 @@ QList<PadsFileSection> decodeListSections(const QByteArray& bytes, bool& blank)
         }
         auto it = shared.find(line);
         if (it == shared.end()) {
-            it = shared.insert(line, line.toString());
+            // The key views the text of the value it maps to, which lives as long as the table.
+            const QString kept = line.toString();
+            it = shared.insert(kept, kept);
         }
         lines.append(*it);
     };
+
+    // UTF-8 (the list as this program writes it) is decoded line by line, so the whole text is never
+    // held beside its bytes; a "\r" or "\n" byte is never part of a longer UTF-8 sequence. Anything
+    // else, or bytes that are not valid UTF-8, is decoded as a whole as DecodeText decodes it.
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    if (!bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF")) {
+        const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? 3 : 0);
+        // Every line is a text of its own: a byte order mark at its start stays text.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QString buffer;
+        bool valid = true;
+        const auto decoded = [&](QByteArrayView line) {
+            if (buffer.size() < line.size()) {
+                buffer.resize(line.size());
+            }
+            QChar* const begin = buffer.data();
+            const QChar* const stop = utf8.appendToBuffer(begin, line);
+            valid = valid && !utf8.hasError();
+            return QStringView(begin, stop - begin);
+        };
+        const qsizetype n = body.size();
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < n && valid; ++i) {
+            const char c = body.at(i);
+            if (c == '\r' || c == '\n') {
+                add(decoded(body.sliced(from, i - from)));
+                if (c == '\r' && i + 1 < n && body.at(i + 1) == '\n') {
+                    ++i;
+                }
+                from = i + 1;
+            }
+        }
+        if (valid && from < n) {
+            add(decoded(body.sliced(from)));
+        }
+        if (valid) {
+            return sections;
+        }
+        // With a byte order mark, bad bytes are decoded as the whole text decodes them.
+        sections.clear();
+        shared.clear();
+        blank = true;
+    }
+
+    const QString text = DecodeText(bytes);
     const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -460,6 +508,7 @@ void PadStore::LoadPads()
     m_newNameFloor = 1;
     m_savedKnown = false;
     m_saved.clear();
+    m_savedFingerprint.reset();
     m_loadedCleanly = true;
     m_keepListFile = false;
 
@@ -691,8 +740,7 @@ void PadStore::LoadPads()
                 qWarning("%s", qPrintable(e.message()));
             }
         }
-        // Kept as the file's bytes: at 20,000 notes its lines would hold several times the memory.
-        m_saved = {bytes};
+        m_savedFingerprint = fingerprintOf(bytes);
         m_savedKnown = true;
     }
 
@@ -854,7 +902,10 @@ QList<QByteArray> PadStore::PadsFilePieces(bool saveNotes)
                 SaveCloseAndUnload(pad);
             }
         }
-        TPadEntry::Block& block = pad.block;
+        if (!pad.block) {
+            pad.block = std::make_unique<TPadEntry::Block>();
+        }
+        TPadEntry::Block& block = *pad.block;
         if (block.bytes.isEmpty() || block.name != pad.Name || block.fn != pad.fn || block.color != pad.color ||
             block.x != pad._x || block.y != pad._y || block.w != pad._w || block.h != pad._h ||
             block.state != pad.State || block.visible != pad.visible || !(block.font == pad.font)) {
@@ -877,6 +928,9 @@ QList<QByteArray> PadStore::PadsFilePieces(bool saveNotes)
                                  QString::number(pad.State) + QStringLiteral("\r\nvisible=") +
                                  (pad.visible ? u'1' : u'0') + QStringLiteral("\r\n");
             block.bytes = text.toUtf8();
+            // The conversion leaves room for three bytes a character: 20,000 blocks would hold
+            // several times the list's size.
+            block.bytes.squeeze();
         }
         pieces.append(block.bytes);
     }
@@ -906,6 +960,12 @@ QByteArray PadStore::PadsFileBytes(bool saveNotes)
 QStringList PadStore::PadsFileLines(bool saveNotes)
 {
     return DecodeLines(PadsFileBytes(saveNotes));
+}
+
+PadStore::Fingerprint PadStore::fingerprintOf(const QByteArray& bytes)
+{
+    return {bytes.size(), qHashBits(bytes.constData(), size_t(bytes.size()), 0x9E3779B97F4A7C15u),
+            qHashBits(bytes.constData(), size_t(bytes.size()), 0xC2B2AE3D27D4EB4Fu)};
 }
 
 namespace {
@@ -938,6 +998,26 @@ bool sameBytes(const QList<QByteArray>& a, const QList<QByteArray>& b)
 }
 } // namespace
 
+bool PadStore::savedHolds(const QList<QByteArray>& pieces) const
+{
+    if (!m_savedFingerprint) {
+        return sameBytes(pieces, m_saved);
+    }
+    qsizetype size = 0;
+    for (const QByteArray& piece : pieces) {
+        size += piece.size();
+    }
+    if (size != m_savedFingerprint->size) {
+        return false;
+    }
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QByteArray& piece : pieces) {
+        bytes += piece;
+    }
+    return fingerprintOf(bytes) == *m_savedFingerprint;
+}
+
 void PadStore::SavePads()
 {
     const QList<QByteArray> pieces = PadsFilePieces();
@@ -952,6 +1032,7 @@ void PadStore::SavePads()
         WritePiecesToNewFile_5x(m_paths.padsFile, pieces);
     }
     m_saved = pieces;
+    m_savedFingerprint.reset();
     m_savedKnown = true;
 }
 
@@ -959,14 +1040,14 @@ bool PadStore::SavePadsIfChanged()
 {
     waitForWrites();
     const QList<QByteArray> pieces = PadsFilePieces(false);
-    if (m_keepListFile ||
-        (m_savedKnown && !m_writeFailed && sameBytes(pieces, m_saved) && m_disk.exists(m_paths.padsFile))) {
+    if (m_keepListFile || (m_savedKnown && !m_writeFailed && savedHolds(pieces) && m_disk.exists(m_paths.padsFile))) {
         return false;
     }
     m_savedKnown = false;
     WritePiecesToNewFile_5x(m_paths.padsFile, pieces);
     m_writeFailed = false;
     m_saved = pieces;
+    m_savedFingerprint.reset();
     m_savedKnown = true;
     return true;
 }
@@ -1206,6 +1287,7 @@ void PadStore::postList(std::function<void()> afterWritten)
     }
     m_writer->post(m_paths.padsFile, pieces, std::move(afterWritten));
     m_saved = pieces;
+    m_savedFingerprint.reset();
     m_savedKnown = true;
 }
 
@@ -1220,6 +1302,7 @@ void PadStore::writeListNow()
     WritePiecesToNewFile_5x(m_paths.padsFile, pieces);
     m_writeFailed = false;
     m_saved = pieces;
+    m_savedFingerprint.reset();
     m_savedKnown = true;
 }
 
