@@ -517,6 +517,27 @@ void PadStore::LoadPads()
     QList<PadsFileSection> sections;
     QString why;
     const PadsFileState state = readPadsFile(m_disk, m_paths.padsFile, bytes, sections, why);
+    // A good list is compared with its safety copy and fingerprinted now, and its bytes then let go
+    // unless the safety copy is to be written from them: at 20,000 notes they would be held beside
+    // all the notes made from them. A damaged list's bytes are read again when they are to be kept.
+    std::optional<Fingerprint> loadedFingerprint;
+    bool backupSame = false;
+    if (state == PadsFileState::Good) {
+        loadedFingerprint = fingerprintOf(bytes);
+        backupSame = m_disk.holds(validBak, bytes);
+        if (backupSame) {
+            bytes = QByteArray();
+        }
+    }
+    const auto listBytes = [&]() -> const QByteArray& {
+        if (bytes.isEmpty() && loadedFingerprint && loadedFingerprint->size > 0) {
+            try {
+                bytes = m_disk.read(m_paths.padsFile);
+            } catch (const AppError&) {
+            }
+        }
+        return bytes;
+    };
     // The safety copy is read only when something needs it: a list that loads cleanly is merely compared
     // with it (at 20,000 notes reading it costs as much as reading the list).
     QByteArray backupBytes;
@@ -705,7 +726,7 @@ void PadStore::LoadPads()
     if (!withoutBlock.isEmpty() || !withoutFile.isEmpty() || !countAgrees) {
         m_loadedCleanly = false;
         bool keepFailed = false;
-        const QString kept = readOnly ? QString() : keepDamagedList(bytes, keepFailed);
+        const QString kept = readOnly ? QString() : keepDamagedList(listBytes(), keepFailed);
         m_keepListFile = keepFailed;
         QString text = m_paths.padsFile + QStringLiteral(" is incomplete (it was probably cut short)");
         if (!withoutBlock.isEmpty()) {
@@ -728,19 +749,14 @@ void PadStore::LoadPads()
 
     if (state == PadsFileState::Good && m_loadedCleanly) {
         // The list that loaded cleanly is the one to fall back on.
-        const PadDisk::Info backupInfo = m_disk.info(validBak);
-        bool backupDiffers = !backupInfo.isFile || backupInfo.size != bytes.size();
-        if (!backupDiffers) {
-            backupDiffers = backupRead ? backupBytes != bytes : !m_disk.holds(validBak, bytes);
-        }
-        if (backupDiffers && !readOnly) {
+        if (!backupSame && !readOnly) {
             try {
                 m_disk.write(validBak, bytes);
             } catch (const AppError& e) {
                 qWarning("%s", qPrintable(e.message()));
             }
         }
-        m_savedFingerprint = fingerprintOf(bytes);
+        m_savedFingerprint = loadedFingerprint;
         m_savedKnown = true;
     }
 

@@ -34,6 +34,45 @@
 namespace {
 constexpr int kImageRole = Qt::UserRole + 1;
 
+// A node of the notes tree. Its image (0 closed, 1 open) is a number, and the icon shown comes from the
+// page's two icons: at 20,000 notes an icon and a number stored with every node would cost megabytes.
+class PadItem final : public QTreeWidgetItem
+{
+public:
+    PadItem(const QString& name, const QIcon* icons, int image) : m_icons(icons), m_image(image) { setText(0, name); }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && role == kImageRole) {
+            return m_image;
+        }
+        if (column == 0 && role == Qt::DecorationRole) {
+            return m_icons[m_image == 1 ? 1 : 0];
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && role == kImageRole) {
+            if (m_image != value.toInt()) {
+                m_image = value.toInt();
+                emitDataChanged();
+            }
+            return;
+        }
+        // The icon follows the image.
+        if (column == 0 && role == Qt::DecorationRole) {
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    const QIcon* m_icons;
+    int m_image;
+};
+
 // A small sheet of paper; the open note's sheet carries lines of text.
 QIcon noteIcon(bool open, const QPalette& palette)
 {
@@ -265,12 +304,9 @@ QTreeWidgetItem* PadsPage::itemNamed(const QString& name) const
 
 QTreeWidgetItem* PadsPage::newItem(const QString& name) const
 {
-    auto* item = new QTreeWidgetItem(QStringList{name});
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
     const TPadEntry* pad = m_store->FindPadByName(name);
-    const int image = pad && pad->visible ? 1 : 0;
-    item->setData(0, kImageRole, image);
-    item->setIcon(0, m_images[image]);
+    auto* item = new PadItem(name, m_images, pad && pad->visible ? 1 : 0);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
     return item;
 }
 
