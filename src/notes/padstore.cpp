@@ -290,12 +290,18 @@ constexpr qint64 kMaxPadsFileSize = 64 * 1024 * 1024;
 QList<PadsFileSection> decodeListSections(const QByteArray& bytes, bool& blank)
 {
     QList<PadsFileSection> sections;
+    // About one section a header line: sized once rather than grown (and copied) step by step.
+    sections.reserve(bytes.count("\n[") + 1);
     blank = true;
     QHash<QStringView, QString> shared;
     const auto add = [&](QStringView line) {
         const bool lineBlank = line.trimmed().isEmpty();
         blank = blank && lineBlank;
         if (line.startsWith(u'[')) {
+            // The block before is complete: it gives back the room its list grew into.
+            if (!sections.isEmpty()) {
+                sections.last().lines.squeeze();
+            }
             sections.append({line.toString(), {}});
             return;
         }

@@ -34,15 +34,19 @@
 namespace {
 constexpr int kImageRole = Qt::UserRole + 1;
 
-// A node of the notes tree. Its image (0 closed, 1 open) is a number, and the icon shown comes from the
-// page's two icons: at 20,000 notes an icon and a number stored with every node would cost megabytes.
+// A node of the notes tree. It keeps its text as a plain string (shared with the store's tree) and its
+// image (0 closed, 1 open) as a number, the icon shown coming from the page's two icons: at 20,000
+// notes the values a QTreeWidgetItem stores for each would cost megabytes.
 class PadItem final : public QTreeWidgetItem
 {
 public:
-    PadItem(const QString& name, const QIcon* icons, int image) : m_icons(icons), m_image(image) { setText(0, name); }
+    PadItem(const QString& name, const QIcon* icons, int image) : m_text(name), m_icons(icons), m_image(image) {}
 
     QVariant data(int column, int role) const override
     {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            return m_text;
+        }
         if (column == 0 && role == kImageRole) {
             return m_image;
         }
@@ -54,6 +58,13 @@ public:
 
     void setData(int column, int role, const QVariant& value) override
     {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            if (m_text != value.toString()) {
+                m_text = value.toString();
+                emitDataChanged();
+            }
+            return;
+        }
         if (column == 0 && role == kImageRole) {
             if (m_image != value.toInt()) {
                 m_image = value.toInt();
@@ -69,6 +80,7 @@ public:
     }
 
 private:
+    QString m_text;
     const QIcon* m_icons;
     int m_image;
 };
