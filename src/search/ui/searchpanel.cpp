@@ -265,8 +265,13 @@ void SearchPanel::searchNotesInBackground(const QString& boxText, SearchPlaces p
     m_pendingNeedle = std::make_unique<TextNeedle>(boxText.trimmed(), places.ignoreAccents);
     // The notes are gathered and the helpers start once the window has painted what changed: at
     // 20,000 notes gathering them is a good part of a frame, and the helpers would take the cores that
-    // frame needs. Posted with low priority, the start comes after the pending layout and paint.
-    QCoreApplication::postEvent(this, new StartNotesEvent(++m_searchGeneration), Qt::LowEventPriority);
+    // frame needs. The task list lays itself out on a zero timer started by the filter; a timer started
+    // after it runs after that layout, and the start it posts with low priority then queues behind
+    // the paint that layout asked for.
+    const quint64 generation = ++m_searchGeneration;
+    QTimer::singleShot(0, this, [this, generation] {
+        QCoreApplication::postEvent(this, new StartNotesEvent(generation), Qt::LowEventPriority);
+    });
 }
 
 bool SearchPanel::event(QEvent* event)
