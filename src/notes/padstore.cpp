@@ -298,10 +298,6 @@ QList<PadsFileSection> decodeListSections(const QByteArray& bytes, bool& blank)
         const bool lineBlank = line.trimmed().isEmpty();
         blank = blank && lineBlank;
         if (line.startsWith(u'[')) {
-            // The block before is complete: it gives back the room its list grew into.
-            if (!sections.isEmpty()) {
-                sections.last().lines.squeeze();
-            }
             sections.append({line.toString(), {}});
             return;
         }
@@ -338,6 +334,16 @@ QList<PadsFileSection> decodeListSections(const QByteArray& bytes, bool& blank)
                 buffer.resize(line.size());
             }
             QChar* const begin = buffer.data();
+            // Most lines are plain ASCII: widened as they are, without the decoder's set-up per call.
+            char16_t* out = reinterpret_cast<char16_t*>(begin);
+            unsigned char high = 0;
+            for (const char c : line) {
+                high |= static_cast<unsigned char>(c);
+                *out++ = static_cast<unsigned char>(c);
+            }
+            if (high < 0x80) {
+                return QStringView(begin, line.size());
+            }
             const QChar* const stop = utf8.appendToBuffer(begin, line);
             valid = valid && !utf8.hasError();
             return QStringView(begin, stop - begin);
@@ -672,10 +678,8 @@ void PadStore::LoadPads()
             chosen = 0;
         }
         const QStringList* block = nullptr;
-        qsizetype blockSection = -1;
         if (chosen >= 0) {
-            blockSection = candidates.takeAt(chosen);
-            block = &sections.at(blockSection).lines;
+            block = &sections.at(candidates.takeAt(chosen)).lines;
         }
         if (listIsFile && (!block || !hasKey(*block, u"filename"))) {
             (block ? withoutFile : withoutBlock).append(name);
@@ -696,11 +700,6 @@ void PadStore::LoadPads()
             }
         }
         m_tree.append(name);
-        // A block serves one note: its lines go as soon as they are read, so at 20,000 notes the
-        // text of the list and the notes made from it are not both held in full.
-        if (blockSection >= 0) {
-            sections[blockSection].lines = QStringList();
-        }
     }
     m_oldLayoutFiles.clear();
     sections = QList<PadsFileSection>();
