@@ -1,5 +1,6 @@
 #include "paddisk.h"
 
+#include "common/apperror.h"
 #include "common/files.h"
 #include "common/textfiles.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,7 +27,26 @@ PadDisk::Info PadDisk::info(const QString& path) const
 
 QByteArray PadDisk::read(const QString& path) const
 {
+    // Read at the file's size: reading to the end grows the buffer to twice a large file's size.
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly) && !file.isSequential()) {
+        const qint64 size = file.size();
+        QByteArray bytes(size, Qt::Uninitialized);
+        if (file.read(bytes.data(), size) == size && file.atEnd()) {
+            return bytes;
+        }
+    }
+    // Anything unusual (a folder, a file that changed meanwhile, an error to report) the general way.
     return ReadBytes(path);
+}
+
+bool PadDisk::holds(const QString& path, const QByteArray& bytes) const
+{
+    try {
+        return read(path) == bytes;
+    } catch (const AppError&) {
+        return false;
+    }
 }
 
 void PadDisk::write(const QString& path, const QByteArray& bytes)
@@ -126,8 +147,34 @@ std::optional<std::pair<dev_t, ino_t>> PadDisk::sharedIdentity(const QString& pa
     return std::nullopt;
 }
 
+namespace {
+class RealDisk final : public PadDisk
+{
+public:
+    bool holds(const QString& path, const QByteArray& bytes) const override
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size()) {
+            return false;
+        }
+        constexpr qint64 kPiece = 256 * 1024;
+        QByteArray piece(kPiece, Qt::Uninitialized);
+        qint64 at = 0;
+        while (at < bytes.size()) {
+            const qint64 got = file.read(piece.data(), std::min(kPiece, bytes.size() - at));
+            if (got <= 0 || std::memcmp(piece.constData(), bytes.constData() + at, size_t(got)) != 0) {
+                return false;
+            }
+            at += got;
+        }
+        // A file that grew meanwhile holds more.
+        return file.read(piece.data(), 1) == 0;
+    }
+};
+} // namespace
+
 PadDisk& PadDisk::real()
 {
-    static PadDisk disk;
+    static RealDisk disk;
     return disk;
 }

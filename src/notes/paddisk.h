@@ -28,6 +28,9 @@ public:
     bool isFile(const QString& path) const { return info(path).isFile; }
     // The file's bytes; raises AppError when it exists but cannot be read, empty when missing.
     virtual QByteArray read(const QString& path) const;
+    // Whether the file holds exactly these bytes (false when it is missing or cannot be read). The disk
+    // itself compares piece by piece, so a large file is never held twice.
+    virtual bool holds(const QString& path, const QByteArray& bytes) const;
     // Replace the file atomically; raises AppError (the old file stays) when that fails.
     virtual void write(const QString& path, const QByteArray& bytes);
     // Copy a file to a new name (atomically, see CopyFileTo).

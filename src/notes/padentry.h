@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 class PadEditorPort;
 
 // One note. An empty Name marks a note deleted during this run: everything that enumerates notes
@@ -38,7 +40,8 @@ struct TPadEntry
 
     // The note's block of the pads list file as last built (its lines encoded as the file holds them),
     // with what it was built from: at 20,000 notes the list is written after every add, rename and
-    // delete, and only changed blocks are rebuilt.
+    // delete, and only changed blocks are rebuilt. Made at the first write (a note that was only
+    // loaded holds none).
     struct Block
     {
         QString name;
@@ -53,7 +56,7 @@ struct TPadEntry
         bool visible = false;
         QByteArray bytes;
     };
-    Block block;
+    std::unique_ptr<Block> block;
 
     bool isModified() const;
     bool hasName() const { return !Name.isEmpty(); }

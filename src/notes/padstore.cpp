@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstring>
@@ -282,26 +283,96 @@ enum class PadsFileState
 // A list of 10,000 notes takes about 4 MB; a file far larger than any list is not read into memory.
 constexpr qint64 kMaxPadsFileSize = 64 * 1024 * 1024;
 
-// The lines of a pads list file's text, split as SplitTextLines splits. A line that many notes share
-// ("x=20", "visible=0", a font) is held once: at 20,000 notes the list has over 200,000 lines, and a
-// string for each would be most of the memory a load takes.
-QStringList decodeListLines(const QByteArray& bytes)
+// The sections of a pads list file's text (as SplitSections gives them), its lines split as
+// SplitTextLines splits, made without a list of all the lines first: at 20,000 notes the list has over
+// 200,000 lines. A line that many notes share ("x=20", "visible=0", a font) is held once. blank tells
+// whether the text holds nothing but blank lines.
+QList<PadsFileSection> decodeListSections(const QByteArray& bytes, bool& blank)
 {
-    const QString text = DecodeText(bytes);
-    QStringList lines;
-    lines.reserve(text.count(u'\n') + 1);
+    QList<PadsFileSection> sections;
+    // About one section a header line: sized once rather than grown (and copied) step by step.
+    sections.reserve(bytes.count("\n[") + 1);
+    blank = true;
     QHash<QStringView, QString> shared;
     const auto add = [&](QStringView line) {
-        if (line.size() > 64 || line.startsWith(u'[') || line.startsWith(u"name=") || line.startsWith(u"filename=")) {
+        const bool lineBlank = line.trimmed().isEmpty();
+        blank = blank && lineBlank;
+        if (line.startsWith(u'[')) {
+            sections.append({line.toString(), {}});
+            return;
+        }
+        if (sections.isEmpty() || lineBlank) {
+            return;
+        }
+        QStringList& lines = sections.last().lines;
+        if (line.size() > 64 || line.startsWith(u"name=") || line.startsWith(u"filename=")) {
             lines.append(line.toString());
             return;
         }
         auto it = shared.find(line);
         if (it == shared.end()) {
-            it = shared.insert(line, line.toString());
+            // The key views the text of the value it maps to, which lives as long as the table.
+            const QString kept = line.toString();
+            it = shared.insert(kept, kept);
         }
         lines.append(*it);
     };
+
+    // UTF-8 (the list as this program writes it) is decoded line by line, so the whole text is never
+    // held beside its bytes; a "\r" or "\n" byte is never part of a longer UTF-8 sequence. Anything
+    // else, or bytes that are not valid UTF-8, is decoded as a whole as DecodeText decodes it.
+    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
+    if (!bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF")) {
+        const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? 3 : 0);
+        // Every line is a text of its own: a byte order mark at its start stays text.
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QString buffer;
+        bool valid = true;
+        const auto decoded = [&](QByteArrayView line) {
+            if (buffer.size() < line.size()) {
+                buffer.resize(line.size());
+            }
+            QChar* const begin = buffer.data();
+            // Most lines are plain ASCII: widened as they are, without the decoder's set-up per call.
+            char16_t* out = reinterpret_cast<char16_t*>(begin);
+            unsigned char high = 0;
+            for (const char c : line) {
+                high |= static_cast<unsigned char>(c);
+                *out++ = static_cast<unsigned char>(c);
+            }
+            if (high < 0x80) {
+                return QStringView(begin, line.size());
+            }
+            const QChar* const stop = utf8.appendToBuffer(begin, line);
+            valid = valid && !utf8.hasError();
+            return QStringView(begin, stop - begin);
+        };
+        const qsizetype n = body.size();
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < n && valid; ++i) {
+            const char c = body.at(i);
+            if (c == '\r' || c == '\n') {
+                add(decoded(body.sliced(from, i - from)));
+                if (c == '\r' && i + 1 < n && body.at(i + 1) == '\n') {
+                    ++i;
+                }
+                from = i + 1;
+            }
+        }
+        if (valid && from < n) {
+            add(decoded(body.sliced(from)));
+        }
+        if (valid) {
+            return sections;
+        }
+        // With a byte order mark, bad bytes are decoded as the whole text decodes them.
+        sections.clear();
+        shared.clear();
+        blank = true;
+    }
+
+    const QString text = DecodeText(bytes);
     const qsizetype n = text.size();
     qsizetype start = 0;
     for (qsizetype i = 0; i < n; ++i) {
@@ -317,12 +388,12 @@ QStringList decodeListLines(const QByteArray& bytes)
     if (start < n) {
         add(QStringView(text).mid(start));
     }
-    return lines;
+    return sections;
 }
 
-// Read a pads list file; Good when it can be read and holds the "[pads list]" section header.
-PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray& bytes, QStringList& lines,
-                           QString& why)
+// Read a pads list file into its sections; Good when it can be read and holds the "[pads list]" header.
+PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray& bytes,
+                           QList<PadsFileSection>& sections, QString& why)
 {
     const PadDisk::Info info = disk.info(path);
     if (!info.exists) {
@@ -338,11 +409,14 @@ PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray&
         why = e.message();
         return PadsFileState::Unreadable;
     }
-    lines = decodeListLines(bytes);
-    if (std::all_of(lines.cbegin(), lines.cend(), [](const QString& l) { return l.trimmed().isEmpty(); })) {
+    bool blank = true;
+    sections = decodeListSections(bytes, blank);
+    if (blank) {
         return PadsFileState::Empty;
     }
-    return lines.contains(kPadsListHeader) ? PadsFileState::Good : PadsFileState::NoList;
+    const bool hasList = std::any_of(sections.cbegin(), sections.cend(),
+                                     [](const PadsFileSection& section) { return section.header == kPadsListHeader; });
+    return hasList ? PadsFileState::Good : PadsFileState::NoList;
 }
 
 QString stateText(PadsFileState state, const QString& why)
@@ -363,10 +437,10 @@ QString stateText(PadsFileState state, const QString& why)
 }
 
 // The blocks of a list by header, the first of each; the list's own sections left out.
-QHash<QString, QStringList> blocksByHeader(const QStringList& lines)
+QHash<QString, QStringList> blocksByHeader(const QList<PadsFileSection>& sections)
 {
     QHash<QString, QStringList> blocks;
-    for (const PadsFileSection& section : SplitSections(lines)) {
+    for (const PadsFileSection& section : sections) {
         if (section.header != kPadsListHeader && section.header != kPadsCountHeader && !section.lines.isEmpty() &&
             !blocks.contains(section.header)) {
             blocks.insert(section.header, section.lines);
@@ -446,18 +520,40 @@ void PadStore::LoadPads()
     m_newNameFloor = 1;
     m_savedKnown = false;
     m_saved.clear();
+    m_savedFingerprint.reset();
     m_loadedCleanly = true;
     m_keepListFile = false;
 
     const QString validBak = m_paths.padsFile + QStringLiteral(".VALIDBAK");
     QByteArray bytes;
-    QStringList lines;
+    QList<PadsFileSection> sections;
     QString why;
-    const PadsFileState state = readPadsFile(m_disk, m_paths.padsFile, bytes, lines, why);
+    const PadsFileState state = readPadsFile(m_disk, m_paths.padsFile, bytes, sections, why);
+    // A good list is compared with its safety copy and fingerprinted now, and its bytes then let go
+    // unless the safety copy is to be written from them: at 20,000 notes they would be held beside
+    // all the notes made from them. A damaged list's bytes are read again when they are to be kept.
+    std::optional<Fingerprint> loadedFingerprint;
+    bool backupSame = false;
+    if (state == PadsFileState::Good) {
+        loadedFingerprint = fingerprintOf(bytes);
+        backupSame = m_disk.holds(validBak, bytes);
+        if (backupSame) {
+            bytes = QByteArray();
+        }
+    }
+    const auto listBytes = [&]() -> const QByteArray& {
+        if (bytes.isEmpty() && loadedFingerprint && loadedFingerprint->size > 0) {
+            try {
+                bytes = m_disk.read(m_paths.padsFile);
+            } catch (const AppError&) {
+            }
+        }
+        return bytes;
+    };
     // The safety copy is read only when something needs it: a list that loads cleanly is merely compared
     // with it (at 20,000 notes reading it costs as much as reading the list).
     QByteArray backupBytes;
-    QStringList backupLines;
+    QList<PadsFileSection> backupSections;
     bool backupRead = false;
     bool backupGoodValue = false;
     const auto backupGood = [&] {
@@ -465,7 +561,7 @@ void PadStore::LoadPads()
             backupRead = true;
             QString backupWhy;
             backupGoodValue =
-                readPadsFile(m_disk, validBak, backupBytes, backupLines, backupWhy) == PadsFileState::Good;
+                readPadsFile(m_disk, validBak, backupBytes, backupSections, backupWhy) == PadsFileState::Good;
         }
         return backupGoodValue;
     };
@@ -484,19 +580,20 @@ void PadStore::LoadPads()
             m_keepListFile = true;
         }
         if (backupGood()) {
-            lines = backupLines;
+            sections = backupSections;
             text += QStringLiteral("\nThe notes were loaded from its safety copy ") + validBak +
                     QStringLiteral("; the list is written again at the next change.");
             report.append(text);
         } else if (state == PadsFileState::Missing) {
             if (m_disk.exists(m_paths.legacyFile)) {
-                lines = ReadSection(LoadLines(m_paths.legacyFile), QStringLiteral("edPadsList.Lines"));
+                QStringList lines = ReadSection(LoadLines(m_paths.legacyFile), QStringLiteral("edPadsList.Lines"));
                 for (QString& line : lines) {
                     line.remove(0, 1);
                 }
+                sections = SplitSections(lines);
             }
         } else {
-            lines.clear();
+            sections.clear();
             report.append(text);
         }
     }
@@ -506,7 +603,6 @@ void PadStore::LoadPads()
     const QStringList dataFiles = m_disk.files(m_paths.dataFolder);
     m_oldLayoutFiles = QSet<QString>(dataFiles.cbegin(), dataFiles.cend());
 
-    const QList<PadsFileSection> sections = SplitSections(lines);
     // Blocks by header; the first "[pads list]" with lines is the list, even when a note is named so.
     QHash<QString, QList<qsizetype>> byHeader;
     byHeader.reserve(sections.size());
@@ -542,7 +638,7 @@ void PadStore::LoadPads()
         if (!safetyBlocksMade) {
             safetyBlocksMade = true;
             if (listIsFile && backupGood()) {
-                safetyBlocksValue = blocksByHeader(backupLines);
+                safetyBlocksValue = blocksByHeader(backupSections);
             }
         }
         return safetyBlocksValue;
@@ -606,6 +702,8 @@ void PadStore::LoadPads()
         m_tree.append(name);
     }
     m_oldLayoutFiles.clear();
+    sections = QList<PadsFileSection>();
+    byHeader = QHash<QString, QList<qsizetype>>();
 
     // Which files the note folder holds, from one listing instead of a look-up per note.
     const QStringList folderEntries = m_disk.files(m_paths.notesFolder, {}, true);
@@ -633,7 +731,7 @@ void PadStore::LoadPads()
     if (!withoutBlock.isEmpty() || !withoutFile.isEmpty() || !countAgrees) {
         m_loadedCleanly = false;
         bool keepFailed = false;
-        const QString kept = readOnly ? QString() : keepDamagedList(bytes, keepFailed);
+        const QString kept = readOnly ? QString() : keepDamagedList(listBytes(), keepFailed);
         m_keepListFile = keepFailed;
         QString text = m_paths.padsFile + QStringLiteral(" is incomplete (it was probably cut short)");
         if (!withoutBlock.isEmpty()) {
@@ -656,31 +754,21 @@ void PadStore::LoadPads()
 
     if (state == PadsFileState::Good && m_loadedCleanly) {
         // The list that loaded cleanly is the one to fall back on.
-        const PadDisk::Info backupInfo = m_disk.info(validBak);
-        bool backupDiffers = !backupInfo.isFile || backupInfo.size != bytes.size();
-        if (!backupDiffers) {
-            try {
-                backupDiffers = (backupRead ? backupBytes : m_disk.read(validBak)) != bytes;
-            } catch (const AppError&) {
-                backupDiffers = true;
-            }
-        }
-        if (backupDiffers && !readOnly) {
+        if (!backupSame && !readOnly) {
             try {
                 m_disk.write(validBak, bytes);
             } catch (const AppError& e) {
                 qWarning("%s", qPrintable(e.message()));
             }
         }
-        // Kept as the file's bytes: at 20,000 notes its lines would hold several times the memory.
-        m_saved = {bytes};
+        m_savedFingerprint = loadedFingerprint;
         m_savedKnown = true;
     }
 
     if (!m_loadedCleanly || (state == PadsFileState::Missing && backupGood())) {
         // Notes the list lost: their files are still in the folder.
         backupGood();
-        const QStringList relisted = relistUnownedNoteFiles(blocksByHeader(backupLines));
+        const QStringList relisted = relistUnownedNoteFiles(blocksByHeader(backupSections));
         if (!relisted.isEmpty()) {
             report.append(QStringLiteral("These notes were missing from the list and were added again: ") +
                           nameList(relisted) + u'.');
@@ -835,7 +923,10 @@ QList<QByteArray> PadStore::PadsFilePieces(bool saveNotes)
                 SaveCloseAndUnload(pad);
             }
         }
-        TPadEntry::Block& block = pad.block;
+        if (!pad.block) {
+            pad.block = std::make_unique<TPadEntry::Block>();
+        }
+        TPadEntry::Block& block = *pad.block;
         if (block.bytes.isEmpty() || block.name != pad.Name || block.fn != pad.fn || block.color != pad.color ||
             block.x != pad._x || block.y != pad._y || block.w != pad._w || block.h != pad._h ||
             block.state != pad.State || block.visible != pad.visible || !(block.font == pad.font)) {
@@ -858,6 +949,9 @@ QList<QByteArray> PadStore::PadsFilePieces(bool saveNotes)
                                  QString::number(pad.State) + QStringLiteral("\r\nvisible=") +
                                  (pad.visible ? u'1' : u'0') + QStringLiteral("\r\n");
             block.bytes = text.toUtf8();
+            // The conversion leaves room for three bytes a character: 20,000 blocks would hold
+            // several times the list's size.
+            block.bytes.squeeze();
         }
         pieces.append(block.bytes);
     }
@@ -887,6 +981,12 @@ QByteArray PadStore::PadsFileBytes(bool saveNotes)
 QStringList PadStore::PadsFileLines(bool saveNotes)
 {
     return DecodeLines(PadsFileBytes(saveNotes));
+}
+
+PadStore::Fingerprint PadStore::fingerprintOf(const QByteArray& bytes)
+{
+    return {bytes.size(), qHashBits(bytes.constData(), size_t(bytes.size()), 0x9E3779B97F4A7C15u),
+            qHashBits(bytes.constData(), size_t(bytes.size()), 0xC2B2AE3D27D4EB4Fu)};
 }
 
 namespace {
@@ -919,6 +1019,26 @@ bool sameBytes(const QList<QByteArray>& a, const QList<QByteArray>& b)
 }
 } // namespace
 
+bool PadStore::savedHolds(const QList<QByteArray>& pieces) const
+{
+    if (!m_savedFingerprint) {
+        return sameBytes(pieces, m_saved);
+    }
+    qsizetype size = 0;
+    for (const QByteArray& piece : pieces) {
+        size += piece.size();
+    }
+    if (size != m_savedFingerprint->size) {
+        return false;
+    }
+    QByteArray bytes;
+    bytes.reserve(size);
+    for (const QByteArray& piece : pieces) {
+        bytes += piece;
+    }
+    return fingerprintOf(bytes) == *m_savedFingerprint;
+}
+
 void PadStore::SavePads()
 {
     const QList<QByteArray> pieces = PadsFilePieces();
@@ -933,6 +1053,7 @@ void PadStore::SavePads()
         WritePiecesToNewFile_5x(m_paths.padsFile, pieces);
     }
     m_saved = pieces;
+    m_savedFingerprint.reset();
     m_savedKnown = true;
 }
 
@@ -940,14 +1061,14 @@ bool PadStore::SavePadsIfChanged()
 {
     waitForWrites();
     const QList<QByteArray> pieces = PadsFilePieces(false);
-    if (m_keepListFile ||
-        (m_savedKnown && !m_writeFailed && sameBytes(pieces, m_saved) && m_disk.exists(m_paths.padsFile))) {
+    if (m_keepListFile || (m_savedKnown && !m_writeFailed && savedHolds(pieces) && m_disk.exists(m_paths.padsFile))) {
         return false;
     }
     m_savedKnown = false;
     WritePiecesToNewFile_5x(m_paths.padsFile, pieces);
     m_writeFailed = false;
     m_saved = pieces;
+    m_savedFingerprint.reset();
     m_savedKnown = true;
     return true;
 }
@@ -1187,6 +1308,7 @@ void PadStore::postList(std::function<void()> afterWritten)
     }
     m_writer->post(m_paths.padsFile, pieces, std::move(afterWritten));
     m_saved = pieces;
+    m_savedFingerprint.reset();
     m_savedKnown = true;
 }
 
@@ -1201,6 +1323,7 @@ void PadStore::writeListNow()
     WritePiecesToNewFile_5x(m_paths.padsFile, pieces);
     m_writeFailed = false;
     m_saved = pieces;
+    m_savedFingerprint.reset();
     m_savedKnown = true;
 }
 

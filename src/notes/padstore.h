@@ -10,6 +10,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // The notes: the pad list, the order of the notes tree, the pads list file "ReradAzev.ini", the note
@@ -219,6 +220,19 @@ private:
     // What the pads list file holds now (as read or as last written, in pieces), to skip writes that
     // change nothing.
     QList<QByteArray> m_saved;
+    // What LoadPads read is kept as a fingerprint instead (at 20,000 notes the bytes would be held
+    // for nothing until the close): the size and two independent hashes of the bytes.
+    struct Fingerprint
+    {
+        qsizetype size = -1;
+        size_t first = 0;
+        size_t second = 0;
+        bool operator==(const Fingerprint&) const = default;
+    };
+    std::optional<Fingerprint> m_savedFingerprint;
+    static Fingerprint fingerprintOf(const QByteArray& bytes);
+    // Whether the pads list file holds these pieces as far as this store knows (see m_saved).
+    bool savedHolds(const QList<QByteArray>& pieces) const;
     // The last colour and font read from the list, with what they were read from.
     struct
     {

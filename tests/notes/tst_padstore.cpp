@@ -757,6 +757,54 @@ private slots:
         QVERIFY(beta->visible);
     }
 
+    // A list's names read back as its encoding says: UTF-8 with or without a byte order mark, a list
+    // that is not UTF-8 as Windows-1252, UTF-16, and a byte order mark inside a line stays text.
+    void listLoadsInEveryEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("encoding");
+        const QString cafe = QStringLiteral("Caf\u00E9 \u0441\u0447\u0451\u0442");
+        QTest::newRow("UTF-8 with mark") << QByteArray("\xEF\xBB\xBF") << cafe.toUtf8() << cafe << "utf8";
+        QTest::newRow("UTF-8") << QByteArray() << cafe.toUtf8() << cafe << "utf8";
+        QTest::newRow("Windows-1252") << QByteArray() << QByteArray("Caf\xE9 \x80")
+                                      << QStringLiteral("Caf\u00E9 \u20AC") << "utf8";
+        QTest::newRow("mark inside a line") << QByteArray("\xEF\xBB\xBF") << QByteArray("\xEF\xBB\xBFmarked")
+                                            << QStringLiteral("\uFEFFmarked") << "utf8";
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE") << cafe.toUtf8() << cafe << "utf16";
+    }
+    void listLoadsInEveryEncoding()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, name);
+        QFETCH(QString, expected);
+        QFETCH(QString, encoding);
+        auto store = freshStore();
+        const QByteArray folder = notes().toUtf8();
+        const QList<QByteArray> lines{"[pads Count]", "2",
+                                      "[pads list]",  name,
+                                      "Plain",        "[" + name + "]",
+                                      "name=" + name, "filename=" + folder + "one.txt",
+                                      "x=31",         "[Plain]",
+                                      "name=Plain",   "filename=" + folder + "two.txt",
+                                      "x=32"};
+        QByteArray bytes = lines.join("\r\n");
+        if (encoding == "utf16") {
+            const QString text = QString::fromUtf8(bytes);
+            bytes = QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        }
+        WriteBytesToNewFile(store->paths().padsFile, start + bytes);
+        store->LoadPads();
+        QVERIFY(store->loadedCleanly());
+        QCOMPARE(store->tree(), (QStringList{expected, "Plain"}));
+        const TPadEntry* pad = store->FindPadByName(expected);
+        QVERIFY(pad);
+        QCOMPARE(pad->fn, notes() + "one.txt");
+        QCOMPARE(pad->_x, 31);
+        QCOMPARE(store->FindPadByName("Plain")->_x, 32);
+    }
+
     // A clean load renews a safety copy that differs from the list, also when only its bytes differ.
     void cleanLoadRenewsADifferentSafetyCopy()
     {

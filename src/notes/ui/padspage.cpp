@@ -27,8 +27,63 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
+
 namespace {
 constexpr int kImageRole = Qt::UserRole + 1;
+
+// A node of the notes tree. It keeps its text as a plain string (shared with the store's tree) and its
+// image (0 closed, 1 open) as a number, the icon shown coming from the page's two icons: at 20,000
+// notes the values a QTreeWidgetItem stores for each would cost megabytes.
+class PadItem final : public QTreeWidgetItem
+{
+public:
+    PadItem(const QString& name, const QIcon* icons, int image) : m_text(name), m_icons(icons), m_image(image) {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            return m_text;
+        }
+        if (column == 0 && role == kImageRole) {
+            return m_image;
+        }
+        if (column == 0 && role == Qt::DecorationRole) {
+            return m_icons[m_image == 1 ? 1 : 0];
+        }
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            if (m_text != value.toString()) {
+                m_text = value.toString();
+                emitDataChanged();
+            }
+            return;
+        }
+        if (column == 0 && role == kImageRole) {
+            if (m_image != value.toInt()) {
+                m_image = value.toInt();
+                emitDataChanged();
+            }
+            return;
+        }
+        // The icon follows the image.
+        if (column == 0 && role == Qt::DecorationRole) {
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    QString m_text;
+    const QIcon* m_icons;
+    int m_image;
+};
 
 // A small sheet of paper; the open note's sheet carries lines of text.
 QIcon noteIcon(bool open, const QPalette& palette)
@@ -261,12 +316,9 @@ QTreeWidgetItem* PadsPage::itemNamed(const QString& name) const
 
 QTreeWidgetItem* PadsPage::newItem(const QString& name) const
 {
-    auto* item = new QTreeWidgetItem(QStringList{name});
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
     const TPadEntry* pad = m_store->FindPadByName(name);
-    const int image = pad && pad->visible ? 1 : 0;
-    item->setData(0, kImageRole, image);
-    item->setIcon(0, m_images[image]);
+    auto* item = new PadItem(name, m_images, pad && pad->visible ? 1 : 0);
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
     return item;
 }
 
@@ -661,6 +713,10 @@ void PadsPage::LoadPads()
     }
     layoutArea();
     m_watcher->start();
+#ifdef __GLIBC__
+    // Reading a large list leaves much freed memory behind; give it back to the system.
+    malloc_trim(0);
+#endif
 }
 
 void PadsPage::SavePads()

@@ -19,6 +19,8 @@
 #include <QTextCursor>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 // Progress repaints of the counting label, at most this often.
 constexpr qint64 kProgressRepaintMs = 40;
@@ -178,17 +180,22 @@ void SearchPanel::bSearchPadsClick()
     if (host.prepareNotes) {
         host.prepareNotes();
     }
-    if (host.pads) {
-        places.notes = NoteSourcesOf(host.pads->store());
-    }
     if (host.draftPadEditor) {
         places.draftPadText = host.draftPadEditor->toPlainText();
     }
     places.applyTaskKeyword = host.applyTaskKeyword;
     places.ignoreAccents = editorSearchSettings().ignoreAccents;
-    if (places.notes.size() >= kNotesSearchedInBackground) {
+    qsizetype noteCount = 0;
+    if (host.pads) {
+        const PadStore::Entries& entries = host.pads->store().entries();
+        noteCount = std::count_if(entries.cbegin(), entries.cend(), [](const auto& pad) { return pad->hasName(); });
+    }
+    if (noteCount >= kNotesSearchedInBackground) {
         searchNotesInBackground(boxText, std::move(places));
         return;
+    }
+    if (host.pads) {
+        places.notes = NoteSourcesOf(host.pads->store());
     }
     QElapsedTimer sinceRepaint;
     sinceRepaint.start();
@@ -231,7 +238,6 @@ void SearchPanel::bSearchPadsClick()
 // by helpers meanwhile, and their results (in the same order as a search that waits) follow.
 void SearchPanel::searchNotesInBackground(const QString& boxText, SearchPlaces places)
 {
-    const QList<NoteSource> notes = std::move(places.notes);
     places.notes.clear();
     m_results.search(boxText, places);
 
@@ -256,10 +262,16 @@ void SearchPanel::searchNotesInBackground(const QString& boxText, SearchPlaces p
                            !(currentPage() == SearchPage::DraftPad && m_results.results2Found);
 
     m_renamedWhileSearching.clear();
-    m_notesJob = std::make_unique<NoteSearchJob>(notes, TextNeedle(boxText.trimmed(), places.ignoreAccents));
-    // The helpers start once the window has painted what changed: they would take the cores that
-    // frame needs. Posted with low priority, the start comes after the pending layout and paint.
-    QCoreApplication::postEvent(this, new StartNotesEvent(++m_searchGeneration), Qt::LowEventPriority);
+    m_pendingNeedle = std::make_unique<TextNeedle>(boxText.trimmed(), places.ignoreAccents);
+    // The notes are gathered and the helpers start once the window has painted what changed: at
+    // 20,000 notes gathering them is a good part of a frame, and the helpers would take the cores that
+    // frame needs. The task list lays itself out on a zero timer started by the filter; a timer started
+    // after it runs after that layout, and the start it posts with low priority then queues behind
+    // the paint that layout asked for.
+    const quint64 generation = ++m_searchGeneration;
+    QTimer::singleShot(0, this, [this, generation] {
+        QCoreApplication::postEvent(this, new StartNotesEvent(generation), Qt::LowEventPriority);
+    });
 }
 
 bool SearchPanel::event(QEvent* event)
@@ -268,7 +280,11 @@ bool SearchPanel::event(QEvent* event)
         return QWidget::event(event);
     }
     const quint64 generation = static_cast<StartNotesEvent*>(event)->generation;
-    if (generation == m_searchGeneration && m_notesJob) {
+    if (generation == m_searchGeneration && m_pendingNeedle) {
+        // The notes as they are now (a note renamed since the click is found under its new name).
+        m_notesJob = std::make_unique<NoteSearchJob>(
+            host.pads ? NoteSourcesOf(host.pads->store()) : QList<NoteSource>(), *m_pendingNeedle);
+        m_pendingNeedle.reset();
         m_notesJob->start([this, generation] {
             // On a helper thread: the panel outlives the job (its destructor waits), so posting is safe.
             QMetaObject::invokeMethod(
@@ -356,6 +372,7 @@ void SearchPanel::stopNotesSearch()
     ++m_searchGeneration;
     m_progressTimer.stop();
     m_notesJob.reset();
+    m_pendingNeedle.reset();
     m_renamedWhileSearching.clear();
 }
 
@@ -474,7 +491,7 @@ void SearchPanel::Action_FocusSearchBoxExecute()
 
 void SearchPanel::padRenamed(const QString& oldName, const QString& newName)
 {
-    if (m_notesJob) {
+    if (searchingNotes()) {
         m_renamedWhileSearching.append({oldName, newName});
     }
     m_results.renamePad(oldName, newName);

@@ -10,6 +10,7 @@
 
 class EditorSearch;
 class NoteSearchJob;
+class TextNeedle;
 class PadsPage;
 class QLabel;
 class QLineEdit;
@@ -67,7 +68,7 @@ public:
 
     const SearchResults& results() const { return m_results; }
     // The notes of the last search are still being read.
-    bool searchingNotes() const { return m_notesJob != nullptr; }
+    bool searchingNotes() const { return m_notesJob != nullptr || m_pendingNeedle != nullptr; }
     EditorSearch& editorSearch() const { return *m_editorSearch; }
 
     void bSearchPadsClick();
@@ -114,6 +115,9 @@ private:
     SearchResults m_results;
     EditorSearch* m_editorSearch;
     std::unique_ptr<NoteSearchJob> m_notesJob;
+    // A search of the notes asked for and not started yet: the notes are gathered when it starts,
+    // after the frame that shows the other results.
+    std::unique_ptr<TextNeedle> m_pendingNeedle;
     // Tells a finished background search from one that was dropped since.
     quint64 m_searchGeneration = 0;
     // The page is chosen when the notes are read (the current page had no results of its own).
