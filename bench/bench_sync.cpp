@@ -310,6 +310,58 @@ void BM_ServerNothingChangedAnswer(benchmark::State& state)
 }
 BENCHMARK(BM_ServerNothingChangedAnswer)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The longest gap between two ticks of a 2 ms timer on an event loop, with this thread's processor
+// time within it (near the gap's length when this thread was busy) and its time waiting for a
+// processor (near the gap's length when it was ready to run but the machine ran something else).
+class StallWatch
+{
+public:
+    explicit StallWatch(QEventLoop& loop)
+    {
+        m_ticker.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_ticker, &QTimer::timeout, &loop, [this] {
+            const qint64 gap = m_sinceTick.restart();
+            const double cpu = threadCpu();
+            const double wait = threadWaitMs();
+            if (gap > m_longest) {
+                m_longest = gap;
+                m_longestCpu = cpu - m_tickCpu;
+                m_longestWait = wait - m_tickWait;
+                longestAt = sinceStart.elapsed();
+            }
+            m_tickCpu = cpu;
+            m_tickWait = wait;
+        });
+    }
+    void start()
+    {
+        m_tickCpu = threadCpu();
+        m_tickWait = threadWaitMs();
+        m_ticker.start(2);
+        m_sinceTick.start();
+        sinceStart.start();
+    }
+    void report(benchmark::State& state) const
+    {
+        state.counters["stall_ms"] = static_cast<double>(std::max<qint64>(m_longest - 2, 0));
+        state.counters["stall_thread_cpu_ms"] = m_longestCpu * 1000;
+        state.counters["stall_waiting_for_cpu_ms"] = m_longestWait;
+    }
+
+    QElapsedTimer sinceStart;
+    // When the longest gap ended, from the start.
+    qint64 longestAt = 0;
+
+private:
+    QTimer m_ticker;
+    QElapsedTimer m_sinceTick;
+    qint64 m_longest = 0;
+    double m_longestCpu = 0;
+    double m_tickCpu = 0;
+    double m_longestWait = 0;
+    double m_tickWait = 0;
+};
+
 // A first sync by the background worker, as the window starts it, while this thread's event loop runs a
 // timer every 2 ms: stall_ms is the longest gap between two ticks beyond the interval, the time the window
 // would not have answered. Arguments: the number of tasks, and 0 when they go from here to an empty task
@@ -340,41 +392,13 @@ void BM_BackgroundSyncStall(benchmark::State& state)
             report = r;
             loop.quit();
         });
-        QElapsedTimer sinceTick;
-        qint64 longest = 0;
-        // This thread's processor time within the longest gap (near the gap's length when this thread was
-        // busy), and its time waiting for a processor (near the gap's length when it was ready to run but
-        // the machine ran something else).
-        double longestCpu = 0;
-        double tickCpu = threadCpu();
-        double longestWait = 0;
-        // When the longest gap ended, from the start of the sync.
-        qint64 longestAt = 0;
-        QElapsedTimer sinceStart;
-        double tickWait = threadWaitMs();
+        StallWatch stalls(loop);
         int progress = 0;
         QObject::connect(&worker, &SyncWorker::progress, &loop, [&] { ++progress; });
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
-            const qint64 gap = sinceTick.restart();
-            const double cpu = threadCpu();
-            const double wait = threadWaitMs();
-            if (gap > longest) {
-                longest = gap;
-                longestCpu = cpu - tickCpu;
-                longestWait = wait - tickWait;
-                longestAt = sinceStart.elapsed();
-            }
-            tickCpu = cpu;
-            tickWait = wait;
-        });
         const double client = clientCpu();
         const double serverBefore = serverCpu();
         state.ResumeTiming();
-        ticker.start(2);
-        sinceTick.start();
-        sinceStart.start();
+        stalls.start();
         worker.start(data.path(), account(name));
         loop.exec();
         state.PauseTiming();
@@ -382,11 +406,9 @@ void BM_BackgroundSyncStall(benchmark::State& state)
             state.SkipWithError("the sync failed");
             return;
         }
-        state.counters["stall_ms"] = static_cast<double>(std::max<qint64>(longest - 2, 0));
-        state.counters["stall_thread_cpu_ms"] = longestCpu * 1000;
-        state.counters["stall_waiting_for_cpu_ms"] = longestWait;
-        state.counters["stall_at_s"] = static_cast<double>(longestAt) / 1000;
-        state.counters["sync_s"] = static_cast<double>(sinceStart.elapsed()) / 1000;
+        stalls.report(state);
+        state.counters["stall_at_s"] = static_cast<double>(stalls.longestAt) / 1000;
+        state.counters["sync_s"] = static_cast<double>(stalls.sinceStart.elapsed()) / 1000;
         state.counters["progress_signals"] = progress;
         state.counters["requests"] = report.requests;
         state.counters["client_cpu_s"] = clientCpu() - client;
@@ -407,33 +429,11 @@ void BM_EventLoopWithoutSync(benchmark::State& state)
 {
     for (auto _ : state) {
         QEventLoop loop;
-        QElapsedTimer sinceTick;
-        qint64 longest = 0;
-        QTimer ticker;
-        ticker.setTimerType(Qt::PreciseTimer);
-        double longestCpu = 0;
-        double tickCpu = threadCpu();
-        double longestWait = 0;
-        double tickWait = threadWaitMs();
-        QObject::connect(&ticker, &QTimer::timeout, &loop, [&] {
-            const qint64 gap = sinceTick.restart();
-            const double cpu = threadCpu();
-            const double wait = threadWaitMs();
-            if (gap > longest) {
-                longest = gap;
-                longestCpu = cpu - tickCpu;
-                longestWait = wait - tickWait;
-            }
-            tickCpu = cpu;
-            tickWait = wait;
-        });
+        StallWatch stalls(loop);
         QTimer::singleShot(static_cast<int>(state.range(0)), &loop, &QEventLoop::quit);
-        ticker.start(2);
-        sinceTick.start();
+        stalls.start();
         loop.exec();
-        state.counters["stall_ms"] = static_cast<double>(std::max<qint64>(longest - 2, 0));
-        state.counters["stall_thread_cpu_ms"] = longestCpu * 1000;
-        state.counters["stall_waiting_for_cpu_ms"] = longestWait;
+        stalls.report(state);
     }
 }
 BENCHMARK(BM_EventLoopWithoutSync)->Arg(20000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
