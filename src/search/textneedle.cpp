@@ -471,17 +471,12 @@ TextNeedle::TextNeedle(const QString& text, bool ignoreAccents) : m_text(text)
         for (const unsigned char lead : {0xCC, 0xCD, 0xE1, 0xE2, 0xEF}) {
             m_plainHighUtf8[lead] = true;
         }
-        for (char32_t c = 0x80; c < kPlainLetterLimit; ++c) {
-            const char plain = plainLetter(c);
-            if (plain != 0 &&
-                std::find(m_plainLetters.cbegin(), m_plainLetters.cend(), plain) != m_plainLetters.cend()) {
-                m_plainHighUtf8[c < 0x800 ? 0xC0 | (c >> 6) : 0xE0 | (c >> 12)] = true;
+        for (const unsigned char letter : m_plainLetters) {
+            const LetterStarts& starts = plainLetterStarts()[size_t(letter - 'a')];
+            for (int byte = 0x80; byte < 0x100; ++byte) {
+                m_plainHighUtf8[size_t(byte)] = m_plainHighUtf8[size_t(byte)] || starts.utf8[size_t(byte)];
+                m_plainHigh1252[size_t(byte)] = m_plainHigh1252[size_t(byte)] || starts.windows1252[size_t(byte)];
             }
-        }
-        for (int byte = 0x80; byte < 0x100; ++byte) {
-            const char plain = plainLetter(windows1252Table()[size_t(byte)]);
-            m_plainHigh1252[size_t(byte)] =
-                plain != 0 && std::find(m_plainLetters.cbegin(), m_plainLetters.cend(), plain) != m_plainLetters.cend();
         }
         // The anchor: the character whose forms' first bytes are rarest in text.
         double lightest = 0;
