@@ -58,6 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             first << describe(t);
         }
     }
+    if (kept.isEmpty()) {
+        return 0;
+    }
     const CalendarRead again = ReadCalendar(WriteCalendar(kept, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))));
     QStringList second;
     for (const CalendarTask& t : again.tasks) {

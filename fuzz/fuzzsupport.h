@@ -18,12 +18,13 @@
 // pointers, the quick unwinder read stray words as callers, so the store of stacks grew with every
 // run. A finding still shows the full stack of the faulty access; replaying the input with
 // ASAN_OPTIONS=malloc_context_size=30 shows where a block was allocated and freed. Freed blocks are
-// held back from reuse in 16 MB rather than 256 MB: a run frees a few hundred kilobytes, so that
-// still covers dozens of runs, while the default quarantine, slowly filling with small blocks, grew
-// every harness by hundreds of megabytes over an hour. Options in ASAN_OPTIONS take precedence.
+// held back from reuse in 4 MB rather than 256 MB: a run frees a few hundred kilobytes, so that
+// still covers several runs (a use after free happens within one), while the default quarantine,
+// slowly filling with small blocks, grew every harness by hundreds of megabytes over an hour, and
+// recycling a larger one took a fifth of each run. Options in ASAN_OPTIONS take precedence.
 extern "C" const char* __asan_default_options()
 {
-    return "malloc_context_size=1:quarantine_size_mb=16";
+    return "malloc_context_size=1:quarantine_size_mb=4";
 }
 
 // The fuzzer's bytes as the program would read them from a file.

@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QThread>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -104,16 +105,27 @@ QStringList SplitTextLines(const QString& text)
     QStringList lines;
     // Sized once: growing a list of 200,000 lines step by step holds the old and the new array at once.
     lines.reserve(text.count(u'\n') + 1);
+    // The next "\r" and the next "\n" are each searched for once and kept until a line passes
+    // them: a line ends at whichever comes first.
     const qsizetype n = text.size();
+    const auto next = [&](char16_t c, qsizetype from) {
+        const qsizetype found = text.indexOf(QChar(c), from);
+        return found < 0 ? n : found;
+    };
     qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
-            lines.append(text.mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
-                ++i;
-            }
-            start = i + 1;
+    qsizetype cr = next(u'\r', 0);
+    qsizetype lf = next(u'\n', 0);
+    for (qsizetype end = std::min(cr, lf); end < n; end = std::min(cr, lf)) {
+        lines.append(text.mid(start, end - start));
+        start = end + 1;
+        if (end == cr && lf == start) {
+            ++start;
+        }
+        if (cr < start) {
+            cr = next(u'\r', start);
+        }
+        if (lf < start) {
+            lf = next(u'\n', start);
         }
     }
     if (start < n) {

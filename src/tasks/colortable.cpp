@@ -2,6 +2,8 @@
 
 #include "common/apperror.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cctype>
 #include <limits>
@@ -72,10 +74,19 @@ const QList<ColorIdent>& ColorIdents()
 
 QString ColorToString(TColor color)
 {
-    for (const ColorIdent& ident : ColorIdents()) {
-        if (ident.value == color) {
-            return ident.name;
+    // A list of thousands of notes writes several colours each: looked up rather than searched.
+    // Where two names share a value, the first one in the table is the name written.
+    static const QHash<TColor, QString> names = [] {
+        QHash<TColor, QString> byValue;
+        for (const ColorIdent& ident : ColorIdents()) {
+            if (!byValue.contains(ident.value)) {
+                byValue.insert(ident.value, ident.name);
+            }
         }
+        return byValue;
+    }();
+    if (const auto it = names.constFind(color); it != names.cend()) {
+        return *it;
     }
     return u'$' + QStringLiteral("%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
 }

@@ -418,18 +418,27 @@ CalendarRead ReadCalendar(const QByteArray& bytes)
     }
     // Components left open (a file cut short) are closed, so that the tasks before the cut are
     // read; components nested deeper than any calendar needs are refused.
+    // The lines are looked at in place: only a component's name is copied.
     QList<QByteArray> open;
-    for (const QByteArray& rawLine : content.split('\n')) {
-        const QByteArray line = rawLine.trimmed().toUpper();
-        if (line.startsWith("BEGIN:")) {
-            open.append(line.mid(6));
+    const auto startsWithWord = [](QByteArrayView line, QByteArrayView word) {
+        return line.size() >= word.size() && qstrnicmp(line.data(), word.data(), word.size()) == 0;
+    };
+    for (qsizetype start = 0; start < content.size();) {
+        qsizetype end = content.indexOf('\n', start);
+        if (end < 0) {
+            end = content.size();
+        }
+        const QByteArrayView line = QByteArrayView(content).sliced(start, end - start).trimmed();
+        start = end + 1;
+        if (startsWithWord(line, "BEGIN:")) {
+            open.append(line.sliced(6).toByteArray().toUpper());
             if (open.size() > kMaxNesting) {
                 read.problems << QStringLiteral("The file nests components more than %1 deep; it is no calendar "
                                                 "this program can read. Nothing was read.")
                                      .arg(kMaxNesting);
                 return read;
             }
-        } else if (line.startsWith("END:") && !open.isEmpty()) {
+        } else if (startsWithWord(line, "END:") && !open.isEmpty()) {
             open.removeLast();
         }
     }
