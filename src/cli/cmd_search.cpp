@@ -28,6 +28,16 @@ void printLines(QTextStream& out, const QString& prefix, const QString& text, co
     }
 }
 
+// The lines of a note file's bytes that hold the needle; only those lines are decoded.
+void printFileLines(QTextStream& out, const QString& prefix, const QByteArray& bytes, const TextNeedle& needle,
+                    qsizetype& hits)
+{
+    needle.forEachLineHolding(bytes, [&](qsizetype number, const QString& line) {
+        out << prefix << ':' << number << ": " << line << '\n';
+        ++hits;
+    });
+}
+
 // The notes as the pads list file names them, searched without loading the notes: for a list the program
 // wrote itself, which is read as its bytes. false when the store must load the list instead (a list
 // written by hand or damaged, a note file that is not where the list says).
@@ -53,8 +63,8 @@ bool searchListedNotes(CliSession& session, const PadStore::Paths& paths, const 
     std::vector<Found> found(files.size());
     const std::vector<FileRead> read = SearchFiles(files, needle, [&](size_t i, const QByteArray& bytes) {
         QTextStream out(&found[i].lines);
-        printLines(out, QStringLiteral("note ") + QString::fromUtf8(listed->notes()[i].name), DecodeText(bytes), needle,
-                   found[i].count);
+        printFileLines(out, QStringLiteral("note ") + QString::fromUtf8(listed->notes()[i].name), bytes, needle,
+                       found[i].count);
     });
     if (std::find(read.cbegin(), read.cend(), FileRead::NoFile) != read.cend()) {
         return false;
@@ -93,7 +103,7 @@ void searchNotes(CliSession& session, const TextNeedle& needle, qsizetype& hits)
     QByteArray bytes;
     for (const QString& name : FindNotesContaining(notes, needle)) {
         if (ReadWholeFile(files.value(name), bytes)) {
-            printLines(session.out(), QStringLiteral("note ") + name, DecodeText(bytes), needle, hits);
+            printFileLines(session.out(), QStringLiteral("note ") + name, bytes, needle, hits);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <bit>
@@ -984,6 +985,76 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
     // A miss in UTF-8; read as Windows-1252 the file can only hold the needle when every character of
     // it has a form there.
     return m_fitsWindows1252 && !isValidUtf8(bytes) && foundInDecodedFile(bytes);
+}
+
+bool TextNeedle::foundInUtf8(QByteArrayView text) const
+{
+    if (m_text.isEmpty()) {
+        return true;
+    }
+    if (m_decodeAlways) {
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        return foundIn(QString(utf8(text)));
+    }
+    if (m_ignoreAccents) {
+        return plainRunIn(text) && *foundPlainInBytes(text, true, true);
+    }
+    return findFixed(text) || (m_hasOtherForms && otherFormsIn(text) && findAnyForm(text));
+}
+
+void TextNeedle::forEachLineHolding(QByteArrayView bytes,
+                                    const std::function<void(qsizetype number, const QString& line)>& onLine) const
+{
+    QByteArrayView body = bytes;
+    if (body.startsWith(kUtf8Bom)) {
+        body = body.sliced(3);
+    }
+    if (isUtf16(body) || !isValidUtf8(body)) {
+        // Decoded as a whole: UTF-16, Windows-1252, or UTF-8 after a mark with bytes that are not.
+        const QStringList lines = SplitTextLines(DecodeText(QByteArray::fromRawData(bytes.data(), bytes.size())));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (foundIn(lines.at(i))) {
+                onLine(i + 1, lines.at(i));
+            }
+        }
+        return;
+    }
+    // A "\r" or "\n" byte is never part of a longer UTF-8 sequence, so the lines are found in the
+    // bytes. A mark at the start of a later line is text (a zero-width space), as in the whole text.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    const char* const data = body.data();
+    const qsizetype n = body.size();
+    const auto next = [&](char c, qsizetype from) {
+        const void* found = n > from ? std::memchr(data + from, c, size_t(n - from)) : nullptr;
+        return found ? static_cast<const char*>(found) - data : n;
+    };
+    qsizetype number = 1;
+    qsizetype from = 0;
+    qsizetype cr = next('\r', 0);
+    qsizetype lf = next('\n', 0);
+    while (from < n) {
+        const qsizetype end = std::min(cr, lf);
+        const QByteArrayView line = body.sliced(from, end - from);
+        if (foundInUtf8(line)) {
+            onLine(number, QString(utf8(line)));
+        }
+        if (end == n) {
+            break;
+        }
+        ++number;
+        from = end + 1;
+        if (end == cr && lf == from) {
+            ++from;
+        }
+        if (cr < from) {
+            cr = next('\r', from);
+        }
+        if (lf < from) {
+            lf = next('\n', from);
+        }
+    }
 }
 
 QString AccentFreePattern(const QString& plainText)

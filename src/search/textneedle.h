@@ -6,6 +6,7 @@
 #include <QStringView>
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,11 @@ public:
     bool foundInFileBytes(QByteArrayView bytes) const;
     // The same answer by decoding the whole file first (slow; for files the byte search cannot read).
     bool foundInDecodedFile(QByteArrayView bytes) const;
+    // The lines of a text file's bytes (read as foundInFileBytes reads them, split at "\r\n", "\r" and
+    // "\n" as SplitTextLines splits) that hold the needle: onLine gets each one's number, from 1, and
+    // its text. Only those lines are decoded when the file is UTF-8.
+    void forEachLineHolding(QByteArrayView bytes,
+                            const std::function<void(qsizetype number, const QString& line)>& onLine) const;
 
 private:
     // One character's UTF-8 form.
@@ -62,6 +68,8 @@ private:
         bool has(unsigned char c) const;
     };
 
+    // Whether valid UTF-8 text holds the needle (no byte order mark is looked for).
+    bool foundInUtf8(QByteArrayView text) const;
     bool findFixed(QByteArrayView body) const;
     bool fixedMatchAt(const unsigned char* p) const;
     bool findAnyForm(QByteArrayView body) const;

@@ -175,6 +175,9 @@ private slots:
                                           "\xF0\x90\x90\x80",
                                           "\xF0\x90\x90\xA8",
                                           "\r\n",
+                                          "\r",
+                                          "\n",
+                                          "\xEF\xBB\xBF",
                                           " ",
                                           "x",
                                           "\xFF",
@@ -197,6 +200,23 @@ private slots:
                 const TextNeedle needle(needleText, ignoreAccents);
                 if (needle.foundInFileBytes(file) != needle.foundInDecodedFile(file)) {
                     QFAIL(qPrintable(QStringLiteral("needle %1 in %2, accents ignored: %3")
+                                         .arg(needleText, QString::fromLatin1(file.toHex(' ')))
+                                         .arg(ignoreAccents)));
+                }
+                // The lines that hold it, numbered, as the decoded text's lines give them.
+                QStringList expected;
+                const QStringList lines = SplitTextLines(DecodeText(file));
+                for (qsizetype i = 0; i < lines.size(); ++i) {
+                    if (needle.foundIn(lines.at(i))) {
+                        expected << QString::number(i + 1) + u':' + lines.at(i);
+                    }
+                }
+                QStringList actual;
+                needle.forEachLineHolding(file, [&](qsizetype number, const QString& line) {
+                    actual << QString::number(number) + u':' + line;
+                });
+                if (actual != expected) {
+                    QFAIL(qPrintable(QStringLiteral("lines of needle %1 in %2, accents ignored: %3")
                                          .arg(needleText, QString::fromLatin1(file.toHex(' ')))
                                          .arg(ignoreAccents)));
                 }
