@@ -694,8 +694,10 @@ void PadStore::LoadPads()
             chosen = 0;
         }
         const QStringList* block = nullptr;
+        qsizetype blockIndex = -1;
         if (chosen >= 0) {
-            block = &sections.at(candidates.takeAt(chosen)).lines;
+            blockIndex = candidates.takeAt(chosen);
+            block = &sections.at(blockIndex).lines;
         }
         if (listIsFile && (!block || !hasKey(*block, u"filename"))) {
             (block ? withoutFile : withoutBlock).append(name);
@@ -714,6 +716,11 @@ void PadStore::LoadPads()
                 }
                 setName(pad, name);
             }
+        }
+        // Each block serves one note: its lines are let go as soon as the note is made from them, so
+        // the notes and the list's text are not held in full side by side.
+        if (blockIndex >= 0) {
+            sections[blockIndex].lines = QStringList();
         }
         m_tree.append(name);
     }
