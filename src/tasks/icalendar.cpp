@@ -8,14 +8,75 @@
 
 #include <libical/ical.h>
 #include <memory>
+#include <vector>
 
 namespace {
 // Calendars nest three deep (VCALENDAR, VTODO, VALARM); freeing a component recurses.
 constexpr int kMaxNesting = 16;
 constexpr int kMaxRepeatInterval = RepeatRule::kMaxInterval;
-// Private-use characters standing in for the separators of a category name while it is written.
-constexpr QChar kCommaStandIn(0xE000);
-constexpr QChar kSemicolonStandIn(0xE001);
+// The library writes the separators of a category list bare, so a category name's own "," and ";"
+// go in as private-use characters that no category being written holds, and are escaped in the
+// written CATEGORIES lines afterwards.
+struct SeparatorStandIns
+{
+    QChar comma{0xE000};
+    QChar semicolon{0xE001};
+    // Every private-use character is in some category: the first two are then left out of them.
+    bool removeFromCategories = false;
+};
+
+SeparatorStandIns separatorStandInsFor(const QList<CalendarTask>& tasks)
+{
+    constexpr char16_t first = 0xE000;
+    constexpr char16_t last = 0xF8FF;
+    std::vector<bool> used(last - first + 1, false);
+    for (const CalendarTask& t : tasks) {
+        for (const QChar c : t.category) {
+            if (c.unicode() >= first && c.unicode() <= last) {
+                used[c.unicode() - first] = true;
+            }
+        }
+    }
+    SeparatorStandIns standIns;
+    std::vector<char16_t> free;
+    for (char16_t c = first; c <= last && free.size() < 2; ++c) {
+        if (!used[c - first]) {
+            free.push_back(c);
+        }
+    }
+    if (free.size() == 2) {
+        standIns.comma = QChar(free[0]);
+        standIns.semicolon = QChar(free[1]);
+    } else {
+        standIns.removeFromCategories = true;
+    }
+    return standIns;
+}
+
+// The stand-ins escaped as separators in the CATEGORIES lines (and their folded continuations) only:
+// every other text keeps its characters. The library folds lines between characters, never inside one.
+QByteArray escapeCategorySeparators(const QByteArray& written, const SeparatorStandIns& standIns)
+{
+    const QByteArray comma = QString(standIns.comma).toUtf8();
+    const QByteArray semicolon = QString(standIns.semicolon).toUtf8();
+    QByteArray out;
+    out.reserve(written.size());
+    bool inCategories = false;
+    for (qsizetype start = 0; start < written.size();) {
+        qsizetype end = written.indexOf('\n', start);
+        end = end < 0 ? written.size() : end + 1;
+        QByteArray line = written.sliced(start, end - start);
+        if (!line.startsWith(' ') && !line.startsWith('\t')) {
+            inCategories = line.startsWith("CATEGORIES:") || line.startsWith("CATEGORIES;");
+        }
+        if (inCategories) {
+            line.replace(comma, "\\,").replace(semicolon, "\\;");
+        }
+        out += line;
+        start = end;
+    }
+    return out;
+}
 
 struct ComponentFree
 {
@@ -529,6 +590,7 @@ QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now,
         }
         return false;
     };
+    const SeparatorStandIns standIns = separatorStandInsFor(tasks);
     ComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Rizoz//Rizoz Manager//EN"));
@@ -546,11 +608,12 @@ QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now,
             icalcomponent_add_property(todo, icalproperty_new_description(t.notes.toUtf8().constData()));
         }
         if (!t.category.isEmpty()) {
-            // One category: a comma in its name is part of it, not a second category. The library
-            // writes the list's separators bare, so they go in as stand-ins escaped afterwards.
+            // One category: a comma in its name is part of it, not a second category.
             QString category = t.category;
-            category.remove(kCommaStandIn).remove(kSemicolonStandIn);
-            category.replace(u',', kCommaStandIn).replace(u';', kSemicolonStandIn);
+            if (standIns.removeFromCategories) {
+                category.remove(standIns.comma).remove(standIns.semicolon);
+            }
+            category.replace(u',', standIns.comma).replace(u';', standIns.semicolon);
             icalcomponent_add_property(todo, icalproperty_new_categories(category.toUtf8().constData()));
         }
         if (t.priority >= 1 && t.priority <= 9) {
@@ -592,8 +655,7 @@ QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now,
         icalcomponent_add_component(calendar.get(), todo);
     }
     char* written = icalcomponent_as_ical_string_r(calendar.get());
-    QByteArray out(written);
+    const QByteArray out(written);
     icalmemory_free_buffer(written);
-    out.replace(QString(kCommaStandIn).toUtf8(), "\\,").replace(QString(kSemicolonStandIn).toUtf8(), "\\;");
-    return out;
+    return escapeCategorySeparators(out, standIns);
 }

@@ -158,7 +158,7 @@ private slots:
     }
 
     // Everything written reads back the same: each repeat rule, timed and all-day due dates, an
-    // alarm, a completed task, texts with the characters iCalendar escapes.
+    // alarm, a completed task, texts with the characters iCalendar escapes and private-use characters.
     void roundTrip()
     {
         QList<CalendarTask> tasks;
@@ -167,9 +167,10 @@ private slots:
         for (qsizetype i = 0; i < rules.size(); ++i) {
             CalendarTask t;
             t.uid = QStringLiteral("uid-%1@rizoz").arg(i);
-            t.summary = QStringLiteral("Task %1; with, commas: and \"quotes\" \u00e9\u6f22").arg(i);
-            t.category = i % 2 ? QStringLiteral("Home, garden; shed") : QString();
-            t.notes = i == 0 ? QStringLiteral("line one\nline two; \\ backslash") : QString();
+            // Private-use characters too: the writer uses some for a category's separators.
+            t.summary = QStringLiteral("Task %1; with, commas: and \"quotes\" \u00e9\u6f22 \ue000\ue001\ue002").arg(i);
+            t.category = i % 2 ? QStringLiteral("Home, garden; shed \ue000") : QString();
+            t.notes = i == 0 ? QStringLiteral("line one\nline two; \\ backslash \ue001,\ue002;") : QString();
             t.created = QDateTime(QDate(2024, 1, 1 + int(i)), QTime(8, 30, 5));
             t.due = QDateTime(QDate(2024, 3, 31 - int(i)), i % 3 ? QTime(17, 45) : QTime(0, 0));
             t.dueAllDay = i % 3 == 0;
