@@ -28,12 +28,12 @@ void printLines(QTextStream& out, const QString& prefix, const QString& text, co
     }
 }
 
-// The lines of a note file's bytes that hold the needle; only those lines are decoded.
-void printFileLines(QTextStream& out, const QString& prefix, const QByteArray& bytes, const TextNeedle& needle,
-                    qsizetype& hits)
+// The lines of a note file's bytes that hold the needle, added to out; only those lines are decoded.
+void addFileLines(QString& out, const QString& prefix, const QByteArray& bytes, const TextNeedle& needle,
+                  qsizetype& hits)
 {
     needle.forEachLineHolding(bytes, [&](qsizetype number, const QString& line) {
-        out << prefix << ':' << number << ": " << line << '\n';
+        out += prefix + u':' + QString::number(number) + u": " + line + u'\n';
         ++hits;
     });
 }
@@ -62,9 +62,8 @@ bool searchListedNotes(CliSession& session, const PadStore::Paths& paths, const 
     };
     std::vector<Found> found(files.size());
     const std::vector<FileRead> read = SearchFiles(files, needle, [&](size_t i, const QByteArray& bytes) {
-        QTextStream out(&found[i].lines);
-        printFileLines(out, QStringLiteral("note ") + QString::fromUtf8(listed->notes()[i].name), bytes, needle,
-                       found[i].count);
+        addFileLines(found[i].lines, QStringLiteral("note ") + QString::fromUtf8(listed->notes()[i].name), bytes,
+                     needle, found[i].count);
     });
     if (std::find(read.cbegin(), read.cend(), FileRead::NoFile) != read.cend()) {
         return false;
@@ -103,7 +102,9 @@ void searchNotes(CliSession& session, const TextNeedle& needle, qsizetype& hits)
     QByteArray bytes;
     for (const QString& name : FindNotesContaining(notes, needle)) {
         if (ReadWholeFile(files.value(name), bytes)) {
-            printFileLines(session.out(), QStringLiteral("note ") + name, bytes, needle, hits);
+            QString lines;
+            addFileLines(lines, QStringLiteral("note ") + name, bytes, needle, hits);
+            session.out() << lines;
         }
     }
 }

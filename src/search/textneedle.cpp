@@ -648,7 +648,8 @@ bool TextNeedle::foundIgnoringAccents(QStringView haystack) const
 
 // Every match holds a form of the anchor character at each of its places: the bytes that can start
 // such a form are looked for 16 at a time, and from each the rest of the needle is tried around it.
-std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8, bool validated) const
+std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8, bool validated,
+                                                  qsizetype* matchStart) const
 {
     const auto* h = reinterpret_cast<const unsigned char*>(body.data());
     const qsizetype n = body.size();
@@ -770,6 +771,9 @@ std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8
                     ++backed;
                 }
                 if (backed == k && !invalid && matchFrom(start, 0)) {
+                    if (matchStart) {
+                        *matchStart = start;
+                    }
                     return true;
                 }
             }
@@ -948,13 +952,12 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
     // the bytes give the answer.
     if (bytes.startsWith(kUtf8Bom)) {
         const QByteArrayView body = bytes.sliced(3);
-        if (inBytes(body)) {
-            return true;
-        }
         if (!m_ignoreAccents) {
-            return false;
+            return inBytes(body);
         }
-        // Bytes that are no UTF-8 become replacement characters: the decoder knows where the others start.
+        // The anchor's forms include its ASCII letter, so one pass finds the matches as written and
+        // with accents (every note this program writes has a mark). Bytes that are no UTF-8 become
+        // replacement characters: the decoder knows where the others start.
         const std::optional<bool> found = foundPlainInBytes(body, true, false);
         return found ? *found : foundInDecodedFile(bytes);
     }
@@ -998,7 +1001,7 @@ bool TextNeedle::foundInUtf8(QByteArrayView text) const
         return foundIn(QString(utf8(text)));
     }
     if (m_ignoreAccents) {
-        return plainRunIn(text) && *foundPlainInBytes(text, true, true);
+        return *foundPlainInBytes(text, true, true);
     }
     return findFixed(text) || (m_hasOtherForms && otherFormsIn(text) && findAnyForm(text));
 }
@@ -1030,11 +1033,35 @@ void TextNeedle::forEachLineHolding(QByteArrayView bytes,
         const void* found = n > from ? std::memchr(data + from, c, size_t(n - from)) : nullptr;
         return found ? static_cast<const char*>(found) - data : n;
     };
+    // A search that ignores accents finds the next match in the rest of the text and goes straight to
+    // its line (a needle without line breaks lies within one); any other looks at every line.
+    const bool skipToMatches = m_ignoreAccents && !m_decodeAlways && !m_text.contains(u'\n') && !m_text.contains(u'\r');
     qsizetype number = 1;
     qsizetype from = 0;
     qsizetype cr = next('\r', 0);
     qsizetype lf = next('\n', 0);
     while (from < n) {
+        if (skipToMatches) {
+            qsizetype at = 0;
+            if (!*foundPlainInBytes(body.sliced(from), true, true, &at)) {
+                return;
+            }
+            // The lines before the match's.
+            for (at += from; std::min(cr, lf) < at;) {
+                const qsizetype end = std::min(cr, lf);
+                ++number;
+                from = end + 1;
+                if (end == cr && lf == from) {
+                    ++from;
+                }
+                if (cr < from) {
+                    cr = next('\r', from);
+                }
+                if (lf < from) {
+                    lf = next('\n', from);
+                }
+            }
+        }
         const qsizetype end = std::min(cr, lf);
         const QByteArrayView line = body.sliced(from, end - from);
         if (foundInUtf8(line)) {

@@ -83,7 +83,9 @@ private:
     bool foundIgnoringAccents(QStringView haystack) const;
     // The bytes of UTF-8 (utf8) or of Windows-1252 text. UTF-8 not yet validated is checked when it
     // matters; nothing when it is not valid (the text must be decoded).
-    std::optional<bool> foundPlainInBytes(QByteArrayView body, bool utf8, bool validated) const;
+    // matchStart, when given, gets the byte where the first match found starts.
+    std::optional<bool> foundPlainInBytes(QByteArrayView body, bool utf8, bool validated,
+                                          qsizetype* matchStart = nullptr) const;
 
     QString m_text;
     bool m_ignoreAccents = false;
