@@ -6,6 +6,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <cstring>
+
 // Text files of the program: UTF-8 with a byte order mark, every line followed by CR LF, and a
 // last empty line left out. Writes replace the file atomically, so a crash or a full disk never
 // leaves a truncated file behind. Failures raise AppError.
@@ -60,6 +63,48 @@ QByteArray ReadBytes(const QString& path);
 
 // Text lines of a text: CR LF, LF and CR all end a line; a final line end starts no new line.
 QStringList SplitTextLines(const QString& text);
+
+// The lines of text in its bytes (UTF-8 or a single-byte encoding), ended as SplitTextLines ends them,
+// without copying them: the next "\r" and the next "\n" are each found with memchr and kept until
+// the lines pass them.
+//   for (ByteLines lines(bytes); lines.hasLine(); lines.next()) { use(lines.line()); }
+class ByteLines
+{
+public:
+    explicit ByteLines(QByteArrayView text) : m_text(text), m_cr(find('\r', 0)), m_lf(find('\n', 0)) {}
+    bool hasLine() const { return m_start < m_text.size(); }
+    // The current line, without its end, and where it starts and ends in the text.
+    QByteArrayView line() const { return m_text.sliced(m_start, end() - m_start); }
+    qsizetype start() const { return m_start; }
+    qsizetype end() const { return std::min(m_cr, m_lf); }
+    void next()
+    {
+        const qsizetype ended = end();
+        m_start = ended + 1;
+        if (ended == m_cr && m_lf == m_start) {
+            ++m_start;
+        }
+        if (m_cr < m_start) {
+            m_cr = find('\r', m_start);
+        }
+        if (m_lf < m_start) {
+            m_lf = find('\n', m_start);
+        }
+    }
+
+private:
+    qsizetype find(char c, qsizetype from) const
+    {
+        const qsizetype n = m_text.size();
+        const void* found = n > from ? std::memchr(m_text.data() + from, c, size_t(n - from)) : nullptr;
+        return found ? static_cast<const char*>(found) - m_text.data() : n;
+    }
+
+    QByteArrayView m_text;
+    qsizetype m_start = 0;
+    qsizetype m_cr;
+    qsizetype m_lf;
+};
 
 // How often and how long the retrying routines try: file access that can collide with another
 // process is retried; a lasting failure (FileError::lasting) ends the tries at once. pause is how the wait is done (a

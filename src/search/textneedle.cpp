@@ -1027,59 +1027,22 @@ void TextNeedle::forEachLineHolding(QByteArrayView bytes,
     // bytes. A mark at the start of a later line is text (a zero-width space), as in the whole text.
     QStringDecoder utf8(QStringConverter::Utf8,
                         QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    const char* const data = body.data();
-    const qsizetype n = body.size();
-    const auto next = [&](char c, qsizetype from) {
-        const void* found = n > from ? std::memchr(data + from, c, size_t(n - from)) : nullptr;
-        return found ? static_cast<const char*>(found) - data : n;
-    };
     // A search that ignores accents finds the next match in the rest of the text and goes straight to
     // its line (a needle without line breaks lies within one); any other looks at every line.
     const bool skipToMatches = m_ignoreAccents && !m_decodeAlways && !m_text.contains(u'\n') && !m_text.contains(u'\r');
     qsizetype number = 1;
-    qsizetype from = 0;
-    qsizetype cr = next('\r', 0);
-    qsizetype lf = next('\n', 0);
-    while (from < n) {
+    for (ByteLines lines(body); lines.hasLine(); lines.next(), ++number) {
         if (skipToMatches) {
             qsizetype at = 0;
-            if (!*foundPlainInBytes(body.sliced(from), true, true, &at)) {
+            if (!*foundPlainInBytes(body.sliced(lines.start()), true, true, &at)) {
                 return;
             }
-            // The lines before the match's.
-            for (at += from; std::min(cr, lf) < at;) {
-                const qsizetype end = std::min(cr, lf);
+            for (at += lines.start(); lines.end() < at; lines.next()) {
                 ++number;
-                from = end + 1;
-                if (end == cr && lf == from) {
-                    ++from;
-                }
-                if (cr < from) {
-                    cr = next('\r', from);
-                }
-                if (lf < from) {
-                    lf = next('\n', from);
-                }
             }
         }
-        const qsizetype end = std::min(cr, lf);
-        const QByteArrayView line = body.sliced(from, end - from);
-        if (foundInUtf8(line)) {
-            onLine(number, QString(utf8(line)));
-        }
-        if (end == n) {
-            break;
-        }
-        ++number;
-        from = end + 1;
-        if (end == cr && lf == from) {
-            ++from;
-        }
-        if (cr < from) {
-            cr = next('\r', from);
-        }
-        if (lf < from) {
-            lf = next('\n', from);
+        if (foundInUtf8(lines.line())) {
+            onLine(number, QString(utf8(lines.line())));
         }
     }
 }
