@@ -348,36 +348,8 @@ QList<PadsFileSection> decodeListSections(const QByteArray& bytes, bool& blank)
             valid = valid && !utf8.hasError();
             return QStringView(begin, stop - begin);
         };
-        // The next "\r" and the next "\n" are each found with memchr and kept until the line
-        // passes them: a line ends at whichever comes first.
-        const char* const data = body.data();
-        const qsizetype n = body.size();
-        const auto next = [&](char c, qsizetype from) {
-            const void* found = n > from ? std::memchr(data + from, c, size_t(n - from)) : nullptr;
-            return found ? static_cast<const char*>(found) - data : n;
-        };
-        qsizetype from = 0;
-        qsizetype cr = next('\r', 0);
-        qsizetype lf = next('\n', 0);
-        while (valid) {
-            const qsizetype end = std::min(cr, lf);
-            if (end == n) {
-                break;
-            }
-            add(decoded(body.sliced(from, end - from)));
-            from = end + 1;
-            if (end == cr && lf == from) {
-                ++from;
-            }
-            if (cr < from) {
-                cr = next('\r', from);
-            }
-            if (lf < from) {
-                lf = next('\n', from);
-            }
-        }
-        if (valid && from < n) {
-            add(decoded(body.sliced(from)));
+        for (ByteLines lines(body); valid && lines.hasLine(); lines.next()) {
+            add(decoded(lines.line()));
         }
         if (valid) {
             return sections;
