@@ -141,8 +141,37 @@ int utf8Size(char32_t c)
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
 }
 
-// Whether the bytes are UTF-8 as the program's decoder accepts it: no overlong forms, no surrogates,
-// nothing beyond U+10FFFF, no sequence cut short.
+// The length of the UTF-8 sequence at i as the program's decoder accepts it (no overlong forms, no
+// surrogates, nothing beyond U+10FFFF, not cut short by the end at n), or 0 when it is not one.
+inline int validSequenceAt(const unsigned char* h, qsizetype i, qsizetype n)
+{
+    const unsigned char c = h[i];
+    if (c < 0x80) {
+        return 1;
+    }
+    const auto continuation = [&](qsizetype k) { return (h[k] & 0xC0) == 0x80; };
+    if (c < 0xC2) {
+        return 0;
+    }
+    if (c < 0xE0) {
+        return i + 1 < n && continuation(i + 1) ? 2 : 0;
+    }
+    if (c < 0xF0) {
+        if (i + 2 >= n || !continuation(i + 1) || !continuation(i + 2)) {
+            return 0;
+        }
+        return (c == 0xE0 && h[i + 1] < 0xA0) || (c == 0xED && h[i + 1] >= 0xA0) ? 0 : 3;
+    }
+    if (c < 0xF5) {
+        if (i + 3 >= n || !continuation(i + 1) || !continuation(i + 2) || !continuation(i + 3)) {
+            return 0;
+        }
+        return (c == 0xF0 && h[i + 1] < 0x90) || (c == 0xF4 && h[i + 1] >= 0x90) ? 0 : 4;
+    }
+    return 0;
+}
+
+// Whether the bytes are UTF-8 as the program's decoder accepts it.
 bool isValidUtf8(QByteArrayView bytes)
 {
     const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -159,39 +188,11 @@ bool isValidUtf8(QByteArrayView bytes)
             i += std::countr_zero(unsigned(high));
         }
 #endif
-        const unsigned char c = h[i];
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        const auto continuation = [&](qsizetype k) { return (h[k] & 0xC0) == 0x80; };
-        if (c < 0xC2) {
+        const int size = validSequenceAt(h, i, n);
+        if (size == 0) {
             return false;
         }
-        if (c < 0xE0) {
-            if (i + 1 >= n || !continuation(i + 1)) {
-                return false;
-            }
-            i += 2;
-        } else if (c < 0xF0) {
-            if (i + 2 >= n || !continuation(i + 1) || !continuation(i + 2)) {
-                return false;
-            }
-            if ((c == 0xE0 && h[i + 1] < 0xA0) || (c == 0xED && h[i + 1] >= 0xA0)) {
-                return false;
-            }
-            i += 3;
-        } else if (c < 0xF5) {
-            if (i + 3 >= n || !continuation(i + 1) || !continuation(i + 2) || !continuation(i + 3)) {
-                return false;
-            }
-            if ((c == 0xF0 && h[i + 1] < 0x90) || (c == 0xF4 && h[i + 1] >= 0x90)) {
-                return false;
-            }
-            i += 4;
-        } else {
-            return false;
-        }
+        i += size;
     }
     return true;
 }
@@ -280,12 +281,6 @@ const std::array<LetterStarts, 26>& plainLetterStarts()
         return starts;
     }();
     return table;
-}
-
-// The size of the UTF-8 sequence a lead byte starts (1 for a byte that starts none).
-int utf8SequenceSize(unsigned char lead)
-{
-    return lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
 }
 
 // The character at i of valid UTF-8 and its size.
@@ -667,7 +662,7 @@ std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8
             size = 1;
             return windows1252[h[at]];
         }
-        if (validated || isValidUtf8(QByteArrayView(h + at, qMin<qsizetype>(n - at, utf8SequenceSize(h[at]))))) {
+        if (validated || validSequenceAt(h, at, n) > 0) {
             return decodeUtf8(h, at, size);
         }
         invalid = true;
