@@ -446,6 +446,13 @@ void SqlDatabase::requireOpen() const
     }
 }
 
+void SqlDatabase::releaseCachedPages()
+{
+    if (m_db) {
+        sqlite3_db_release_memory(m_db);
+    }
+}
+
 void SqlDatabase::setBusyTimeout(int ms)
 {
     requireOpen();

@@ -125,6 +125,8 @@ public:
     sqlite3* handle() const { return m_db; }
 
     void setBusyTimeout(int ms);
+    // Gives back the memory of the pages the connection keeps cached; they are read again when needed.
+    void releaseCachedPages();
 
     SqlStatement prepare(const QString& sql);
     // Runs one statement with bound values; returns the number of rows changed.

@@ -83,6 +83,9 @@ bool TFormTasks::loadTaskDatabase(QString* problem)
     if (text.isEmpty()) {
         try {
             tasksFirstShowLoad();
+            // The list holds the tasks now: the pages cached while reading them make room for the
+            // notes, which load next.
+            m_db->db().releaseCachedPages();
         } catch (const SqlError& error) {
             text = databaseProblemText(m_db->path(), error.message());
         } catch (const AppError& error) {
