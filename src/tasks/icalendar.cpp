@@ -4,8 +4,10 @@
 
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTimeZone>
 
+#include <cstring>
 #include <libical/ical.h>
 #include <memory>
 #include <vector>
@@ -105,9 +107,16 @@ struct ScratchBuffers
     ~ScratchBuffers() { icalmemory_free_ring(); }
 };
 
+// A value's text. QString::fromUtf8 would drop a zero-width no-break space (U+FEFF) at its start as
+// a byte order mark; in a value it is text.
 QString text(const char* s)
 {
-    return s ? QString::fromUtf8(s) : QString();
+    if (!s) {
+        return {};
+    }
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return utf8(QByteArrayView(s, qsizetype(std::strlen(s))));
 }
 
 // A one-line text: line breaks, tabs and other control characters become spaces.

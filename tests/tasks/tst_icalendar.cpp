@@ -167,8 +167,10 @@ private slots:
         for (qsizetype i = 0; i < rules.size(); ++i) {
             CalendarTask t;
             t.uid = QStringLiteral("uid-%1@rizoz").arg(i);
-            // Private-use characters too: the writer uses some for a category's separators.
-            t.summary = QStringLiteral("Task %1; with, commas: and \"quotes\" \u00e9\u6f22 \ue000\ue001\ue002").arg(i);
+            // Private-use characters too (the writer uses some for a category's separators), and a
+            // zero-width no-break space first: it is text, not a byte order mark.
+            t.summary =
+                QStringLiteral("\ufeffTask %1; with, commas: and \"quotes\" \u00e9\u6f22 \ue000\ue001\ue002").arg(i);
             t.category = i % 2 ? QStringLiteral("Home, garden; shed \ue000") : QString();
             t.notes = i == 0 ? QStringLiteral("line one\nline two; \\ backslash \ue001,\ue002;") : QString();
             t.created = QDateTime(QDate(2024, 1, 1 + int(i)), QTime(8, 30, 5));
