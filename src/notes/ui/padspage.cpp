@@ -489,9 +489,12 @@ NotePanel* PadsPage::ensurePanel(TPadEntry* pad)
         return panel;
     }
     FlagGuard guard(flagDontSavePadPositions);
-    auto* panel = new NotePanel(m_area);
+    // The panel is put together before it joins the window: each widget added to a widget of the
+    // window walks the window's whole focus chain, which grows with every note open.
+    auto* panel = new NotePanel(nullptr);
     auto* frame = new TFramePad(*m_store, *pad, panel);
     panel->setBody(frame);
+    panel->setParent(m_area);
     panel->setCaption(pad->Name);
     panel->areaSize = [this]() { return ScrollBoxPads->viewport()->size(); };
     panel->setGeometry(std::max(0, pad->_x), std::max(0, pad->_y), pad->_w, pad->_h);
