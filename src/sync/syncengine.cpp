@@ -105,6 +105,20 @@ struct SyncEngine::Impl
     QDateTime localWritten;
 
     SqlDatabase& db() { return database.db(); }
+    // Writes what the server confirmed so far in one transaction and empties the list: a batch at a
+    // time, so no transaction stays open while the server is waited for.
+    template <typename T, typename Write> void writeBatch(QList<T>& confirmed, Write write)
+    {
+        if (confirmed.isEmpty()) {
+            return;
+        }
+        SqlTransaction transaction(db());
+        for (const T& entry : std::as_const(confirmed)) {
+            write(entry);
+        }
+        transaction.commit();
+        confirmed.clear();
+    }
 
     void step(const QString& text)
     {
@@ -516,17 +530,7 @@ struct SyncEngine::Impl
             requests << CalDavClient::Removal{collectionUrl(item.href), item.etag};
         }
         QStringList done;
-        auto note = [&] {
-            if (done.isEmpty()) {
-                return;
-            }
-            SqlTransaction transaction(db());
-            for (const QString& href : std::as_const(done)) {
-                dropItem(href);
-            }
-            transaction.commit();
-            done.clear();
-        };
+        auto note = [&] { writeBatch(done, [this](const QString& href) { dropItem(href); }); };
         Progress progress(*this, QStringLiteral("Deleting tasks"), removals.size());
         try {
             client.removeAll(requests, [&](qsizetype i, int status) {
@@ -648,17 +652,7 @@ struct SyncEngine::Impl
         // What the server stored is noted in batches: one transaction per batch, and never held open
         // while waiting for the server longer than a batch takes.
         QList<SyncedItem> stored;
-        auto note = [&] {
-            if (stored.isEmpty()) {
-                return;
-            }
-            SqlTransaction transaction(db());
-            for (const SyncedItem& item : std::as_const(stored)) {
-                saveItem(item);
-            }
-            transaction.commit();
-            stored.clear();
-        };
+        auto note = [&] { writeBatch(stored, [this](const SyncedItem& item) { saveItem(item); }); };
         qsizetype answered = 0;
         QElapsedTimer sinceProgress;
         sinceProgress.start();
