@@ -117,7 +117,8 @@ QString DataTypeToString(CdsFieldType type)
 
 CdsXmlType DataTypeToXMLString(CdsFieldType type, int size)
 {
-    const QString width = QString(" WIDTH=\"%1\"").arg(size * 2);
+    // Two bytes a character; a field as wide as an int allows still gets its width.
+    const QString width = QString(" WIDTH=\"%1\"").arg(qint64(size) * 2);
     switch (type) {
     case CdsFieldType::WideString:
     case CdsFieldType::String:

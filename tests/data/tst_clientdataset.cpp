@@ -130,6 +130,10 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, ParseSchemaLine(QStringList(kMaxSchemaFields + 1, "t").join(u'\t')));
         QVERIFY_THROWS_EXCEPTION(AppError, DataTypeToString(CdsFieldType::Blob));
         QVERIFY_THROWS_EXCEPTION(AppError, DataTypeToXMLString(CdsFieldType::AutoInc, 0));
+        // A header may name any width an int holds: its width in bytes does not overflow.
+        QCOMPARE(
+            DataTypeToXMLString(CdsFieldType::String, ParseSchemaLine("a:String:1621555395").first().size).attributes,
+            QString(" WIDTH=\"3243110790\""));
     }
 
     void rowValueTexts_data()
