@@ -20,3 +20,7 @@ void WakeWatcher::onPrepareForSleep(bool goingToSleep)
         emit woke();
     }
 }
+
+// Compiled here rather than with the module's other meta-object code, so a program that uses the task
+// table without reminders does not pull in the desktop bus library.
+#include "moc_wakewatcher.cpp"

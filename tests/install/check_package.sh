@@ -34,6 +34,12 @@ for elf in "$program" "$cli"; do
     grep -q '__[a-z_]*_chk@' <<< "$(readelf --dyn-syms -W "$elf")" || fail "no fortified functions: $elf"
 done
 grep -q '^Usage:' <<< "$("$cli" --help)" || fail "rizoz-tasks --help"
+# The command line starts in a few milliseconds because it loads no GUI, network or desktop bus library
+# (a meta-object compiled with the module's others once pulled the bus library in).
+needed="$(readelf -d "$cli")"
+for lib in libQt6Gui libQt6Widgets libQt6Network libQt6DBus; do
+    ! grep -q "NEEDED.*$lib" <<< "$needed" || fail "rizoz-tasks needs $lib"
+done
 [ "$(readlink "$root/usr/bin/rizoz-manager")" = "/opt/Tovana Software/Rizoz Manager/tasks" ] || fail "/usr/bin link"
 # The marker that makes the program leave updates and removal to the package manager.
 [ "$(cat "$program.package")" = tovana-rizoz-manager ] || fail "package marker beside the program"
