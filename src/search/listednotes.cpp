@@ -1,17 +1,19 @@
 #include "listednotes.h"
 
+#include "common/textfiles.h"
 #include "notes/colortext.h"
 #include "notes/padfont.h"
 
 #include <QFile>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace {
 // The largest list the store reads.
@@ -64,6 +66,41 @@ struct Section
     qsizetype end = 0;
     bool empty() const { return first == end; }
 };
+
+// Adds the view to the set; false when it was there already.
+bool insertNew(QSet<QByteArrayView>& set, QByteArrayView v)
+{
+    const qsizetype before = set.size();
+    set.insert(v);
+    return set.size() != before;
+}
+
+// The keys of a note's block whose values the store checks: a number, or a colour or font text. The store
+// takes every other key's value as it is.
+enum class LookKey
+{
+    None,
+    Number,
+    Text
+};
+
+LookKey lookKey(QByteArrayView key)
+{
+    if (key == "x" || key == "y" || key == "width" || key == "height" || key == "state") {
+        return LookKey::Number;
+    }
+    return key == "color" || key == "font" ? LookKey::Text : LookKey::None;
+}
+
+// An optional sign and up to nine digits: a number QString::toInt takes whatever the digits are.
+bool isSmallInteger(QByteArrayView v)
+{
+    if (!v.isEmpty() && (v.front() == '-' || v.front() == '+')) {
+        v = v.sliced(1);
+    }
+    return !v.isEmpty() && v.size() <= 9 &&
+           std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 // Whether the store takes the line of a note's block without a complaint; the keys that only set the look
 // of the note (their values cannot change which file is searched).
@@ -127,7 +164,7 @@ std::optional<ListedNotes> ListedNotes::parse(QByteArray bytes)
     std::vector<QByteArrayView> lines;
     lines.reserve(size_t(bytes.size() / 16));
     std::vector<Section> sections;
-    std::unordered_map<std::string_view, size_t> byHeader;
+    QHash<QByteArrayView, size_t> byHeader;
     const auto addLine = [&](QByteArrayView line) {
         if (line.startsWith('[')) {
             sections.push_back({line, qsizetype(lines.size()), qsizetype(lines.size())});
@@ -136,38 +173,30 @@ std::optional<ListedNotes> ListedNotes::parse(QByteArray bytes)
             sections.back().end = qsizetype(lines.size());
         }
     };
-    for (const char* p = begin; p < finish;) {
-        const char* stop = p;
-        while (stop != finish && *stop != '\n' && *stop != '\r') {
-            ++stop;
-        }
-        addLine(QByteArrayView(p, stop - p));
-        if (stop != finish && *stop == '\r' && stop + 1 != finish && stop[1] == '\n') {
-            ++stop;
-        }
-        p = stop + 1;
+    for (ByteLines walk(QByteArrayView(begin, finish)); walk.hasLine(); walk.next()) {
+        addLine(walk.line());
     }
     // A header given twice: the store picks among the blocks by their "name=" lines.
     byHeader.reserve(sections.size());
     for (size_t i = 0; i < sections.size(); ++i) {
-        if (!byHeader.emplace(sv(sections[i].header), i).second) {
+        if (byHeader.contains(sections[i].header)) {
             return std::nullopt;
         }
+        byHeader.insert(sections[i].header, i);
     }
-    const auto listAt = byHeader.find("[pads list]");
-    if (listAt == byHeader.end() || sections[listAt->second].empty()) {
+    const auto listAt = byHeader.constFind("[pads list]");
+    if (listAt == byHeader.cend() || sections[*listAt].empty()) {
         return std::nullopt;
     }
-    const Section& list = sections[listAt->second];
+    const Section& list = sections[*listAt];
     const qsizetype listed = list.end - list.first;
     // A list that counts more or fewer names than it holds was cut short.
     std::optional<size_t> countIndex;
-    if (const auto countAt = byHeader.find("[pads Count]");
-        countAt != byHeader.end() && countAt->second < listAt->second && !sections[countAt->second].empty()) {
-        countIndex = countAt->second;
+    if (const auto countAt = byHeader.constFind("[pads Count]");
+        countAt != byHeader.cend() && *countAt < *listAt && !sections[*countAt].empty()) {
+        countIndex = *countAt;
         bool ok = false;
-        const qlonglong counted =
-            QString::fromUtf8(lines[size_t(sections[countAt->second].first)]).trimmed().toLongLong(&ok);
+        const qlonglong counted = QString::fromUtf8(lines[size_t(sections[*countAt].first)]).trimmed().toLongLong(&ok);
         if (ok && counted != listed) {
             return std::nullopt;
         }
@@ -175,25 +204,24 @@ std::optional<ListedNotes> ListedNotes::parse(QByteArray bytes)
 
     ListedNotes result;
     result.m_notes.reserve(size_t(listed));
-    std::unordered_set<std::string_view> names;
-    std::unordered_set<std::string_view> files;
-    std::unordered_set<std::string_view> goodLines;
-    names.reserve(size_t(listed));
-    files.reserve(size_t(listed));
+    QSet<QByteArrayView> names;
+    QSet<QByteArrayView> files;
+    QSet<QByteArrayView> goodLines;
+    names.reserve(listed);
+    files.reserve(listed);
     std::string header;
     for (qsizetype n = list.first; n < list.end; ++n) {
         const std::optional<QByteArrayView> name = trimmedText(lines[size_t(n)]);
         // A name starting with "[" loses it in the store; one listed twice shares its lookups.
-        if (!name || name->isEmpty() || name->startsWith('[') || !names.insert(sv(*name)).second) {
+        if (!name || name->isEmpty() || name->startsWith('[') || !insertNew(names, *name)) {
             return std::nullopt;
         }
         header.assign("[").append(sv(*name)).append("]");
-        const auto blockAt = byHeader.find(header);
-        if (blockAt == byHeader.end() || blockAt->second == listAt->second || blockAt->second == countIndex ||
-            sections[blockAt->second].empty()) {
+        const auto blockAt = byHeader.constFind(QByteArrayView(header));
+        if (blockAt == byHeader.cend() || *blockAt == *listAt || *blockAt == countIndex || sections[*blockAt].empty()) {
             return std::nullopt;
         }
-        const Section& block = sections[blockAt->second];
+        const Section& block = sections[*blockAt];
         std::optional<QByteArrayView> fileName;
         for (qsizetype b = block.first; b < block.end; ++b) {
             const QByteArrayView line = lines[size_t(b)];
@@ -218,14 +246,16 @@ std::optional<ListedNotes> ListedNotes::parse(QByteArray bytes)
                 const qsizetype cut = std::max(value->lastIndexOf('/'), value->lastIndexOf('\\'));
                 fileName = value->sliced(cut + 1);
                 // No file, or the file of another note: the store gives the note a new one.
-                if (fileName->isEmpty() || !files.insert(sv(*fileName)).second) {
+                if (fileName->isEmpty() || !insertNew(files, *fileName)) {
                     return std::nullopt;
                 }
-            } else if (!goodLines.contains(sv(line))) {
+            } else if (const LookKey look = lookKey(*key); look != LookKey::None &&
+                                                           !(look == LookKey::Number && isSmallInteger(*value)) &&
+                                                           !goodLines.contains(line)) {
                 if (!lookLineIsGood(line)) {
                     return std::nullopt;
                 }
-                goodLines.insert(sv(line));
+                goodLines.insert(line);
             }
         }
         if (!fileName) {

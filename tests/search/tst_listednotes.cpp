@@ -94,6 +94,14 @@ private slots:
             << QByteArray("[pads list]\r\nshopping\r\n[shopping]\r\nname=work\r\nfilename=a.txt\r\n") << false;
         QTest::newRow("value the store skips")
             << QByteArray("[pads list]\r\nshopping\r\n[shopping]\r\nx=left\r\nfilename=a.txt\r\n") << false;
+        QTest::newRow("signed and long numbers")
+            << QByteArray("[pads list]\r\nshopping\r\n[shopping]\r\nx=+5\r\ny=-20\r\nwidth=000000561\r\n"
+                          "height=2147483647\r\nfilename=a.txt\r\n")
+            << true;
+        QTest::newRow("number past an int")
+            << QByteArray("[pads list]\r\nshopping\r\n[shopping]\r\nwidth=2147483648\r\nfilename=a.txt\r\n") << false;
+        QTest::newRow("sign without digits")
+            << QByteArray("[pads list]\r\nshopping\r\n[shopping]\r\nstate=-\r\nfilename=a.txt\r\n") << false;
         QTest::newRow("colour the store skips")
             << QByteArray("[pads list]\r\nshopping\r\n[shopping]\r\nfont=Arial,10,,0,nocolour,1\r\nfilename=a.txt\r\n")
             << false;
