@@ -47,11 +47,10 @@ bool searchListedNotes(CliSession& session, const PadStore::Paths& paths, const 
     if (!listed) {
         return false;
     }
-    const QByteArray folder = QFile::encodeName(paths.notesFolder);
-    std::vector<QByteArray> files;
+    std::vector<QByteArrayView> files;
     files.reserve(listed->notes().size());
     for (const ListedNotes::Note& note : listed->notes()) {
-        files.push_back(folder + note.fileName);
+        files.push_back(note.fileName);
     }
     // The lines of each note that holds the needle are found while the other notes are searched, and
     // printed in the order of the notes.
@@ -61,10 +60,11 @@ bool searchListedNotes(CliSession& session, const PadStore::Paths& paths, const 
         qsizetype count = 0;
     };
     std::vector<Found> found(files.size());
-    const std::vector<FileRead> read = SearchFiles(files, needle, [&](size_t i, const QByteArray& bytes) {
-        addFileLines(found[i].lines, QStringLiteral("note ") + QString::fromUtf8(listed->notes()[i].name), bytes,
-                     needle, found[i].count);
-    });
+    const std::vector<FileRead> read =
+        SearchFiles(QFile::encodeName(paths.notesFolder), files, needle, [&](size_t i, const QByteArray& bytes) {
+            addFileLines(found[i].lines, QStringLiteral("note ") + QString::fromUtf8(listed->notes()[i].name), bytes,
+                         needle, found[i].count);
+        });
     if (std::find(read.cbegin(), read.cend(), FileRead::NoFile) != read.cend()) {
         return false;
     }

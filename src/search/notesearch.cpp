@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,17 +39,17 @@ QList<NoteSource> NoteSourcesOf(const PadStore& store)
 
 // Plain POSIX reads: thousands of small note files are read per search, and QFile's own set-up per
 // file costs more than reading one.
-FileRead ReadRegularFile(const char* path, QByteArray& buffer)
+FileRead ReadRegularFile(const char* path, QByteArray& buffer, int folderFd)
 {
     // Never blocks on a named pipe: it is no note file and is not opened for reading.
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const int fd = ::openat(folderFd, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENXIO) {
             return FileRead::NoFile;
         }
         // A file that cannot be read (no permission) is still there: it is listed as a file.
         struct stat info;
-        return ::stat(path, &info) == 0 && S_ISREG(info.st_mode) ? FileRead::Failed : FileRead::NoFile;
+        return ::fstatat(folderFd, path, &info, 0) == 0 && S_ISREG(info.st_mode) ? FileRead::Failed : FileRead::NoFile;
     }
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -161,12 +163,36 @@ void visitInParallel(qsizetype count, const std::function<void(qsizetype, QByteA
 }
 } // namespace
 
-std::vector<FileRead> SearchFiles(const std::vector<QByteArray>& paths, const TextNeedle& needle,
+std::vector<FileRead> SearchFiles(const QByteArray& folder, const std::vector<QByteArrayView>& names,
+                                  const TextNeedle& needle,
                                   const std::function<void(size_t index, const QByteArray& bytes)>& onFound)
 {
-    std::vector<FileRead> read(paths.size(), FileRead::Failed);
-    visitInParallel(qsizetype(paths.size()), [&](qsizetype i, QByteArray& buffer) {
-        read[size_t(i)] = ReadRegularFile(paths[size_t(i)].constData(), buffer);
+    // The files are opened from the folder: the kernel then does not walk the folder's path for each.
+    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        return std::vector<FileRead>(names.size(), FileRead::NoFile);
+    }
+    struct CloseFolder
+    {
+        int fd;
+        ~CloseFolder() { ::close(fd); }
+    } closeFolder{folderFd};
+    std::vector<FileRead> read(names.size(), FileRead::Failed);
+    visitInParallel(qsizetype(names.size()), [&](qsizetype i, QByteArray& buffer) {
+        // A name that names a path, or holds a NUL, is no file in the folder.
+        const QByteArrayView name = names[size_t(i)];
+        if (name.isEmpty() || name.contains('/') || name.contains('\0')) {
+            read[size_t(i)] = FileRead::NoFile;
+            return;
+        }
+        char path[PATH_MAX];
+        if (name.size() >= qsizetype(sizeof path)) {
+            read[size_t(i)] = FileRead::NoFile;
+            return;
+        }
+        std::memcpy(path, name.data(), size_t(name.size()));
+        path[name.size()] = '\0';
+        read[size_t(i)] = ReadRegularFile(path, buffer, folderFd);
         if (read[size_t(i)] == FileRead::Read && needle.foundInFileBytes(buffer)) {
             onFound(size_t(i), buffer);
         }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -43,11 +44,13 @@ enum class FileRead
     // A regular file that could not be read (no permission, an error of the disk).
     Failed
 };
-// ReadWholeFile for an encoded path, telling why a file was not read.
-FileRead ReadRegularFile(const char* path, QByteArray& buffer);
+// ReadWholeFile for an encoded path, telling why a file was not read. A relative path is taken from the
+// open folder folderFd (by default the working folder).
+FileRead ReadRegularFile(const char* path, QByteArray& buffer, int folderFd = AT_FDCWD);
 
-// The files (encoded paths) searched as FindNotesContaining searches notes, on two threads: onFound is
-// called for each file read that holds the needle, with its bytes, on either thread and in no particular
-// order. Gives how each file was read.
-std::vector<FileRead> SearchFiles(const std::vector<QByteArray>& paths, const TextNeedle& needle,
+// The files named (encoded names, without a folder) in one folder, searched as FindNotesContaining
+// searches notes, on two threads: onFound is called for each file read that holds the needle, with its
+// bytes, on either thread and in no particular order. Gives how each file was read.
+std::vector<FileRead> SearchFiles(const QByteArray& folder, const std::vector<QByteArrayView>& names,
+                                  const TextNeedle& needle,
                                   const std::function<void(size_t index, const QByteArray& bytes)>& onFound);
