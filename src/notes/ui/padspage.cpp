@@ -318,7 +318,8 @@ QTreeWidgetItem* PadsPage::newItem(const QString& name) const
 {
     const TPadEntry* pad = m_store->FindPadByName(name);
     auto* item = new PadItem(name, m_images, pad && pad->visible ? 1 : 0);
-    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    // Notes are never nested: saying so spares the view a lookup per note each time it lays out the list.
+    item->setFlags(item->flags() | Qt::ItemIsEditable | Qt::ItemNeverHasChildren);
     return item;
 }
 
