@@ -207,3 +207,27 @@ int LineListIndexCI(const QStringList& list, const QString& s)
     }
     return -1;
 }
+
+std::optional<int> ToInt(QStringView s)
+{
+    const bool negative = !s.isEmpty() && s.front() == u'-';
+    const QStringView digits = negative ? s.sliced(1) : s;
+    // Up to nine digits always fit an int.
+    if (!digits.isEmpty() && digits.size() <= 9) {
+        int value = 0;
+        bool plain = true;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9') {
+                plain = false;
+                break;
+            }
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (plain) {
+            return negative ? -value : value;
+        }
+    }
+    bool ok = false;
+    const int value = s.toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}

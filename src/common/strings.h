@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <optional>
+
 // Text routines shared by every module. Positions are 1-based (0 = not found); "ignoring case"
 // compares the lower-case forms. An empty search text is never found.
 
@@ -37,3 +39,6 @@ QString PadLeftZeros(const QString& s, int width);
 QString DigitsOnly(const QString& s);
 // Index of the first line equal to s, both trimmed, ignoring case; -1 when none.
 int LineListIndexCI(const QStringList& list, const QString& s);
+// The number QStringView::toInt reads from s; nullopt when it reads none. Plain decimal digits (with a
+// minus sign) are read without the general parser, which matters in loops over every task.
+std::optional<int> ToInt(QStringView s);

@@ -2,6 +2,7 @@
 
 #include "common/apperror.h"
 #include "common/clock.h"
+#include "common/strings.h"
 #include "listview/designcolumns.h"
 #include "listview/tdblistmodel.h"
 #include "sqlengine.h"
@@ -251,22 +252,23 @@ std::optional<MovePartner> TaskList::findMovePartner(int id, MoveDirection direc
         return std::nullopt;
     }
     const int priorityColumn = m_model.GetDataColumnIdx(kPriorityColumn);
-    bool ok = false;
     const QStringView ownText = task->cell(priorityColumn);
-    const int own = ownText.toInt(&ok);
-    if (!ok) {
+    const std::optional<int> ownPriority = ToInt(ownText);
+    if (!ownPriority) {
         throw AppError(QStringLiteral("'") + ownText.toString() + QStringLiteral("' is not a valid integer value"));
     }
+    const int own = *ownPriority;
     std::optional<MovePartner> partner;
     for (int index = 0; index < m_model.loadedCount(); ++index) {
         if (!shown[size_t(index)]) {
             continue;
         }
         const TLineData* line = m_model.loadedLine(index);
-        const int priority = line->cell(priorityColumn).toInt(&ok);
-        if (!ok) {
+        const std::optional<int> read = ToInt(line->cell(priorityColumn));
+        if (!read) {
             continue;
         }
+        const int priority = *read;
         const bool beyond = direction == MoveDirection::Up ? priority > own : priority < own;
         if (!beyond) {
             continue;

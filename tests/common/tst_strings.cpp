@@ -119,6 +119,15 @@ private slots:
         QCOMPARE(CompareIntsThenTexts(1, 1, "b", "A"), 1);
         QCOMPARE(CompareIntsThenTexts(1, 2, "b", "A"), -1);
         QCOMPARE(CompareFloats(0.5, 0.5), 0);
+        // ToInt reads what QStringView::toInt reads, its quick path included.
+        for (const char* text :
+             {"0",          "-0",          "007",         "123456789", "-123456789",   "1234567890", "2147483647",
+              "2147483648", "-2147483648", "-2147483649", " 12",       "12 ",          "+5",         "",
+              "-",          "--1",         "1a",          "1.0",       "\u0661\u0662", "\uFF11"}) {
+            bool ok = false;
+            const int value = QString::fromUtf8(text).toInt(&ok);
+            QCOMPARE(ToInt(QString::fromUtf8(text)), ok ? std::optional<int>(value) : std::nullopt);
+        }
     }
 
     void sizeText_data()

@@ -43,6 +43,7 @@ void TDBListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     paintCell.text = index.data(Qt::DisplayRole).toString();
     paintCell.rect = inner;
     paintCell.palette = &option.palette;
+    paintCell.paint = m_view->paintNumber();
     painter->setPen(text);
     painter->setBrush(background);
     if (m_view->PaintCallback) {

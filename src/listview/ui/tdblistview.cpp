@@ -220,6 +220,7 @@ void TDBListView::resizeEvent(QResizeEvent* event)
 
 void TDBListView::paintEvent(QPaintEvent* event)
 {
+    ++m_paints;
     QTreeView::paintEvent(event);
     if (m_emptyText.isEmpty() || m_model->rowCount() > 0) {
         return;

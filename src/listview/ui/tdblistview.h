@@ -41,6 +41,8 @@ public:
         const QPalette* palette = nullptr;
         // Set by the hook: the text is drawn struck through (a finished item, say).
         mutable bool struckOut = false;
+        // Counts the list's paints (from 1): a hook may work out once per paint what every cell uses.
+        quint64 paint = 0;
     };
     // Called after the cell's background and grid are drawn, before its text: it may fill the rect
     // and set the painter's brush and pen; the text is drawn with the pen it leaves.
@@ -125,6 +127,8 @@ public:
     // One line shown in the middle of the list while it has no rows; empty shows nothing.
     void setEmptyText(const QString& text);
     QString emptyText() const { return m_emptyText; }
+    // The paint under way, or the last one (see PaintCell::paint).
+    quint64 paintNumber() const { return m_paints; }
 
     // --- Quick filter ---
     QuickFilterButton* quickFilterButton() const { return m_filterButton; }
@@ -174,6 +178,7 @@ private:
     bool m_applyingWidths = false;
     QString m_stretchColumn;
     QString m_emptyText;
+    quint64 m_paints = 0;
 
     // Kept across a rebuild of the visible lines.
     int _previousScrollPosition = 0;

@@ -421,6 +421,16 @@ void TasksPage::firstShowLoad()
     edDescription->setFocus();
 }
 
+const DueClock& TasksPage::paintClock(quint64 paint)
+{
+    // Reading the clock in local time looks at the system's time zone file each time: once a paint.
+    if (!m_paintClock || m_paintClockPaint != paint) {
+        m_paintClock.emplace(appClock().now());
+        m_paintClockPaint = paint;
+    }
+    return *m_paintClock;
+}
+
 void TasksPage::installCategoryPainter()
 {
     TasksDbListView1->PaintCallback = [this](const TDBListView::PaintCell& cell, QPainter& canvas) {
@@ -429,7 +439,7 @@ void TasksPage::installCategoryPainter()
         const bool completed = m_list->filter().status == TaskStatus::Both && cell.line &&
                                !cell.line->GetValueXY_bydata(QStringLiteral("completion_date")).isEmpty();
         // Overdue tasks read in red, and their due date in bold so the mark does not rest on colour alone.
-        if (cell.line && !m_list->dueDates().empty() && m_list->isOverdue(*cell.line, DueClock(appClock().now()))) {
+        if (cell.line && !m_list->dueDates().empty() && m_list->isOverdue(*cell.line, paintClock(cell.paint))) {
             if (!cell.selected) {
                 canvas.setPen(OverdueTaskTextColor(palette));
             }

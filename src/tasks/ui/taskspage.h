@@ -2,6 +2,7 @@
 
 #include "tasks/categories.h"
 #include "tasks/categoryoperations.h"
+#include "tasks/duewindow.h"
 #include "tasks/tasklist.h"
 #include "tasks/taskoperations.h"
 #include "tasks/taskundo.h"
@@ -10,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ChangeCategoryPanel;
 class EditTaskPanel;
@@ -239,6 +241,10 @@ private:
 
     std::unique_ptr<CategoryList> m_categories;
     std::unique_ptr<TaskList> m_list;
+    // The clock the overdue marks of one paint of the list are measured by.
+    const DueClock& paintClock(quint64 paint);
+    std::optional<DueClock> m_paintClock;
+    quint64 m_paintClockPaint = 0;
     std::unique_ptr<TaskOperations> m_operations;
     std::unique_ptr<CategoryOperations> m_categoryOperations;
     std::unique_ptr<TaskUndo> m_undo;
