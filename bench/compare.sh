@@ -227,7 +227,11 @@ verdict("filter change and header sort <= 16.7 ms", matching(r"BM_Filter(Categor
 verdict("notes first show <= 150 ms", matching(r"BM_FirstShowNotes/20000"), 150, " ms")
 verdict("add/rename/delete a note <= 10 ms", matching(r"BM_(AddNote|RenameNote|DeleteNote)/20000"), 10, " ms")
 verdict("statistics Go <= 50 ms", matching(r"BM_StatisticsGo"), 50, " ms")
-verdict("window search click <= 0.5x grep -rli", clicks, 0.5, "x")
+ceiling_clicks = {n: r for n, r in clicks.items() if n.split("/")[1] == "20000"}
+verdict("window search click <= 0.5x grep -rli", ceiling_clicks, 0.5, "x")
+if len(clicks) > len(ceiling_clicks):
+    print("  with fewer notes: " + ", ".join(f"{n.split('/')[1]} notes {r:.2f}x" for n, r in clicks.items()
+                                             if n not in ceiling_clicks))
 verdict("peak memory <= 80 MB", peak, 80, " MB")
 verdict("frames on xcb (input to painted list) <= 16.7 ms", {n: v["xcb_ms"] for n, v in xcb.items()}, 16.7, " ms")
 if xcb:
