@@ -9,6 +9,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -90,14 +91,42 @@ bool ReadWholeFile(const QString& path, QByteArray& buffer)
     return ReadRegularFile(QFile::encodeName(path).constData(), buffer) == FileRead::Read;
 }
 
-namespace {
-// Notes handed to a worker at a time: small enough to share the work evenly, large enough that the
-// shared counter is not touched per file.
-constexpr qsizetype kNotesPerChunk = 16;
-// Fewer notes than this are searched on the calling thread alone.
-constexpr qsizetype kNotesForHelper = 64;
+NoteFileReader::NoteFileReader(const QString& folder)
+{
+    if (folder.isEmpty()) {
+        return;
+    }
+    m_folder = folder.endsWith(u'/') ? folder : folder + u'/';
+    m_folderFd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
 
-bool noteContains(const NoteSource& note, const TextNeedle& needle, QByteArray& buffer)
+NoteFileReader::~NoteFileReader()
+{
+    if (m_folderFd >= 0) {
+        ::close(m_folderFd);
+    }
+}
+
+FileRead NoteFileReader::read(const QString& path, QByteArray& buffer) const
+{
+    // A file directly in the folder is opened by its name from it.
+    const bool inFolder = m_folderFd >= 0 && path.size() > m_folder.size() && path.startsWith(m_folder) &&
+                          !QStringView(path).sliced(m_folder.size()).contains(u'/');
+    const QStringView name = inFolder ? QStringView(path).sliced(m_folder.size()) : QStringView(path);
+    const int from = inFolder ? m_folderFd : AT_FDCWD;
+    // ASCII is the same bytes in any encoding of file names: no conversion, no allocation. A NUL ends no
+    // path here: it goes through the conversion, as before.
+    char ascii[256];
+    if (name.size() < qsizetype(sizeof ascii) &&
+        std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() > 0 && c.unicode() < 0x80; })) {
+        std::transform(name.begin(), name.end(), ascii, [](QChar c) { return char(c.unicode()); });
+        ascii[name.size()] = '\0';
+        return ReadRegularFile(ascii, buffer, from);
+    }
+    return ReadRegularFile(QFile::encodeName(name.toString()).constData(), buffer, from);
+}
+
+bool NoteContains(const NoteSource& note, const TextNeedle& needle, const NoteFileReader& files, QByteArray& buffer)
 {
     if (note.name.isEmpty()) {
         return false;
@@ -105,8 +134,27 @@ bool noteContains(const NoteSource& note, const TextNeedle& needle, QByteArray& 
     if (note.text) {
         return needle.foundIn(*note.text);
     }
-    return !note.filePath.isEmpty() && ReadWholeFile(note.filePath, buffer) && needle.foundInFileBytes(buffer);
+    return !note.filePath.isEmpty() && files.read(note.filePath, buffer) == FileRead::Read &&
+           needle.foundInFileBytes(buffer);
 }
+
+QString NotesFolderOf(const QList<NoteSource>& notes)
+{
+    for (const NoteSource& note : notes) {
+        const qsizetype slash = note.filePath.lastIndexOf(u'/');
+        if (!note.text && slash > 0) {
+            return note.filePath.first(slash + 1);
+        }
+    }
+    return {};
+}
+
+namespace {
+// Notes handed to a worker at a time: small enough to share the work evenly, large enough that the
+// shared counter is not touched per file.
+constexpr qsizetype kNotesPerChunk = 16;
+// Fewer notes than this are searched on the calling thread alone.
+constexpr qsizetype kNotesForHelper = 64;
 
 // One helper thread that lives as long as the program: starting a thread per search would cost more
 // than searching a few hundred notes.
@@ -204,6 +252,7 @@ QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle
                                 const std::function<void(int count)>& onFound)
 {
     const qsizetype count = notes.size();
+    const NoteFileReader files(NotesFolderOf(notes));
     std::vector<char> hits(size_t(count), 0);
     std::atomic<qsizetype> nextChunk{0};
     std::atomic<int> found{0};
@@ -217,7 +266,7 @@ QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle
             }
             const qsizetype end = qMin(begin + kNotesPerChunk, count);
             for (qsizetype i = begin; i < end; ++i) {
-                if (noteContains(notes.at(i), needle, buffer)) {
+                if (NoteContains(notes.at(i), needle, files, buffer)) {
                     hits[size_t(i)] = 1;
                     found.fetch_add(1, std::memory_order_relaxed);
                 }
@@ -232,7 +281,7 @@ QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle
     if (count < kNotesForHelper || QThread::idealThreadCount() < 2) {
         QByteArray buffer;
         for (const NoteSource& note : notes) {
-            if (noteContains(note, needle, buffer)) {
+            if (NoteContains(note, needle, files, buffer)) {
                 names.append(note.name);
                 if (onFound) {
                     onFound(int(names.size()));

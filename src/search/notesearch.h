@@ -48,6 +48,32 @@ enum class FileRead
 // open folder folderFd (by default the working folder).
 FileRead ReadRegularFile(const char* path, QByteArray& buffer, int folderFd = AT_FDCWD);
 
+// Reads note files. Those in its folder are opened from it, so the kernel does not walk the folder's
+// path for each, and a path in ASCII is passed on without a conversion of its own. One reader may serve
+// several threads.
+class NoteFileReader
+{
+public:
+    // folder: the folder most of the files are in (with or without a "/" at the end); empty for none.
+    explicit NoteFileReader(const QString& folder);
+    ~NoteFileReader();
+    NoteFileReader(const NoteFileReader&) = delete;
+    NoteFileReader& operator=(const NoteFileReader&) = delete;
+
+    // As ReadRegularFile for the file at path.
+    FileRead read(const QString& path, QByteArray& buffer) const;
+
+private:
+    QString m_folder; // ends with "/"
+    int m_folderFd = -1;
+};
+
+// Whether one note holds the needle: its editor's text, or else its file (buffer is reused between calls).
+// False for a note without a name or whose file cannot be read.
+bool NoteContains(const NoteSource& note, const TextNeedle& needle, const NoteFileReader& files, QByteArray& buffer);
+// The folder of the first note read from a file, for a NoteFileReader; empty when there is none.
+QString NotesFolderOf(const QList<NoteSource>& notes);
+
 // The files named (encoded names, without a folder) in one folder, searched as FindNotesContaining
 // searches notes, on two threads: onFound is called for each file read that holds the needle, with its
 // bytes, on either thread and in no particular order. Gives how each file was read.

@@ -27,23 +27,15 @@ QThreadPool& jobPool()
 }
 } // namespace
 
-bool NoteContains(const NoteSource& note, const TextNeedle& needle, QByteArray& buffer)
-{
-    if (note.name.isEmpty()) {
-        return false;
-    }
-    if (note.text) {
-        return needle.foundIn(*note.text);
-    }
-    return !note.filePath.isEmpty() && ReadWholeFile(note.filePath, buffer) && needle.foundInFileBytes(buffer);
-}
-
 struct NoteSearchJob::State
 {
-    State(QList<NoteSource> n, const TextNeedle& t) : notes(std::move(n)), needle(t), hits(size_t(notes.size()), 0) {}
+    State(QList<NoteSource> n, const TextNeedle& t)
+        : notes(std::move(n)), needle(t), files(NotesFolderOf(notes)), hits(size_t(notes.size()), 0)
+    {}
 
     const QList<NoteSource> notes;
     const TextNeedle needle;
+    const NoteFileReader files;
     // One flag per note, each written by the one helper that read that note.
     std::vector<char> hits;
     std::atomic<qsizetype> nextChunk{0};
@@ -69,7 +61,7 @@ struct NoteSearchJob::State
             }
             const qsizetype end = qMin(begin + kNotesPerChunk, count);
             for (qsizetype i = begin; i < end && !cancel.load(std::memory_order_relaxed); ++i) {
-                if (NoteContains(notes.at(i), needle, buffer)) {
+                if (NoteContains(notes.at(i), needle, files, buffer)) {
                     hits[size_t(i)] = 1;
                     found.fetch_add(1, std::memory_order_relaxed);
                 }

@@ -9,10 +9,6 @@
 #include <functional>
 #include <memory>
 
-// Whether one note holds the needle: its editor's text, or else its file (buffer is reused between calls).
-// False for a note without a name or whose file cannot be read.
-bool NoteContains(const NoteSource& note, const TextNeedle& needle, QByteArray& buffer);
-
 // A search of the notes on helper threads while the calling thread goes on (the window keeps
 // painting and taking input). It finds the same notes in the same order as FindNotesContaining.
 // The object may be dropped at any time: the helpers then stop after the note they are reading,

@@ -8,8 +8,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSemaphore>
+#include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(SearchPage)
@@ -328,6 +330,43 @@ private slots:
         QVERIFY(dropped->cancelled());
         dropped.reset();
         QCOMPARE(reports.available(), 2);
+    }
+
+    // The files are read from the folder of the first note, and by their whole paths elsewhere: names
+    // outside ASCII, subfolders, another folder, paths longer than the quick path takes, and no file.
+    void notesInAndOutsideTheFolder()
+    {
+        m_env->resetDataFolder();
+        const QByteArray hit = EncodeLines({QStringLiteral("x"), QStringLiteral("Zebra")});
+        const QString folder = m_env->dataFolder();
+        const auto write = [&](const QString& path) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly) || file.write(hit) != hit.size()) {
+                qFatal("cannot write the fixture");
+            }
+            return path;
+        };
+        QTemporaryDir other;
+        QList<NoteSource> notes;
+        notes << fileNote(QStringLiteral("first"), QStringLiteral("plain"));
+        notes << NoteSource{QStringLiteral("accents"),
+                            write(folder + QStringLiteral("notepad_r\u00e9union \u2713.txt")), std::nullopt};
+        notes << NoteSource{QStringLiteral("below"), write(folder + QStringLiteral("sub/notepad_below.txt")),
+                            std::nullopt};
+        notes << NoteSource{QStringLiteral("elsewhere"), write(other.path() + QStringLiteral("/note.txt")),
+                            std::nullopt};
+        notes << NoteSource{QStringLiteral("deep"),
+                            write(folder + QString(120, u'd') + u'/' + QString(120, u'e') + QStringLiteral("/n.txt")),
+                            std::nullopt};
+        notes << NoteSource{QStringLiteral("a folder"), folder + QStringLiteral("sub"), std::nullopt};
+        notes << NoteSource{QStringLiteral("gone"), folder + QStringLiteral("notepad_gone.txt"), std::nullopt};
+        const QStringList expected{"accents", "below", "elsewhere", "deep"};
+        QCOMPARE(FindNotesContaining(notes, TextNeedle(QStringLiteral("zebra"))), expected);
+        NoteSearchJob job(notes, TextNeedle(QStringLiteral("zebra")));
+        job.start({});
+        job.wait();
+        QCOMPARE(job.names(), expected);
     }
 
     // Next wraps from the last note to the first; previous stops at the first.

@@ -314,8 +314,9 @@ void SearchPanel::notesSearchDone(quint64 generation)
         }
         names.clear();
         QByteArray buffer;
+        const NoteFileReader files({});
         for (const NoteSource& note : NoteSourcesOf(host.pads->store())) {
-            if (renamed.contains(note.name) ? NoteContains(note, m_notesJob->needle(), buffer)
+            if (renamed.contains(note.name) ? NoteContains(note, m_notesJob->needle(), files, buffer)
                                             : found.contains(note.name)) {
                 names.append(note.name);
             }
