@@ -7,7 +7,6 @@
 #include "search/textneedle.h"
 #include "tasks/taskdatabase.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -61,7 +60,7 @@ bool searchListedNotes(CliSession& session, const PadStore::Paths& paths, const 
     };
     std::vector<Found> found(files.size());
     const std::vector<FileRead> read =
-        SearchFiles(QFile::encodeName(paths.notesFolder), files, needle, [&](size_t i, const QByteArray& bytes) {
+        SearchFiles(paths.notesFolder, files, needle, [&](size_t i, const QByteArray& bytes) {
             addFileLines(found[i].lines, QStringLiteral("note ") + QString::fromUtf8(listed->notes()[i].name), bytes,
                          needle, found[i].count);
         });

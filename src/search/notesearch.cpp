@@ -126,6 +126,18 @@ FileRead NoteFileReader::read(const QString& path, QByteArray& buffer) const
     return ReadRegularFile(QFile::encodeName(name.toString()).constData(), buffer, from);
 }
 
+FileRead NoteFileReader::readName(QByteArrayView name, QByteArray& buffer) const
+{
+    // No file name is longer than NAME_MAX bytes.
+    char path[NAME_MAX + 1];
+    if (m_folderFd < 0 || name.isEmpty() || name.size() > NAME_MAX || name.contains('/') || name.contains('\0')) {
+        return FileRead::NoFile;
+    }
+    std::memcpy(path, name.data(), size_t(name.size()));
+    path[name.size()] = '\0';
+    return ReadRegularFile(path, buffer, m_folderFd);
+}
+
 bool NoteContains(const NoteSource& note, const TextNeedle& needle, const NoteFileReader& files, QByteArray& buffer)
 {
     if (note.name.isEmpty()) {
@@ -211,36 +223,14 @@ void visitInParallel(qsizetype count, const std::function<void(qsizetype, QByteA
 }
 } // namespace
 
-std::vector<FileRead> SearchFiles(const QByteArray& folder, const std::vector<QByteArrayView>& names,
+std::vector<FileRead> SearchFiles(const QString& folder, const std::vector<QByteArrayView>& names,
                                   const TextNeedle& needle,
                                   const std::function<void(size_t index, const QByteArray& bytes)>& onFound)
 {
-    // The files are opened from the folder: the kernel then does not walk the folder's path for each.
-    const int folderFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0) {
-        return std::vector<FileRead>(names.size(), FileRead::NoFile);
-    }
-    struct CloseFolder
-    {
-        int fd;
-        ~CloseFolder() { ::close(fd); }
-    } closeFolder{folderFd};
+    const NoteFileReader files(folder);
     std::vector<FileRead> read(names.size(), FileRead::Failed);
     visitInParallel(qsizetype(names.size()), [&](qsizetype i, QByteArray& buffer) {
-        // A name that names a path, or holds a NUL, is no file in the folder.
-        const QByteArrayView name = names[size_t(i)];
-        if (name.isEmpty() || name.contains('/') || name.contains('\0')) {
-            read[size_t(i)] = FileRead::NoFile;
-            return;
-        }
-        char path[PATH_MAX];
-        if (name.size() >= qsizetype(sizeof path)) {
-            read[size_t(i)] = FileRead::NoFile;
-            return;
-        }
-        std::memcpy(path, name.data(), size_t(name.size()));
-        path[name.size()] = '\0';
-        read[size_t(i)] = ReadRegularFile(path, buffer, folderFd);
+        read[size_t(i)] = files.readName(names[size_t(i)], buffer);
         if (read[size_t(i)] == FileRead::Read && needle.foundInFileBytes(buffer)) {
             onFound(size_t(i), buffer);
         }

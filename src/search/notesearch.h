@@ -62,6 +62,9 @@ public:
 
     // As ReadRegularFile for the file at path.
     FileRead read(const QString& path, QByteArray& buffer) const;
+    // As ReadRegularFile for the file of that encoded name in the folder. A name that holds a "/" or a
+    // NUL names no file there, and nothing is there when the folder could not be opened.
+    FileRead readName(QByteArrayView name, QByteArray& buffer) const;
 
 private:
     QString m_folder; // ends with "/"
@@ -77,6 +80,6 @@ QString NotesFolderOf(const QList<NoteSource>& notes);
 // The files named (encoded names, without a folder) in one folder, searched as FindNotesContaining
 // searches notes, on two threads: onFound is called for each file read that holds the needle, with its
 // bytes, on either thread and in no particular order. Gives how each file was read.
-std::vector<FileRead> SearchFiles(const QByteArray& folder, const std::vector<QByteArrayView>& names,
+std::vector<FileRead> SearchFiles(const QString& folder, const std::vector<QByteArrayView>& names,
                                   const TextNeedle& needle,
                                   const std::function<void(size_t index, const QByteArray& bytes)>& onFound);
