@@ -75,23 +75,6 @@ bool insertNew(QSet<QByteArrayView>& set, QByteArrayView v)
     return set.size() != before;
 }
 
-// The keys of a note's block whose values the store checks: a number, or a colour or font text. The store
-// takes every other key's value as it is.
-enum class LookKey
-{
-    None,
-    Number,
-    Text
-};
-
-LookKey lookKey(QByteArrayView key)
-{
-    if (key == "x" || key == "y" || key == "width" || key == "height" || key == "state") {
-        return LookKey::Number;
-    }
-    return key == "color" || key == "font" ? LookKey::Text : LookKey::None;
-}
-
 // An optional sign and up to nine digits: a number QString::toInt takes whatever the digits are.
 bool isSmallInteger(QByteArrayView v)
 {
@@ -102,22 +85,29 @@ bool isSmallInteger(QByteArrayView v)
            std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// Whether the store takes the line of a note's block without a complaint; the keys that only set the look
-// of the note (their values cannot change which file is searched).
-bool lookLineIsGood(QByteArrayView line)
+// Whether the store takes a key and value (both trimmed) of a note's block without a complaint; only the
+// keys that set the look of the note are checked (their values cannot change which file is searched).
+// A colour or font takes a parse: the lines found good are kept in goodTexts.
+bool lookValueIsGood(QByteArrayView key, QByteArrayView value, QByteArrayView line, QSet<QByteArrayView>& goodTexts)
 {
-    const QString text = QString::fromUtf8(line);
-    const qsizetype eq = text.indexOf(u'=');
-    const QString key = text.left(eq).trimmed();
-    const QString value = text.mid(eq + 1).trimmed();
     bool ok = true;
-    if (key == u"color") {
-        TextToColor(value, &ok);
-    } else if (key == u"x" || key == u"y" || key == u"width" || key == u"height" || key == u"state") {
-        value.toInt(&ok);
-    } else if (key == u"font") {
+    if (key == "x" || key == "y" || key == "width" || key == "height" || key == "state") {
+        if (!isSmallInteger(value)) {
+            QString::fromUtf8(value).toInt(&ok);
+        }
+        return ok;
+    }
+    if ((key != "color" && key != "font") || goodTexts.contains(line)) {
+        return true;
+    }
+    if (key == "color") {
+        TextToColor(QString::fromUtf8(value), &ok);
+    } else {
         PadFont font;
-        ok = ParseFontText(value, font);
+        ok = ParseFontText(QString::fromUtf8(value), font);
+    }
+    if (ok) {
+        goodTexts.insert(line);
     }
     return ok;
 }
@@ -249,13 +239,8 @@ std::optional<ListedNotes> ListedNotes::parse(QByteArray bytes)
                 if (fileName->isEmpty() || !insertNew(files, *fileName)) {
                     return std::nullopt;
                 }
-            } else if (const LookKey look = lookKey(*key); look != LookKey::None &&
-                                                           !(look == LookKey::Number && isSmallInteger(*value)) &&
-                                                           !goodLines.contains(line)) {
-                if (!lookLineIsGood(line)) {
-                    return std::nullopt;
-                }
-                goodLines.insert(line);
+            } else if (!lookValueIsGood(*key, *value, line, goodLines)) {
+                return std::nullopt;
             }
         }
         if (!fileName) {
