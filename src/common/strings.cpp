@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <limits>
+
 bool StrContains(const QString& s, const QString& sub)
 {
     return !sub.isEmpty() && s.contains(sub);
@@ -208,13 +210,13 @@ int LineListIndexCI(const QStringList& list, const QString& s)
     return -1;
 }
 
-std::optional<int> ToInt(QStringView s)
+std::optional<qint64> ToInt64(QStringView s)
 {
     const bool negative = !s.isEmpty() && s.front() == u'-';
     const QStringView digits = negative ? s.sliced(1) : s;
-    // Up to nine digits always fit an int.
-    if (!digits.isEmpty() && digits.size() <= 9) {
-        int value = 0;
+    // Up to eighteen digits always fit 64 bits.
+    if (!digits.isEmpty() && digits.size() <= 18) {
+        qint64 value = 0;
         bool plain = true;
         for (const QChar c : digits) {
             if (c < u'0' || c > u'9') {
@@ -228,6 +230,16 @@ std::optional<int> ToInt(QStringView s)
         }
     }
     bool ok = false;
-    const int value = s.toInt(&ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    const qint64 value = s.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+std::optional<int> ToInt(QStringView s)
+{
+    // As QStringView::toInt: the 64-bit number, when an int holds it.
+    const std::optional<qint64> value = ToInt64(s);
+    if (!value || *value < std::numeric_limits<int>::min() || *value > std::numeric_limits<int>::max()) {
+        return std::nullopt;
+    }
+    return int(*value);
 }

@@ -39,6 +39,8 @@ QString PadLeftZeros(const QString& s, int width);
 QString DigitsOnly(const QString& s);
 // Index of the first line equal to s, both trimmed, ignoring case; -1 when none.
 int LineListIndexCI(const QStringList& list, const QString& s);
-// The number QStringView::toInt reads from s; nullopt when it reads none. Plain decimal digits (with a
-// minus sign) are read without the general parser, which matters in loops over every task.
+// The number QStringView::toLongLong / toInt reads from s; nullopt when it reads none. Plain decimal
+// digits (with a minus sign), as the program writes numbers, are read without the general parser, which
+// matters in loops over every task.
+std::optional<qint64> ToInt64(QStringView s);
 std::optional<int> ToInt(QStringView s);

@@ -1,5 +1,6 @@
 // Sorting of the visible lines.
 
+#include "common/strings.h"
 #include "tdblistmodel.h"
 #include "textcollation.h"
 
@@ -15,24 +16,7 @@ namespace {
 
 qint64 integerKey(QStringView text)
 {
-    // Plain digits, as integer cells are written, without the general parser's cost.
-    if (!text.isEmpty() && text.size() <= 18) {
-        qsizetype i = text.front() == u'-' ? 1 : 0;
-        qint64 value = 0;
-        for (; i < text.size(); ++i) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9') {
-                break;
-            }
-            value = value * 10 + (c - u'0');
-        }
-        if (i == text.size() && text != u"-") {
-            return text.front() == u'-' ? -value : value;
-        }
-    }
-    bool ok = false;
-    const qint64 value = text.toLongLong(&ok);
-    return ok ? value : 0;
+    return ToInt64(text).value_or(0);
 }
 
 float floatKey(QStringView text, const QLocale& locale)

@@ -119,14 +119,35 @@ private slots:
         QCOMPARE(CompareIntsThenTexts(1, 1, "b", "A"), 1);
         QCOMPARE(CompareIntsThenTexts(1, 2, "b", "A"), -1);
         QCOMPARE(CompareFloats(0.5, 0.5), 0);
-        // ToInt reads what QStringView::toInt reads, its quick path included.
-        for (const char* text :
-             {"0",          "-0",          "007",         "123456789", "-123456789",   "1234567890", "2147483647",
-              "2147483648", "-2147483648", "-2147483649", " 12",       "12 ",          "+5",         "",
-              "-",          "--1",         "1a",          "1.0",       "\u0661\u0662", "\uFF11"}) {
+        // ToInt and ToInt64 read what toInt and toLongLong read, their quick path included.
+        for (const char* text : {"0",
+                                 "-0",
+                                 "007",
+                                 "123456789",
+                                 "-123456789",
+                                 "1234567890",
+                                 "2147483647",
+                                 "2147483648",
+                                 "-2147483648",
+                                 "-2147483649",
+                                 "999999999999999999",
+                                 "9223372036854775807",
+                                 "9223372036854775808",
+                                 " 12",
+                                 "12 ",
+                                 "+5",
+                                 "",
+                                 "-",
+                                 "--1",
+                                 "1a",
+                                 "1.0",
+                                 "\u0661\u0662",
+                                 "\uFF11"}) {
             bool ok = false;
             const int value = QString::fromUtf8(text).toInt(&ok);
             QCOMPARE(ToInt(QString::fromUtf8(text)), ok ? std::optional<int>(value) : std::nullopt);
+            const qint64 wide = QString::fromUtf8(text).toLongLong(&ok);
+            QCOMPARE(ToInt64(QString::fromUtf8(text)), ok ? std::optional<qint64>(wide) : std::nullopt);
         }
     }
 
