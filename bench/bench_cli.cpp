@@ -5,10 +5,14 @@
 // the program's peak memory ("peak_MB").
 //
 // tasks-cli search runs on data folders of 2,000 and 10,000 realistic notes of about 10 KB (no task
-// table) beside ripgrep ("rg -i -n") and GNU grep ("grep -rni", C locale: its fastest) on the same
-// note files; each reports the number of lines found, which must agree.
+// table) beside ripgrep ("rg -i -n") and GNU grep ("grep -rni", in the C and the C.UTF-8 locale) on
+// the same note files; each reports the number of lines found, which must agree.
+//
+// Every program is started as a shell starts it (childrun.h), so a time is the program's whole run:
+// its start, its work and its exit.
 
 #include "benchmain.h"
+#include "childrun.h"
 #include "common/textfiles.h"
 #include "notes/padstore.h"
 #include "realisticdata.h"
@@ -28,7 +32,6 @@
 
 #include <map>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 constexpr int kTaskCount = 30000;
@@ -111,76 +114,70 @@ Fixture& fixture()
     return instance;
 }
 
-// Runs a program to its end and gives its peak memory (resident set, kB); -1 after a failure, which
-// also stops the benchmark with the program's name. GNU time runs it: a child started from this
-// process itself would be charged with this process's own memory, which it had until its exec.
-long runMeasured(benchmark::State& state, const QString& program, const QStringList& args,
+// Runs a program to its end, timed by the benchmark (the program alone: see childrun.h), and adds its
+// processor time to cpu_ms; output, when asked for, receives what it printed. False after a failure,
+// which also stops the benchmark with the program's name and its errors.
+bool runMeasured(benchmark::State& state, const QString& program, const QStringList& args,
                  const QStringList& extraEnvironment = {}, QByteArray* output = nullptr)
 {
-    static const QString time = QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")});
-    QTemporaryFile report;
-    report.open();
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const QString& entry : extraEnvironment) {
-        env.insert(entry.section(u'=', 0, 0), entry.section(u'=', 1));
+    // The output goes to a file: a terminal would only slow the run down.
+    static const ChildOutput outputFile;
+    static const ChildOutput errors;
+    if (!outputFile.isOpen() || !errors.isOpen()) {
+        state.SkipWithError("no temporary file");
+        return false;
     }
-    process.setProcessEnvironment(env);
-    // The output goes nowhere (or to a file): a terminal would only slow the run down.
-    QTemporaryFile outputFile;
-    if (output) {
-        outputFile.open();
-        process.setStandardOutputFile(outputFile.fileName());
-    } else {
-        process.setStandardOutputFile(QProcess::nullDevice());
+    outputFile.clear();
+    errors.clear();
+    const ChildRun run = RunChild(program, args, EnvironmentWith(extraEnvironment), outputFile.fd(), errors.fd());
+    // A search that finds nothing exits 1 (grep's convention).
+    const int okStatus = output ? 1 : 0;
+    if (!run.ran || (run.exitCode != 0 && run.exitCode != okStatus)) {
+        const QByteArray why = program.toLocal8Bit() + " failed: " + errors.contents();
+        state.SkipWithError(why.constData());
+        return false;
     }
     // The processor time of the program (and its helpers), which a loaded machine does not inflate
     // as much as the wall-clock time.
-    const auto childCpu = [] {
-        rusage usage{};
-        getrusage(RUSAGE_CHILDREN, &usage);
-        return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000 +
-               double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-    };
-    const double cpuBefore = childCpu();
-    if (time.isEmpty()) {
-        process.start(program, args);
-    } else {
-        process.start(time, QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"),
-                                        report.fileName(), program} +
-                                args);
-    }
-    // A search that finds nothing exits 1 (grep's convention).
-    const int okStatus = output ? 1 : 0;
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit ||
-        (process.exitCode() != 0 && process.exitCode() != okStatus)) {
-        const QByteArray why = program.toLocal8Bit() + " failed: " + process.readAllStandardError();
-        state.SkipWithError(why.constData());
-        return -1;
-    }
     benchmark::Counter& cpu = state.counters["cpu_ms"];
     cpu.flags = benchmark::Counter::kAvgIterations;
-    cpu.value += childCpu() - cpuBefore;
+    cpu.value += run.cpuMs;
     if (output) {
-        *output = outputFile.readAll();
+        *output = outputFile.contents();
     }
-    bool ok = false;
-    const long peak = report.readAll().trimmed().toLong(&ok);
-    return ok ? peak : -1;
+    return true;
 }
 
-// The largest peak of the runs so far (GNU time not installed: none).
-void reportPeak(benchmark::State& state, long peakKb)
+// After a case's timed runs: the program's peak memory (resident set) in one more run, as peak_MB.
+// GNU time runs it (not installed: no figure). A child started from this process itself would be
+// charged with this process's own peak, which the kernel keeps for it across its exec.
+void reportPeak(benchmark::State& state, const QString& program, const QStringList& args,
+                const QStringList& extraEnvironment = {})
 {
-    if (peakKb > 0) {
-        const double mb = double(peakKb) / 1024;
-        state.counters["peak_MB"] = std::max(mb, double(state.counters["peak_MB"]));
+    static const QString time = QStandardPaths::findExecutable(QStringLiteral("time"), {QStringLiteral("/usr/bin")});
+    QTemporaryFile report;
+    QFile nowhere(QStringLiteral("/dev/null"));
+    if (time.isEmpty() || !report.open() || !nowhere.open(QIODevice::WriteOnly)) {
+        return;
+    }
+    const ChildRun run = RunChild(
+        time,
+        QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), report.fileName(), program} +
+            args,
+        EnvironmentWith(extraEnvironment), nowhere.handle(), nowhere.handle());
+    // The figure is the last line; a line before it tells of an exit status other than 0.
+    bool ok = false;
+    const long peakKb = report.readAll().trimmed().split('\n').last().toLong(&ok);
+    if (run.ran && ok && peakKb > 0) {
+        state.counters["peak_MB"] = double(peakKb) / 1024;
     }
 }
+
+const QString kCli = QStringLiteral(TASKS_CLI_PATH);
 
 void runCli(benchmark::State& state, const QStringList& args)
 {
-    reportPeak(state, runMeasured(state, QStringLiteral(TASKS_CLI_PATH), args));
+    runMeasured(state, kCli, args);
 }
 
 // Taskwarrior with its own settings and data folder, holding the same tasks (imported from the
@@ -249,16 +246,23 @@ Taskwarrior& taskwarrior()
 
 void runTask(benchmark::State& state, const QString& data, const QStringList& args)
 {
-    reportPeak(state, runMeasured(state, QStringLiteral("task"), args, taskwarrior().variables(data)));
+    runMeasured(state, QStringLiteral("task"), args, taskwarrior().variables(data));
+}
+
+void reportTaskPeak(benchmark::State& state, const QString& data, const QStringList& args)
+{
+    reportPeak(state, QStringLiteral("task"), args, taskwarrior().variables(data));
 }
 
 // Each of our cases names Taskwarrior's case in its label, for bench/compare.sh.
 void BM_CliListCategory(benchmark::State& state)
 {
     fixture();
+    const QStringList args{"--data", fixture().data(), "list", "--category", "garden"};
     for (auto _ : state) {
-        runCli(state, {"--data", fixture().data(), "list", "--category", "garden"});
+        runCli(state, args);
     }
+    reportPeak(state, kCli, args);
     state.SetLabel("vs BM_TaskListProject/real_time");
 }
 BENCHMARK(BM_CliListCategory)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -269,23 +273,31 @@ void BM_TaskListProject(benchmark::State& state)
         state.SkipWithError("Taskwarrior (task) is not installed");
         return;
     }
+    const QStringList args{"project:garden", "list"};
     for (auto _ : state) {
-        runTask(state, taskwarrior().data(), {"project:garden", "list"});
+        runTask(state, taskwarrior().data(), args);
     }
+    reportTaskPeak(state, taskwarrior().data(), args);
 }
 BENCHMARK(BM_TaskListProject)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CliAdd(benchmark::State& state)
 {
     fixture();
-    for (auto _ : state) {
-        runCli(state,
-               {"--data", fixture().data(), "add", "--category", "work", QString::fromUtf8("Rappeler le garçon")});
-        state.PauseTiming();
+    const QStringList args{"--data",     fixture().data(), "add",
+                           "--category", "work",           QString::fromUtf8("Rappeler le garçon")};
+    const auto removeAdded = [] {
         TaskDatabase tasks(fixture().data());
         tasks.db().execute("delete from tasks where id > ?", {kTaskCount});
+    };
+    for (auto _ : state) {
+        runCli(state, args);
+        state.PauseTiming();
+        removeAdded();
         state.ResumeTiming();
     }
+    reportPeak(state, kCli, args);
+    removeAdded();
     state.SetLabel("vs BM_TaskAdd/real_time");
 }
 BENCHMARK(BM_CliAdd)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -296,12 +308,15 @@ void BM_TaskAdd(benchmark::State& state)
         state.SkipWithError("Taskwarrior (task) is not installed");
         return;
     }
+    const QStringList args{"add", "project:work", QString::fromUtf8("Rappeler le garçon")};
     for (auto _ : state) {
-        runTask(state, taskwarrior().data(), {"add", "project:work", QString::fromUtf8("Rappeler le garçon")});
+        runTask(state, taskwarrior().data(), args);
         state.PauseTiming();
         taskwarrior().restore();
         state.ResumeTiming();
     }
+    reportTaskPeak(state, taskwarrior().data(), args);
+    taskwarrior().restore();
 }
 BENCHMARK(BM_TaskAdd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -314,6 +329,8 @@ void BM_CliImportTaskwarrior(benchmark::State& state)
         state.ResumeTiming();
         runCli(state, {"--data", empty.path(), "import", fixture().exportFile()});
     }
+    QTemporaryDir empty;
+    reportPeak(state, kCli, {"--data", empty.path(), "import", fixture().exportFile()});
     state.SetLabel("vs BM_TaskImport/iterations:3/real_time");
 }
 BENCHMARK(BM_CliImportTaskwarrior)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
@@ -330,6 +347,8 @@ void BM_TaskImport(benchmark::State& state)
         state.ResumeTiming();
         runTask(state, empty.path(), {"import", fixture().exportFile()});
     }
+    QTemporaryDir empty;
+    reportTaskPeak(state, empty.path(), {"import", fixture().exportFile()});
 }
 BENCHMARK(BM_TaskImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
@@ -379,15 +398,21 @@ NotesFolder& notesFolder(int count)
 const char* const kSearchWords[] = {"zanzibar", "xylophonist"};
 
 // One search per iteration; lines counts the lines printed (the same for every program).
-template <typename Run> void searchCase(benchmark::State& state, Run run)
+void searchCase(benchmark::State& state, const QString& program, const QStringList& options,
+                const QStringList& environment = {}, bool dataFolder = false)
 {
     const NotesFolder& folder = notesFolder(int(state.range(0)));
     const QString word = QString::fromLatin1(kSearchWords[state.range(1)]);
+    const QStringList args = dataFolder ? QStringList{"--data", folder.data()} + options + QStringList{word}
+                                        : options + QStringList{word, folder.notes()};
     QByteArray output;
     for (auto _ : state) {
-        reportPeak(state, run(folder, word, output));
+        if (!runMeasured(state, program, args, environment, &output)) {
+            return;
+        }
     }
     state.counters["lines"] = double(output.count('\n'));
+    reportPeak(state, program, args, environment);
 }
 
 void searchArgs(benchmark::internal::Benchmark* b)
@@ -403,12 +428,10 @@ void searchArgs(benchmark::internal::Benchmark* b)
 
 void BM_CliSearch(benchmark::State& state)
 {
-    searchCase(state, [&state](const NotesFolder& folder, const QString& word, QByteArray& output) {
-        return runMeasured(state, QStringLiteral(TASKS_CLI_PATH), {"--data", folder.data(), "search", word}, {},
-                           &output);
-    });
+    searchCase(state, kCli, {"search"}, {}, true);
     const std::string args = "notes:" + std::to_string(state.range(0)) + "/absent:" + std::to_string(state.range(1));
-    state.SetLabel("vs BM_RgSearch/" + args + "/real_time, vs BM_GrepSearch/" + args + "/real_time");
+    state.SetLabel("vs BM_RgSearch/" + args + "/real_time, vs BM_GrepSearch/" + args +
+                   "/real_time, vs BM_GrepSearchUtf8/" + args + "/real_time");
 }
 BENCHMARK(BM_CliSearch)->Apply(searchArgs);
 
@@ -418,19 +441,23 @@ void BM_RgSearch(benchmark::State& state)
         state.SkipWithError("ripgrep (rg) is not installed");
         return;
     }
-    searchCase(state, [&state](const NotesFolder& folder, const QString& word, QByteArray& output) {
-        return runMeasured(state, QStringLiteral("rg"), {"-i", "-n", word, folder.notes()}, {}, &output);
-    });
+    searchCase(state, QStringLiteral("rg"), {"-i", "-n"});
 }
 BENCHMARK(BM_RgSearch)->Apply(searchArgs);
 
+// grep in both locales a user may have: which one is faster depends on the machine and the needle, and
+// the slower one would flatter the comparison.
 void BM_GrepSearch(benchmark::State& state)
 {
-    searchCase(state, [&state](const NotesFolder& folder, const QString& word, QByteArray& output) {
-        return runMeasured(state, QStringLiteral("grep"), {"-rni", word, folder.notes()}, {"LC_ALL=C"}, &output);
-    });
+    searchCase(state, QStringLiteral("grep"), {"-rni"}, {"LC_ALL=C"});
 }
 BENCHMARK(BM_GrepSearch)->Apply(searchArgs);
+
+void BM_GrepSearchUtf8(benchmark::State& state)
+{
+    searchCase(state, QStringLiteral("grep"), {"-rni"}, {"LC_ALL=C.UTF-8"});
+}
+BENCHMARK(BM_GrepSearchUtf8)->Apply(searchArgs);
 } // namespace
 
 int main(int argc, char** argv)

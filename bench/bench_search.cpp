@@ -14,6 +14,7 @@
 // bench/compare.sh runs the cases with a peer side by side and prints the ratios.
 #include "app/ui/formtasks.h"
 #include "benchmain.h"
+#include "childrun.h"
 #include "common/appstate.h"
 #include "common/dialogservice.h"
 #include "common/paths.h"
@@ -32,15 +33,9 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <map>
 #include <memory>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace {
 constexpr int kNoteBytes = 10 * 1024;
@@ -241,8 +236,8 @@ BENCHMARK_CAPTURE(BM_SearchNotesIgnoringAccents, real_absent, Realistic, kAbsent
 BENCHMARK_CAPTURE(BM_SearchNotesIgnoringAccents, real_in_5_percent, Realistic, kZebrafish, "real_in_5_percent")
     ->Apply(sizes);
 
-// grep -rli in a child process, started with posix_spawn (no helper process of ours in between).
-// ASCII needles run in the C locale, grep's fastest; the others in C.UTF-8, where -i folds them.
+// grep -rli in a child process, started as a shell starts it (childrun.h).
+// ASCII needles run in the C locale, the others in C.UTF-8, where -i folds them.
 void BM_Grep(benchmark::State& state, TextKind kind, Query query, const char*)
 {
     const int count = int(state.range(0));
@@ -250,60 +245,20 @@ void BM_Grep(benchmark::State& state, TextKind kind, Query query, const char*)
     const int expected = query.expected(count);
     const QByteArray needle(query.text);
     const bool ascii = std::all_of(needle.begin(), needle.end(), [](char c) { return uchar(c) < 0x80; });
-    const QByteArray locale = ascii ? QByteArrayLiteral("LC_ALL=C") : QByteArrayLiteral("LC_ALL=C.UTF-8");
-    const QByteArray path = QFile::encodeName(f.notesFolder);
-    std::vector<QByteArray> envStore;
-    for (char** e = environ; *e; ++e) {
-        if (!QByteArrayView(*e).startsWith("LC_ALL=") && !QByteArrayView(*e).startsWith("LANG=")) {
-            envStore.emplace_back(*e);
-        }
-    }
-    envStore.push_back(locale);
-    std::vector<char*> env;
-    for (QByteArray& e : envStore) {
-        env.push_back(e.data());
-    }
-    env.push_back(nullptr);
-    QByteArray arg0("grep"), arg1("-rli");
-    QByteArray arg2 = needle, arg3 = path;
-    char* argv[] = {arg0.data(), arg1.data(), arg2.data(), arg3.data(), nullptr};
+    const std::vector<QByteArray> environment = EnvironmentWith(
+        {QStringLiteral("LANG="), ascii ? QStringLiteral("LC_ALL=C") : QStringLiteral("LC_ALL=C.UTF-8")});
+    const QStringList args{QStringLiteral("-rli"), QString::fromUtf8(needle), f.notesFolder};
     double childCpuMs = 0;
+    const ChildOutput output;
     for (auto _ : state) {
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) {
-            state.SkipWithError("pipe failed");
-            break;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        pid_t pid = 0;
-        const int spawned = posix_spawnp(&pid, "grep", &actions, nullptr, argv, env.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        qsizetype lines = 0;
-        char buffer[65536];
-        for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) != 0;) {
-            if (got < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
-                break;
-            }
-            lines += std::count(buffer, buffer + got, '\n');
-        }
-        ::close(out[0]);
-        struct rusage usage
-        {
-        };
-        int status = 0;
-        if (spawned != 0 || wait4(pid, &status, 0, &usage) != pid) {
+        output.clear();
+        const ChildRun run = RunChild(QStringLiteral("grep"), args, environment, output.fd());
+        if (!run.ran) {
             state.SkipWithError("grep could not be started");
             break;
         }
-        childCpuMs += (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
-                      (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-        if (lines != expected) {
+        childCpuMs += run.cpuMs;
+        if (output.contents().count('\n') != expected) {
             state.SkipWithError("grep found a different number of files");
         }
     }
