@@ -197,6 +197,24 @@ bool isValidUtf8(QByteArrayView bytes)
     return true;
 }
 
+// Whether the bytes end with the lead byte of a sequence and fewer continuation bytes than it needs.
+bool endsInsideSequence(QByteArrayView bytes)
+{
+    const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    for (qsizetype back = 1; back <= 3 && back <= n; ++back) {
+        const unsigned char c = h[n - back];
+        if (c < 0x80) {
+            return false;
+        }
+        if (c >= 0xC0) {
+            const qsizetype needs = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+            return needs > back;
+        }
+    }
+    return false;
+}
+
 // The plain lower-case ASCII letter a character stands for when accents are ignored: its case fold
 // ("K" and the Kelvin sign: k) or the letter its canonical decomposition starts with ("é", "Ǻ", "ṩ").
 // 0 for every other character; characters from U+2200 on have none.
@@ -1004,20 +1022,29 @@ bool TextNeedle::foundInUtf8(QByteArrayView text) const
 void TextNeedle::forEachLineHolding(QByteArrayView bytes,
                                     const std::function<void(qsizetype number, const QString& line)>& onLine) const
 {
-    QByteArrayView body = bytes;
-    if (body.startsWith(kUtf8Bom)) {
-        body = body.sliced(3);
-    }
-    if (isUtf16(body) || !isValidUtf8(body)) {
-        // Decoded as a whole: UTF-16, Windows-1252, or UTF-8 after a mark with bytes that are not.
+    const auto decodeWhole = [&] {
+        // UTF-16, Windows-1252, or UTF-8 whose bytes the line search cannot take.
         const QStringList lines = SplitTextLines(DecodeText(QByteArray::fromRawData(bytes.data(), bytes.size())));
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (foundIn(lines.at(i))) {
                 onLine(i + 1, lines.at(i));
             }
         }
+    };
+    QByteArrayView body = bytes;
+    const bool marked = body.startsWith(kUtf8Bom);
+    if (marked) {
+        body = body.sliced(3);
+    }
+    // Without a mark only valid UTF-8 is read as UTF-8. After one the bytes are UTF-8 whatever they hold,
+    // and are not checked first: the searches below say when a byte that is no UTF-8 matters. Only the
+    // start of a sequence cut off by the end of the file reads differently in a line (the whole text
+    // leaves it out).
+    if (isUtf16(body) || (marked ? endsInsideSequence(body) : !isValidUtf8(body))) {
+        decodeWhole();
         return;
     }
+    const bool validated = !marked;
     // A "\r" or "\n" byte is never part of a longer UTF-8 sequence, so the lines are found in the
     // bytes. A mark at the start of a later line is text (a zero-width space), as in the whole text.
     QStringDecoder utf8(QStringConverter::Utf8,
@@ -1025,20 +1052,37 @@ void TextNeedle::forEachLineHolding(QByteArrayView bytes,
     // A search that ignores accents finds the next match in the rest of the text and goes straight to
     // its line (a needle without line breaks lies within one); any other looks at every line.
     const bool skipToMatches = m_ignoreAccents && !m_decodeAlways && !m_text.contains(u'\n') && !m_text.contains(u'\r');
+    // Given out at the end: a byte that is no UTF-8 may still send the file to decodeWhole.
+    std::vector<std::pair<qsizetype, QString>> found;
     qsizetype number = 1;
     for (ByteLines lines(body); lines.hasLine(); lines.next(), ++number) {
         if (skipToMatches) {
             qsizetype at = 0;
-            if (!*foundPlainInBytes(body.sliced(lines.start()), true, true, &at)) {
+            const std::optional<bool> next = foundPlainInBytes(body.sliced(lines.start()), true, validated, &at);
+            if (!next) {
+                decodeWhole();
                 return;
+            }
+            if (!*next) {
+                break;
             }
             for (at += lines.start(); lines.end() < at; lines.next()) {
                 ++number;
             }
         }
-        if (foundInUtf8(lines.line())) {
-            onLine(number, QString(utf8(lines.line())));
+        const std::optional<bool> inLine = m_ignoreAccents && !m_decodeAlways
+                                               ? foundPlainInBytes(lines.line(), true, validated)
+                                               : std::optional<bool>(foundInUtf8(lines.line()));
+        if (!inLine) {
+            decodeWhole();
+            return;
         }
+        if (*inLine) {
+            found.emplace_back(number, QString(utf8(lines.line())));
+        }
+    }
+    for (const auto& [lineNumber, line] : found) {
+        onLine(lineNumber, line);
     }
 }
 
