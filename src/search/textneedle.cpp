@@ -740,16 +740,30 @@ std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8
         }
     }
 #endif
+#if defined(__SSE2__)
+    const auto candidatesAt = [&](qsizetype at) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at));
+        __m128i hits = letterAnchor ? _mm_cmpeq_epi8(_mm_or_si128(block, caseBit), folded) : _mm_setzero_si128();
+        for (size_t k = 0; k < exactCount; ++k) {
+            hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, exact[k]));
+        }
+        return hits;
+    };
+#endif
     qsizetype i = 0;
     for (;;) {
 #if defined(__SSE2__)
-        while (vectorised && n - i >= 16) {
-            const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i));
-            __m128i hits = letterAnchor ? _mm_cmpeq_epi8(_mm_or_si128(block, caseBit), folded) : _mm_setzero_si128();
-            for (size_t k = 0; k < exactCount; ++k) {
-                hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, exact[k]));
+        // Most of a text holds no candidate: 64 bytes are passed over at a time, then 16.
+        while (vectorised && n - i >= 64) {
+            const __m128i hits = _mm_or_si128(_mm_or_si128(candidatesAt(i), candidatesAt(i + 16)),
+                                              _mm_or_si128(candidatesAt(i + 32), candidatesAt(i + 48)));
+            if (_mm_movemask_epi8(hits) != 0) {
+                break;
             }
-            const int mask = _mm_movemask_epi8(hits);
+            i += 64;
+        }
+        while (vectorised && n - i >= 16) {
+            const int mask = _mm_movemask_epi8(candidatesAt(i));
             if (mask != 0) {
                 i += std::countr_zero(unsigned(mask));
                 break;

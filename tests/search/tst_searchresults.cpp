@@ -147,6 +147,22 @@ private slots:
         QCOMPARE(TextNeedle(needle, false).foundInFileBytes(bytes), false);
     }
 
+    // The byte search passes over long stretches many bytes at a time: a match is found wherever it
+    // starts and ends, as written or with an accent, and a near miss is not.
+    void matchAtEveryOffsetOfALongText()
+    {
+        const TextNeedle needle(QStringLiteral("bazar"), true);
+        for (const QByteArray& word : {QByteArray("Bazar"), QByteArray("B\xC3\xA1zar"), QByteArray("Bazaa")}) {
+            const bool expected = word != "Bazaa";
+            for (int before = 0; before < 140; ++before) {
+                const QByteArray file = "\xEF\xBB\xBF" + QByteArray(before, 'x') + word + QByteArray(70, 'y');
+                if (needle.foundInFileBytes(file) != expected || needle.foundInFileBytes(file.sliced(3)) != expected) {
+                    QFAIL(qPrintable(QStringLiteral("%1 after %2 bytes").arg(QString::fromUtf8(word)).arg(before)));
+                }
+            }
+        }
+    }
+
     // Random files put together from the pieces that trouble a byte search, searched for needles made
     // of the same pieces: the byte search and the decoding search agree on every one, accents ignored
     // or not.
