@@ -48,7 +48,7 @@ bool TaskFilter::showsEveryCategory() const
     return category == kAllCategories;
 }
 
-bool TaskFilter::matches(QStringView taskCategory, QStringView completionDate, QStringView description) const
+bool TaskFilter::matchesCategoryAndStatus(QStringView taskCategory, QStringView completionDate) const
 {
     if (!showsEveryCategory() && !SameCategory(taskCategory, category)) {
         return false;
@@ -56,10 +56,13 @@ bool TaskFilter::matches(QStringView taskCategory, QStringView completionDate, Q
     if (status != TaskStatus::Closed && status != TaskStatus::Both && !completionDate.isEmpty()) {
         return false;
     }
-    if (status == TaskStatus::Closed && completionDate.isEmpty()) {
-        return false;
-    }
-    return keyword.isEmpty() || ContainsIgnoringCase(description, keyword);
+    return status != TaskStatus::Closed || !completionDate.isEmpty();
+}
+
+bool TaskFilter::matches(QStringView taskCategory, QStringView completionDate, QStringView description) const
+{
+    return matchesCategoryAndStatus(taskCategory, completionDate) &&
+           (keyword.isEmpty() || ContainsIgnoringCase(description, keyword));
 }
 
 bool TaskFilter::matchesDue(std::optional<double> due, bool allDay, const DueClock& clock) const

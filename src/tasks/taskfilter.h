@@ -58,6 +58,8 @@ public:
     // its completion date is empty; the due-date statuses pass open tasks here and leave the due date
     // to matchesDue().
     bool matches(QStringView taskCategory, QStringView completionDate, QStringView description) const;
+    // The same without the keyword, for a caller that looks for it with a needle prepared once.
+    bool matchesCategoryAndStatus(QStringView taskCategory, QStringView completionDate) const;
     // The due date (none: nullopt) against a due-date status; true under the other statuses.
     bool matchesDue(std::optional<double> due, bool allDay, const DueClock& clock) const;
 };

@@ -350,12 +350,16 @@ TaskList::FilterColumns TaskList::filterColumns(const TDBListModel& model) const
         c.dueClock.emplace(appClock().now());
     }
     c.dues = &m_dues;
+    if (!m_filter.keyword.isEmpty()) {
+        c.keyword.emplace(m_filter.keyword);
+    }
     return c;
 }
 
 bool TaskList::lineShown(const FilterColumns& columns, const TLineData& line) const
 {
-    if (!m_filter.matches(line.cell(columns.category), line.cell(columns.completion), line.cell(columns.description))) {
+    if (!m_filter.matchesCategoryAndStatus(line.cell(columns.category), line.cell(columns.completion)) ||
+        (columns.keyword && !columns.keyword->foundIn(line.cell(columns.description)))) {
         return false;
     }
     if (columns.dueClock) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/textsearch.h"
 #include "listview/listcolumn.h"
 #include "taskdatabase.h"
 #include "taskfilter.h"
@@ -162,6 +163,7 @@ private:
         int date = -1;                    // of the date range; -1 without one
         std::optional<DueClock> dueClock; // under a due-date status
         const ListDueDates* dues = nullptr;
+        std::optional<CaselessNeedle> keyword; // the filter's keyword, when it has one
     };
     FilterColumns filterColumns(const TDBListModel& model) const;
     // The filter's verdict on one loaded line (category, status, keyword and date range).
