@@ -377,6 +377,9 @@ public:
             WriteBytesToNewFile(pad.fn, EncodeLines(lines));
         }
         store.SavePads();
+        // Written out before anything is timed: the kernel writing 100 MB back meanwhile would slow
+        // whichever program comes first.
+        ::sync();
     }
     QString data() const { return m_dir.path(); }
     QString notes() const { return m_dir.path() + QStringLiteral("/ReradAzev"); }

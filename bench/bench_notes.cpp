@@ -18,6 +18,7 @@
 #include <QTreeWidget>
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 namespace {
 // About 1 MB of text in lines of 64 characters.
@@ -158,6 +159,9 @@ struct ManyNotes
                   << QStringLiteral("visible=0");
         }
         SaveLines(lines, folder + QStringLiteral("ReradAzev.ini"));
+        // Written out before anything is timed: a note's save syncs its list file, and would otherwise
+        // wait for the journal to take in the thousands of files just made.
+        ::sync();
         page = std::make_unique<PadsPage>();
         page->resize(1200, 800);
         page->show();

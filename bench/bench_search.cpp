@@ -154,6 +154,9 @@ struct NotesFolder
             SaveLines({noteText(random, i, kind)}, path);
             notes.append(NoteSource{QStringLiteral("note_%1").arg(i), path, std::nullopt});
         }
+        // Written out before anything is timed: the kernel writing 200 MB back meanwhile would slow
+        // whichever case comes first.
+        ::sync();
     }
 };
 
@@ -346,6 +349,8 @@ public:
             }
             transaction.commit();
         }
+        // Written out before the window starts: see NotesFolder.
+        ::sync();
         SetExitRequested(false);
         window = std::make_unique<TFormTasks>();
         window->show();

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <unistd.h>
+
 namespace RealisticData {
 
 // count notes of about `bytes` bytes each in folder (trailing slash).
@@ -32,6 +34,8 @@ inline void WriteNotes(const QString& folder, int count, int bytes)
     SaveLines(QStringList{QStringLiteral("[pads Count]"), QString::number(count), QStringLiteral("[pads list]")} +
                   names + blocks,
               folder + QStringLiteral("ReradAzev.ini"));
+    // Written out before anything is timed, not while it is.
+    ::sync();
 }
 
 } // namespace RealisticData
