@@ -240,24 +240,79 @@ QString TaskList::valueAt(int row, const QString& column) const
 std::optional<MovePartner> TaskList::findMovePartner(int id, MoveDirection direction) const
 {
     const TLineData* task = m_model.GetDataLineByPK(id);
-    if (!task) {
+    if (!task || !m_model.visibleLines().contains(task)) {
         return std::nullopt;
     }
+    const int priorityColumn = m_model.GetDataColumnIdx(kPriorityColumn);
+    const QStringView ownText = task->cell(priorityColumn);
+    const std::optional<int> own = ToInt(ownText);
+    if (!own) {
+        throw AppError(QStringLiteral("'") + ownText.toString() + QStringLiteral("' is not a valid integer value"));
+    }
+    if (!m_model.visibleSortedBy(kPriorityColumn, true)) {
+        return movePartnerByScan(*own, direction, priorityColumn);
+    }
+    const std::optional<MovePartner> partner = movePartnerBySort(*task, *own, direction, priorityColumn);
+    if (m_checkAgainstReload) {
+        const std::optional<MovePartner> scanned = movePartnerByScan(*own, direction, priorityColumn);
+        if ((partner ? partner->id : 0) != (scanned ? scanned->id : 0)) {
+            qCritical("Move partner of task %d found in the sorted lines (%d) differs from every line's (%d)", id,
+                      partner ? partner->id : 0, scanned ? scanned->id : 0);
+            return scanned;
+        }
+    }
+    return partner;
+}
+
+std::optional<MovePartner> TaskList::movePartnerBySort(const TLineData& task, int own, MoveDirection direction,
+                                                       int priorityColumn) const
+{
+    // The shown lines stand in the order of their priority's number, equal numbers in load order (a
+    // cell that holds no number sorts as 0 and is passed over). The tasks beyond the task's own number
+    // lie on one side of its row: the nearest number is the first met there, and of the tasks that
+    // hold it the first in load order is the partner, as for movePartnerByScan.
+    const QList<TLineData*>& rows = m_model.visibleLines();
+    const qsizetype row = rows.indexOf(&task);
+    if (row < 0) {
+        return std::nullopt;
+    }
+    const auto beyond = [&](int priority) { return direction == MoveDirection::Up ? priority > own : priority < own; };
+    for (const qsizetype step : {qsizetype(-1), qsizetype(1)}) {
+        std::optional<MovePartner> partner;
+        int partnerIndex = 0;
+        for (qsizetype r = row + step; r >= 0 && r < rows.size(); r += step) {
+            const TLineData* line = rows.at(r);
+            const std::optional<int> priority = ToInt(line->cell(priorityColumn));
+            if (!priority || (!partner && *priority == own)) {
+                continue;
+            }
+            if (!partner) {
+                if (!beyond(*priority)) {
+                    break; // this side holds the tasks of the other direction
+                }
+                partner = MovePartner{line->key(), *priority};
+                partnerIndex = line->index();
+            } else if (*priority != partner->priority) {
+                break;
+            } else if (line->index() < partnerIndex) {
+                partner->id = line->key();
+                partnerIndex = line->index();
+            }
+        }
+        if (partner) {
+            return partner;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<MovePartner> TaskList::movePartnerByScan(int own, MoveDirection direction, int priorityColumn) const
+{
     // The shown lines, walked in load order so the cell texts are read front to back.
     std::vector<bool> shown(size_t(m_model.loadedCount()), false);
     for (const TLineData* line : m_model.visibleLines()) {
         shown[size_t(line->index())] = true;
     }
-    if (!shown[size_t(task->index())]) {
-        return std::nullopt;
-    }
-    const int priorityColumn = m_model.GetDataColumnIdx(kPriorityColumn);
-    const QStringView ownText = task->cell(priorityColumn);
-    const std::optional<int> ownPriority = ToInt(ownText);
-    if (!ownPriority) {
-        throw AppError(QStringLiteral("'") + ownText.toString() + QStringLiteral("' is not a valid integer value"));
-    }
-    const int own = *ownPriority;
     std::optional<MovePartner> partner;
     for (int index = 0; index < m_model.loadedCount(); ++index) {
         if (!shown[size_t(index)]) {

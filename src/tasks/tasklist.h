@@ -168,6 +168,11 @@ private:
     FilterColumns filterColumns(const TDBListModel& model) const;
     // The filter's verdict on one loaded line (category, status, keyword and date range).
     bool lineShown(const FilterColumns& columns, const TLineData& line) const;
+    // findMovePartner's two ways: from the task's row when the shown lines are in priority order, and
+    // through every shown line.
+    std::optional<MovePartner> movePartnerBySort(const TLineData& task, int own, MoveDirection direction,
+                                                 int priorityColumn) const;
+    std::optional<MovePartner> movePartnerByScan(int own, MoveDirection direction, int priorityColumn) const;
     void checkAgainstReload();
     // The due dates stored for the tasks (all of them, or one); none when they cannot be read, so the
     // list still shows the tasks.

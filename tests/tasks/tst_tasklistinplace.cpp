@@ -2,6 +2,7 @@
 // every row (the list query reopened, the lines loaded, filtered and sorted again).
 #include "operationsfixture.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -216,6 +217,49 @@ private slots:
         w.ops.saveEdit(4, QStringLiteral("edited"));
         QCOMPARE(w.list.differenceFromReload(), QString());
         QCOMPARE(w.model.GetValueXYByPK(10, QStringLiteral("description")), QStringLiteral("changed elsewhere"));
+    }
+
+    // A move finds its partner from the task's row when the lines are in priority order, and through
+    // every line otherwise: both ways agree on random lists with equal priorities, tasks without one
+    // (their empty cells sort as 0), the ends of the range and tasks the filter hides.
+    void movePartnerFromTheSortedRows()
+    {
+        const QList<QVariant> priorities = {-2, -1, 0, 0, 1, 2, 2, 3, 7, QVariant(), 32767, -32768};
+        QRandomGenerator random(20261214);
+        for (int round = 0; round < 60; ++round) {
+            TaskWorld w(*m_env);
+            const int count = random.bounded(1, 14);
+            for (int id = 1; id <= count; ++id) {
+                w.insert(id, random.bounded(4) == 0 ? QStringLiteral("home") : QStringLiteral("work"));
+                w.db.setField(id, QStringLiteral("priority"), priorities.at(random.bounded(int(priorities.size()))));
+            }
+            w.start();
+            w.list.setCheckAgainstReload(false);
+            w.list.setCategoryFilter(QStringLiteral("work"));
+            w.list.filterChange();
+            const auto partners = [&w, count] {
+                QStringList found;
+                for (int id = 1; id <= count; ++id) {
+                    for (const MoveDirection direction : {MoveDirection::Up, MoveDirection::Down}) {
+                        try {
+                            const std::optional<MovePartner> partner = w.list.findMovePartner(id, direction);
+                            found << (partner ? QString::number(partner->id) : QStringLiteral("-"));
+                        } catch (const AppError&) {
+                            found << QStringLiteral("no number");
+                        }
+                    }
+                }
+                return found;
+            };
+            QVERIFY(w.model.visibleSortedBy(TaskList::kPriorityColumn, true));
+            const QStringList sorted = partners();
+            // The same lines in load order.
+            const QList<int> shown = w.visibleIds();
+            w.model.FillListView([&shown](const TLineData& line) { return shown.contains(line.key()); });
+            QCOMPARE(w.visibleIds().size(), shown.size());
+            QVERIFY(!w.model.visibleSortedBy(TaskList::kPriorityColumn, true));
+            QCOMPARE(sorted, partners());
+        }
     }
 
     // Move sorts by priority first unless the shown lines are in that order: after a quick filter or
