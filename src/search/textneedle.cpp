@@ -750,66 +750,82 @@ std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8
         return hits;
     };
 #endif
-    qsizetype i = 0;
-    for (;;) {
-#if defined(__SSE2__)
-        // Most of a text holds no candidate: 64 bytes are passed over at a time, then 16.
-        while (vectorised && n - i >= 64) {
-            const __m128i hits = _mm_or_si128(_mm_or_si128(candidatesAt(i), candidatesAt(i + 16)),
-                                              _mm_or_si128(candidatesAt(i + 32), candidatesAt(i + 48)));
-            if (_mm_movemask_epi8(hits) != 0) {
-                break;
-            }
-            i += 64;
-        }
-        while (vectorised && n - i >= 16) {
-            const int mask = _mm_movemask_epi8(candidatesAt(i));
-            if (mask != 0) {
-                i += std::countr_zero(unsigned(mask));
-                break;
-            }
-            i += 16;
-        }
-#endif
-        while (i < n && !isAnchor[h[i]]) {
-            ++i;
-        }
-        if (i >= n) {
-            return false;
-        }
+    // A byte that may start a form of the anchor: true when a match holds it (its start goes to
+    // matchStart), nullopt when a byte that is no UTF-8 decides.
+    const auto tryAt = [&](qsizetype at) -> std::optional<bool> {
         int size = 0;
-        const char32_t c = charAt(i, size);
+        const char32_t c = charAt(at, size);
         if (invalid) {
             return std::nullopt;
         }
         const char plain = c < 0x80 ? char((c >= 'A' && c <= 'Z') ? (c | 0x20) : c)
                                     : (m_plainAnchor >= 'a' ? plainLetter(c) : char(0));
-        if (plain == m_plainAnchor) {
-            // Each place of the needle that holds it: the rest of the needle must follow, and the match
-            // would start that many characters before.
-            qsizetype start = i;
-            int backed = 0;
-            for (const int k : m_plainPositions[size_t(plain)]) {
-                if (!matchFrom(i, size_t(k))) {
-                    continue;
-                }
-                while (backed < k && start > 0 && !invalid) {
-                    start = back(start);
-                    ++backed;
-                }
-                if (backed == k && !invalid && matchFrom(start, 0)) {
-                    if (matchStart) {
-                        *matchStart = start;
-                    }
-                    return true;
-                }
+        if (plain != m_plainAnchor) {
+            return false;
+        }
+        // Each place of the needle that holds it: the rest of the needle must follow, and the match
+        // would start that many characters before.
+        qsizetype start = at;
+        int backed = 0;
+        for (const int k : m_plainPositions[size_t(plain)]) {
+            if (!matchFrom(at, size_t(k))) {
+                continue;
             }
-            if (invalid) {
-                return std::nullopt;
+            while (backed < k && start > 0 && !invalid) {
+                start = back(start);
+                ++backed;
+            }
+            if (backed == k && !invalid && matchFrom(start, 0)) {
+                if (matchStart) {
+                    *matchStart = start;
+                }
+                return true;
             }
         }
-        i += size;
+        return invalid ? std::nullopt : std::optional<bool>(false);
+    };
+    // The candidates in text order. A byte after a candidate's first is never one (it continues a
+    // sequence), so every candidate of a stretch is tried in turn from one mask.
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const auto tryEach = [&](quint64 mask) -> std::optional<bool> {
+        for (; mask != 0; mask &= mask - 1) {
+            const std::optional<bool> found = tryAt(i + std::countr_zero(mask));
+            if (!found || *found) {
+                return found;
+            }
+        }
+        return false;
+    };
+    // Most of a text holds no candidate: 64 bytes are looked at at a time, then 16.
+    for (; vectorised && n - i >= 64; i += 64) {
+        const quint64 mask = quint64(unsigned(_mm_movemask_epi8(candidatesAt(i)))) |
+                             quint64(unsigned(_mm_movemask_epi8(candidatesAt(i + 16)))) << 16 |
+                             quint64(unsigned(_mm_movemask_epi8(candidatesAt(i + 32)))) << 32 |
+                             quint64(unsigned(_mm_movemask_epi8(candidatesAt(i + 48)))) << 48;
+        if (mask != 0) {
+            const std::optional<bool> found = tryEach(mask);
+            if (!found || *found) {
+                return found;
+            }
+        }
     }
+    for (; vectorised && n - i >= 16; i += 16) {
+        const std::optional<bool> found = tryEach(unsigned(_mm_movemask_epi8(candidatesAt(i))));
+        if (!found || *found) {
+            return found;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (isAnchor[h[i]]) {
+            const std::optional<bool> found = tryAt(i);
+            if (!found || *found) {
+                return found;
+            }
+        }
+    }
+    return false;
 }
 
 bool TextNeedle::foundIn(QStringView haystack) const
