@@ -31,13 +31,15 @@ struct ChildRun
 // This process's environment with "NAME=value" entries put in place of (or beside) the ones it has.
 inline std::vector<QByteArray> EnvironmentWith(const QStringList& overrides)
 {
+    std::vector<QByteArray> names;
+    for (const QString& o : overrides) {
+        names.push_back(o.section(u'=', 0, 0).toLocal8Bit() + '=');
+    }
     std::vector<QByteArray> entries;
     for (char** e = environ; *e; ++e) {
         const QByteArrayView entry(*e);
-        const bool replaced = std::any_of(overrides.begin(), overrides.end(), [&](const QString& o) {
-            const QByteArray name = o.section(u'=', 0, 0).toLocal8Bit() + '=';
-            return entry.startsWith(name);
-        });
+        const bool replaced =
+            std::any_of(names.begin(), names.end(), [&](const QByteArray& name) { return entry.startsWith(name); });
         if (!replaced) {
             entries.emplace_back(entry.toByteArray());
         }

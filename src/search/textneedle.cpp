@@ -1033,7 +1033,7 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
     return m_fitsWindows1252 && !isValidUtf8(bytes) && foundInDecodedFile(bytes);
 }
 
-bool TextNeedle::foundInUtf8(QByteArrayView text) const
+std::optional<bool> TextNeedle::foundInUtf8(QByteArrayView text, bool validated) const
 {
     if (m_text.isEmpty()) {
         return true;
@@ -1044,7 +1044,7 @@ bool TextNeedle::foundInUtf8(QByteArrayView text) const
         return foundIn(QString(utf8(text)));
     }
     if (m_ignoreAccents) {
-        return *foundPlainInBytes(text, true, true);
+        return foundPlainInBytes(text, true, validated);
     }
     return findFixed(text) || (m_hasOtherForms && otherFormsIn(text) && findAnyForm(text));
 }
@@ -1100,9 +1100,7 @@ void TextNeedle::forEachLineHolding(QByteArrayView bytes,
                 ++number;
             }
         }
-        const std::optional<bool> inLine = m_ignoreAccents && !m_decodeAlways
-                                               ? foundPlainInBytes(lines.line(), true, validated)
-                                               : std::optional<bool>(foundInUtf8(lines.line()));
+        const std::optional<bool> inLine = foundInUtf8(lines.line(), validated);
         if (!inLine) {
             decodeWhole();
             return;

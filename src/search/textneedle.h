@@ -68,8 +68,9 @@ private:
         bool has(unsigned char c) const;
     };
 
-    // Whether valid UTF-8 text holds the needle (no byte order mark is looked for).
-    bool foundInUtf8(QByteArrayView text) const;
+    // Whether UTF-8 text holds the needle (no byte order mark is looked for). Text not checked before
+    // (validated false) gives nullopt where a byte that is no UTF-8 decides.
+    std::optional<bool> foundInUtf8(QByteArrayView text, bool validated) const;
     bool findFixed(QByteArrayView body) const;
     bool fixedMatchAt(const unsigned char* p) const;
     bool findAnyForm(QByteArrayView body) const;

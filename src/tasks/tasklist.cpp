@@ -240,7 +240,8 @@ QString TaskList::valueAt(int row, const QString& column) const
 std::optional<MovePartner> TaskList::findMovePartner(int id, MoveDirection direction) const
 {
     const TLineData* task = m_model.GetDataLineByPK(id);
-    if (!task || !m_model.visibleLines().contains(task)) {
+    const qsizetype row = task ? m_model.visibleLines().indexOf(task) : -1;
+    if (row < 0) {
         return std::nullopt;
     }
     const int priorityColumn = m_model.GetDataColumnIdx(kPriorityColumn);
@@ -252,7 +253,7 @@ std::optional<MovePartner> TaskList::findMovePartner(int id, MoveDirection direc
     if (!m_model.visibleSortedBy(kPriorityColumn, true)) {
         return movePartnerByScan(*own, direction, priorityColumn);
     }
-    const std::optional<MovePartner> partner = movePartnerBySort(*task, *own, direction, priorityColumn);
+    const std::optional<MovePartner> partner = movePartnerBySort(row, *own, direction, priorityColumn);
     if (m_checkAgainstReload) {
         const std::optional<MovePartner> scanned = movePartnerByScan(*own, direction, priorityColumn);
         if ((partner ? partner->id : 0) != (scanned ? scanned->id : 0)) {
@@ -264,7 +265,7 @@ std::optional<MovePartner> TaskList::findMovePartner(int id, MoveDirection direc
     return partner;
 }
 
-std::optional<MovePartner> TaskList::movePartnerBySort(const TLineData& task, int own, MoveDirection direction,
+std::optional<MovePartner> TaskList::movePartnerBySort(qsizetype row, int own, MoveDirection direction,
                                                        int priorityColumn) const
 {
     // The shown lines stand in the order of their priority's number, equal numbers in load order (a
@@ -272,10 +273,6 @@ std::optional<MovePartner> TaskList::movePartnerBySort(const TLineData& task, in
     // lie on one side of its row: the nearest number is the first met there, and of the tasks that
     // hold it the first in load order is the partner, as for movePartnerByScan.
     const QList<TLineData*>& rows = m_model.visibleLines();
-    const qsizetype row = rows.indexOf(&task);
-    if (row < 0) {
-        return std::nullopt;
-    }
     const auto beyond = [&](int priority) { return direction == MoveDirection::Up ? priority > own : priority < own; };
     for (const qsizetype step : {qsizetype(-1), qsizetype(1)}) {
         std::optional<MovePartner> partner;

@@ -170,7 +170,7 @@ private:
     bool lineShown(const FilterColumns& columns, const TLineData& line) const;
     // findMovePartner's two ways: from the task's row when the shown lines are in priority order, and
     // through every shown line.
-    std::optional<MovePartner> movePartnerBySort(const TLineData& task, int own, MoveDirection direction,
+    std::optional<MovePartner> movePartnerBySort(qsizetype row, int own, MoveDirection direction,
                                                  int priorityColumn) const;
     std::optional<MovePartner> movePartnerByScan(int own, MoveDirection direction, int priorityColumn) const;
     void checkAgainstReload();
