@@ -51,7 +51,11 @@ int run(CliSession& session)
     account.collection = settings.collection;
     if (args.values.contains(QStringLiteral("--password-file"))) {
         try {
-            account.password = ReadPasswordFile(args.value(QStringLiteral("--password-file")));
+            QString warning;
+            account.password = ReadPasswordFile(args.value(QStringLiteral("--password-file")), &warning);
+            if (!warning.isEmpty()) {
+                session.warn(warning);
+            }
         } catch (const AppError& e) {
             throw UserError{e.message()};
         }

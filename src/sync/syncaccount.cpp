@@ -7,10 +7,17 @@
 
 #include <QEventLoop>
 #include <QFile>
+#include <QScopeGuard>
+#include <QStringDecoder>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kService = QStringLiteral("Rizoz Manager sync");
@@ -150,25 +157,74 @@ QString SyncUrlProblem(const QString& text)
     return {};
 }
 
-QString ReadPasswordFile(const QString& path)
+QString ReadPasswordFile(const QString& path, QString* warning)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        throw AppError(QStringLiteral("The password file %1 cannot be read: %2.").arg(path, file.errorString()));
+    auto refuse = [&](const QString& why) {
+        return AppError(QStringLiteral("The password file %1 %2.").arg(path, why));
+    };
+    // Non-blocking, so that a FIFO or a device with no writer cannot hold the program; what it is
+    // is checked on the opened file itself, so it cannot be swapped between the check and the read.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        throw refuse(QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
-    if (file.size() > kMaxPasswordFile) {
-        throw AppError(QStringLiteral("The password file %1 is too large to hold a password.").arg(path));
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    struct stat info = {};
+    if (::fstat(fd, &info) != 0) {
+        throw refuse(QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
-    QString password = QString::fromUtf8(file.read(kMaxPasswordFile));
-    const qsizetype end = password.indexOf(u'\n');
+    if (!S_ISREG(info.st_mode)) {
+        throw refuse(QStringLiteral("is not a regular file (a pipe, a device or a folder is never read)"));
+    }
+    if (info.st_size > kMaxPasswordFile) {
+        throw refuse(QStringLiteral("is too large to hold a password (more than %1 bytes)").arg(kMaxPasswordFile));
+    }
+    QByteArray bytes(kMaxPasswordFile + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, static_cast<size_t>(bytes.size() - got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            throw refuse(QStringLiteral("cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        }
+        if (n == 0) {
+            break;
+        }
+        got += n;
+    }
+    if (got > kMaxPasswordFile) {
+        // It grew after the size was read.
+        throw refuse(QStringLiteral("is too large to hold a password (more than %1 bytes)").arg(kMaxPasswordFile));
+    }
+    bytes.truncate(got);
+    const qsizetype end = bytes.indexOf('\n');
     if (end >= 0) {
-        password.truncate(end);
+        bytes.truncate(end);
     }
-    if (password.endsWith(u'\r')) {
-        password.chop(1);
+    if (bytes.endsWith('\r')) {
+        bytes.chop(1);
+    }
+    if (bytes.contains('\0')) {
+        throw refuse(QStringLiteral("holds a NUL byte: it is no text password"));
+    }
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString password = utf8.decode(bytes);
+    if (utf8.hasError()) {
+        throw refuse(QStringLiteral("is not UTF-8 text"));
     }
     if (password.isEmpty()) {
-        throw AppError(QStringLiteral("The password file %1 is empty.").arg(path));
+        throw refuse(QStringLiteral("is empty"));
+    }
+    if (warning) {
+        warning->clear();
+        if ((info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+            *warning = QStringLiteral("the password file %1 can be read by other users; make it private with "
+                                      "chmod 600 %1")
+                           .arg(path);
+        }
     }
     return password;
 }

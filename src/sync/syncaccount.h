@@ -42,9 +42,11 @@ void SaveLastSync(TaskDatabase& database, const QDateTime& time, const SyncRepor
 // machine).
 QString SyncUrlProblem(const QString& url);
 
-// The password of a file given for scripts: its first line, without the line break. Raises AppError
-// with a message for the user when the file cannot be read, is empty or is too large to be a password.
-QString ReadPasswordFile(const QString& path);
+// The password of a file given for scripts: its first line, without the line break. Only a regular file
+// of at most 4 KB of UTF-8 text is read (a pipe or a device never). Raises AppError with a message for the
+// user when the file cannot be read or holds no password. A file that other users can read gives a
+// warning (the password is still used).
+QString ReadPasswordFile(const QString& path, QString* warning = nullptr);
 
 // The desktop's secret store (Secret Service through QtKeychain). Waits for the answer, at most a few
 // seconds; never stores or reads a password anywhere else.
