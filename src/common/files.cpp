@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include "dates.h"
 #include "dialogservice.h"
 #include "paths.h"
 #include "shell.h"
@@ -128,6 +129,35 @@ bool ForceFolders(const QString& path)
         }
     }
     return QFileInfo(path).isDir();
+}
+
+bool IsSymLink(const QString& path)
+{
+    struct stat st = {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool KeepOwnFolder(const QString& path, bool make, QString* movedAside)
+{
+    const QString folder = ExcludeTrailingSlash(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    if (folder.isEmpty()) {
+        return false;
+    }
+    if (IsSymLink(folder)) {
+        // The same pattern the notes give foreign files they set aside; the first free name.
+        const QString aside = UniqueFileName(TimeStampedName(folder + QStringLiteral(".other-program")));
+        if (::rename(QFile::encodeName(folder).constData(), QFile::encodeName(aside).constData()) != 0) {
+            return false;
+        }
+        if (movedAside) {
+            *movedAside = aside;
+        }
+    }
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) == 0) {
+        return S_ISDIR(st.st_mode);
+    }
+    return make && ForceFolders(folder);
 }
 
 bool IsInDataFolder(const QString& path)
@@ -325,7 +355,9 @@ bool SameFileTime(const QDateTime& a, const QDateTime& b)
 
 QString UniqueFileName(const QString& path)
 {
-    if (!QFileInfo::exists(path)) {
+    // A link counts as taken even when it points nowhere: a rename onto it would drop it.
+    const auto taken = [](const QString& candidate) { return QFileInfo::exists(candidate) || IsSymLink(candidate); };
+    if (!taken(path)) {
         return path;
     }
     const qsizetype slash = path.lastIndexOf(u'/');
@@ -335,7 +367,7 @@ QString UniqueFileName(const QString& path)
     const QString extension = hasExtension ? path.mid(dot) : QString();
     for (int n = 1; n <= 99999; ++n) {
         const QString candidate = base + u'_' + QString::number(n).rightJustified(5, u'0') + extension;
-        if (!QFileInfo::exists(candidate)) {
+        if (!taken(candidate)) {
             return candidate;
         }
     }

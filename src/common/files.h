@@ -11,6 +11,14 @@ bool FolderExists(const QString& path);
 // Create the folder and every missing parent; true when it exists afterwards. Folders made in the
 // data folder are private to the user (0700).
 bool ForceFolders(const QString& path);
+// True when a symbolic link stands at path (whatever it points to, or nothing).
+bool IsSymLink(const QString& path);
+// A folder the program keeps its own files in (the notes folder, the backup folder, recovered texts):
+// a symbolic link standing in its place was put there by someone else, and nothing is read or written
+// through it. Such a link is renamed (the link itself; what it points to is neither read nor changed)
+// to "<folder>_<time stamp>.other-program" beside it, and movedAside receives that path. With make, a
+// missing folder is then made (see ForceFolders). True when a real folder is there afterwards.
+bool KeepOwnFolder(const QString& path, bool make = true, QString* movedAside = nullptr);
 
 // The data folder holds the user's notes, tasks and settings: what the program creates there is
 // private to the user (folders 0700, files 0600), as password and notes programs keep theirs.

@@ -190,17 +190,23 @@ bool IsPassingFileError(int systemError)
     }
 }
 
-void WriteBytesToNewFile(const QString& path, const QByteArray& bytes)
+void WriteBytesToNewFile(const QString& path, const QByteArray& bytes, AtLink atLink)
 {
-    WritePiecesToNewFile(path, QList<QByteArray>{bytes});
+    WritePiecesToNewFile(path, QList<QByteArray>{bytes}, atLink);
 }
 
-void WritePiecesToNewFile(const QString& path, const QList<QByteArray>& pieces)
+void WritePiecesToNewFile(const QString& path, const QList<QByteArray>& pieces, AtLink atLink)
 {
     QFileInfo info(path);
-    // A link is followed: the file it points to gets the new text, the link stays a link.
-    QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    const bool follow = atLink == AtLink::Follow;
+    // Following, a link's target gets the new text and the link stays a link; replacing, the path
+    // itself is the target and the rename below puts a regular file in the link's place.
+    QString target = follow && info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
     info = QFileInfo(target);
+    if (!follow && IsSymLink(info.absolutePath())) {
+        throw MakeFileError(QStringLiteral("Could not write file: "), path, ELOOP,
+                            QStringLiteral("its folder is a link to another place"));
+    }
     errno = 0;
     if (!ForceFolders(info.absolutePath())) {
         // A file where a folder of the path should be makes mkdir say "File exists".
@@ -214,7 +220,10 @@ void WritePiecesToNewFile(const QString& path, const QList<QByteArray>& pieces)
     {
     };
     const QByteArray targetName = QFile::encodeName(target);
-    const bool exists = ::stat(targetName.constData(), &existing) == 0;
+    // Replacing, a link at the path counts as no file: its target's mode and permissions are not ours.
+    const bool exists =
+        (follow ? ::stat(targetName.constData(), &existing) : ::lstat(targetName.constData(), &existing)) == 0 &&
+        !S_ISLNK(existing.st_mode);
     if (exists && S_ISDIR(existing.st_mode)) {
         fail(EISDIR);
     }
@@ -233,7 +242,8 @@ void WritePiecesToNewFile(const QString& path, const QList<QByteArray>& pieces)
             name[i] = QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters) - 1))]);
         }
         temporary = QFile::encodeName(name);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        // O_EXCL also refuses a link left at the temporary name: the bytes never go through one.
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST) {
             fail(errno);
         }
@@ -304,6 +314,72 @@ void WritePiecesToNewFile(const QString& path, const QList<QByteArray>& pieces)
         ::unlink(temporary.constData());
         fail(error);
     }
+}
+
+QByteArray ReadRegularFileBytes(const QString& path, qint64 maxBytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const auto fail = [&path](int error, const QString& reason = QString()) {
+        throw MakeFileError(QStringLiteral("Could not read file: "), path, error, reason);
+    };
+    // Not blocking: a named pipe in a file's place would otherwise hold the open until a writer comes.
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat st = {};
+        if (error == ENOENT) {
+            return {};
+        }
+        if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
+            fail(ELOOP, QStringLiteral("it is a link to another file"));
+        }
+        fail(error);
+    }
+    struct Closer
+    {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st = {};
+    if (::fstat(fd, &st) != 0) {
+        fail(errno);
+    }
+    if (S_ISDIR(st.st_mode)) {
+        fail(EISDIR);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        fail(0, QStringLiteral("it is no regular file"));
+    }
+    if (st.st_size > maxBytes) {
+        fail(EFBIG);
+    }
+    // At most one byte past the cap is read: a file that grows meanwhile is found out, never held.
+    QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        if (used == bytes.size()) {
+            if (used > maxBytes) {
+                fail(EFBIG);
+            }
+            bytes.resize(qsizetype(std::min<qint64>(used + 64 * 1024, maxBytes + 1)));
+        }
+        const ssize_t got = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            fail(errno);
+        }
+        if (got == 0) {
+            break;
+        }
+        used += got;
+    }
+    if (used > maxBytes) {
+        fail(EFBIG);
+    }
+    bytes.resize(used);
+    return bytes;
 }
 
 QByteArray ReadBytes(const QString& path)

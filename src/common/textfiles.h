@@ -53,11 +53,28 @@ QStringList LoadLines(const QString& path);
 // The whole text of the file, trimmed; empty when the file does not exist.
 QString ReadText(const QString& path);
 
+// What a write does with a symbolic link at the file's path.
+enum class AtLink
+{
+    // The file the link points to gets the new bytes; the link stays a link (a settings file the user
+    // linked from elsewhere on purpose).
+    Follow,
+    // The link itself is replaced by a regular file; what it points to is neither read nor written.
+    // A link in place of the file's folder makes the write fail (ELOOP), and the temporary file is
+    // never made through a link. For files of the program's own folders (notes, the draft pad).
+    Replace
+};
+
 // Replace the file with bytes written as they are (no byte order mark), atomically.
-void WriteBytesToNewFile(const QString& path, const QByteArray& bytes);
+void WriteBytesToNewFile(const QString& path, const QByteArray& bytes, AtLink atLink = AtLink::Follow);
 // The same for the bytes of the pieces one after the other (a large file kept in parts is written
 // without joining them first).
-void WritePiecesToNewFile(const QString& path, const QList<QByteArray>& pieces);
+void WritePiecesToNewFile(const QString& path, const QList<QByteArray>& pieces, AtLink atLink = AtLink::Follow);
+// The bytes of a regular file of at most maxBytes, read without following a symbolic link and without
+// waiting on a named pipe; raises FileError (the file left as it is) for a link (ELOOP), something
+// that is no regular file (a folder: EISDIR), a file larger than maxBytes, also one that grows
+// past it while read (EFBIG), and any failed read. Empty when the file is missing.
+QByteArray ReadRegularFileBytes(const QString& path, qint64 maxBytes);
 // The file's bytes; raises when it exists but cannot be read, empty when missing.
 QByteArray ReadBytes(const QString& path);
 

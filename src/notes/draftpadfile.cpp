@@ -2,6 +2,7 @@
 
 #include "common/apperror.h"
 #include "common/dates.h"
+#include "common/files.h"
 #include "common/paths.h"
 #include "common/textfiles.h"
 #include "notefiles.h"
@@ -21,11 +22,24 @@ DraftPadFile::DraftPadFile(QString path, QString backupFolder)
 
 bool DraftPadFile::exists() const
 {
-    return QFileInfo(m_path).isFile();
+    return EntryKindOf(m_path) == EntryKind::Regular;
 }
 
-QString DraftPadFile::load() const
+QString DraftPadFile::load(QString* notice) const
 {
+    // A link or a pipe in the draft pad's place was put there by another program: it is set aside
+    // unread, so the draft pad's next save can never reach what it points to.
+    const EntryKind kind = EntryKindOf(m_path);
+    if (kind == EntryKind::Link || kind == EntryKind::Other) {
+        const QString aside = SetAsideForeignEntry(m_path);
+        const QString said = SetAsideNotice(QStringLiteral("The draft pad"), ForeignEntryText(kind), aside);
+        if (aside.isEmpty()) {
+            throw AppError(said);
+        }
+        if (notice) {
+            *notice = said;
+        }
+    }
     if (!exists()) {
         if (onSynced) {
             onSynced(nullptr);
@@ -46,7 +60,7 @@ void DraftPadFile::save(const QString& text) const
                                       "Your text stays in the draft pad; it is saved with the next change."));
     }
     const QByteArray bytes = EncodeEditorText(text);
-    WriteBytesToNewFile(m_path, bytes);
+    WriteBytesToNewFile(m_path, bytes, AtLink::Replace);
     if (onSynced) {
         onSynced(&bytes);
     }
@@ -54,7 +68,9 @@ void DraftPadFile::save(const QString& text) const
 
 void DraftPadFile::backupOnClose(const QString& text) const
 {
-    if (QDir().mkpath(m_backupFolder) && exists()) {
+    // Only a regular file is copied, into a folder of this program's own (a link in its place is set
+    // aside): nothing is read or written through a link.
+    if (exists() && KeepOwnFolder(m_backupFolder)) {
         const QString target = TimeStampedName(IncludeTrailingSlash(m_backupFolder) + QStringLiteral("draftpad.txt"));
         // A copy, so the draft file is never missing; a failed copy is of no consequence here.
         QFile::copy(m_path, target);

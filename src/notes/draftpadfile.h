@@ -19,8 +19,11 @@ public:
     const QString& backupFolder() const { return m_backupFolder; }
 
     bool exists() const;
-    // The text for the editor; empty when there is no file.
-    QString load() const;
+    // The text for the editor; empty when there is no file. A link or a named pipe standing in the
+    // file's place is set aside unread (see SetAsideForeignEntry) and the draft pad starts empty: notice
+    // (when given) receives the sentence for the user. Raises AppError when such an entry cannot be moved
+    // aside, or the file cannot be read (too large for the editor, see ReadEditorFile).
+    QString load(QString* notice = nullptr) const;
     // Replace the file with the editor's text (atomically); raises AppError with the reason.
     void save(const QString& text) const;
     // Keep the current file as "draftpad_" + time stamp + ".txt" in the backup folder, then write the

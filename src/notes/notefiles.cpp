@@ -1,10 +1,17 @@
 #include "notefiles.h"
 
 #include "common/apperror.h"
+#include "common/dates.h"
+#include "common/files.h"
 #include "common/textfiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
 
 QByteArray EncodeEditorText(const QString& text)
 {
@@ -44,14 +51,71 @@ QString FileNamePart(const QString& path)
 
 QByteArray ReadEditorFile(const QString& path)
 {
-    const QFileInfo info(path);
-    if (info.size() > kMaxNoteBytes) {
+    try {
+        return ReadRegularFileBytes(path, kMaxNoteBytes);
+    } catch (const FileError& e) {
+        if (e.systemError() != EFBIG) {
+            throw;
+        }
+        const qint64 size = std::max(RegularFileSize(path), kMaxNoteBytes + 1);
         throw AppError(QStringLiteral("%1 holds %2 MB, more than the %3 MB a note or the draft pad can show, so it "
                                       "was not opened and is left as it is. Open it with another program, or move "
                                       "it out of the folder.")
                            .arg(QDir::toNativeSeparators(path))
-                           .arg((info.size() + 1024 * 1024 - 1) / (1024 * 1024))
+                           .arg((size + 1024 * 1024 - 1) / (1024 * 1024))
                            .arg(kMaxNoteBytes / (1024 * 1024)));
     }
-    return ReadBytes(path);
+}
+
+EntryKind EntryKindOf(const QString& path)
+{
+    struct stat st = {};
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        return EntryKind::Missing;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        return EntryKind::Link;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        return EntryKind::Folder;
+    }
+    return S_ISREG(st.st_mode) ? EntryKind::Regular : EntryKind::Other;
+}
+
+qint64 RegularFileSize(const QString& path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) ? qint64(st.st_size) : 0;
+}
+
+QString SetAsideForeignEntry(const QString& path)
+{
+    const QString target = UniqueFileName(TimeStampedName(path + QStringLiteral(".other-program")));
+    // rename(2) moves the entry itself: a link stays a link to what it pointed to.
+    return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0 ? target
+                                                                                                     : QString();
+}
+
+QString SetAsideNotice(const QString& who, const QString& what, const QString& aside)
+{
+    if (aside.isEmpty()) {
+        return who + QStringLiteral(": its file was replaced by another program with ") + what +
+               QStringLiteral(", which could not be moved aside. Nothing was read from it or written to it; your "
+                              "text was not saved there.");
+    }
+    return who + QStringLiteral(": its file was replaced by another program with ") + what +
+           QStringLiteral(". Nothing was read from it or written to it; it is kept as ") +
+           QDir::toNativeSeparators(aside) + QStringLiteral(", and your text is saved as a file of its own.");
+}
+
+QString ForeignEntryText(EntryKind kind)
+{
+    switch (kind) {
+    case EntryKind::Link:
+        return QStringLiteral("a link to another file");
+    case EntryKind::Regular:
+        return QStringLiteral("a file too large for a note");
+    default:
+        return QStringLiteral("something that is not a file");
+    }
 }

@@ -16,8 +16,35 @@ QString DecodeEditorText(const QByteArray& bytes);
 constexpr qint64 kMaxNoteBytes = 16 * 1024 * 1024;
 
 // The bytes of a note or draft pad file for its editor (empty when there is no file). A file larger
-// than kMaxNoteBytes is refused with an AppError and left as it is.
+// than kMaxNoteBytes (also one that grows past it while read), a symbolic link (its target is never
+// opened) and anything that is no regular file are refused with an AppError and left as they are.
 QByteArray ReadEditorFile(const QString& path);
+
+// What stands at a note's or the draft pad's path, a link not followed.
+enum class EntryKind
+{
+    Missing,
+    Regular,
+    Link,
+    Folder,
+    // A named pipe, a device, a socket.
+    Other
+};
+EntryKind EntryKindOf(const QString& path);
+// The size of a regular file (0 for anything else).
+qint64 RegularFileSize(const QString& path);
+
+// Another program's entry in the place of a note's or the draft pad's file (a link, a named pipe, a
+// file too large for a note) is renamed, the entry itself and never what a link points to, to
+// "<file name>_<time stamp>.other-program" beside it (the first free name). The new path, or empty when
+// the rename failed.
+QString SetAsideForeignEntry(const QString& path);
+// A sentence for the user on what was found and done: what describes the entry, aside is
+// SetAsideForeignEntry's result.
+QString SetAsideNotice(const QString& who, const QString& what, const QString& aside);
+// How a notice names what stands at a path: "a link to another file", "a file too large for a note",
+// "something that is not a file".
+QString ForeignEntryText(EntryKind kind);
 
 // The file name part of a path written with "/" or "\" separators.
 QString FileNamePart(const QString& path);

@@ -53,7 +53,7 @@ FileStamp FileStamp::of(const QString& path, const QByteArray* bytes)
     // A time within the last seconds is not trusted: the disk's clock advances in steps of milliseconds,
     // so a rewrite of the same size right after ours can keep the time (the hash then decides).
     const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1000000;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == bytes->size() &&
+    if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == bytes->size() &&
         nowNs - mtimeNsOf(st) > kRacyNs) {
         stamp.statKnown = true;
         stamp.mtimeNs = mtimeNsOf(st);
@@ -233,7 +233,8 @@ void NoteFileWatcher::rewatchFiles()
     }
     QSet<QString> wanted;
     const auto want = [&wanted](const QString& path) {
-        if (!path.isEmpty() && QFileInfo::exists(path)) {
+        // A watch on a link would watch what it points to, which is no file of ours.
+        if (!path.isEmpty() && QFileInfo::exists(path) && !IsSymLink(path)) {
             wanted.insert(path);
         }
     };
@@ -273,17 +274,25 @@ void NoteFileWatcher::noteSynced(TPadEntry& pad, const QByteArray* bytes)
     }
 }
 
-DiskChange NoteFileWatcher::look(Tracked& tracked, QByteArray& bytes, TextQuality& quality) const
+DiskChange NoteFileWatcher::look(Tracked& tracked, QByteArray& bytes, TextQuality& quality, EntryKind& kind) const
 {
     quality = TextQuality::Good;
+    kind = EntryKind::Regular;
     struct stat st
     {
     };
-    if (::stat(QFile::encodeName(tracked.path).constData(), &st) != 0) {
+    // A link is looked at, never through: what it points to is no file of ours.
+    if (::lstat(QFile::encodeName(tracked.path).constData(), &st) != 0) {
         if (errno != ENOENT && errno != ENOTDIR) {
             return DiskChange::Unreadable;
         }
         return tracked.stamp.exists ? DiskChange::Deleted : DiskChange::Same;
+    }
+    if (S_ISLNK(st.st_mode) || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))) {
+        // A link, a named pipe, a device: set aside unread, as a file that is no text.
+        kind = S_ISLNK(st.st_mode) ? EntryKind::Link : EntryKind::Other;
+        quality = TextQuality::NotText;
+        return DiskChange::Changed;
     }
     if (!S_ISREG(st.st_mode)) {
         return DiskChange::Unreadable;
@@ -293,13 +302,22 @@ DiskChange NoteFileWatcher::look(Tracked& tracked, QByteArray& bytes, TextQualit
         known.inode == st.st_ino) {
         return DiskChange::Same;
     }
-    if (st.st_size > kMaxNoteBytes && !(known.exists && known.size == st.st_size)) {
+    if (st.st_size > kMaxNoteBytes) {
         // Not read into memory: a note is never that large.
         quality = TextQuality::NotText;
         return DiskChange::Changed;
     }
     try {
-        bytes = ReadBytes(tracked.path);
+        bytes = ReadRegularFileBytes(tracked.path, kMaxNoteBytes);
+    } catch (const FileError& e) {
+        // Grown past the cap while read, or replaced by a link or a pipe since the look above.
+        if (e.systemError() == EFBIG || e.systemError() == ELOOP) {
+            kind = e.systemError() == ELOOP ? EntryKind::Link : EntryKind::Regular;
+            bytes.clear();
+            quality = TextQuality::NotText;
+            return DiskChange::Changed;
+        }
+        return DiskChange::Unreadable;
     } catch (const AppError&) {
         return DiskChange::Unreadable;
     }
@@ -311,6 +329,15 @@ DiskChange NoteFileWatcher::look(Tracked& tracked, QByteArray& bytes, TextQualit
     }
     quality = NoteTextQuality(bytes);
     return DiskChange::Changed;
+}
+
+QString NoteFileWatcher::asideText(EntryKind kind, const QByteArray& bytes)
+{
+    if (kind != EntryKind::Regular) {
+        return ForeignEntryText(kind);
+    }
+    return bytes.isEmpty() ? QStringLiteral("a file too large for a note")
+                           : QStringLiteral("something that is not text");
 }
 
 QString NoteFileWatcher::keepAsNote(const QString& baseName, const QByteArray& bytes)
@@ -337,8 +364,7 @@ QString NoteFileWatcher::keepAsNote(const QString& baseName, const QByteArray& b
 
 QString NoteFileWatcher::moveAside(const QString& path)
 {
-    const QString target = UniqueFileName(TimeStampedName(path + QStringLiteral(".other-program")));
-    return QFile::rename(path, target) ? target : QString();
+    return SetAsideForeignEntry(path);
 }
 
 void NoteFileWatcher::checkNow()
@@ -400,7 +426,8 @@ bool NoteFileWatcher::checkNote(TPadEntry& pad, bool beforeSave)
     BusyGuard busy(m_busy);
     QByteArray bytes;
     TextQuality quality = TextQuality::Good;
-    const DiskChange change = look(tracked, bytes, quality);
+    EntryKind kind = EntryKind::Regular;
+    const DiskChange change = look(tracked, bytes, quality, kind);
     // Text kept on screen after the file was deleted is saved nowhere: a new file does not replace it.
     const bool modified = beforeSave || pad.isModified() || pad.saveSchedule.isPending() ||
                           (!tracked.stamp.exists && pad.editor->hasText());
@@ -439,9 +466,7 @@ bool NoteFileWatcher::checkNote(TPadEntry& pad, bool beforeSave)
         return true;
     }
     case ForeignAction::KeepAside: {
-        const QString what = bytes.isEmpty() && change == DiskChange::Changed
-                                 ? QStringLiteral("a file too large for a note")
-                                 : QStringLiteral("something that is not text");
+        const QString what = asideText(kind, bytes);
         const QString kept = moveAside(tracked.path);
         if (kept.isEmpty()) {
             emit notice(who + QStringLiteral("'s file ") + tracked.path +
@@ -480,7 +505,8 @@ bool NoteFileWatcher::checkDraft(bool beforeSave)
     BusyGuard busy(m_busy);
     QByteArray bytes;
     TextQuality quality = TextQuality::Good;
-    const DiskChange change = look(tracked, bytes, quality);
+    EntryKind kind = EntryKind::Regular;
+    const DiskChange change = look(tracked, bytes, quality, kind);
     const bool modified = beforeSave || m_draftEditor->isModified() || m_draftFile->schedule.isPending() ||
                           (!tracked.stamp.exists && m_draftEditor->hasText());
     const QString who = QStringLiteral("The draft pad");
@@ -531,15 +557,14 @@ bool NoteFileWatcher::checkDraft(bool beforeSave)
         const QString kept = moveAside(tracked.path);
         if (kept.isEmpty()) {
             emit notice(who + QStringLiteral("'s file ") + tracked.path +
-                        QStringLiteral(" was replaced by another program with something that is not text, and could "
-                                       "not be moved aside; your text was not saved over it."));
+                        QStringLiteral(" was replaced by another program with ") + asideText(kind, bytes) +
+                        QStringLiteral(", and could not be moved aside; your text was not saved over it."));
             return false;
         }
         tracked.stamp = FileStamp{};
-        emit notice(who +
-                    QStringLiteral("'s file was replaced by another program with something that is not text. "
-                                   "That file is kept as ") +
-                    QDir::toNativeSeparators(kept) + QStringLiteral("; the draft pad keeps its text."));
+        emit notice(who + QStringLiteral("'s file was replaced by another program with ") + asideText(kind, bytes) +
+                    QStringLiteral(". That file is kept as ") + QDir::toNativeSeparators(kept) +
+                    QStringLiteral("; the draft pad keeps its text."));
         if (!beforeSave) {
             saveDraft();
         }

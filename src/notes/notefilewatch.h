@@ -54,8 +54,8 @@ enum class ForeignAction
     Reload,
     // The editor holds unsaved changes: they stay, the other version becomes a note of its own.
     KeepBoth,
-    // The new file is no text (binary, or too large for a note): it is moved aside under a name of
-    // its own and the editor's text is written back.
+    // The new file is no text (binary, too large for a note, a link to another file, a named pipe or
+    // device): it is moved aside under a name of its own, unread, and the editor's text is written back.
     KeepAside,
     // The file is gone: the editor keeps the text, which is written back only when the user edits.
     FileGone
@@ -135,8 +135,11 @@ private:
     // false when the editor must not be written now (the other version could not be kept).
     bool checkNote(TPadEntry& pad, bool beforeSave);
     bool checkDraft(bool beforeSave);
-    // Looks at the file; bytes receives its content when it changed and could be read.
-    DiskChange look(Tracked& tracked, QByteArray& bytes, TextQuality& quality) const;
+    // Looks at the file (a link is not followed); bytes receives its content when it changed and could be
+    // read; kind says what stands there (Regular, or the link or special file found in its place).
+    DiskChange look(Tracked& tracked, QByteArray& bytes, TextQuality& quality, EntryKind& kind) const;
+    // What a notice calls the entry that was set aside.
+    static QString asideText(EntryKind kind, const QByteArray& bytes);
     // The other version as a new note; its name, or empty after a failure (said in a notice).
     QString keepAsNote(const QString& baseName, const QByteArray& bytes);
     // Move the file aside; the new path, or empty after a failure.

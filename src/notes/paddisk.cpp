@@ -51,7 +51,7 @@ bool PadDisk::holds(const QString& path, const QByteArray& bytes) const
 
 void PadDisk::write(const QString& path, const QByteArray& bytes)
 {
-    WriteBytesToNewFile(path, bytes);
+    WriteBytesToNewFile(path, bytes, AtLink::Replace);
 }
 
 bool PadDisk::copy(const QString& from, const QString& to)
@@ -67,7 +67,7 @@ bool PadDisk::rename(const QString& from, const QString& to)
 bool PadDisk::createEmpty(const QString& path)
 {
     const QFileInfo fileInfo(path);
-    if (fileInfo.fileName().isEmpty() || !QDir().mkpath(fileInfo.absolutePath())) {
+    if (fileInfo.fileName().isEmpty() || !ForceFolders(fileInfo.absolutePath())) {
         return false;
     }
     QFile file(path);
@@ -128,7 +128,7 @@ QStringList PadDisk::files(const QString& folder, const QStringList& patterns, b
 
 bool PadDisk::makeFolder(const QString& folder)
 {
-    return QDir().mkpath(folder);
+    return ForceFolders(folder);
 }
 
 bool PadDisk::remove(const QString& path)

@@ -512,6 +512,9 @@ void PadStore::LoadPads()
     m_loadedCleanly = true;
     m_keepListFile = false;
 
+    if (!readOnly) {
+        ownNotesFolder(false);
+    }
     const QString validBak = m_paths.padsFile + QStringLiteral(".VALIDBAK");
     QByteArray bytes;
     QList<PadsFileSection> sections;
@@ -813,6 +816,15 @@ void PadStore::applyKey(TPadEntry& pad, QStringView key, QStringView value, cons
             setFile(pad, QString());
             return;
         }
+        if (!IsSafeNoteFileName(file)) {
+            // "." or ".." would name the notes folder or the one above it, a NUL or a line end a
+            // different file than the one shown: the note gets a new file of its own when opened.
+            setFile(pad, QString());
+            if (problems) {
+                problems->append(line.trimmed() + QStringLiteral(" (not a file name in the notes folder)"));
+            }
+            return;
+        }
         const QString path = m_paths.notesFolder + file;
         if (TPadEntry* owner = FindPadByFile(path); owner && owner != &pad) {
             // Two notes never share a file: this one gets a file of its own (created when opened).
@@ -1081,8 +1093,22 @@ bool PadStore::SavePadFile(TPadEntry& pad)
         return false;
     }
     bool saved = true;
-    if (insaneBackup && QFileInfo(pad.fn).isFile()) {
-        if (QDir().mkpath(m_paths.backupFolder)) {
+    // The folder and the file are this program's own: a link in place of either is set aside first,
+    // unread, and the note's text then goes to a file of its own.
+    ownNotesFolder(true);
+    if (pad.editor && pad.loaded) {
+        const EntryKind kind = EntryKindOf(pad.fn);
+        if (kind == EntryKind::Link || kind == EntryKind::Other) {
+            ShowError(SetAsideNotice(QStringLiteral("The note \"") + pad.Name + u'"', ForeignEntryText(kind),
+                                     SetAsideForeignEntry(pad.fn)));
+        }
+    }
+    if (insaneBackup && EntryKindOf(pad.fn) == EntryKind::Regular) {
+        QString aside;
+        if (KeepOwnFolder(m_paths.backupFolder, true, &aside)) {
+            if (!aside.isEmpty()) {
+                ShowError(ownFolderNotice(m_paths.backupFolder, aside));
+            }
             // Copy rather than move: the note file stays in place until the new text replaces it.
             // A copy that already exists (two saves in one second) is kept as it is.
             QFile::copy(pad.fn, backupNameFor(pad.fn));
@@ -1099,7 +1125,7 @@ bool PadStore::SavePadFile(TPadEntry& pad)
     } else if (pad.editor && pad.loaded) {
         try {
             const QByteArray bytes = EncodeEditorText(pad.editor->text());
-            WriteBytesToNewFile(pad.fn, bytes);
+            WriteBytesToNewFile(pad.fn, bytes, AtLink::Replace);
             pad.loaded = true;
             pad.editor->setModified(false);
             if (onNoteFileSynced) {
@@ -1143,6 +1169,14 @@ void PadStore::LoadNoteText(TPadEntry& pad)
 {
     if (pad.loaded || !pad.editor) {
         return;
+    }
+    // A link or a pipe in the place of the note's file is set aside unread; the note opens empty.
+    if (const EntryKind kind = EntryKindOf(pad.fn); kind == EntryKind::Link || kind == EntryKind::Other) {
+        const QString aside = SetAsideForeignEntry(pad.fn);
+        ShowError(SetAsideNotice(QStringLiteral("The note \"") + pad.Name + u'"', ForeignEntryText(kind), aside));
+        if (aside.isEmpty()) {
+            return;
+        }
     }
     ensureNoteFile(pad);
     QString text;
@@ -1199,9 +1233,43 @@ bool PadStore::ensureNoteFile(TPadEntry& pad)
     return createEmptyFile(pad.fn);
 }
 
-bool PadStore::createEmptyFile(const QString& path) const
+bool PadStore::createEmptyFile(const QString& path)
 {
+    ownNotesFolder(true);
     return m_disk.createEmpty(path);
+}
+
+bool IsSafeNoteFileName(const QString& fileName)
+{
+    if (fileName.isEmpty() || fileName == u"." || fileName == u".." || fileName.contains(u'/') ||
+        fileName.contains(u'\\')) {
+        return false;
+    }
+    return std::none_of(fileName.cbegin(), fileName.cend(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
+QString PadStore::ownFolderNotice(const QString& folder, const QString& aside)
+{
+    return QStringLiteral("The folder ") + QDir::toNativeSeparators(ExcludeTrailingSlash(folder)) +
+           QStringLiteral(" was a link to another place, put there by another program. Nothing was read from "
+                          "there or written there: the link is kept as ") +
+           QDir::toNativeSeparators(aside) +
+           QStringLiteral(", and a new folder of this program's own takes its place. Notes you open or save "
+                          "from now on are kept in the new folder.");
+}
+
+bool PadStore::ownNotesFolder(bool make)
+{
+    // Only the disk itself has links (a folder kept in memory has none).
+    if (&m_disk != &PadDisk::real()) {
+        return true;
+    }
+    QString aside;
+    const bool own = KeepOwnFolder(m_paths.notesFolder, make, &aside);
+    if (!aside.isEmpty()) {
+        ShowError(ownFolderNotice(m_paths.notesFolder, aside));
+    }
+    return own;
 }
 
 TPadEntry& PadStore::AddPad()
@@ -1217,6 +1285,7 @@ TPadEntry& PadStore::AddPad()
 TPadEntry& PadStore::AddPadWithText(const QString& name, const QByteArray& bytes)
 {
     const QString file = NewNoteFilePath(name);
+    ownNotesFolder(true);
     m_disk.write(file, bytes);
     TPadEntry& pad = CreatePad(name);
     setFile(pad, file);

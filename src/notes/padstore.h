@@ -187,7 +187,11 @@ private:
     QString uniqueNotePath(const QString& wanted) const;
     bool ensureNoteFile(TPadEntry& pad);
     QString backupNameFor(const QString& noteFile) const;
-    bool createEmptyFile(const QString& path) const;
+    bool createEmptyFile(const QString& path);
+    // The notes folder is this program's own: a link in its place is set aside (said to the user) and,
+    // with make, a real folder made. True when a real folder is there.
+    bool ownNotesFolder(bool make);
+    static QString ownFolderNotice(const QString& folder, const QString& aside);
     void applyKey(TPadEntry& pad, QStringView key, QStringView value, const QString& line, QStringList* problems);
     void step(const char* name) const;
     // Write the pads list now (after the background writes asked for), raising AppError on failure.
@@ -257,6 +261,10 @@ private:
     std::atomic<bool> m_writeFailed{false};
     std::unique_ptr<PadsListWriter> m_writer;
 };
+
+// Whether a file name read from the pads list names a file inside the notes folder: not empty, not "."
+// or "..", no folder separator, no control character (a NUL would end the name early).
+bool IsSafeNoteFileName(const QString& fileName);
 
 // The pads list file's text split into its sections: every header line ("[name]") with the lines
 // after it up to the next header, blank lines skipped, in file order (a header can occur twice).

@@ -1,5 +1,7 @@
 #include "notesearch.h"
 
+#include "common/paths.h"
+#include "notes/notefiles.h"
 #include "notes/padeditorport.h"
 #include "notes/padstore.h"
 #include "textneedle.h"
@@ -42,30 +44,42 @@ QList<NoteSource> NoteSourcesOf(const PadStore& store)
 // file costs more than reading one.
 FileRead ReadRegularFile(const char* path, QByteArray& buffer, int folderFd)
 {
-    // Never blocks on a named pipe: it is no note file and is not opened for reading.
-    const int fd = ::openat(folderFd, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Never blocks on a named pipe: it is no note file and is not opened for reading. Never follows a
+    // link: what it points to is no note file either.
+    const int fd = ::openat(folderFd, path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR || errno == ELOOP || errno == ENXIO) {
             return FileRead::NoFile;
         }
         // A file that cannot be read (no permission) is still there: it is listed as a file.
         struct stat info;
-        return ::fstatat(folderFd, path, &info, 0) == 0 && S_ISREG(info.st_mode) ? FileRead::Failed : FileRead::NoFile;
+        return ::fstatat(folderFd, path, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) ? FileRead::Failed
+                                                                                                   : FileRead::NoFile;
     }
     struct stat info;
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
         return FileRead::NoFile;
     }
+    // A file larger than a note can be is not read at all (a sparse file of gigabytes costs nothing on
+    // disk but would fill the memory).
+    if (info.st_size > kMaxNoteBytes) {
+        ::close(fd);
+        return FileRead::TooLarge;
+    }
     // The size is a hint only: the file may shrink while it is read, and a file that grows is read
-    // to its size at the time it was opened.
+    // to its size at the time it was opened, never past one byte over the limit.
     const qsizetype size = qsizetype(info.st_size);
     qsizetype capacity = qMax<qsizetype>(size, 4096);
     buffer.resize(capacity);
     qsizetype used = 0;
     while (used < size || size == 0) {
+        if (used > kMaxNoteBytes) {
+            ::close(fd);
+            return FileRead::TooLarge;
+        }
         if (used == capacity) {
-            capacity *= 2;
+            capacity = qMin<qsizetype>(capacity * 2, kMaxNoteBytes + 1);
             buffer.resize(capacity);
         }
         const ssize_t got = ::read(fd, buffer.data() + used, size_t(capacity - used));
@@ -82,6 +96,9 @@ FileRead ReadRegularFile(const char* path, QByteArray& buffer, int folderFd)
         used += got;
     }
     ::close(fd);
+    if (used > kMaxNoteBytes) {
+        return FileRead::TooLarge;
+    }
     buffer.resize(used);
     return FileRead::Read;
 }
@@ -97,7 +114,9 @@ NoteFileReader::NoteFileReader(const QString& folder)
         return;
     }
     m_folder = folder.endsWith(u'/') ? folder : folder + u'/';
-    m_folderFd = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A link in place of the folder is not followed: no note is read from another place.
+    m_folderFd = ::open(QFile::encodeName(ExcludeTrailingSlash(m_folder)).constData(),
+                        O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
 }
 
 NoteFileReader::~NoteFileReader()
@@ -138,16 +157,23 @@ FileRead NoteFileReader::readName(QByteArrayView name, QByteArray& buffer) const
     return ReadRegularFile(path, buffer, m_folderFd);
 }
 
-bool NoteContains(const NoteSource& note, const TextNeedle& needle, const NoteFileReader& files, QByteArray& buffer)
+bool NoteContains(const NoteSource& note, const TextNeedle& needle, const NoteFileReader& files, QByteArray& buffer,
+                  FileRead* read)
 {
+    FileRead how = FileRead::NoFile;
+    bool found = false;
     if (note.name.isEmpty()) {
-        return false;
+    } else if (note.text) {
+        how = FileRead::Read;
+        found = needle.foundIn(*note.text);
+    } else if (!note.filePath.isEmpty()) {
+        how = files.read(note.filePath, buffer);
+        found = how == FileRead::Read && needle.foundInFileBytes(buffer);
     }
-    if (note.text) {
-        return needle.foundIn(*note.text);
+    if (read) {
+        *read = how;
     }
-    return !note.filePath.isEmpty() && files.read(note.filePath, buffer) == FileRead::Read &&
-           needle.foundInFileBytes(buffer);
+    return found;
 }
 
 QString NotesFolderOf(const QList<NoteSource>& notes)
@@ -239,11 +265,23 @@ std::vector<FileRead> SearchFiles(const QString& folder, const std::vector<QByte
 }
 
 QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle& needle,
-                                const std::function<void(int count)>& onFound)
+                                const std::function<void(int count)>& onFound, QStringList* skipped)
 {
     const qsizetype count = notes.size();
     const NoteFileReader files(NotesFolderOf(notes));
     std::vector<char> hits(size_t(count), 0);
+    // One flag per note, each written by the one thread that read that note.
+    std::vector<char> tooLarge(size_t(count), 0);
+    const auto collectSkipped = [&] {
+        if (skipped) {
+            skipped->clear();
+            for (qsizetype i = 0; i < count; ++i) {
+                if (tooLarge[size_t(i)]) {
+                    skipped->append(notes.at(i).name);
+                }
+            }
+        }
+    };
     std::atomic<qsizetype> nextChunk{0};
     std::atomic<int> found{0};
     // Takes chunks from the shared counter until none is left; afterChunk runs after each one.
@@ -256,10 +294,12 @@ QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle
             }
             const qsizetype end = qMin(begin + kNotesPerChunk, count);
             for (qsizetype i = begin; i < end; ++i) {
-                if (NoteContains(notes.at(i), needle, files, buffer)) {
+                FileRead read = FileRead::Read;
+                if (NoteContains(notes.at(i), needle, files, buffer, &read)) {
                     hits[size_t(i)] = 1;
                     found.fetch_add(1, std::memory_order_relaxed);
                 }
+                tooLarge[size_t(i)] = read == FileRead::TooLarge;
             }
             if (afterChunk) {
                 afterChunk();
@@ -270,14 +310,18 @@ QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle
     QStringList names;
     if (count < kNotesForHelper || QThread::idealThreadCount() < 2) {
         QByteArray buffer;
-        for (const NoteSource& note : notes) {
-            if (NoteContains(note, needle, files, buffer)) {
+        for (qsizetype i = 0; i < count; ++i) {
+            const NoteSource& note = notes.at(i);
+            FileRead read = FileRead::Read;
+            if (NoteContains(note, needle, files, buffer, &read)) {
                 names.append(note.name);
                 if (onFound) {
                     onFound(int(names.size()));
                 }
             }
+            tooLarge[size_t(i)] = read == FileRead::TooLarge;
         }
+        collectSkipped();
         return names;
     }
 
@@ -310,5 +354,6 @@ QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle
     if (onFound && reported != names.size()) {
         onFound(int(names.size()));
     }
+    collectSkipped();
     return names;
 }

@@ -30,8 +30,10 @@ QList<NoteSource> NoteSourcesOf(const PadStore& store);
 // read from a file that does not exist, are skipped. onFound receives the count found so far: after
 // every hit, and while many notes are searched also now and then without a new hit (the last call
 // gives the final count).
+// Notes whose file is larger than a note can be (kMaxNoteBytes) are not read: their names go to skipped
+// (when given), in the order given.
 QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle& needle,
-                                const std::function<void(int count)>& onFound = {});
+                                const std::function<void(int count)>& onFound = {}, QStringList* skipped = nullptr);
 
 // The whole content of a regular file into buffer (reused between calls); false when it cannot be read.
 bool ReadWholeFile(const QString& path, QByteArray& buffer);
@@ -42,10 +44,14 @@ enum class FileRead
     // Nothing there, or no regular file (a folder, a named pipe, a link to nothing).
     NoFile,
     // A regular file that could not be read (no permission, an error of the disk).
-    Failed
+    Failed,
+    // A regular file larger than a note can be (kMaxNoteBytes), also one that grew past that while
+    // read: at most one byte past the limit was read.
+    TooLarge
 };
 // ReadWholeFile for an encoded path, telling why a file was not read. A relative path is taken from the
-// open folder folderFd (by default the working folder).
+// open folder folderFd (by default the working folder). A symbolic link is not followed (NoFile): a
+// note's file is never read through one.
 FileRead ReadRegularFile(const char* path, QByteArray& buffer, int folderFd = AT_FDCWD);
 
 // Reads note files. Those in its folder are opened from it, so the kernel does not walk the folder's
@@ -73,7 +79,9 @@ private:
 
 // Whether one note holds the needle: its editor's text, or else its file (buffer is reused between calls).
 // False for a note without a name or whose file cannot be read.
-bool NoteContains(const NoteSource& note, const TextNeedle& needle, const NoteFileReader& files, QByteArray& buffer);
+// read (when given) receives how the file was read (Read for a note searched in its editor).
+bool NoteContains(const NoteSource& note, const TextNeedle& needle, const NoteFileReader& files, QByteArray& buffer,
+                  FileRead* read = nullptr);
 // The folder of the first note read from a file, for a NoteFileReader; empty when there is none.
 QString NotesFolderOf(const QList<NoteSource>& notes);
 

@@ -30,7 +30,8 @@ QThreadPool& jobPool()
 struct NoteSearchJob::State
 {
     State(QList<NoteSource> n, const TextNeedle& t)
-        : notes(std::move(n)), needle(t), files(NotesFolderOf(notes)), hits(size_t(notes.size()), 0)
+        : notes(std::move(n)), needle(t), files(NotesFolderOf(notes)), hits(size_t(notes.size()), 0),
+          tooLarge(size_t(notes.size()), 0)
     {}
 
     const QList<NoteSource> notes;
@@ -38,6 +39,8 @@ struct NoteSearchJob::State
     const NoteFileReader files;
     // One flag per note, each written by the one helper that read that note.
     std::vector<char> hits;
+    // The same for notes whose file was too large to be read.
+    std::vector<char> tooLarge;
     std::atomic<qsizetype> nextChunk{0};
     std::atomic<int> found{0};
     std::atomic<bool> cancel{false};
@@ -61,10 +64,12 @@ struct NoteSearchJob::State
             }
             const qsizetype end = qMin(begin + kNotesPerChunk, count);
             for (qsizetype i = begin; i < end && !cancel.load(std::memory_order_relaxed); ++i) {
-                if (NoteContains(notes.at(i), needle, files, buffer)) {
+                FileRead read = FileRead::Read;
+                if (NoteContains(notes.at(i), needle, files, buffer, &read)) {
                     hits[size_t(i)] = 1;
                     found.fetch_add(1, std::memory_order_relaxed);
                 }
+                tooLarge[size_t(i)] = read == FileRead::TooLarge;
             }
         }
     }
@@ -161,6 +166,21 @@ QStringList NoteSearchJob::names() const
     }
     for (qsizetype i = 0; i < m_state->notes.size(); ++i) {
         if (m_state->hits[size_t(i)]) {
+            names.append(m_state->notes.at(i).name);
+        }
+    }
+    return names;
+}
+
+QStringList NoteSearchJob::skipped() const
+{
+    QStringList names;
+    QMutexLocker lock(&m_state->mutex);
+    if (!m_state->done) {
+        return names;
+    }
+    for (qsizetype i = 0; i < m_state->notes.size(); ++i) {
+        if (m_state->tooLarge[size_t(i)]) {
             names.append(m_state->notes.at(i).name);
         }
     }

@@ -36,6 +36,9 @@ public:
     // Names of the notes that contain the needle, in the order given (complete once finished and not
     // cancelled).
     QStringList names() const;
+    // Names of the notes whose file was too large to be a note's (not searched), in the order given
+    // (complete once finished).
+    QStringList skipped() const;
     const TextNeedle& needle() const;
 
 private:

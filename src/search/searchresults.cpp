@@ -36,8 +36,8 @@ bool SearchResults::search(const QString& boxText, const SearchPlaces& places)
 
     // The search ignores letter case by folding; the text is not lower-cased first, because lower case
     // can change a letter into two ("İ" into "i" and a combining dot) that the text does not hold.
-    searchResultsPadsSl =
-        FindNotesContaining(places.notes, TextNeedle(boxText.trimmed(), places.ignoreAccents), places.onNoteFound);
+    searchResultsPadsSl = FindNotesContaining(places.notes, TextNeedle(boxText.trimmed(), places.ignoreAccents),
+                                              places.onNoteFound, &skippedPads);
     results3Found = !searchResultsPadsSl.isEmpty();
 
     if (places.applyTaskKeyword) {
@@ -52,9 +52,10 @@ bool SearchResults::search(const QString& boxText, const SearchPlaces& places)
     return true;
 }
 
-void SearchResults::setNotesFound(const QStringList& names)
+void SearchResults::setNotesFound(const QStringList& names, const QStringList& skipped)
 {
     searchResultsPadsSl = names;
+    skippedPads = skipped;
     searchResultsIdx = -1;
     results3Found = !names.isEmpty();
 }
@@ -62,6 +63,7 @@ void SearchResults::setNotesFound(const QStringList& names)
 void SearchResults::clear()
 {
     searchResultsPadsSl.clear();
+    skippedPads.clear();
     searchResultsIdx = -1;
     results1Found = results2Found = results3Found = false;
     taskCount = 0;
@@ -116,7 +118,11 @@ QString SearchResults::countText(int count, const QString& what, bool link)
 
 QString SearchResults::padsLabelText() const
 {
-    return countText(int(searchResultsPadsSl.size()), QStringLiteral(" pads"), results3Found);
+    QString text = countText(int(searchResultsPadsSl.size()), QStringLiteral(" pads"), results3Found);
+    if (!skippedPads.isEmpty()) {
+        text += QStringLiteral(" (not searched, too large: ") + skippedPads.join(QStringLiteral(", ")) + u')';
+    }
+    return text;
 }
 
 QString SearchResults::tasksLabelText() const

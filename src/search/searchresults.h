@@ -42,6 +42,8 @@ class SearchResults
 public:
     // Notes that contain the search text, in pad list order.
     QStringList searchResultsPadsSl;
+    // Notes whose file is too large to be a note's, so they were not searched (named once after the count).
+    QStringList skippedPads;
     // Position of the note shown last, -1 when none.
     int searchResultsIdx = -1;
     bool results1Found = false; // tasks
@@ -58,7 +60,7 @@ public:
     // Run a search for the text of the search box. An empty notes query clears instead; false then.
     bool search(const QString& boxText, const SearchPlaces& places);
     // The notes a search went on to find after search() (which was given no notes): the list and its flag.
-    void setNotesFound(const QStringList& names);
+    void setNotesFound(const QStringList& names, const QStringList& skipped = {});
     // Back to idle: no results, no position.
     void clear();
 

@@ -11,10 +11,12 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QByteArray fileBytes(const QString& path)
@@ -357,6 +359,151 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, syncTool);
         QCOMPARE(IsSyncToolFile(name), syncTool);
+    }
+
+    // Another program puts a link (to a file outside the data folder, or to nothing) or a named pipe in
+    // the place of an open note's or the draft pad's file. Nothing is read or written through it: the
+    // entry itself is set aside, the outside file keeps its bytes, no other-copy note is made of it,
+    // and the editor's text is saved as a regular file.
+    void foreignEntryInPlaceOfFile_data()
+    {
+        QTest::addColumn<bool>("draft");
+        QTest::addColumn<bool>("editedHere");
+        QTest::addColumn<QString>("entry"); // "link", "dangling", "fifo"
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("note, unedited, link") << false << false << "link"
+                                              << "a link to another file";
+        QTest::newRow("note, edited, link") << false << true << "link"
+                                            << "a link to another file";
+        QTest::newRow("note, edited, link to nothing") << false << true << "dangling"
+                                                       << "a link to another file";
+        QTest::newRow("note, edited, named pipe") << false << true << "fifo"
+                                                  << "not a file";
+        QTest::newRow("draft pad, unedited, link") << true << false << "link"
+                                                   << "a link to another file";
+        QTest::newRow("draft pad, edited, named pipe") << true << true << "fifo"
+                                                       << "not a file";
+    }
+    void foreignEntryInPlaceOfFile()
+    {
+        QFETCH(bool, draft);
+        QFETCH(bool, editedHere);
+        QFETCH(QString, entry);
+        QFETCH(QString, notice);
+
+        const QString folder = m_env->resetDataFolder();
+        QTemporaryDir outsideFolder;
+        const QString outside = outsideFolder.filePath("secret.txt");
+        const QByteArray secret("ssh-rsa AAAA outside\n");
+        writeInPlace(outside, secret);
+
+        PadStore store;
+        store.LoadPads();
+        NoteFileWatcher watcher(store);
+        QSignalSpy notices(&watcher, &NoteFileWatcher::notice);
+        DraftPadFile draftFile(folder + "draftpad.txt", folder + "RecycledTasks");
+        FakeEditor editor;
+        QObject owner;
+        TPadEntry* pad = nullptr;
+        QString path;
+        if (draft) {
+            watcher.watchDraftPad(draftFile, editor, &owner);
+            draftFile.save("mine");
+            editor.setText(draftFile.load());
+            path = draftFile.path();
+        } else {
+            pad = &store.AddPadWithText("Shopping", EncodeEditorText("mine"));
+            pad->editor = &editor;
+            store.LoadNoteText(*pad);
+            path = pad->fn;
+        }
+        watcher.start();
+        if (editedHere) {
+            editor.type(" and more");
+            editor.modified = true;
+            if (pad) {
+                store.NoteChanged(*pad);
+            }
+        }
+        const QString expected = editor.content;
+        QVERIFY(QFile::remove(path));
+        const QByteArray encoded = QFile::encodeName(path);
+        if (entry == "fifo") {
+            QVERIFY(::mkfifo(encoded.constData(), 0600) == 0);
+        } else {
+            const QString to = entry == "link" ? outside : outsideFolder.filePath("nothing.txt");
+            QVERIFY(::symlink(QFile::encodeName(to).constData(), encoded.constData()) == 0);
+        }
+
+        watcher.checkNow();
+        if (pad) {
+            // The save that follows an edit goes through the same look first.
+            store.SavePadFile(*pad);
+        }
+
+        QCOMPARE(editor.content, expected);
+        QCOMPARE(EntryKindOf(path), EntryKind::Regular);
+        QCOMPARE(fileText(path), expected);
+        QCOMPARE(fileBytes(outside), secret);
+        QVERIFY(!QFileInfo::exists(outsideFolder.filePath("nothing.txt")));
+        QVERIFY(!store.FindPadByName("Shopping (other copy)") && !store.FindPadByName("Draft pad (other copy)"));
+        const QStringList aside =
+            QDir(QFileInfo(path).absolutePath())
+                .entryList({QFileInfo(path).fileName() + "_*.other-program"}, QDir::Files | QDir::System);
+        QCOMPARE(aside.size(), 1);
+        const QString kept = QFileInfo(path).absolutePath() + u'/' + aside.first();
+        QCOMPARE(EntryKindOf(kept), entry == "fifo" ? EntryKind::Other : EntryKind::Link);
+        QCOMPARE(notices.count(), 1);
+        QVERIFY2(joined(notices).contains(notice), qPrintable(joined(notices)));
+        if (pad) {
+            pad->editor = nullptr;
+        }
+    }
+
+    // A link already in a note's or the draft pad's place when it is opened is set aside unread: the
+    // editor starts empty and says so, and its first save writes a file of its own.
+    void linkFoundWhenOpening_data()
+    {
+        QTest::addColumn<bool>("draft");
+        QTest::newRow("note") << false;
+        QTest::newRow("draft pad") << true;
+    }
+    void linkFoundWhenOpening()
+    {
+        QFETCH(bool, draft);
+        const QString folder = m_env->resetDataFolder();
+        QTemporaryDir outsideFolder;
+        const QString outside = outsideFolder.filePath("secret.txt");
+        writeInPlace(outside, EncodeEditorText("outside text"));
+        const QByteArray before = fileBytes(outside);
+
+        PadStore store;
+        store.LoadPads();
+        FakeEditor editor;
+        DraftPadFile draftFile(folder + "draftpad.txt", folder + "RecycledTasks");
+        TPadEntry& pad = store.AddPadWithText("Shopping", EncodeEditorText("mine"));
+        const QString path = draft ? draftFile.path() : pad.fn;
+        QFile::remove(path);
+        QVERIFY(::symlink(QFile::encodeName(outside).constData(), QFile::encodeName(path).constData()) == 0);
+
+        QString said;
+        if (draft) {
+            editor.setText(draftFile.load(&said));
+            editor.type("typed");
+            draftFile.save(editor.content);
+        } else {
+            pad.editor = &editor;
+            store.LoadNoteText(pad);
+            QVERIFY(pad.loaded);
+            said = m_dialogs->texts().join(" | ");
+            editor.type("typed");
+            QVERIFY(store.SavePadFile(pad));
+            pad.editor = nullptr;
+        }
+        QVERIFY2(said.contains("a link to another file"), qPrintable(said));
+        QCOMPARE(fileText(path), QString("typed"));
+        QCOMPARE(EntryKindOf(path), EntryKind::Regular);
+        QCOMPARE(fileBytes(outside), before);
     }
 
     // A list that has to be rebuilt from the folder's files takes no conflict copy for a note, and leaves it.

@@ -169,7 +169,13 @@ void DraftPadPage::timerKickSaveDraftPadTimer()
 
 void DraftPadPage::LoadDraftPad()
 {
-    const QString text = m_file.load();
+    // A file that cannot be read raises: the caller keeps the draft pad read-only, so nothing is written
+    // over it.
+    QString notice;
+    const QString text = m_file.load(&notice);
+    if (!notice.isEmpty()) {
+        ShowError(notice);
+    }
     m_loading = true;
     DraftPadEditor->setPlainText(text);
     m_loading = false;

@@ -302,6 +302,7 @@ void SearchPanel::notesSearchDone(quint64 generation)
     }
     m_progressTimer.stop();
     QStringList names = m_notesJob->names();
+    const QStringList skipped = m_notesJob->skipped();
     if (!m_renamedWhileSearching.isEmpty() && host.pads) {
         // A note renamed meanwhile took its file away from under the helpers: it is looked at again, and
         // the list keeps the notes' order.
@@ -324,7 +325,7 @@ void SearchPanel::notesSearchDone(quint64 generation)
     }
     m_notesJob.reset();
     m_renamedWhileSearching.clear();
-    m_results.setNotesFound(names);
+    m_results.setNotesFound(names, skipped);
     showNoteResults();
     showNoteNavigation();
     if (m_choosePageWhenDone) {
