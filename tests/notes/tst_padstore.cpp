@@ -13,7 +13,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QByteArray crlf(const QStringList& lines)
@@ -662,6 +666,103 @@ private slots:
         QCOMPARE(twin->FindPadByName("one")->fn, shared);
         QVERIFY(twin->FindPadByName("two")->fn != shared);
         QVERIFY(!twin->FindPadByName("two")->fn.isEmpty());
+    }
+
+    // A file name in the list that would name something outside the notes folder (the folder itself, the
+    // one above, a name cut short by a NUL) is refused and named; the note gets a file of its own there.
+    void unsafeFileNameFromTheList_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("parent folder") << "..";
+        QTest::newRow("the folder itself") << ".";
+        QTest::newRow("parent folder after a path") << "/tmp/notes/..";
+        QTest::newRow("parent folder, Windows path") << "C:\\notes\\..";
+        QTest::newRow("NUL cuts the name short") << QString("..") + QChar(0) + "x.txt";
+    }
+    void unsafeFileNameFromTheList()
+    {
+        QFETCH(QString, fileName);
+        auto store = freshStore();
+        QDir().mkpath(notes());
+        const QByteArray listBytes = crlf(
+            {"[pads Count]", "1", "[pads list]", "Shopping", "[Shopping]", "name=Shopping", "filename=" + fileName});
+        WriteBytesToNewFile(store->paths().padsFile, listBytes);
+        store->LoadPads();
+        TPadEntry* pad = store->FindPadByName("Shopping");
+        QVERIFY(pad);
+        QVERIFY2(m_dialogs->texts().join(" ").contains("not a file name in the notes folder"),
+                 qPrintable(m_dialogs->texts().join(" | ")));
+
+        FakeEditor editor;
+        pad->editor = &editor;
+        store->LoadNoteText(*pad);
+        QVERIFY(pad->loaded);
+        editor.type("milk");
+        QVERIFY(store->SavePadFile(*pad));
+        const QFileInfo file(pad->fn);
+        QCOMPARE(file.absolutePath() + u'/', notes());
+        QVERIFY(file.fileName().startsWith("notepad_"));
+        QCOMPARE(DecodeEditorText(fileBytes(pad->fn)), QString("milk"));
+        pad->editor = nullptr;
+    }
+
+    // A link in the place of the notes folder: nothing is read from where it points or written there.
+    // The link is set aside (said once), a real private folder takes its place, and notes opened and
+    // saved from then on live there.
+    void linkInPlaceOfTheNotesFolder()
+    {
+        auto store = freshStore();
+        QTemporaryDir elsewhere;
+        const QString outsideNote = elsewhere.filePath("notepad_Shopping.txt");
+        SaveLines({"outside"}, outsideNote);
+        const QByteArray outsideBytes = fileBytes(outsideNote);
+        QVERIFY(::symlink(QFile::encodeName(elsewhere.path()).constData(),
+                          QFile::encodeName(ExcludeTrailingSlash(notes())).constData()) == 0);
+        WriteBytesToNewFile(store->paths().padsFile, crlf({"[pads Count]", "1", "[pads list]", "Shopping", "[Shopping]",
+                                                           "name=Shopping", "filename=notepad_Shopping.txt"}));
+        store->LoadPads();
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QVERIFY2(m_dialogs->lastText().contains("was a link to another place"), qPrintable(m_dialogs->lastText()));
+        const QStringList aside = QDir(m_env->dataFolder()).entryList({"ReradAzev_*.other-program"}, QDir::AllEntries);
+        QCOMPARE(aside.size(), 1);
+        QVERIFY(QFileInfo(m_env->dataFolder() + aside.first()).isSymLink());
+
+        TPadEntry* pad = store->FindPadByName("Shopping");
+        FakeEditor editor;
+        pad->editor = &editor;
+        store->LoadNoteText(*pad);
+        QCOMPARE(editor.content, QString());
+        editor.type("mine");
+        QVERIFY(store->SavePadFile(*pad));
+        pad->editor = nullptr;
+        QVERIFY(!QFileInfo(ExcludeTrailingSlash(notes())).isSymLink());
+        struct stat st = {};
+        QVERIFY(::stat(QFile::encodeName(notes()).constData(), &st) == 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0700));
+        QCOMPARE(DecodeEditorText(fileBytes(pad->fn)), QString("mine"));
+        QCOMPARE(fileBytes(outsideNote), outsideBytes);
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"notepad_Shopping.txt"});
+    }
+
+    // The folders the notes make in the data folder are private to the user, whatever the umask.
+    void notesFoldersArePrivate()
+    {
+        auto store = freshStore();
+        store->insaneBackup = true;
+        TPadEntry& pad = store->AddPad();
+        FakeEditor editor;
+        pad.editor = &editor;
+        store->LoadNoteText(pad); // makes the notes folder and an empty file
+        editor.type("one");
+        QVERIFY(store->SavePadFile(pad));
+        editor.type(" two");
+        QVERIFY(store->SavePadFile(pad)); // keeps a backup copy first
+        pad.editor = nullptr;
+        for (const QString& folder : {notes(), store->paths().backupFolder}) {
+            struct stat st = {};
+            QVERIFY2(::stat(QFile::encodeName(folder).constData(), &st) == 0, qPrintable(folder));
+            QCOMPARE(st.st_mode & 0777, mode_t(0700));
+        }
     }
 
     // Deleted notes are nameless: no lookup finds them, so nothing can act on the wrong note.
