@@ -7,9 +7,11 @@
 #include <QStringDecoder>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cstring>
 #include <libical/ical.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -332,9 +334,38 @@ QString repeatRule(const icalrecurrencetype& r, QString& reason)
     return rule;
 }
 
+// The years of the dates the task table stores.
+constexpr int kFirstStoredYear = 1900;
+constexpr int kLastStoredYear = 9999;
+
+bool isStored(const QDateTime& t)
+{
+    return t.date().year() >= kFirstStoredYear && t.date().year() <= kLastStoredYear;
+}
+
+// A duration in seconds, without the overflow of the library's int.
+qint64 durationSeconds(const icaldurationtype& d)
+{
+    const qint64 seconds = qint64(d.weeks) * 7 * 86400 + qint64(d.days) * 86400 + qint64(d.hours) * 3600 +
+                           qint64(d.minutes) * 60 + qint64(d.seconds);
+    return d.is_neg ? -seconds : seconds;
+}
+
 CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList& notes)
 {
     CalendarTask task;
+    QString label;
+    // A date outside the years the task table stores is left out, and said.
+    const auto stored = [&](const QDateTime& t, const char* what) {
+        if (!t.isValid() || isStored(t)) {
+            return t;
+        }
+        notes << QStringLiteral("%1: the %2 %3 lies outside the years %4 to %5; imported without it")
+                     .arg(label, QLatin1String(what), t.date().toString(Qt::ISODate))
+                     .arg(kFirstStoredYear)
+                     .arg(kLastStoredYear);
+        return QDateTime();
+    };
     task.uid = oneLine(text(icalcomponent_get_uid(todo)));
     if (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY)) {
         task.summary = oneLine(text(icalproperty_get_summary(p)));
@@ -350,23 +381,27 @@ CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList&
         const int priority = icalproperty_get_priority(p);
         task.priority = priority >= 1 && priority <= 9 ? priority : 0;
     }
-    const QString label = task.summary.isEmpty() ? QStringLiteral("a task without summary")
-                                                 : QStringLiteral("\"%1\"").arg(task.summary.left(60));
+    const QString labelText = task.summary.isEmpty() ? QStringLiteral("a task without summary")
+                                                     : QStringLiteral("\"%1\"").arg(task.summary.left(60));
+    label = labelText;
     // Lines the library could not read are replaced by X-LIC-ERROR lines naming them.
     for (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_XLICERROR_PROPERTY); p;
          p = icalcomponent_get_next_property(todo, ICAL_XLICERROR_PROPERTY)) {
         notes << QStringLiteral("%1: a line cannot be read and was left out (%2)")
                      .arg(label, oneLine(text(icalproperty_get_xlicerror(p))).left(200));
     }
-    task.created = dateProperty(todo, ICAL_CREATED_PROPERTY, calendar);
+    task.created = stored(dateProperty(todo, ICAL_CREATED_PROPERTY, calendar), "entry date");
     task.due = dateProperty(todo, ICAL_DUE_PROPERTY, calendar, &task.dueAllDay);
-    if (!task.due.isValid()) {
+    if (task.due.isValid() && !isStored(task.due)) {
+        task.due = stored(task.due, "due date");
+        task.dueAllDay = false;
+    } else if (!task.due.isValid()) {
         task.dueAllDay = false;
         if (icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY)) {
             notes << QStringLiteral("%1: the due date cannot be read; imported without it").arg(label);
         }
     }
-    task.completed = dateProperty(todo, ICAL_COMPLETED_PROPERTY, calendar);
+    task.completed = stored(dateProperty(todo, ICAL_COMPLETED_PROPERTY, calendar), "completion date");
     icalproperty* status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
     icalproperty* percent = icalcomponent_get_first_property(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
     const bool done = (status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED) ||
@@ -374,8 +409,11 @@ CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList&
     if (!task.completed.isValid() && done) {
         // Some programs mark a task done without saying when: the last change is the best guess.
         task.completed = dateProperty(todo, ICAL_LASTMODIFIED_PROPERTY, calendar);
-        if (!task.completed.isValid()) {
+        if (!task.completed.isValid() || !isStored(task.completed)) {
             task.completed = dateProperty(todo, ICAL_DTSTAMP_PROPERTY, calendar);
+        }
+        if (task.completed.isValid() && !isStored(task.completed)) {
+            task.completed = QDateTime();
         }
         if (!task.completed.isValid()) {
             task.completed = task.created.isValid() ? task.created : QDateTime::currentDateTime();
@@ -399,8 +437,9 @@ CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList&
             continue;
         }
         const icaltriggertype trigger = icalproperty_get_trigger(p);
+        const qsizetype notesBefore = notes.size();
         if (!icaltime_is_null_time(trigger.time)) {
-            task.remind = localTime(trigger.time, p, calendar);
+            task.remind = stored(localTime(trigger.time, p, calendar), "reminder");
         } else {
             icalparameter* related = icalproperty_get_first_parameter(p, ICAL_RELATED_PARAMETER);
             const bool fromEnd = related && icalparameter_get_related(related) == ICAL_RELATED_END;
@@ -408,15 +447,16 @@ CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList&
             if (!base.isValid()) {
                 base = task.due;
             }
-            const int seconds = icaldurationtype_as_int(trigger.duration);
             if (base.isValid()) {
-                task.remind = base.addSecs(seconds);
+                task.remind = stored(base.addSecs(durationSeconds(trigger.duration)), "reminder");
             }
         }
         if (task.remind.isValid()) {
             break;
         }
-        notes << QStringLiteral("%1: the reminder has no time to go by; imported without it").arg(label);
+        if (notes.size() == notesBefore) {
+            notes << QStringLiteral("%1: the reminder has no time to go by; imported without it").arg(label);
+        }
         break;
     }
     return task;
@@ -463,6 +503,438 @@ icaltimetype dateOnly(const QDate& d)
     out.is_date = 1;
     return out;
 }
+
+// ---- the text handed to the library
+//
+// The library's reader slows down with the square of a physical line's length, takes time in proportion
+// to the parameters times the length of a line and to the values times the length of a list, and expands
+// the rules of a time zone change by change from the zone's start. So the text is prepared first, in one
+// pass: lines are unfolded, only the properties read here are kept, over-long and over-complex lines are
+// cut or left out, bad bytes are replaced, the rules of a time zone are checked against a budget of
+// changes, and every line is folded again into short physical lines.
+
+// A content line longer than this is cut (a text) or left out (anything else).
+constexpr qsizetype kMaxLineBytes = 1024 * 1024;
+// A property's name and parameters.
+constexpr qsizetype kMaxHeadBytes = 1024;
+constexpr int kMaxParameters = 16;
+// The values of an RDATE list kept from one line.
+constexpr int kMaxListValues = 64;
+// A number of a duration (weeks, days, hours, minutes, seconds) with more digits overflows the library.
+constexpr int kMaxDurationDigits = 9;
+// The changes of offset that the rules of all time zones of a file may make up to the year 9999.
+constexpr qint64 kZoneChangeBudget = 1000 * 1000;
+constexpr int kLastZoneYear = 10000;
+
+// The properties read from a calendar; every other line is left out before the library sees it.
+bool isRead(QByteArrayView name)
+{
+    static const QSet<QByteArray> read{
+        "UID",       "SUMMARY",      "DESCRIPTION",      "CATEGORIES",    "PRIORITY", "CREATED", "DUE",     "DTSTART",
+        "COMPLETED", "STATUS",       "PERCENT-COMPLETE", "LAST-MODIFIED", "DTSTAMP",  "RRULE",   "TRIGGER", "ACTION",
+        "TZID",      "TZOFFSETFROM", "TZOFFSETTO",       "TZNAME",        "RDATE",    "VERSION", "PRODID"};
+    return read.contains(name.toByteArray());
+}
+
+bool isTextProperty(QByteArrayView name)
+{
+    return name == "SUMMARY" || name == "DESCRIPTION";
+}
+
+// The position of the ':' that ends a line's name and parameters (quoted parameter values may hold
+// one), or -1.
+qsizetype valueStart(QByteArrayView line, int* parameters)
+{
+    bool quoted = false;
+    *parameters = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && c == ';') {
+            ++*parameters;
+        } else if (!quoted && c == ':') {
+            return i;
+        }
+    }
+    return -1;
+}
+
+// The end of the first n values of a comma-separated list (a backslash escapes the next character).
+qsizetype endOfValues(QByteArrayView value, int n)
+{
+    int seen = 0;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\') {
+            ++i;
+        } else if (value[i] == ',' && ++seen == n) {
+            return i;
+        }
+    }
+    return value.size();
+}
+
+// A cut that splits neither a UTF-8 sequence nor a backslash escape.
+qsizetype safeCut(QByteArrayView line, qsizetype at)
+{
+    while (at > 0 && (static_cast<unsigned char>(line[at]) & 0xC0) == 0x80) {
+        --at;
+    }
+    qsizetype backslashes = 0;
+    while (at - backslashes > 0 && line[at - backslashes - 1] == '\\') {
+        ++backslashes;
+    }
+    return backslashes % 2 ? at - 1 : at;
+}
+
+// A DURATION value the library reads without overflow: [+-]P, then numbers of at most
+// kMaxDurationDigits digits, each followed by W, D, T, H, M or S.
+bool isSafeDuration(QByteArrayView value)
+{
+    qsizetype i = 0;
+    if (i < value.size() && (value[i] == '+' || value[i] == '-')) {
+        ++i;
+    }
+    if (i >= value.size() || (value[i] != 'P' && value[i] != 'p')) {
+        return false;
+    }
+    int digits = 0;
+    for (++i; i < value.size(); ++i) {
+        const char c = value[i];
+        if (c >= '0' && c <= '9') {
+            if (++digits > kMaxDurationDigits) {
+                return false;
+            }
+        } else {
+            digits = 0;
+        }
+    }
+    return true;
+}
+
+int leadingYear(QByteArrayView value)
+{
+    if (value.size() < 4) {
+        return 0;
+    }
+    int year = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (value[i] < '0' || value[i] > '9') {
+            return 0;
+        }
+        year = year * 10 + (value[i] - '0');
+    }
+    return year;
+}
+
+// At most how many changes of offset a time zone's RRULE makes from the observance's first year up to
+// the year 9999; -1 for a rule this program does not let the library expand (repeating more often
+// than monthly, or by the hour, minute or second, the day of the year or the week number).
+qint64 zoneRuleChanges(QByteArrayView rule, int startYear)
+{
+    QByteArray freq;
+    qint64 count = -1;
+    int untilYear = kLastZoneYear;
+    int months = 0;
+    int monthDays = 0;
+    int days = 0;
+    for (const QByteArray& part : rule.toByteArray().split(';')) {
+        const qsizetype eq = part.indexOf('=');
+        const QByteArray key = part.left(eq).trimmed().toUpper();
+        const QByteArray value = eq < 0 ? QByteArray() : part.mid(eq + 1).trimmed().toUpper();
+        const int values = int(value.count(',')) + 1;
+        if (key == "FREQ") {
+            freq = value;
+        } else if (key == "COUNT") {
+            bool ok = false;
+            count = value.left(12).toLongLong(&ok);
+            if (!ok || count < 0) {
+                count = -1;
+            }
+        } else if (key == "UNTIL") {
+            untilYear = std::min(leadingYear(value), kLastZoneYear);
+        } else if (key == "BYMONTH") {
+            months = values;
+        } else if (key == "BYMONTHDAY") {
+            monthDays = values;
+        } else if (key == "BYDAY") {
+            // A day with a position ("-1SU") is one day a month; a bare weekday is up to five.
+            for (const QByteArray& day : value.split(',')) {
+                days += day.size() > 2 ? 1 : 5;
+            }
+        } else if (key == "BYSECOND" || key == "BYMINUTE" || key == "BYHOUR" || key == "BYYEARDAY" ||
+                   key == "BYWEEKNO") {
+            return -1;
+        }
+    }
+    if (freq != "YEARLY" && freq != "MONTHLY") {
+        return -1;
+    }
+    const qint64 perMonth = monthDays > 0 ? monthDays : days > 0 ? days : 1;
+    const qint64 monthsPerYear = freq == "MONTHLY" ? 12 : months > 0 ? months : monthDays > 0 || days > 0 ? 12 : 1;
+    const qint64 perYear = perMonth * monthsPerYear;
+    if (perYear > 31) {
+        return -1;
+    }
+    qint64 changes = perYear * std::max(0, untilYear - std::max(0, startYear) + 1);
+    if (count >= 0) {
+        changes = std::min(changes, count);
+    }
+    return changes;
+}
+
+struct Prepared
+{
+    QByteArray text;
+    bool tooDeep = false;
+    bool cutShort = false; // components left open were closed
+};
+
+class Preparer
+{
+public:
+    explicit Preparer(QStringList& problems) : m_problems(problems) {}
+
+    Prepared run(QByteArrayView content)
+    {
+        m_out.reserve(content.size() + content.size() / 16);
+        QByteArray logical;
+        int logicalLine = 0;
+        bool overlong = false;
+        int number = 0;
+        for (qsizetype start = 0; start < content.size() && !m_prepared.tooDeep;) {
+            qsizetype end = content.indexOf('\n', start);
+            end = end < 0 ? content.size() : end;
+            QByteArrayView physical = content.sliced(start, end - start);
+            start = end + 1;
+            ++number;
+            if (physical.endsWith('\r')) {
+                physical.chop(1);
+            }
+            if (!physical.isEmpty() && (physical[0] == ' ' || physical[0] == '\t') && logicalLine > 0) {
+                // A continuation: kept only up to a little more than a line may hold.
+                const qsizetype room = kMaxLineBytes + 1 - logical.size();
+                if (physical.size() - 1 > room) {
+                    overlong = true;
+                }
+                if (room > 0) {
+                    logical += physical.sliced(1, std::min(room, physical.size() - 1));
+                }
+                continue;
+            }
+            if (logicalLine > 0) {
+                line(logical, logicalLine, overlong);
+            }
+            logical = physical.size() <= kMaxLineBytes + 1 ? physical.toByteArray()
+                                                           : physical.first(kMaxLineBytes + 1).toByteArray();
+            overlong = physical.size() > kMaxLineBytes + 1;
+            logicalLine = number;
+        }
+        if (logicalLine > 0 && !m_prepared.tooDeep) {
+            line(logical, logicalLine, overlong);
+        }
+        if (m_prepared.tooDeep) {
+            return std::move(m_prepared);
+        }
+        if (m_observance) {
+            endObservance();
+        }
+        if (m_badLines > 0) {
+            m_problems << QStringLiteral("%1 held bytes that are no UTF-8 text (or a NUL); they were read with "
+                                         "\ufffd in their place.")
+                              .arg(m_badLines == 1 ? QStringLiteral("A line")
+                                                   : QStringLiteral("%1 lines").arg(m_badLines));
+        }
+        if (!m_open.isEmpty()) {
+            m_prepared.cutShort = true;
+            while (!m_open.isEmpty()) {
+                put(QByteArray("END:" + m_open.takeLast()));
+            }
+        }
+        m_prepared.text = std::move(m_out);
+        return std::move(m_prepared);
+    }
+
+private:
+    void line(QByteArray& logical, int number, bool overlong)
+    {
+        if (!logical.trimmed().isEmpty()) {
+            content(logical, number, overlong || logical.size() > kMaxLineBytes);
+        }
+    }
+
+    void content(QByteArray& logical, int number, bool overlong)
+    {
+        qsizetype nameEnd = 0;
+        while (nameEnd < logical.size() && logical[nameEnd] != ';' && logical[nameEnd] != ':') {
+            ++nameEnd;
+        }
+        const QByteArray name = logical.left(std::min<qsizetype>(nameEnd, 64)).trimmed().toUpper();
+        const bool boundary = name == "BEGIN" || name == "END";
+        if (!boundary && !isRead(name)) {
+            return;
+        }
+        const QByteArrayView view(logical);
+        if (view.contains('\0') || !view.isValidUtf8()) {
+            ++m_badLines;
+            QString decoded = QString::fromUtf8(logical);
+            decoded.replace(QChar(0), QChar(QChar::ReplacementCharacter));
+            logical = decoded.toUtf8();
+        }
+        int parameters = 0;
+        const qsizetype colon = valueStart(logical, &parameters);
+        if (boundary) {
+            component(name == "BEGIN", logical.trimmed());
+            return;
+        }
+        const QString where = QStringLiteral("Line %1").arg(number);
+        if (colon < 0) {
+            m_problems << QStringLiteral("%1: the %2 line has no value and was left out.")
+                              .arg(where, QString::fromLatin1(name));
+            return;
+        }
+        if (colon > kMaxHeadBytes || parameters > kMaxParameters) {
+            m_problems << QStringLiteral("%1: the %2 line has more parameters than a calendar needs and was left "
+                                         "out.")
+                              .arg(where, QString::fromLatin1(name));
+            return;
+        }
+        if (overlong) {
+            if (!isTextProperty(name)) {
+                m_problems << QStringLiteral("%1: the %2 line is longer than %3 MB and was left out.")
+                                  .arg(where, QString::fromLatin1(name))
+                                  .arg(kMaxLineBytes / (1024 * 1024));
+                return;
+            }
+            logical.truncate(safeCut(logical, std::min(logical.size(), kMaxLineBytes)));
+            m_problems << QStringLiteral("%1: the %2 is longer than %3 MB; only its first %3 MB were read.")
+                              .arg(where, QString::fromLatin1(name))
+                              .arg(kMaxLineBytes / (1024 * 1024));
+        }
+        const QByteArrayView value = QByteArrayView(logical).sliced(colon + 1);
+        if (name == "CATEGORIES") {
+            // Only the first category is read; the library would make a property of each value.
+            logical.truncate(colon + 1 + endOfValues(value, 1));
+        } else if (name == "RDATE") {
+            const qsizetype kept = endOfValues(value, kMaxListValues);
+            if (kept < value.size()) {
+                m_problems << QStringLiteral("%1: only the first %2 dates of the RDATE list were read.")
+                                  .arg(where)
+                                  .arg(kMaxListValues);
+                logical.truncate(colon + 1 + kept);
+            }
+        } else if (name == "TRIGGER" &&
+                   !QByteArrayView(logical).first(colon).toByteArray().toUpper().contains("VALUE=DATE-TIME")) {
+            if (!isSafeDuration(value.trimmed())) {
+                m_problems << QStringLiteral("%1: the reminder's time before or after the due date is out of range; "
+                                             "it was left out.")
+                                  .arg(where);
+                return;
+            }
+        }
+        if (m_observance) {
+            if (m_open.size() == m_observanceDepth) {
+                if (name == "RRULE") {
+                    m_rules << QByteArrayView(logical).sliced(colon + 1).toByteArray();
+                    return;
+                }
+                if (name == "DTSTART") {
+                    m_startYear = leadingYear(QByteArrayView(logical).sliced(colon + 1).trimmed());
+                }
+            }
+        } else if (name == "TZID" && !m_open.isEmpty() && m_open.last() == "VTIMEZONE") {
+            m_zone = QString::fromUtf8(logical.mid(colon + 1).trimmed().left(80));
+        }
+        put(logical);
+    }
+
+    void component(bool begin, const QByteArray& line)
+    {
+        const QByteArray name = line.mid(line.indexOf(':') + 1).trimmed().toUpper();
+        if (begin) {
+            if (m_open.size() >= kMaxNesting) {
+                m_prepared.tooDeep = true;
+                return;
+            }
+            if (!m_observance && (name == "STANDARD" || name == "DAYLIGHT") && m_open.contains("VTIMEZONE")) {
+                m_observance = true;
+                m_observanceDepth = int(m_open.size()) + 1;
+                m_startYear = 0;
+                m_rules.clear();
+                put(line);
+                m_outBeforeObservance = std::exchange(m_out, QByteArray());
+            } else {
+                put(line);
+            }
+            if (name == "VTIMEZONE") {
+                m_zone.clear();
+            }
+            m_open.append(name);
+            return;
+        }
+        put(line);
+        if (!m_open.isEmpty()) {
+            m_open.removeLast();
+        }
+        if (m_observance && m_open.size() < m_observanceDepth) {
+            endObservance();
+        }
+    }
+
+    // The observance's rules go out when they are within the budget, else they are left out: the
+    // observance then holds from its start on (a fixed offset).
+    void endObservance()
+    {
+        const QByteArray observance = std::exchange(m_out, std::move(m_outBeforeObservance));
+        m_observance = false;
+        const QString zone = m_zone.isEmpty() ? QStringLiteral("a time zone") : u'"' + m_zone + u'"';
+        for (const QByteArray& rule : std::as_const(m_rules)) {
+            const qint64 changes = zoneRuleChanges(rule, m_startYear);
+            if (changes < 0) {
+                m_problems << QStringLiteral("The time zone %1 changes its offset by the rule \"%2\", more often "
+                                             "than this program follows; its times are read with a fixed offset.")
+                                  .arg(zone, QString::fromUtf8(rule.left(80)));
+            } else if (m_zoneChanges + changes > kZoneChangeBudget) {
+                m_problems << QStringLiteral("The time zones of the file change their offsets more often than this "
+                                             "program follows; the times of %1 are read with a fixed offset.")
+                                  .arg(zone);
+            } else {
+                m_zoneChanges += changes;
+                put(QByteArray("RRULE:" + rule));
+            }
+        }
+        m_out += observance;
+    }
+
+    // A logical line folded into physical lines of at most 75 octets.
+    void put(QByteArrayView logical)
+    {
+        qsizetype pos = 0;
+        qsizetype limit = 75;
+        while (logical.size() - pos > limit) {
+            m_out += logical.sliced(pos, limit);
+            m_out += "\r\n ";
+            pos += limit;
+            limit = 74;
+        }
+        m_out += logical.sliced(pos);
+        m_out += "\r\n";
+    }
+
+    QStringList& m_problems;
+    Prepared m_prepared;
+    QByteArray m_out;
+    QList<QByteArray> m_open;
+    int m_badLines = 0;
+    // The time zone observance being read: its lines wait until its end decides about its rules.
+    bool m_observance = false;
+    int m_observanceDepth = 0;
+    int m_startYear = 0;
+    QList<QByteArray> m_rules;
+    QByteArray m_outBeforeObservance;
+    QString m_zone;
+    qint64 m_zoneChanges = 0;
+};
 } // namespace
 
 CalendarRead ReadCalendar(const QByteArray& bytes)
@@ -476,53 +948,28 @@ CalendarRead ReadCalendar(const QByteArray& bytes)
                              .arg(kMaxCalendarFileSize / (1024 * 1024));
         return read;
     }
-    QByteArray content = bytes;
+    QByteArrayView content(bytes);
     if (content.startsWith("\xEF\xBB\xBF")) {
-        content.remove(0, 3);
+        content = content.sliced(3);
     }
-    // The parser stops at the first NUL; no text of a calendar holds one.
-    content.replace('\0', ' ');
     if (!content.trimmed().startsWith("BEGIN:")) {
         read.problems << QStringLiteral("The file is no iCalendar file (it does not start with \"BEGIN:VCALENDAR\").");
         return read;
     }
-    // Components left open (a file cut short) are closed, so that the tasks before the cut are
-    // read; components nested deeper than any calendar needs are refused.
-    // The lines are looked at in place: only a component's name is copied.
-    QList<QByteArray> open;
-    const auto startsWithWord = [](QByteArrayView line, QByteArrayView word) {
-        return line.size() >= word.size() && qstrnicmp(line.data(), word.data(), word.size()) == 0;
-    };
-    for (qsizetype start = 0; start < content.size();) {
-        qsizetype end = content.indexOf('\n', start);
-        if (end < 0) {
-            end = content.size();
-        }
-        const QByteArrayView line = QByteArrayView(content).sliced(start, end - start).trimmed();
-        start = end + 1;
-        if (startsWithWord(line, "BEGIN:")) {
-            open.append(line.sliced(6).toByteArray().toUpper());
-            if (open.size() > kMaxNesting) {
-                read.problems << QStringLiteral("The file nests components more than %1 deep; it is no calendar "
-                                                "this program can read. Nothing was read.")
-                                     .arg(kMaxNesting);
-                return read;
-            }
-        } else if (startsWithWord(line, "END:") && !open.isEmpty()) {
-            open.removeLast();
-        }
+    // Components nested deeper than any calendar needs are refused; components left open (a file
+    // cut short) are closed, so that the tasks before the cut are read.
+    const Prepared prepared = Preparer(read.problems).run(content);
+    if (prepared.tooDeep) {
+        read.problems = QStringList{QStringLiteral("The file nests components more than %1 deep; it is no calendar "
+                                                   "this program can read. Nothing was read.")
+                                        .arg(kMaxNesting)};
+        return read;
     }
-    if (!open.isEmpty()) {
+    if (prepared.cutShort) {
         read.problems << QStringLiteral("The file ends in the middle of a calendar (it may have been cut short); the "
                                         "last task read may be incomplete.");
-        if (!content.endsWith('\n')) {
-            content += "\r\n";
-        }
-        while (!open.isEmpty()) {
-            content += "END:" + open.takeLast() + "\r\n";
-        }
     }
-    ComponentPtr root(icalparser_parse_string(content.constData()));
+    ComponentPtr root(icalparser_parse_string(prepared.text.constData()));
     icalerror_clear_errno();
     if (!root) {
         read.problems << QStringLiteral("The file is no iCalendar file that can be read.");

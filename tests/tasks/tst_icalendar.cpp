@@ -235,7 +235,7 @@ private slots:
                                              "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:a\r\nSUMMARY:A\r\nDUE:20240101\r\n")
                                       << 1 << true;
         QTest::newRow("nested too deep") << QByteArray("BEGIN:VCALENDAR\r\n").repeated(100000) << 0 << true;
-        QTest::newRow("a NUL inside") << calendarWith(QByteArray("DESCRIPTION:a\0b\r\n", 17)) << 1 << false;
+        QTest::newRow("a NUL inside") << calendarWith(QByteArray("DESCRIPTION:a\0b\r\n", 17)) << 1 << true;
         QTest::newRow("unknown components nested")
             << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:X-A\r\nBEGIN:X-B\r\nBEGIN:VTODO\r\nSUMMARY:deep\r\nEND:VTODO\r\n"
                           "END:X-B\r\nEND:X-A\r\nEND:VCALENDAR\r\n")
@@ -262,7 +262,165 @@ private slots:
         for (const CalendarTask& t : read.tasks) {
             QVERIFY(t.priority >= 0 && t.priority <= 9);
             QVERIFY(!t.summary.contains(u'\0'));
+            QVERIFY(!t.notes.contains(u'\0'));
         }
+    }
+
+    // Bytes that are no UTF-8 text and NULs become U+FFFD in every field, the task comes in, and the
+    // replacement is said once.
+    void badBytesAreReplaced()
+    {
+        const CalendarRead read = ReadCalendar(
+            calendarWith(QByteArray("CATEGORIES:Ho\0me,Work\r\nDESCRIPTION:a\xff\xfe b\r\nLOCATION:\xc3\r\n", 54)));
+        QCOMPARE(read.tasks.size(), 1);
+        const CalendarTask& t = read.tasks.first();
+        QCOMPARE(t.category, QStringLiteral("Ho\ufffdme"));
+        QCOMPARE(t.notes, QStringLiteral("a\ufffd\ufffd b"));
+        QVERIFY2(read.problems.size() == 1, qPrintable(read.problems.join(u'\n')));
+        QVERIFY2(read.problems.first().contains(u"2 lines"), qPrintable(read.problems.first()));
+    }
+
+    // Lines longer than a calendar needs: a text is cut at 1 MB (never inside a character or an escape)
+    // and said, any other line is left out and said, and so is a line of more parameters than a calendar
+    // uses. The library's reader, slow with the square of a line's length, never sees such a line.
+    // Long ordinary texts come in whole.
+    void longLines_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<int>("summary");
+        QTest::addColumn<int>("notes");
+        QTest::addColumn<bool>("due");
+        QTest::addColumn<QString>("problem"); // a word of the one problem; empty for none
+
+        const int mb = 1024 * 1024;
+        QTest::newRow("summary of 3 MB") << "SUMMARY:" + QByteArray(3 * mb, 'x') << mb - 8 << 0 << false << "SUMMARY";
+        QByteArray folded = "DESCRIPTION:";
+        for (int i = 0; i < 3 * mb / 74; ++i) {
+            folded += QByteArray(74, 'y') + "\r\n ";
+        }
+        folded += 'y';
+        QTest::newRow("description of 3 MB, folded")
+            << "SUMMARY:s\r\n" + folded << 1 << mb - 12 << false << "DESCRIPTION";
+        QTest::newRow("cut before an escape")
+            << "SUMMARY:" + QByteArray(mb - 9, 'x') + "\\n" + QByteArray(9, 'x') << mb - 9 << 0 << false << "SUMMARY";
+        QTest::newRow("cut inside a character")
+            << "SUMMARY:x" + QString(mb, QChar(0xe9)).toUtf8() << 1 + (mb - 10) / 2 << 0 << false << "SUMMARY";
+        QTest::newRow("description of 64 KB")
+            << "SUMMARY:s\r\nDESCRIPTION:" + QString(32 * 1024, QChar(0xe9)).toUtf8() << 1 << 32 * 1024 << false << "";
+        QTest::newRow("due date of 2 MB")
+            << "SUMMARY:s\r\nDUE:20240101T100000Z" + QByteArray(2 * mb, '0') << 1 << 0 << false << "DUE";
+        QTest::newRow("many parameters") << "SUMMARY:s\r\nDUE" + QByteArray(";X-A=1").repeated(100) +
+                                                ":20240101T100000Z"
+                                         << 1 << 0 << false << "parameters";
+        QTest::newRow("a few parameters") << QByteArray("SUMMARY;LANGUAGE=en;X-A=\"a:b;c\":s\r\nDUE;VALUE=DATE-TIME:"
+                                                        "20240101T100000Z")
+                                          << 1 << 0 << true << "";
+    }
+    void longLines()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(int, summary);
+        QFETCH(int, notes);
+        QFETCH(bool, due);
+        QFETCH(QString, problem);
+        const CalendarRead read =
+            ReadCalendar("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:u\r\n" + lines + "\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+        QCOMPARE(read.tasks.size(), 1);
+        const CalendarTask& t = read.tasks.first();
+        QCOMPARE(t.summary.size(), summary);
+        QCOMPARE(t.notes.size(), notes);
+        QCOMPARE(t.due.isValid(), due);
+        QVERIFY(!t.summary.contains(QChar::ReplacementCharacter) && !t.summary.endsWith(u'\\'));
+        if (problem.isEmpty()) {
+            QVERIFY2(read.problems.isEmpty(), qPrintable(read.problems.join(u'\n')));
+        } else {
+            QCOMPARE(read.problems.size(), 1);
+            QVERIFY2(read.problems.first().contains(problem), qPrintable(read.problems.first()));
+        }
+    }
+
+    // A time zone's own rules are expanded by the library change by change from the zone's start: a
+    // rule that changes more often than monthly, or more changes than the budget, is not followed and
+    // the zone's fixed offset is used (and said). Ordinary yearly rules are followed.
+    void timeZoneRulesAreBounded_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<bool>("problem");
+
+        const auto fixed = [](const QByteArray& rule) -> QByteArray {
+            return "BEGIN:STANDARD\r\nDTSTART:16010101T000000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\n"
+                   "RRULE:" +
+                   rule + "\r\nEND:STANDARD\r\n";
+        };
+        QTest::newRow("every second") << fixed("FREQ=SECONDLY") << "2024-07-01T11:00:00Z" << true;
+        QTest::newRow("every minute") << fixed("FREQ=MINUTELY;INTERVAL=1") << "2024-07-01T11:00:00Z" << true;
+        QTest::newRow("hourly, a huge count") << fixed("FREQ=HOURLY;COUNT=999999999") << "2024-07-01T11:00:00Z" << true;
+        QTest::newRow("daily") << fixed("FREQ=DAILY") << "2024-07-01T11:00:00Z" << true;
+        QTest::newRow("yearly at every hour")
+            << fixed("FREQ=YEARLY;BYHOUR=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23")
+            << "2024-07-01T11:00:00Z" << true;
+        QTest::newRow("yearly, a huge count")
+            << fixed("FREQ=YEARLY;COUNT=99999999999") << "2024-07-01T11:00:00Z" << false;
+        QTest::newRow("more changes than the budget")
+            << QByteArray("BEGIN:DAYLIGHT\r\nDTSTART:00010101T000000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0100\r\n"
+                          "RRULE:FREQ=MONTHLY;BYMONTHDAY=1,2\r\nEND:DAYLIGHT\r\n")
+                   .repeated(50)
+            << "2024-07-01T11:00:00Z" << true;
+        QTest::newRow("summer time")
+            << QByteArray("BEGIN:DAYLIGHT\r\nDTSTART:16010325T020000\r\nTZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\n"
+                          "RRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\nEND:DAYLIGHT\r\nBEGIN:STANDARD\r\n"
+                          "DTSTART:16011028T030000\r\nTZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\n"
+                          "RRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\nEND:STANDARD\r\n")
+            << "2024-07-01T10:00:00Z" << false;
+    }
+    void timeZoneRulesAreBounded()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, due);
+        QFETCH(bool, problem);
+        const CalendarRead read = ReadCalendar("BEGIN:VCALENDAR\r\nBEGIN:VTIMEZONE\r\nTZID:Test Zone\r\n" + zone +
+                                               "END:VTIMEZONE\r\nBEGIN:VTODO\r\nUID:z\r\nSUMMARY:Zoned\r\n"
+                                               "DUE;TZID=Test Zone:20240701T120000\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+        QCOMPARE(read.tasks.size(), 1);
+        QCOMPARE(moment(read.tasks.first().due), due);
+        QVERIFY2(read.problems.isEmpty() != problem, qPrintable(read.problems.join(u'\n')));
+    }
+
+    // Dates outside the years the task table stores, and reminders whose distance from the due date
+    // overflows, are left out and said; the task comes in.
+    void datesOutOfRange_data()
+    {
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<bool>("problem");
+
+        const auto alarm = [](const QByteArray& trigger) -> QByteArray {
+            return "DUE:20240301T120000Z\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n" + trigger + "\r\nEND:VALARM\r\n";
+        };
+        const QString due = QStringLiteral("due 2024-03-01T12:00:00Z");
+        QTest::newRow("an hour before") << alarm("TRIGGER:-PT1H") << due + " | remind 2024-03-01T11:00:00Z" << false;
+        QTest::newRow("1000 days after the end")
+            << alarm("TRIGGER;RELATED=END:P1000D") << due + " | remind 2026-11-26T12:00:00Z" << false;
+        QTest::newRow("100000 weeks before") << alarm("TRIGGER:-P100000W") << due + " | remind -" << true;
+        QTest::newRow("more digits than an int") << alarm("TRIGGER:-P99999999999W") << due + " | remind -" << true;
+        QTest::newRow("a moment in 1800")
+            << alarm("TRIGGER;VALUE=DATE-TIME:18000101T000000Z") << due + " | remind -" << true;
+        QTest::newRow("due in 1899") << QByteArray("DUE:18991231T120000Z\r\n") << "due - | remind -" << true;
+        QTest::newRow("created in the year 1")
+            << QByteArray("CREATED:00010101T000000Z\r\n") << "due - | remind -" << true;
+    }
+    void datesOutOfRange()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QString, task);
+        QFETCH(bool, problem);
+        const CalendarRead read = ReadCalendar(calendarWith(lines));
+        QCOMPARE(read.tasks.size(), 1);
+        const CalendarTask& t = read.tasks.first();
+        QVERIFY(!t.created.isValid() || t.created.date().year() >= 1900);
+        QCOMPARE(describe(t).section(QStringLiteral(" | "), 4, 5), task);
+        QVERIFY2(read.problems.isEmpty() != problem, qPrintable(read.problems.join(u'\n')));
     }
 
     // An import keeps no memory once it is done: a file of many unreadable alarm lines used to
