@@ -225,7 +225,7 @@ int RunApplication(int argc, char* argv[])
             window.requestExit();
         }
     });
-    installTerminateHandler(&window, [&window] { window.requestExit(); });
+    installTerminateHandler(&window, [&window] { window.terminate(); });
     g_onDisplayLost = [&window, &instance] {
         qCWarning(lcApp) << "the display connection is lost: saving and ending";
         window.closeWithoutDisplay();

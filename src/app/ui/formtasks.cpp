@@ -489,6 +489,21 @@ void TFormTasks::requestExit()
     close();
 }
 
+void TFormTasks::terminate()
+{
+    // A signal to end (SIGTERM, the terminal gone) ends the process whatever is on screen: no message
+    // waits for an answer from then on (the report of the close goes to the log, the unsaved text to
+    // the recovery folder), and a box left open, the close report of an earlier exit included, is
+    // closed so its event loop lets the exit through.
+    m_terminating = true;
+    closeLeftoverDialogs();
+    if (m_closed) {
+        QApplication::quit();
+        return;
+    }
+    requestExit();
+}
+
 void TFormTasks::escape()
 {
     // Esc in the search box takes back the search before anything else.
@@ -610,7 +625,9 @@ void TFormTasks::closeEvent(QCloseEvent* event)
     }
     m_closed = true;
     const QString report = runCloseWork();
-    if (!report.isEmpty()) {
+    if (!report.isEmpty() && m_terminating) {
+        qWarning().noquote() << report;
+    } else if (!report.isEmpty()) {
         ShowError(report);
     }
     event->accept();

@@ -105,6 +105,8 @@ public:
     void showFromTray();
     // The real exit: set the exit-requested flag and close the window.
     void requestExit();
+    // The exit a signal asks for: as requestExit, but nothing waits for an answer on screen.
+    void terminate();
     // The second-instance hand-over: show and bring to the front; the tray icon stays as it is.
     void bringToFront();
     // Esc: the first matching rule of the floating panels, the tray, minimising.
@@ -312,4 +314,6 @@ private:
     bool m_firstShowDone = false;
     bool m_databaseErrorShown = false;
     bool m_closed = false;
+    // Ending on a signal: no message box may hold the exit.
+    bool m_terminating = false;
 };
