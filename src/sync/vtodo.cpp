@@ -368,21 +368,49 @@ std::optional<int> PriorityOfSortOrder(qint64 sortOrder)
 ParsedTodo ParseTodo(const QByteArray& ics)
 {
     ParsedTodo parsed;
-    const CalendarRead read = ReadCalendar(ics);
+    const QList<ContentLine> lines = splitLines(ics);
+    // The calendar reader gets the text without the VTODOs after the first: a resource of thousands
+    // of them is read as fast as one.
+    QByteArray first;
+    first.reserve(ics.size());
+    int depth = 0;
+    int skipDepth = 0; // the depth of a later VTODO while it is left out
+    for (const ContentLine& line : lines) {
+        if (line.name == "BEGIN") {
+            ++depth;
+            if (line.is("BEGIN:VTODO") && ++parsed.todoCount > 1 && skipDepth == 0) {
+                skipDepth = depth;
+            }
+        } else if (line.name == "END") {
+            --depth;
+            if (skipDepth > 0 && depth < skipDepth) {
+                skipDepth = 0;
+                continue;
+            }
+        }
+        if (skipDepth == 0) {
+            first += line.raw;
+        }
+    }
+    const CalendarRead read = ReadCalendar(first);
     if (read.tasks.isEmpty()) {
         parsed.problem = read.cancelled > 0        ? QStringLiteral("the task was cancelled")
                          : read.problems.isEmpty() ? QStringLiteral("it holds no task")
                                                    : read.problems.join(u' ');
         return parsed;
     }
+    parsed.warnings = read.problems;
+    if (parsed.todoCount > 1) {
+        parsed.warnings << QStringLiteral("it holds %1 tasks; only the first is synced").arg(parsed.todoCount);
+    }
     const CalendarTask& t = read.tasks.first();
     parsed.uid = t.uid;
     SyncFields& f = parsed.fields;
     // The summary is read here rather than by the calendar reader, which puts line breaks into one line.
-    int depth = 0;
+    depth = 0;
     bool inTodo = false;
     bool ended = false;
-    for (const ContentLine& line : splitLines(ics)) {
+    for (const ContentLine& line : lines) {
         if (line.name == "BEGIN") {
             ++depth;
             inTodo = inTodo || line.is("BEGIN:VTODO");
@@ -422,7 +450,11 @@ ParsedTodo ParseTodo(const QByteArray& ics)
     // Plain text: line breaks and tabs stay, other control characters go.
     f.description.removeIf(
         [](QChar c) { return (c.unicode() < 0x20 && c != u'\n' && c != u'\t') || c.unicode() == 0x7f; });
-    f.description = f.description.trimmed().left(kMaxDescription);
+    f.description = f.description.trimmed();
+    if (f.description.size() > kMaxDescription) {
+        parsed.warnings << QStringLiteral("the summary is longer than %1 characters; it was cut").arg(kMaxDescription);
+        f.description.truncate(kMaxDescription);
+    }
     f.category = CleanCategoryName(t.category.trimmed()).left(kMaxCategory).trimmed();
     if (isGeneral(f.category)) {
         f.category = kGeneralCategory;

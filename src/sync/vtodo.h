@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -57,9 +58,14 @@ struct ParsedTodo
     QDateTime changed;
     // Empty when the text holds a usable VTODO; otherwise why not, in plain words.
     QString problem;
+    // What was read but not kept as it stood (bytes that are no text, a date out of range, a line too
+    // long, more tasks than one), in plain words; the task itself is usable.
+    QStringList warnings;
+    // The VTODOs the text holds; only the first is read.
+    int todoCount = 0;
 };
 
-// Reads the first VTODO of a calendar object resource. Never raises.
+// Reads the first VTODO of a calendar object resource, in time linear in the text. Never raises.
 ParsedTodo ParseTodo(const QByteArray& ics);
 
 // A new calendar object resource holding one VTODO with the fields.

@@ -150,6 +150,87 @@ private slots:
         QVERIFY(!ParseTodo(text).problem.isEmpty());
     }
 
+    // A field that cannot be kept as it stands (bytes that are no text, a date out of range, a reminder
+    // offset that overflows, a summary too long) is mended or dropped and said as a warning: the task
+    // still comes in, and no NUL reaches a stored text.
+    void badFieldsAreWarnings_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<bool>("remind");
+        const QByteArray nul("\0", 1);
+        QTest::newRow("NUL and a stray byte")
+            << QByteArray("SUMMARY:Call the bank") << "SUMMARY:Call" + nul + " the \xff bank"
+            << "Call the \ufffd bank"
+            << "Home" << false;
+        QTest::newRow("category not UTF-8")
+            << QByteArray("CATEGORIES:Home") << QByteArray("CATEGORIES:H\xf6me") << "Call the bank"
+            << "H\ufffdme" << false;
+        QTest::newRow("reminder 100000 weeks before")
+            << QByteArray("END:VTODO")
+            << QByteArray("DUE:20250401T100000Z\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
+                          "TRIGGER:-P100000W\r\nEND:VALARM\r\nEND:VTODO")
+            << "Call the bank"
+            << "Home" << false;
+        QTest::newRow("created in 1601") << QByteArray("CREATED:20250301T") << QByteArray("CREATED:16010301T")
+                                         << "Call the bank"
+                                         << "Home" << false;
+        QTest::newRow("summary of 3 MB") << QByteArray("SUMMARY:Call the bank")
+                                         << "SUMMARY:" + QByteArray(3 * 1024 * 1024, 'x') << QString(255, u'x')
+                                         << "Home" << false;
+    }
+    void badFieldsAreWarnings()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, description);
+        QFETCH(QString, category);
+        QFETCH(bool, remind);
+        QByteArray text = NewTodo(QStringLiteral("u"), basic(), local("2025-03-05T10:00:00"));
+        QVERIFY(text.contains(from));
+        text.replace(from, to);
+        const ParsedTodo parsed = ParseTodo(text);
+        QCOMPARE(parsed.problem, QString());
+        QCOMPARE(parsed.uid, QStringLiteral("u"));
+        QCOMPARE(parsed.fields.description, description);
+        QCOMPARE(parsed.fields.category, category);
+        QCOMPARE(parsed.fields.remind.isValid(), remind);
+        QVERIFY(!parsed.fields.created.isValid() || parsed.fields.created.date().year() >= 1900);
+        QVERIFY(!parsed.warnings.isEmpty());
+    }
+
+    // A resource of many VTODOs: the first is read (in time that does not grow with the others), the
+    // count is said, and an update rewrites the first and keeps every other byte.
+    void manyTodosInOneResource()
+    {
+        const QByteArray one = NewTodo(QStringLiteral("first"), basic(), local("2025-03-05T10:00:00"));
+        const qsizetype begin = one.indexOf("BEGIN:VTODO");
+        const qsizetype end = one.indexOf("END:VCALENDAR");
+        QByteArray others;
+        for (int i = 0; i < 5000; ++i) {
+            others += "BEGIN:VTODO\r\nUID:other-" + QByteArray::number(i) +
+                      "\r\nSUMMARY:Other\r\nBEGIN:VALARM\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\nEND:VTODO\r\n";
+        }
+        const QByteArray server = one.left(end) + others + one.mid(end);
+        const ParsedTodo parsed = ParseTodo(server);
+        QCOMPARE(parsed.problem, QString());
+        QCOMPARE(parsed.uid, QStringLiteral("first"));
+        QCOMPARE(parsed.todoCount, 5001);
+        QCOMPARE(parsed.fields.differences(basic()), 0);
+        QVERIFY2(parsed.warnings.join(u' ').contains(u"5001"), qPrintable(parsed.warnings.join(u'\n')));
+        QCOMPARE(ParseTodo(one).todoCount, 1);
+        QVERIFY(ParseTodo(one).warnings.isEmpty());
+
+        SyncFields ours = basic();
+        ours.description = QStringLiteral("Call the bank again");
+        const QByteArray updated = UpdateTodo(server, ours, SyncFields::Description, local("2025-03-06T10:00:00"));
+        QVERIFY(updated.startsWith(server.left(begin)));
+        QVERIFY(updated.endsWith(QByteArray(others + one.mid(end))));
+        QCOMPARE(ParseTodo(updated).fields.description, ours.description);
+    }
+
     void updateKeepsEverythingItDoesNotOwn_data()
     {
         QTest::addColumn<int>("mask");
