@@ -107,6 +107,34 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(m_output[next].contains("main window ready"), 20000);
     }
 
+    // A close whose work partly fails would report it in a box that waits for an answer. On a signal
+    // nothing waits: the report goes to the log and the process ends, and a second signal ends it too.
+    void terminateEndsEvenWhenTheCloseCannotSaveEverything()
+    {
+        const QString data = m_env->root() + "/portable/";
+        // A first run leaves the column layout files; folders in their place make their save fail.
+        QProcess* first = start({});
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[first].contains("main window ready"), 20000);
+        first->terminate();
+        QVERIFY(first->waitForFinished(20000));
+        const QStringList layouts = QDir(data).entryList({"columns_*.ini"}, QDir::Files);
+        QVERIFY(!layouts.isEmpty());
+        for (const QString& name : layouts) {
+            QVERIFY(QFile::remove(data + name));
+            QVERIFY(QDir().mkpath(data + name + "/blocked"));
+        }
+
+        QProcess* second = start({});
+        QTRY_VERIFY_WITH_TIMEOUT(m_output[second].contains("main window ready"), 20000);
+        second->terminate();
+        QVERIFY2(second->waitForFinished(20000), m_output[second].constData());
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QVERIFY2(m_output[second].contains("Not everything could be saved"), m_output[second].constData());
+        for (const QString& name : layouts) {
+            QVERIFY(QDir(data + name).removeRecursively());
+        }
+    }
+
     // "newtask" / "appenddraft" open the capture window of the running copy (its main window stays
     // as it is), or, with no copy running, of this one once it has started.
     void captureSwitchesHandOver()
