@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(SearchPage)
 Q_DECLARE_METATYPE(std::optional<SearchPage>)
 
@@ -383,6 +385,57 @@ private slots:
         job.start({});
         job.wait();
         QCOMPARE(job.names(), expected);
+    }
+
+    // A note file the size of a disk (sparse: it costs no space) is not read: skipped and named once in
+    // the results, by every search. A link in a note's place is not followed, and a named pipe never
+    // holds the search up.
+    void giantLinkedAndPipedFilesAreNotRead()
+    {
+        m_env->resetDataFolder();
+        const QString folder = m_env->dataFolder();
+        QTemporaryDir other;
+        const QString outside = other.filePath("secret.txt");
+        {
+            QFile f(outside);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("zebra outside");
+        }
+        QList<NoteSource> notes;
+        notes << fileNote(QStringLiteral("small"), QStringLiteral("a zebra"));
+        const QString giant = folder + QStringLiteral("notepad_giant.txt");
+        {
+            QFile f(giant);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(qint64(2) * 1024 * 1024 * 1024));
+        }
+        notes << NoteSource{QStringLiteral("giant"), giant, std::nullopt};
+        const QString link = folder + QStringLiteral("notepad_link.txt");
+        QVERIFY(QFile::link(outside, link));
+        notes << NoteSource{QStringLiteral("link"), link, std::nullopt};
+        const QString pipe = folder + QStringLiteral("notepad_pipe.txt");
+        QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+        notes << NoteSource{QStringLiteral("pipe"), pipe, std::nullopt};
+
+        QStringList skipped;
+        QCOMPARE(FindNotesContaining(notes, TextNeedle(QStringLiteral("zebra")), {}, &skipped), QStringList{"small"});
+        QCOMPARE(skipped, QStringList{"giant"});
+        NoteSearchJob job(notes, TextNeedle(QStringLiteral("zebra")));
+        job.start({});
+        job.wait();
+        QCOMPARE(job.names(), QStringList{"small"});
+        QCOMPARE(job.skipped(), QStringList{"giant"});
+
+        SearchResults results;
+        SearchPlaces places;
+        places.notes = notes;
+        QVERIFY(results.search(QStringLiteral("zebra"), places));
+        QCOMPARE(results.searchResultsPadsSl, QStringList{"small"});
+        QVERIFY2(results.padsLabelText().endsWith(QStringLiteral("(not searched, too large: giant)")),
+                 qPrintable(results.padsLabelText()));
+        QByteArray buffer;
+        QCOMPARE(ReadRegularFile(QFile::encodeName(giant).constData(), buffer), FileRead::TooLarge);
+        QVERIFY(buffer.size() <= 16 * 1024 * 1024 + 1);
     }
 
     // Next wraps from the last note to the first; previous stops at the first.
