@@ -8,8 +8,13 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace cli {
 namespace {
+// The problems (and the notes) an import names one by one; more are counted.
+constexpr qsizetype kShownPerKind = 5;
+
 int run(CliSession& session)
 {
     session.requireWords(1, 1);
@@ -28,12 +33,22 @@ int run(CliSession& session)
         format = *named;
     }
     const ImportPlan plan = ParseImport(format, bytes, appClock().now());
-    for (const ImportProblem& p : plan.problems) {
+    // A file of thousands of bad rows would bury the summary: the first few are named, the rest counted.
+    for (qsizetype i = 0; i < std::min(plan.problems.size(), kShownPerKind); ++i) {
+        const ImportProblem& p = plan.problems.at(i);
         session.err() << path << (p.line > 0 ? u':' + QString::number(p.line) : QString()) << ": " << p.reason
                       << " (row skipped)\n";
     }
-    for (const QString& note : plan.notes) {
-        session.err() << path << ": " << note << '\n';
+    if (plan.problems.size() > kShownPerKind) {
+        session.err() << path << ": " << plan.problems.size() - kShownPerKind << " more rows skipped ("
+                      << plan.problems.size() << " in all)\n";
+    }
+    for (qsizetype i = 0; i < std::min(plan.notes.size(), kShownPerKind); ++i) {
+        session.err() << path << ": " << plan.notes.at(i) << '\n';
+    }
+    if (plan.notes.size() > kShownPerKind) {
+        session.err() << path << ": " << plan.notes.size() - kShownPerKind << " more notes about what was not "
+                      << "kept as it stood (" << plan.notes.size() << " in all)\n";
     }
     if (!plan.ignoredColumns.isEmpty()) {
         session.err() << path << ": columns ignored: " << plan.ignoredColumns.join(QStringLiteral(", ")) << '\n';
