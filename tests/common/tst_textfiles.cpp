@@ -1,4 +1,5 @@
 #include "common/apperror.h"
+#include "common/paths.h"
 #include "common/sections.h"
 #include "common/textfiles.h"
 #include "support/fulldisk.h"
@@ -7,7 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 class TestTextFiles : public QObject
 {
@@ -80,6 +84,57 @@ private slots:
         SaveLines({"one", "two"}, path);
         QCOMPARE(LoadLines(path), (QStringList{"one", "two"}));
         QCOMPARE(LoadLines(m_env->dataFolder() + "missing.txt"), QStringList{});
+    }
+
+    // Replacing, the writer puts a regular file in a link's place and never writes what it points to; a
+    // link in place of the folder refuses the write; a second hard link keeps the old bytes. Following
+    // (the default), a link's target gets the bytes.
+    void writerAndLinks_data()
+    {
+        QTest::addColumn<QString>("setup"); // "link", "folder link", "hard link"
+        QTest::addColumn<bool>("replace");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QByteArray>("outsideAfter");
+        QTest::newRow("link replaced") << "link" << true << true << QByteArray("outside");
+        QTest::newRow("link followed") << "link" << false << true << QByteArray("new");
+        QTest::newRow("folder link refused") << "folder link" << true << false << QByteArray("outside");
+        QTest::newRow("hard link keeps the old bytes") << "hard link" << true << true << QByteArray("outside");
+    }
+    void writerAndLinks()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, replace);
+        QFETCH(bool, written);
+        QFETCH(QByteArray, outsideAfter);
+        const QString folder = m_env->resetDataFolder() + "notes/";
+        QTemporaryDir other;
+        const QString outside = other.filePath("f.txt");
+        WriteBytesToNewFile(outside, "outside");
+        QString path = folder + "f.txt";
+        if (setup == "folder link") {
+            QVERIFY(QFile::link(other.path(), ExcludeTrailingSlash(folder)));
+        } else {
+            QVERIFY(QDir().mkpath(folder));
+            if (setup == "link") {
+                QVERIFY(QFile::link(outside, path));
+            } else {
+                QVERIFY(::link(QFile::encodeName(outside).constData(), QFile::encodeName(path).constData()) == 0);
+            }
+        }
+        const AtLink atLink = replace ? AtLink::Replace : AtLink::Follow;
+        if (written) {
+            WriteBytesToNewFile(path, "new", atLink);
+            QCOMPARE(ReadBytes(path), QByteArray("new"));
+            QCOMPARE(QFileInfo(path).isSymLink(), !replace);
+        } else {
+            QVERIFY_THROWS_EXCEPTION(FileError, WriteBytesToNewFile(path, "new", atLink));
+        }
+        QCOMPARE(ReadBytes(outside), outsideAfter);
+        QCOMPARE(QDir(other.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"f.txt"});
+        if (QFileInfo(path).isSymLink()) {
+            // The reader of the program's own files never goes through a link.
+            QVERIFY_THROWS_EXCEPTION(FileError, ReadRegularFileBytes(path, 100));
+        }
     }
 
     void failedWriteKeepsOldFile()
