@@ -2,6 +2,7 @@
 
 #include "common/cmdline.h"
 #include "common/dialogservice.h"
+#include "common/files.h"
 #include "common/paths.h"
 #include "settings/settingsfilenames.h"
 
@@ -50,7 +51,7 @@ namespace {
 TransferResult copyMissingFiles(const LegacyTransfer& transfer, const QStringList& names)
 {
     QStringList copied;
-    QDir().mkpath(transfer.destination);
+    ForcePrivateFolders(transfer.destination);
     for (const QString& name : names) {
         const QString target = transfer.destination + name;
         if (!QFileInfo::exists(target) && QFile::copy(transfer.exeFolder + name, target)) {
@@ -80,7 +81,7 @@ TransferResult TransferLegacySettings(const LegacyTransfer& transfer)
     if (!transfer.canRemoveSources) {
         return copyMissingFiles(transfer, names);
     }
-    QDir().mkpath(transfer.destination);
+    ForcePrivateFolders(transfer.destination);
     ShowInfo(QStringLiteral("The following files will be transferred from ") + transfer.exeFolder +
              QStringLiteral("\r\nto: ") + transfer.destination + QStringLiteral("\r\n") +
              names.join(QStringLiteral("\r\n")));
@@ -99,7 +100,7 @@ TransferResult TransferLegacySettings(const LegacyTransfer& transfer)
                      transfer.destination);
             continue;
         }
-        QDir().mkpath(transfer.destination);
+        ForcePrivateFolders(transfer.destination);
         if (QFile::copy(source, target)) {
             QFile::remove(source);
         }

@@ -3,6 +3,7 @@
 #include "clicommands.h"
 #include "clisession.h"
 #include "common/apperror.h"
+#include "common/files.h"
 #include "common/paths.h"
 #include "tasks/sqlengine.h"
 #include "tasks/taskdatabase.h"
@@ -59,7 +60,7 @@ int Dispatch(const Arguments& args, CliConsole& console)
     }
     if (args.values.contains(QStringLiteral("--data"))) {
         const QString dir = QFileInfo(args.value(QStringLiteral("--data"))).absoluteFilePath();
-        if (!QDir().mkpath(dir)) {
+        if (!ForcePrivateFolders(dir)) {
             throw AppError(QStringLiteral("Cannot create the data folder ") + dir);
         }
         SetAppSettingsFolder(dir);

@@ -106,7 +106,8 @@ bool FolderExists(const QString& path)
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
 
-bool ForceFolders(const QString& path)
+namespace {
+bool makeFolders(const QString& path, bool allPrivate)
 {
     if (path.isEmpty()) {
         return false;
@@ -123,12 +124,23 @@ bool ForceFolders(const QString& path)
         folder = parent;
     }
     for (const QString& f : missing) {
-        const mode_t mode = IsInDataFolder(f) ? S_IRWXU : (S_IRWXU | S_IRWXG | S_IRWXO);
+        const mode_t mode = allPrivate || IsInDataFolder(f) ? S_IRWXU : (S_IRWXU | S_IRWXG | S_IRWXO);
         if (::mkdir(QFile::encodeName(f).constData(), mode) != 0 && !(errno == EEXIST && QFileInfo(f).isDir())) {
             return false;
         }
     }
     return QFileInfo(path).isDir();
+}
+} // namespace
+
+bool ForceFolders(const QString& path)
+{
+    return makeFolders(path, false);
+}
+
+bool ForcePrivateFolders(const QString& path)
+{
+    return makeFolders(path, true);
 }
 
 bool IsSymLink(const QString& path)

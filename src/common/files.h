@@ -11,6 +11,10 @@ bool FolderExists(const QString& path);
 // Create the folder and every missing parent; true when it exists afterwards. Folders made in the
 // data folder are private to the user (0700).
 bool ForceFolders(const QString& path);
+// The same, every folder it makes private to the user (0700) wherever it lies: for the data folder
+// before it is decided, and the program's own folders beside it. A folder that already exists keeps
+// its permissions.
+bool ForcePrivateFolders(const QString& path);
 // True when a symbolic link stands at path (whatever it points to, or nothing).
 bool IsSymLink(const QString& path);
 // A folder the program keeps its own files in (the notes folder, the backup folder, recovered texts):

@@ -247,7 +247,7 @@ QString MoveEarlierDataFolder(const QString& from, const QString& to, QString* p
                     QStringLiteral(" is not a folder of this user's; it stays where it is."));
     }
     const QString parent = QFileInfo(target).absolutePath();
-    if (!QDir().mkpath(parent)) {
+    if (!ForcePrivateFolders(parent)) {
         return keep(QStringLiteral("Could not create the folder ") + parent);
     }
     // One rename: the folder is wholly in its old place or wholly in the new one, whatever happens.
@@ -278,7 +278,7 @@ QString DecidedAppSettingsFolder()
 void SetAppSettingsFolder(const QString& folder)
 {
     g_dataFolder = IncludeTrailingSlash(QDir::cleanPath(folder));
-    ForceFolders(g_dataFolder);
+    ForcePrivateFolders(g_dataFolder);
 }
 
 QString AppSettingsFolder()
@@ -325,6 +325,6 @@ QString ResolveTempPath(const QString& name)
         return name;
     }
     const QString folder = CacheFolder() + QStringLiteral("TovanaSoftware/");
-    QDir().mkpath(folder);
+    ForcePrivateFolders(folder);
     return folder + name;
 }

@@ -75,7 +75,7 @@ void TaskDatabase::createIfMissing()
 
 void TaskDatabase::installDatabase()
 {
-    if (!QDir().mkpath(m_dataFolder)) {
+    if (!ForcePrivateFolders(m_dataFolder)) {
         throw AppError(QStringLiteral("Could not create folder: ") + m_dataFolder);
     }
     QTemporaryFile reserved(TemporaryNameTemplate(m_path));

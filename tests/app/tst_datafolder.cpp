@@ -6,8 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestDataFolder : public QObject
@@ -228,6 +230,51 @@ private slots:
         dialogs.clear();
         QCOMPARE(TransferLegacySettings({from, to, "tasks", false}), TransferResult::NothingToDo);
         QVERIFY(dialogs.shown().isEmpty());
+    }
+
+    // Every folder made for the data is the user's alone (0700) whatever the umask leaves; one that was
+    // already there keeps the permissions its owner gave it.
+    void foldersMadeForTheDataArePrivate_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("settings moved") << "move" << false;
+        QTest::newRow("settings copied") << "copy" << false;
+        QTest::newRow("earlier data folder moved below new folders") << "earlier" << false;
+        QTest::newRow("settings moved into an existing folder") << "move" << true;
+    }
+    void foldersMadeForTheDataArePrivate()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, existing);
+        ScriptedDialogs dialogs;
+        const mode_t mask = ::umask(022);
+        auto restore = qScopeGuard([mask] { ::umask(mask); });
+        const QString base = m_env->root() + "/private-" + QString::number(qHash(QTest::currentDataTag())) + "/";
+        const QString from = base + "program/";
+        const QString to = base + "made/data/";
+        SaveLines({"a"}, from + "tasks.ini");
+        if (existing) {
+            QVERIFY(QDir().mkpath(to));
+            QVERIFY(QFile::setPermissions(ExcludeTrailingSlash(to),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        }
+        if (how == "earlier") {
+            QCOMPARE(MoveEarlierDataFolder(from, to), to);
+        } else {
+            QCOMPARE(TransferLegacySettings({from, to, "tasks", how == "move"}), TransferResult::Transferred);
+        }
+        QCOMPARE(LoadLines(to + "tasks.ini"), QStringList{"a"});
+        const auto modeOf = [](const QString& path) {
+            struct stat st = {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        if (how != "earlier") {
+            // The moved folder keeps its own permissions; the ones made to hold it are private.
+            QCOMPARE(modeOf(to), existing ? 0755 : 0700);
+        }
+        QCOMPARE(modeOf(base + "made"), existing ? 0755 : 0700);
     }
 
     void neverMovesAFolderOntoItself()

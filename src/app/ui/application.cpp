@@ -9,6 +9,7 @@
 #include "common/cmdline.h"
 #include "common/contrast.h"
 #include "common/dialogservice.h"
+#include "common/files.h"
 #include "common/paths.h"
 #include "common/ui/qtdialogservice.h"
 #include "controls/ui/popupalerts.h"
@@ -122,7 +123,7 @@ void watchForLostDisplay(QtMsgType type, const QMessageLogContext& context, cons
 
 bool dataFolderWritable(const QString& folder)
 {
-    if (!QDir().mkpath(folder)) {
+    if (!ForcePrivateFolders(folder)) {
         return false;
     }
     QTemporaryFile probe(folder + QStringLiteral("probe_XXXXXX"));
