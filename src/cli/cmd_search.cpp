@@ -7,6 +7,7 @@
 #include "search/textneedle.h"
 #include "tasks/taskdatabase.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
@@ -40,7 +41,33 @@ void addFileLines(QString& out, const QString& prefix, const QByteArray& bytes, 
 // The notes as the pads list file names them, searched without loading the notes: for a list the program
 // wrote itself, which is read as its bytes. false when the store must load the list instead (a list
 // written by hand or damaged, a note file that is not where the list says).
-bool searchListedNotes(CliSession& session, const PadStore::Paths& paths, const TextNeedle& needle, qsizetype& hits)
+// The notes a search passed over, each named once: too large for a note, or a file that could not be read.
+struct NotSearched
+{
+    QStringList tooLarge;
+    QStringList unreadable;
+
+    void add(const QString& name, FileRead read)
+    {
+        QStringList& names = read == FileRead::TooLarge ? tooLarge : unreadable;
+        if ((read == FileRead::TooLarge || read == FileRead::Failed) && !names.contains(name)) {
+            names.append(name);
+        }
+    }
+    // Said on the error stream; the exit status stays that of the search.
+    void tell(QTextStream& err) const
+    {
+        if (!tooLarge.isEmpty()) {
+            err << "not searched, too large: " << tooLarge.join(QStringLiteral(", ")) << '\n';
+        }
+        if (!unreadable.isEmpty()) {
+            err << "not searched, could not be read: " << unreadable.join(QStringLiteral(", ")) << '\n';
+        }
+    }
+};
+
+bool searchListedNotes(CliSession& session, const PadStore::Paths& paths, const TextNeedle& needle, qsizetype& hits,
+                       NotSearched& notSearched)
 {
     const std::optional<ListedNotes> listed = ListedNotes::read(paths.padsFile);
     if (!listed) {
@@ -67,23 +94,24 @@ bool searchListedNotes(CliSession& session, const PadStore::Paths& paths, const 
     if (std::find(read.cbegin(), read.cend(), FileRead::NoFile) != read.cend()) {
         return false;
     }
-    for (const Found& note : found) {
-        session.out() << note.lines;
-        hits += note.count;
+    for (size_t i = 0; i < found.size(); ++i) {
+        session.out() << found[i].lines;
+        hits += found[i].count;
+        notSearched.add(QString::fromUtf8(listed->notes()[i].name), read[i]);
     }
     return true;
 }
 
 // The notes are searched as the window searches them: their files' bytes, by the same engine. Only the
 // notes that hold the needle are decoded, for their line numbers. Nothing is written.
-void searchNotes(CliSession& session, const TextNeedle& needle, qsizetype& hits)
+void searchNotes(CliSession& session, const TextNeedle& needle, qsizetype& hits, NotSearched& notSearched)
 {
     const PadStore::Paths paths = PadStore::Paths::current();
     if (!QFileInfo::exists(paths.padsFile) && !QFileInfo::exists(paths.legacyFile) &&
         !QFileInfo::exists(paths.padsFile + QStringLiteral(".VALIDBAK"))) {
         return;
     }
-    if (searchListedNotes(session, paths, needle, hits)) {
+    if (searchListedNotes(session, paths, needle, hits, notSearched)) {
         return;
     }
     PadStore store(paths);
@@ -99,13 +127,29 @@ void searchNotes(CliSession& session, const TextNeedle& needle, qsizetype& hits)
         }
     }
     QByteArray bytes;
-    for (const QString& name : FindNotesContaining(notes, needle)) {
-        if (ReadWholeFile(files.value(name), bytes)) {
+    QStringList tooLarge;
+    for (const QString& name : FindNotesContaining(notes, needle, {}, &tooLarge)) {
+        const FileRead read = ReadRegularFile(QFile::encodeName(files.value(name)).constData(), bytes);
+        if (read == FileRead::Read) {
             QString lines;
             addFileLines(lines, QStringLiteral("note ") + name, bytes, needle, hits);
             session.out() << lines;
+        } else {
+            notSearched.add(name, read);
         }
     }
+    for (const QString& name : tooLarge) {
+        notSearched.add(name, FileRead::TooLarge);
+    }
+}
+
+// The draft pad's text, read as the window reads it: never through a link, never waiting on a pipe,
+// never more than a note holds. Empty when there is none or it cannot be read (read says which).
+QString draftPadText(const QString& path, FileRead& read)
+{
+    QByteArray bytes;
+    read = ReadRegularFile(QFile::encodeName(path).constData(), bytes);
+    return read == FileRead::Read ? DecodeText(bytes).trimmed() : QString();
 }
 
 int run(CliSession& session)
@@ -120,13 +164,17 @@ int run(CliSession& session)
     }
     const bool ignoreAccents = !session.args().has(QStringLiteral("--match-accents"));
     qsizetype hits = 0;
+    NotSearched notSearched;
     // As in the window: the notes get the text trimmed, the draft pad and the tasks as it is.
-    searchNotes(session, TextNeedle(text.trimmed(), ignoreAccents), hits);
+    searchNotes(session, TextNeedle(text.trimmed(), ignoreAccents), hits, notSearched);
     const TextNeedle needle(text, ignoreAccents);
-    const QString draft = session.folder() + QStringLiteral("draftpad.txt");
-    if (QFileInfo::exists(draft)) {
-        printLines(session.out(), QStringLiteral("draft pad"), ReadText(draft), needle, hits);
+    FileRead draftRead = FileRead::NoFile;
+    const QString draftText = draftPadText(session.folder() + QStringLiteral("draftpad.txt"), draftRead);
+    if (draftRead == FileRead::Read) {
+        printLines(session.out(), QStringLiteral("draft pad"), draftText, needle, hits);
     }
+    notSearched.add(QStringLiteral("the draft pad"), draftRead);
+    notSearched.tell(session.err());
     // A folder without a task table has no tasks to find; opening it would create one.
     if (QFileInfo::exists(session.folder() + QLatin1String(TaskDatabase::kFileName))) {
         // The task list's keyword filter, as the window's search sets it (accents count there).

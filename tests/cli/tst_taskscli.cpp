@@ -14,7 +14,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QStringDecoder>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
 
@@ -516,6 +518,87 @@ private slots:
         const CliRun run = cli({"search", "milk"});
         QCOMPARE(run.out, QString("note moved:1: milk here\nnote plain:1: more milk\n"));
         QCOMPARE(run.status, 0);
+    }
+
+    // A note too large to be one is not read but named once on the error stream, whether the list is
+    // the program's own or has to be loaded; the search's answer and exit status are those of the rest.
+    // A link or a pipe in the draft pad's place is not read through or waited on.
+    void searchNamesNotesItCouldNotSearch_data()
+    {
+        QTest::addColumn<bool>("listAsWritten");
+        QTest::addColumn<bool>("unreadable");
+        QTest::newRow("own list") << true << false;
+        QTest::newRow("list loaded") << false << false;
+        if (::geteuid() != 0) {
+            // Permissions do not hold the superuser back.
+            QTest::newRow("own list, a file without read permission") << true << true;
+            QTest::newRow("list loaded, a file without read permission") << false << true;
+        }
+    }
+    void searchNamesNotesItCouldNotSearch()
+    {
+        QFETCH(bool, listAsWritten);
+        QFETCH(bool, unreadable);
+        m_data = freshFolder();
+        const QList<NoteSource> notes =
+            writeNotes(m_data, {{"big", "milk"}, {"small", "milk here"}, {"huge", "x"}, {"locked", "milk"}});
+        for (const NoteSource& note : notes.mid(0, 3)) {
+            if (note.name != "small") {
+                QFile f(note.filePath);
+                QVERIFY(f.open(QIODevice::ReadWrite));
+                QVERIFY(f.resize(qint64(2) * 1024 * 1024 * 1024)); // sparse: costs no space
+            }
+        }
+        if (unreadable) {
+            QVERIFY(QFile::setPermissions(notes.at(3).filePath, {}));
+        }
+        if (!listAsWritten) {
+            const QString list = m_data + "ReradAzev.ini";
+            QByteArray bytes = ReadBytes(list);
+            bytes.replace("notepad_locked.txt", "elsewhere.txt");
+            WriteBytesToNewFile(list, bytes);
+        }
+        QTemporaryDir outside;
+        const QString secret = outside.filePath("secret.txt");
+        WriteBytesToNewFile(secret, "milk outside");
+        QVERIFY(QFile::link(secret, m_data + "draftpad.txt"));
+
+        const CliRun run = cli({"search", "milk"});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains("note small:1: milk here"), qPrintable(run.out));
+        QVERIFY2(!run.out.contains("outside"), qPrintable(run.out));
+        QStringList err{"not searched, too large: big, huge"};
+        if (unreadable) {
+            err << "not searched, could not be read: locked";
+        }
+        QCOMPARE(run.err, err.join(u'\n') + u'\n');
+
+        // Nothing found elsewhere: still the status of a search that found nothing.
+        const CliRun none = cli({"search", "zebra"});
+        QCOMPARE(none.status, 1);
+        QVERIFY(none.err.startsWith("not searched, too large: big, huge\n"));
+    }
+
+    // A data folder that tasks-cli makes (and every folder above it that it makes) is the user's alone,
+    // whatever the umask; one that was there keeps its permissions.
+    void dataFolderItMakesIsPrivate()
+    {
+        const mode_t mask = ::umask(022);
+        auto restore = qScopeGuard([mask] { ::umask(mask); });
+        const QString base = m_env->root() + "/made/";
+        const QString data = base + "deeper/data/";
+        QVERIFY(QDir().mkpath(m_env->root() + "/theirs"));
+        const auto modeOf = [](const QString& path) {
+            struct stat st = {};
+            return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+        };
+        const int theirs = modeOf(m_env->root() + "/theirs");
+        QCOMPARE(cli({"add", "first"}, data).status, 0);
+        QCOMPARE(modeOf(data), 0700);
+        QCOMPARE(modeOf(base + "deeper"), 0700);
+        QCOMPARE(modeOf(base), 0700);
+        QCOMPARE(cli({"add", "second"}, m_env->root() + "/theirs/").status, 0);
+        QCOMPARE(modeOf(m_env->root() + "/theirs"), theirs);
     }
 
     // The window's search box and tasks-cli find the same notes on every tricky file, accents ignored
