@@ -509,11 +509,17 @@ QByteArray UpdateTodo(const QByteArray& ics, const SyncFields& f, int mask, cons
             ++depth;
         }
         if (skippingAlarm) {
-            if (end) {
-                --depth;
-                skippingAlarm = depth >= alarmDepth;
+            if (end && line.is("END:VTODO")) {
+                // An alarm left open ends with its task: the task's end is kept.
+                skippingAlarm = false;
+                depth = todoDepth;
+            } else {
+                if (end) {
+                    --depth;
+                    skippingAlarm = depth >= alarmDepth;
+                }
+                continue;
             }
-            continue;
         }
         if (begin && !todoDone && todoDepth < 0 && line.is("BEGIN:VTODO")) {
             todoDepth = depth;

@@ -314,6 +314,13 @@ private slots:
         const QByteArray cleared = UpdateTodo(updated, ours, SyncFields::Remind, local("2025-03-05T10:00:00"));
         QVERIFY(!cleared.contains("BEGIN:VALARM"));
         QVERIFY(cleared.contains("END:VTODO\r\nEND:VCALENDAR"));
+
+        // An alarm the server left open ends with its task: the task keeps its end.
+        QByteArray open = server;
+        open.replace("END:VALARM\r\n", "");
+        const QByteArray closed = UpdateTodo(open, ours, SyncFields::Remind, local("2025-03-05T10:00:00"));
+        QVERIFY2(closed.contains("END:VTODO\r\nEND:VCALENDAR"), closed.constData());
+        QCOMPARE(ParseTodo(closed).problem, QString());
     }
 
     void reopenedTaskLosesItsCompletion()
