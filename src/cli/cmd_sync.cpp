@@ -72,6 +72,7 @@ int run(CliSession& session)
     }
 
     SyncEngine engine(database, account);
+    engine.authHint = QStringLiteral("Check the user name (--user) and the password in the --password-file.");
     engine.categoryAdded = [&session](const QString& category) {
         try {
             if (!session.categories().find(category)) {

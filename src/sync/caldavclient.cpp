@@ -6,11 +6,14 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSet>
 #include <QSslConfiguration>
 #include <QTimer>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -48,6 +51,13 @@ DavMultiStatus ParseMultiStatus(const QByteArray& xml)
     bool inPropstat = false;
     while (!r.atEnd()) {
         const auto token = r.readNext();
+        if (token == QXmlStreamReader::DTD || token == QXmlStreamReader::EntityReference) {
+            // A document type may declare entities, whose expansion can be made to take any amount of
+            // memory; no CalDAV server sends one.
+            result.valid = false;
+            result.error = QStringLiteral("it declares a document type (DTD), which no CalDAV answer holds");
+            return result;
+        }
         if (token == QXmlStreamReader::StartElement) {
             const QString ns = r.namespaceUri().toString();
             const QString name = r.name().toString();
@@ -55,8 +65,11 @@ DavMultiStatus ParseMultiStatus(const QByteArray& xml)
             if (path.size() == 1) {
                 result.valid = ns == kDav && name == u"multistatus";
                 if (!result.valid) {
+                    result.error = QStringLiteral("its root element is <%1>, not a DAV multistatus").arg(name.left(60));
                     return result;
                 }
+            } else if (ns == kDav && name == u"number-of-matches-within-limits") {
+                result.truncated = true;
             } else if (ns == kDav && name == u"response" && path.size() == 2) {
                 response = DavProps();
             } else if (ns == kDav && name == u"propstat") {
@@ -103,6 +116,9 @@ DavMultiStatus ParseMultiStatus(const QByteArray& xml)
                 } else {
                     response.status = statusOfLine(text);
                 }
+                if (statusOfLine(text) == 507) {
+                    result.truncated = true;
+                }
             } else if (ns == kCalDav && name == u"calendar-data") {
                 found.calendarData = r.readElementText(QXmlStreamReader::IncludeChildElements).toUtf8();
                 path.removeLast();
@@ -140,14 +156,98 @@ DavMultiStatus ParseMultiStatus(const QByteArray& xml)
     }
     if (r.hasError()) {
         result.valid = false;
+        result.error = QStringLiteral("%1 (line %2)").arg(r.errorString().left(200)).arg(r.lineNumber());
+    } else if (!result.valid) {
+        result.error = QStringLiteral("it holds no XML element");
     }
     return result;
 }
 
-CalDavClient::CalDavClient(const SyncAccount& account, const std::atomic_bool* cancel)
-    : m_account(account), m_cancel(cancel), m_manager(std::make_unique<QNetworkAccessManager>())
+CalDavClient::CalDavClient(const SyncAccount& account, const std::atomic_bool* cancel, const CalDavLimits& limits)
+    : m_account(account), m_cancel(cancel), m_limits(limits), m_manager(std::make_unique<QNetworkAccessManager>())
 {
     m_manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    m_started.start();
+}
+
+qint64 CalDavClient::syncTimeLeft() const
+{
+    return m_limits.syncMs - m_started.elapsed();
+}
+
+namespace {
+QString originText(const QUrl& url)
+{
+    return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment | QUrl::RemoveUserInfo)
+        .toDisplayString()
+        .left(200);
+}
+
+QString secondsText(qint64 ms)
+{
+    return ms % 1000 == 0 ? QString::number(ms / 1000) : QString::number(double(ms) / 1000.0, 'f', 1);
+}
+} // namespace
+
+void CalDavClient::requireSameServer(const QUrl& url, const QString& what) const
+{
+    if (!url.isValid() || !sameServer(url)) {
+        fail(SyncFailure::Refused,
+             QStringLiteral("The server %1 named %2 on another server (%3) as %4; it was not followed, so the "
+                            "password was not sent there.")
+                 .arg(originText(m_account.url), url.toDisplayString().left(200), originText(url), what));
+    }
+}
+
+QUrl CalDavClient::MemberUrl(const QUrl& collection, const QString& href)
+{
+    const QString text = href.trimmed();
+    if (text.isEmpty() || text.contains(u'?') || text.contains(u'#') || text.contains(u'\\')) {
+        return {};
+    }
+    for (const QChar c : text) {
+        if (c.unicode() < 0x21 || c.unicode() == 0x7f) {
+            return {};
+        }
+    }
+    const QUrl relative = QUrl::fromEncoded(text.toUtf8(), QUrl::StrictMode);
+    if (!relative.isValid()) {
+        return {};
+    }
+    QUrl member = collection.resolved(relative);
+    const auto port = [](const QUrl& u) {
+        return u.port(u.scheme().compare(u"https", Qt::CaseInsensitive) == 0 ? 443 : 80);
+    };
+    if (member.scheme().compare(collection.scheme(), Qt::CaseInsensitive) != 0 ||
+        member.host().compare(collection.host(), Qt::CaseInsensitive) != 0 || port(member) != port(collection) ||
+        !member.userInfo().isEmpty()) {
+        return {};
+    }
+    // Kept as the server wrote it when it is an absolute path: the same bytes go back to the server.
+    if (text.startsWith(u'/') && !text.startsWith(QStringLiteral("//"))) {
+        member.setPath(text, QUrl::TolerantMode);
+    }
+    const QString raw = member.path(QUrl::FullyEncoded);
+    // Directly inside: the decoded path is the collection's decoded path and one plain name.
+    QString folder = QUrl::fromPercentEncoding(collection.path(QUrl::FullyEncoded).toUtf8());
+    if (!folder.endsWith(u'/')) {
+        folder += u'/';
+    }
+    const QString decoded = QUrl::fromPercentEncoding(raw.toUtf8());
+    if (!decoded.startsWith(folder)) {
+        return {};
+    }
+    const QString name = decoded.mid(folder.size());
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') || name.contains(u'\\') ||
+        name.contains(QChar(0))) {
+        return {};
+    }
+    for (const QString& segment : raw.split(u'/')) {
+        if (segment == u"." || segment == u"..") {
+            return {};
+        }
+    }
+    return member;
 }
 
 CalDavClient::~CalDavClient() = default;
@@ -170,11 +270,21 @@ QNetworkReply* CalDavClient::begin(const Request& r, const QUrl& url)
     if (!IsSecureTransferUrl(url)) {
         fail(SyncFailure::Refused, InsecureUrlText(url));
     }
+    if (!url.userInfo().isEmpty()) {
+        fail(SyncFailure::Refused, QStringLiteral("The address %1 holds a user name or password; they go in the "
+                                                  "account's own fields, never in the address.")
+                                       .arg(url.toDisplayString(QUrl::RemoveUserInfo).left(200)));
+    }
     if (m_cancel && m_cancel->load()) {
         fail(SyncFailure::Canceled, QStringLiteral("The sync was canceled."));
     }
+    if (syncTimeLeft() <= 0) {
+        fail(SyncFailure::Network, QStringLiteral("The sync took longer than %1 seconds and was stopped. The changes "
+                                                  "are kept and go with the next sync.")
+                                       .arg(secondsText(m_limits.syncMs)));
+    }
     QNetworkRequest request(url);
-    request.setTransferTimeout(kTimeoutMs);
+    request.setTransferTimeout(m_limits.silenceMs);
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Rizoz Manager"));
     if (!r.body.isEmpty()) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/xml; charset=utf-8"));
@@ -196,24 +306,37 @@ QNetworkReply* CalDavClient::begin(const Request& r, const QUrl& url)
     return m_manager->sendCustomRequest(request, r.verb, r.body);
 }
 
-CalDavClient::Reply CalDavClient::conclude(QNetworkReply* reply, const QUrl& url, QByteArray answer, bool tooLarge,
+CalDavClient::Reply CalDavClient::conclude(QNetworkReply* reply, const QUrl& url, QByteArray answer, Stop stop,
                                            int redirects, QUrl* redirectTo)
 {
-    if (!tooLarge && reply->isOpen()) { // (an aborted reply is closed)
+    if (stop == Stop::None && reply->isOpen()) { // (an aborted reply is closed)
         answer += reply->readAll();
-        tooLarge = answer.size() > kMaxAnswerBytes;
+        if (answer.size() > kMaxAnswerBytes) {
+            stop = Stop::TooLarge;
+        }
     }
-    if (tooLarge) {
+    if (stop == Stop::TooLarge) {
         fail(SyncFailure::Refused, AnswerTooLargeText(kMaxAnswerBytes));
     }
     if (m_cancel && m_cancel->load()) {
         fail(SyncFailure::Canceled, QStringLiteral("The sync was canceled."));
     }
+    if (stop == Stop::RequestTime) {
+        fail(SyncFailure::Network,
+             QStringLiteral("The server %1 did not complete its answer within %2 seconds, so it was stopped. The "
+                            "changes are kept and go with the next sync.")
+                 .arg(url.host(), secondsText(m_limits.requestMs)));
+    }
+    if (stop == Stop::SyncTime) {
+        fail(SyncFailure::Network, QStringLiteral("The sync took longer than %1 seconds and was stopped. The changes "
+                                                  "are kept and go with the next sync.")
+                                       .arg(secondsText(m_limits.syncMs)));
+    }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0) {
         QString reason = reply->errorString();
         if (reply->error() == QNetworkReply::OperationCanceledError) {
-            reason = QStringLiteral("no answer within %1 seconds").arg(kTimeoutMs / 1000);
+            reason = QStringLiteral("nothing arrived for %1 seconds").arg(secondsText(m_limits.silenceMs));
         } else if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
             fail(SyncFailure::Refused,
                  QStringLiteral("The server %1 could not prove who it is: %2. Nothing was sent. If the server uses a "
@@ -238,16 +361,29 @@ CalDavClient::Reply CalDavClient::conclude(QNetworkReply* reply, const QUrl& url
     }
     if (status >= 300 && status < 400 && status != 304 && result.headers.contains("location")) {
         const QUrl target = url.resolved(QUrl::fromEncoded(result.headers.value("location")));
-        if (redirects >= kRedirectLimit || !IsAllowedRedirect(url, target)) {
+        if (!target.isValid() || !IsAllowedRedirect(url, target)) {
             fail(SyncFailure::Refused, RedirectRefusedText(target));
+        }
+        if (!sameServer(target)) {
+            // The account's password belongs to its own server; another one is never asked in its place.
+            fail(SyncFailure::Refused,
+                 QStringLiteral("The server %1 sent the request on to another server, %2; it was not followed, so "
+                                "the password was not sent there. If the tasks now live there, set that address in "
+                                "the sync settings.")
+                     .arg(originText(m_account.url), originText(target)));
+        }
+        if (redirects >= kRedirectLimit) {
+            fail(SyncFailure::Server,
+                 QStringLiteral("The server %1 redirected the request too many times (more than %2), so it was "
+                                "stopped. Check the server address.")
+                     .arg(url.host())
+                     .arg(kRedirectLimit));
         }
         *redirectTo = target;
         return result;
     }
     if (status == 401) {
-        fail(SyncFailure::Auth, QStringLiteral("The server %1 refused the user name or password. Check them "
-                                               "in the sync options.")
-                                    .arg(url.host()));
+        fail(SyncFailure::Auth, QStringLiteral("The server %1 refused the user name or password.").arg(url.host()));
     }
     result.body = std::move(answer);
     return result;
@@ -262,7 +398,7 @@ void CalDavClient::sendAll(const QList<Request>& requests, const std::function<v
         int redirects;
         QNetworkReply* reply;
         QByteArray answer;
-        bool tooLarge = false;
+        Stop stop = Stop::None;
     };
     QEventLoop loop;
     std::exception_ptr failure;
@@ -279,23 +415,36 @@ void CalDavClient::sendAll(const QList<Request>& requests, const std::function<v
         open.push_back(reply);
         ++running;
         QObject::connect(reply, &QNetworkReply::readyRead, &loop, [state] {
-            if (state->tooLarge) {
+            if (state->stop != Stop::None) {
                 return;
             }
             state->answer += state->reply->readAll();
             if (state->answer.size() > kMaxAnswerBytes) {
-                state->tooLarge = true;
+                state->stop = Stop::TooLarge;
                 state->reply->abort();
             }
         });
-        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, state] {
+        // The whole answer within the request's time, and within what is left of the sync's.
+        const qint64 left = syncTimeLeft();
+        auto* deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        QObject::connect(deadline, &QTimer::timeout, reply, [state, bySync = left < m_limits.requestMs] {
+            if (state->stop == Stop::None) {
+                state->stop = bySync ? Stop::SyncTime : Stop::RequestTime;
+                state->reply->abort();
+            }
+        });
+        deadline->start(static_cast<int>(
+            std::clamp<qint64>(std::min<qint64>(left, m_limits.requestMs), 1, std::numeric_limits<int>::max())));
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, state, deadline] {
+            deadline->stop();
             finished.clear();
             std::erase(open, state->reply);
             finished.emplace_back(state->reply);
             --running;
             try {
                 QUrl target;
-                Reply result = conclude(state->reply, state->url, std::move(state->answer), state->tooLarge,
+                Reply result = conclude(state->reply, state->url, std::move(state->answer), state->stop,
                                         state->redirects, &target);
                 if (target.isValid()) {
                     if (!failure) {
@@ -369,7 +518,12 @@ QUrl CalDavClient::findCollection(QStringList* taskLists)
         if (reply.status != 207) {
             return std::pair{reply, DavMultiStatus()};
         }
-        return std::pair{reply, ParseMultiStatus(reply.body)};
+        DavMultiStatus ms = ParseMultiStatus(reply.body);
+        if (!ms.valid) {
+            fail(SyncFailure::Server,
+                 QStringLiteral("The server %1 sent an answer that is not valid XML: %2.").arg(url.host(), ms.error));
+        }
+        return std::pair{reply, ms};
     };
     auto serverFailure = [](const QUrl& url, int status) {
         fail(SyncFailure::Server, QStringLiteral("The server %1 offers no CalDAV task lists at %2 (answer %3). Check "
@@ -404,12 +558,14 @@ QUrl CalDavClient::findCollection(QStringList* taskLists)
         }
     }
     const QUrl principalUrl = resolveHref(base, principal);
+    requireSameServer(principalUrl, QStringLiteral("the user's principal"));
     std::tie(reply, ms) = propfind(principalUrl, "0");
     const QString home = ms.valid && !ms.responses.isEmpty() ? ms.responses.first().calendarHome : QString();
     if (home.isEmpty()) {
         serverFailure(principalUrl, reply.status);
     }
     const QUrl homeUrl = resolveHref(reply.url, home);
+    requireSameServer(homeUrl, QStringLiteral("the calendar home"));
     std::tie(reply, ms) = propfind(homeUrl, "1");
     if (!ms.valid) {
         serverFailure(homeUrl, reply.status);
@@ -420,6 +576,9 @@ QUrl CalDavClient::findCollection(QStringList* taskLists)
             continue;
         }
         const QUrl candidate = resolveHref(reply.url, p.href);
+        if (!candidate.isValid() || !sameServer(candidate)) {
+            continue; // a task list elsewhere is not the account's
+        }
         const QString segment = candidate.path().section(u'/', -2, -2);
         if (taskLists) {
             *taskLists << (p.displayName.isEmpty() ? segment : p.displayName);
@@ -460,87 +619,184 @@ QUrl CalDavClient::findCollection(QStringList* taskLists)
     return target;
 }
 
+namespace {
+QByteArray syncCollectionReport(const QString& token)
+{
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+           "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>" +
+           xmlEscape(token) +
+           "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
+           "</d:sync-collection>";
+}
+
+// The decoded path, without a final "/": the same member however the server encodes it.
+QString samePathKey(const QString& path)
+{
+    QString key = QUrl::fromPercentEncoding(path.toUtf8());
+    while (key.endsWith(u'/')) {
+        key.chop(1);
+    }
+    return key;
+}
+} // namespace
+
 DavListing CalDavClient::list(const QUrl& collection, const QString& syncToken)
 {
     DavListing listing;
-    const QByteArray report = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                              "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>" +
-                              xmlEscape(syncToken) +
-                              "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
-                              "</d:sync-collection>";
-    Reply reply = send("REPORT", collection, report, {{"Depth", "0"}});
-    if ((reply.status == 403 || reply.status == 409 || reply.status == 400) && !syncToken.isEmpty()) {
-        // The token expired: everything, from the start.
-        return list(collection, QString());
+    const QString ownKey = samePathKey(collection.path(QUrl::FullyEncoded));
+    QSet<QString> refused;
+    // The members of one answer, later answers replacing what earlier ones said of the same member.
+    QHash<QString, qsizetype> at;
+    auto take = [&](const DavMultiStatus& ms, const QUrl& base) {
+        for (const DavProps& p : ms.responses) {
+            const QUrl absolute = resolveHref(base, p.href);
+            if (p.href.trimmed().isEmpty() || (absolute.isValid() && sameServer(absolute) &&
+                                               samePathKey(absolute.path(QUrl::FullyEncoded)) == ownKey)) {
+                continue; // the task list itself
+            }
+            const QUrl member = MemberUrl(base, p.href);
+            if (!member.isValid()) {
+                if (!p.collection && !refused.contains(p.href)) {
+                    refused.insert(p.href);
+                    listing.refused << p.href.left(300);
+                }
+                continue;
+            }
+            if (p.collection) {
+                continue;
+            }
+            DavResource item;
+            item.href = member.path(QUrl::FullyEncoded);
+            item.etag = p.etag;
+            item.status = p.status == 404 ? 404 : 200;
+            const auto known = at.constFind(item.href);
+            if (known != at.cend()) {
+                listing.items[*known] = item;
+            } else {
+                at.insert(item.href, listing.items.size());
+                listing.items << item;
+            }
+        }
+    };
+
+    if (!syncToken.isEmpty()) {
+        const Reply reply = send("REPORT", collection, syncCollectionReport(syncToken), {{"Depth", "0"}});
+        const DavMultiStatus ms = reply.status == 207 ? ParseMultiStatus(reply.body) : DavMultiStatus();
+        if (!ms.valid || ms.truncated) {
+            // The token expired (403, 409...), no sync-collection, or the changes cut short: the whole
+            // listing, which shows every change since the token, whatever token the server offered to go on.
+            return list(collection, QString());
+        }
+        take(ms, collection);
+        listing.incremental = true;
+        listing.syncToken = ms.syncToken;
+        return listing;
     }
+
+    // Everything: by sync-collection for its token, unless the answer is cut short; a token to continue a
+    // cut listing is not trusted to tell what the answers left out.
+    Reply reply = send("REPORT", collection, syncCollectionReport(QString()), {{"Depth", "0"}});
     DavMultiStatus ms;
     if (reply.status == 207) {
         ms = ParseMultiStatus(reply.body);
-        listing.incremental = !syncToken.isEmpty();
+    }
+    if (ms.valid && !ms.truncated) {
+        take(ms, collection);
         listing.syncToken = ms.syncToken;
+        return listing;
     }
+    // No sync-collection here, or an answer cut short or unreadable: the members by PROPFIND.
+    static const QByteArray kEtags = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                     "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:resourcetype/><d:getetag/>"
+                                     "</d:prop></d:propfind>";
+    reply = send("PROPFIND", collection, kEtags, {{"Depth", "1"}});
+    if (reply.status != 207) {
+        fail(SyncFailure::Server, QStringLiteral("The server %1 did not list the task list %2 (answer %3).")
+                                      .arg(collection.host(), collection.toDisplayString())
+                                      .arg(reply.status));
+    }
+    ms = ParseMultiStatus(reply.body);
     if (!ms.valid) {
-        // No sync-collection here: the members by PROPFIND.
-        listing.incremental = false;
-        listing.syncToken.clear();
-        static const QByteArray kEtags = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-                                         "<d:propfind xmlns:d=\"DAV:\"><d:prop><d:resourcetype/><d:getetag/>"
-                                         "</d:prop></d:propfind>";
-        reply = send("PROPFIND", collection, kEtags, {{"Depth", "1"}});
-        if (reply.status != 207) {
-            fail(SyncFailure::Server, QStringLiteral("The server %1 did not list the task list %2 (answer %3).")
-                                          .arg(collection.host(), collection.toDisplayString())
-                                          .arg(reply.status));
-        }
-        ms = ParseMultiStatus(reply.body);
-        if (!ms.valid) {
-            fail(SyncFailure::Server,
-                 QStringLiteral("The server %1 sent a listing this program cannot read.").arg(collection.host()));
-        }
+        fail(SyncFailure::Server, QStringLiteral("The server %1 sent a listing of the task list that is not valid "
+                                                 "XML: %2. Nothing was changed.")
+                                      .arg(collection.host(), ms.error));
     }
-    const QString own = collection.path(QUrl::FullyEncoded);
-    for (const DavProps& p : ms.responses) {
-        const QUrl member = resolveHref(reply.url, p.href);
-        const QString path = member.path(QUrl::FullyEncoded);
-        if (p.collection || path == own || !path.startsWith(own)) {
-            continue;
-        }
-        DavResource item;
-        item.href = path;
-        item.etag = p.etag;
-        item.status = p.status == 404 ? 404 : 200;
-        listing.items << item;
-    }
+    take(ms, collection);
+    listing.complete = !ms.truncated;
     return listing;
 }
 
 QList<DavResource> CalDavClient::fetch(const QUrl& collection, const QStringList& hrefs)
 {
     QList<DavResource> out;
+    QStringList missing;
     for (qsizetype start = 0; start < hrefs.size(); start += kFetchBatch) {
+        const QStringList batch = hrefs.mid(start, kFetchBatch);
+        // The hrefs asked for, by the path they name: the answer may encode them otherwise.
+        QHash<QString, QString> asked;
         QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                           "<c:calendar-multiget xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:prop>"
                           "<d:getetag/><c:calendar-data/></d:prop>";
-        for (const QString& href : hrefs.mid(start, kFetchBatch)) {
+        for (const QString& href : batch) {
             body += "<d:href>" + xmlEscape(href) + "</d:href>";
+            asked.insert(samePathKey(href), href);
         }
         body += "</c:calendar-multiget>";
         const Reply reply = send("REPORT", collection, body, {{"Depth", "1"}});
         const DavMultiStatus ms = reply.status == 207 ? ParseMultiStatus(reply.body) : DavMultiStatus();
-        if (!ms.valid) {
-            fail(SyncFailure::Server, QStringLiteral("The server %1 did not send the tasks asked for (answer %2).")
-                                          .arg(collection.host())
-                                          .arg(reply.status));
+        QSet<QString> answered;
+        if (ms.valid) {
+            for (const DavProps& p : ms.responses) {
+                const QUrl url = resolveHref(reply.url, p.href);
+                if (!url.isValid() || !sameServer(url)) {
+                    continue;
+                }
+                const auto wanted = asked.constFind(samePathKey(url.path(QUrl::FullyEncoded)));
+                if (wanted == asked.cend() || answered.contains(*wanted)) {
+                    continue; // only what was asked for, once
+                }
+                DavResource item;
+                item.href = *wanted;
+                item.etag = p.etag;
+                item.data = p.calendarData;
+                if (p.status == 404) {
+                    item.status = 404;
+                } else if (p.calendarData.isEmpty()) {
+                    continue; // no data is no proof that it is gone: asked for alone below
+                }
+                answered.insert(*wanted);
+                out << item;
+            }
         }
-        for (const DavProps& p : ms.responses) {
-            DavResource item;
-            item.href = resolveHref(reply.url, p.href).path(QUrl::FullyEncoded);
-            item.etag = p.etag;
-            item.data = p.calendarData;
-            item.status = p.calendarData.isEmpty() ? 404 : 200;
-            out << item;
+        for (const QString& href : batch) {
+            if (!answered.contains(href)) {
+                missing << href;
+            }
         }
     }
+    // What the answers left out, one resource at a time.
+    QList<Request> gets;
+    gets.reserve(missing.size());
+    QStringList got;
+    for (const QString& href : std::as_const(missing)) {
+        const QUrl url = MemberUrl(collection, href);
+        if (url.isValid()) {
+            gets << Request{"GET", url, {}, {}};
+            got << href;
+        }
+    }
+    sendAll(gets, [&](qsizetype i, Reply& reply) {
+        DavResource item;
+        item.href = got.at(i);
+        item.status = reply.status == 404 || reply.status == 410 ? 404 : reply.status;
+        if (reply.status == 200 && !reply.body.isEmpty()) {
+            item.etag = QString::fromUtf8(reply.headers.value("etag"));
+            item.data = std::move(reply.body);
+        } else if (item.status == 200) {
+            item.status = 204;
+        }
+        out << item;
+    });
     return out;
 }
 

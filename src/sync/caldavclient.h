@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSslCertificate>
@@ -60,6 +61,23 @@ struct DavListing
     QString syncToken;
     // The server answered the sync token with the changes since then only.
     bool incremental = false;
+    // False when the server cut the listing short (507, a limit on the number of results) and it could not
+    // be had whole: a member missing from it may still be there, so nothing is deleted for its absence. (A
+    // list of changes cut short is replaced by the whole listing.)
+    bool complete = true;
+    // Members the server named that are not plain members of the task list (another folder, another
+    // server, an encoded "/" or ".."): never requested, written or deleted. As the server wrote them.
+    QStringList refused;
+};
+
+// How long the requests of a sync may take. Every answer has to be complete within requestMs of its
+// request (a server that trickles bytes is stopped there), a connection silent for silenceMs is dropped,
+// and no request starts after syncMs from the start of the sync (one under way is stopped then).
+struct CalDavLimits
+{
+    int requestMs = 120 * 1000;
+    int silenceMs = 30 * 1000;
+    qint64 syncMs = 60 * 60 * 1000;
 };
 
 // The CalDAV requests of a sync, waited for (the caller is a worker thread or a command-line program); a
@@ -71,11 +89,11 @@ class CalDavClient
 public:
     // The most one answer may hold (a full listing of a large task list).
     static constexpr qint64 kMaxAnswerBytes = 64 * 1024 * 1024;
-    static constexpr int kTimeoutMs = 30000;
     // Requests of a batch under way at once: what Qt opens to one server, so none waits for a connection.
     static constexpr int kParallelRequests = 6;
 
-    explicit CalDavClient(const SyncAccount& account, const std::atomic_bool* cancel = nullptr);
+    explicit CalDavClient(const SyncAccount& account, const std::atomic_bool* cancel = nullptr,
+                          const CalDavLimits& limits = {});
     ~CalDavClient();
 
     struct Reply
@@ -108,10 +126,17 @@ public:
     QUrl findCollection(QStringList* taskLists = nullptr);
 
     // All members of the task list with their ETags, through sync-collection where the server offers it
-    // (the changes since the token when one is given and still valid), else PROPFIND.
+    // (the changes since the token when one is given and still valid), else PROPFIND. A listing cut short
+    // is continued or asked for again another way; see DavListing::complete.
     DavListing list(const QUrl& collection, const QString& syncToken);
-    // The resources of these hrefs with their data.
+    // The resources of these hrefs with their data (calendar-multiget; those the answer leaves out are
+    // asked for one by one). Status 404: gone; 200 with data; any other status: not received.
     QList<DavResource> fetch(const QUrl& collection, const QStringList& hrefs);
+
+    // The address of a member href (as the server wrote it, percent-encoded) of the collection, or an
+    // invalid QUrl when it is no plain member: another scheme, host or port, a query, or a path that, once
+    // decoded and its dot segments resolved, is not directly inside the collection.
+    static QUrl MemberUrl(const QUrl& collection, const QString& href);
 
     // PUT with If-Match (etag given) or If-None-Match: * (a new resource). Returns the status (412: the
     // server's copy changed or already exists) and the new ETag when the server gave one.
@@ -142,16 +167,30 @@ public:
     // The number of requests sent so far.
     int requestCount() const { return m_requests; }
 
+    // Why a reply was stopped before its end.
+    enum class Stop
+    {
+        None,
+        TooLarge,
+        RequestTime,
+        SyncTime
+    };
+
 private:
     QNetworkReply* begin(const Request& request, const QUrl& url);
     // The answer of a finished reply; a redirect to follow is returned in redirectTo.
-    Reply conclude(QNetworkReply* reply, const QUrl& url, QByteArray answer, bool tooLarge, int redirects,
+    Reply conclude(QNetworkReply* reply, const QUrl& url, QByteArray answer, Stop stop, int redirects,
                    QUrl* redirectTo);
     QUrl resolveHref(const QUrl& base, const QString& href) const;
     bool sameServer(const QUrl& url) const;
+    // Raises when a URL made from the server's words leads off the account's server.
+    void requireSameServer(const QUrl& url, const QString& what) const;
+    qint64 syncTimeLeft() const;
 
     SyncAccount m_account;
     const std::atomic_bool* m_cancel;
+    CalDavLimits m_limits;
+    QElapsedTimer m_started;
     std::unique_ptr<QNetworkAccessManager> m_manager;
     int m_requests = 0;
 };
@@ -175,6 +214,11 @@ struct DavMultiStatus
     QList<DavProps> responses;
     QString syncToken;
     bool valid = false;
+    // Why it is not valid, in plain words.
+    QString error;
+    // The server said it left results out: a 507 status anywhere, or DAV:number-of-matches-within-limits.
+    bool truncated = false;
 };
-// Reads a multistatus body; never raises. Only properties under a 2xx propstat are taken.
+// Reads a multistatus body; never raises. Only properties under a 2xx propstat are taken. Entities are
+// never expanded: a body that declares a document type is not valid.
 DavMultiStatus ParseMultiStatus(const QByteArray& xml);

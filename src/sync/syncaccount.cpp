@@ -151,6 +151,13 @@ QString SyncUrlProblem(const QString& text)
     if (text.trimmed().isEmpty() || !url.isValid() || url.host().isEmpty()) {
         return QStringLiteral("\"%1\" is no server address; give one such as https://example.org/dav/").arg(text);
     }
+    if (!url.userInfo().isEmpty()) {
+        // Kept in the address, they would be stored with the settings in clear.
+        return QStringLiteral("The address holds a user name or password; give it without them (as %1): the user "
+                              "name goes in the user field and the password in the password field (for tasks-cli: "
+                              "--user and --password-file).")
+            .arg(url.adjusted(QUrl::RemoveUserInfo).toDisplayString().left(200));
+    }
     if (!IsSecureTransferUrl(url)) {
         return InsecureUrlText(url);
     }

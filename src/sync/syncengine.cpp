@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
+#include <QLocale>
+#include <QMap>
 #include <QSet>
 #include <QUuid>
 
@@ -61,6 +63,61 @@ struct SyncedItem
     SyncFields base;
 };
 
+// A savepoint around the writes of one task, so that one the database refuses leaves the others of its
+// transaction in place.
+class ItemSavepoint
+{
+public:
+    explicit ItemSavepoint(SqlDatabase& db) : m_db(db) { m_db.execute(QStringLiteral("savepoint sync_item")); }
+    ~ItemSavepoint()
+    {
+        if (m_active) {
+            try {
+                rollback();
+            } catch (const AppError&) {
+                // (The enclosing transaction is rolled back with the failure that brought us here.)
+            }
+        }
+    }
+    ItemSavepoint(const ItemSavepoint&) = delete;
+    ItemSavepoint& operator=(const ItemSavepoint&) = delete;
+    void release()
+    {
+        m_active = false;
+        m_db.execute(QStringLiteral("release sync_item"));
+    }
+    void rollback()
+    {
+        m_active = false;
+        m_db.execute(QStringLiteral("rollback to sync_item"));
+        m_db.execute(QStringLiteral("release sync_item"));
+    }
+
+private:
+    SqlDatabase& m_db;
+    bool m_active = true;
+};
+
+// Why the fields cannot be stored here ("" when they can): a date or repeat rule the task table cannot
+// hold, a NUL character.
+QString storeProblem(const SyncFields& f)
+{
+    for (const QString* text : {&f.description, &f.category, &f.repeat}) {
+        if (text->contains(QChar(0))) {
+            return QStringLiteral("its text holds a NUL character");
+        }
+    }
+    TaskExtras extras;
+    extras.due = f.due.isValid() ? std::optional<double>(ToDayNumber(f.due)) : std::nullopt;
+    extras.remindAt = f.remind.isValid() ? std::optional<double>(ToDayNumber(f.remind)) : std::nullopt;
+    extras.repeat = f.repeat;
+    QString problem = TaskExtrasProblem(extras);
+    if (problem.endsWith(u'.')) {
+        problem.chop(1);
+    }
+    return problem;
+}
+
 // The server's bytes may name any file: keep the file name of a new resource to safe characters.
 QString resourceName(const QString& uid)
 {
@@ -86,10 +143,32 @@ QString SyncReport::summary() const
     if (postponed > 0) {
         parts << QStringLiteral("%1 changed on the server meanwhile (merged next time)").arg(postponed);
     }
-    if (!problems.isEmpty()) {
-        parts << QStringLiteral("%1 not taken").arg(problems.size());
+    if (notTaken > 0) {
+        parts << QStringLiteral("%1 not taken").arg(QLocale(QLocale::English).toString(notTaken));
+    }
+    if (takenInPart > 0) {
+        parts << QStringLiteral("%1 taken in part").arg(QLocale(QLocale::English).toString(takenInPart));
     }
     return QStringLiteral("Tasks synced: ") + parts.join(QStringLiteral(", ")) + u'.';
+}
+
+void SyncReport::addProblem(const QString& line, bool taken)
+{
+    ++(taken ? takenInPart : notTaken);
+    const int count = notTaken + takenInPart;
+    const QString header = QStringLiteral("%1 tasks of the server %2; the first %3:")
+                               .arg(QLocale(QLocale::English).toString(count),
+                                    takenInPart == 0 ? QStringLiteral("not taken")
+                                    : notTaken == 0  ? QStringLiteral("taken in part")
+                                                     : QStringLiteral("not taken or taken in part"))
+                               .arg(kShownProblems);
+    if (count <= kShownProblems) {
+        problems << line;
+    } else if (count == kShownProblems + 1) {
+        problems.prepend(header);
+    } else {
+        problems.first() = header;
+    }
 }
 
 struct SyncEngine::Impl
@@ -335,10 +414,10 @@ struct SyncEngine::Impl
     {
         const int id = db().scalar(QStringLiteral("select coalesce(max(id), 0) from tasks")).toInt() + 1;
         if (id > TaskDatabase::kMaxTaskId) {
-            report.problems << QStringLiteral("\"%1\" was not added: the task table holds ids up to %2. Delete old "
-                                              "tasks, then sync again.")
-                                   .arg(f.description.left(60))
-                                   .arg(TaskDatabase::kMaxTaskId);
+            report.addProblem(QStringLiteral("\"%1\" was not added: the task table holds ids up to %2. Delete old "
+                                             "tasks, then sync again.")
+                                  .arg(f.description.left(60))
+                                  .arg(TaskDatabase::kMaxTaskId));
             return std::nullopt;
         }
         TaskRecord record;
@@ -400,18 +479,25 @@ struct SyncEngine::Impl
     // only here is written at once; a write to the server waits in pendingMerges (sendMerges).
     void merge(SyncedItem item, LocalTask& local, const DavResource& server, bool serverChanged)
     {
+        // A creation time the last sync did not know (an older version, a server without CREATED) is this
+        // side's: no change of either side.
+        if (!item.base.created.isValid()) {
+            item.base.created = local.fields.created;
+        }
         SyncFields serverFields = item.base;
         QDateTime serverTime;
         if (serverChanged) {
-            const ParsedTodo parsed = ParseTodo(server.data);
+            const ParsedTodo parsed = readServerTask(server);
             if (!parsed.problem.isEmpty()) {
-                report.problems
-                    << QStringLiteral("The server's task %1 cannot be read: %2.").arg(server.href, parsed.problem);
+                skip(server, parsed);
                 keepChanged.insert(local.id);
                 return;
             }
             serverFields = parsed.fields;
             serverTime = parsed.changed;
+            if (!serverFields.created.isValid()) {
+                serverFields.created = item.base.created;
+            }
         }
         const int localMask = local.fields.differences(item.base);
         const int serverMask = serverChanged ? serverFields.differences(item.base) : 0;
@@ -449,6 +535,26 @@ struct SyncEngine::Impl
         QList<std::pair<int, QString>> changed;
         SqlTransaction transaction(db());
         for (const Merge& m : merges) {
+            ItemSavepoint savepoint(db());
+            try {
+                settleMerge(m, changed);
+                savepoint.release();
+            } catch (const AppError& e) {
+                savepoint.rollback();
+                keepChanged.insert(m.taskId);
+                report.addProblem(QStringLiteral("The server's task \"%1\" (%2) was not taken: %3")
+                                      .arg(m.serverFields.description.left(60), m.item.href.left(200), e.message()));
+            }
+        }
+        transaction.commit();
+        for (const auto& [id, category] : std::as_const(changed)) {
+            told(id, category);
+        }
+    }
+
+    void settleMerge(const Merge& m, QList<std::pair<int, QString>>& changed)
+    {
+        {
             LocalTask& local = localTasks[m.taskId];
             const int toLocal = m.merged.differences(local.fields);
             if (toLocal != 0) {
@@ -472,24 +578,27 @@ struct SyncEngine::Impl
             item.base = m.merged;
             saveItem(item);
         }
-        transaction.commit();
-        for (const auto& [id, category] : std::as_const(changed)) {
-            told(id, category);
-        }
     }
 
     // The merges' writes to the server, several at a time; each is noted here as its answer arrives (in
     // batches), so a failure half way keeps what the server confirmed.
     void sendMerges(CalDavClient& client)
     {
-        const QList<Merge> merges = std::exchange(pendingMerges, {});
-        if (merges.isEmpty()) {
+        const QList<Merge> all = std::exchange(pendingMerges, {});
+        if (all.isEmpty()) {
             return;
         }
+        QList<Merge> merges;
         QList<CalDavClient::Write> writes;
-        writes.reserve(merges.size());
-        for (const Merge& m : merges) {
-            writes << CalDavClient::Write{collectionUrl(m.item.href), m.text, m.etag};
+        writes.reserve(all.size());
+        for (const Merge& m : all) {
+            const QUrl url = collectionUrl(m.item.href);
+            if (!url.isValid()) {
+                refuseStored(m.item.href, m.taskId);
+                continue;
+            }
+            merges << m;
+            writes << CalDavClient::Write{url, m.text, m.etag};
         }
         QList<Merge> confirmed;
         Progress progress(*this, QStringLiteral("Sending changed tasks"), merges.size());
@@ -520,14 +629,21 @@ struct SyncEngine::Impl
     // stays); each is noted as its answer arrives.
     void sendRemovals(CalDavClient& client)
     {
-        const QList<SyncedItem> removals = std::exchange(pendingRemovals, {});
-        if (removals.isEmpty()) {
+        const QList<SyncedItem> all = std::exchange(pendingRemovals, {});
+        if (all.isEmpty()) {
             return;
         }
+        QList<SyncedItem> removals;
         QList<CalDavClient::Removal> requests;
-        requests.reserve(removals.size());
-        for (const SyncedItem& item : removals) {
-            requests << CalDavClient::Removal{collectionUrl(item.href), item.etag};
+        requests.reserve(all.size());
+        for (const SyncedItem& item : all) {
+            const QUrl url = collectionUrl(item.href);
+            if (!url.isValid()) {
+                refuseStored(item.href, item.taskId);
+                continue;
+            }
+            removals << item;
+            requests << CalDavClient::Removal{url, item.etag};
         }
         QStringList done;
         auto note = [&] { writeBatch(done, [this](const QString& href) { dropItem(href); }); };
@@ -553,6 +669,15 @@ struct SyncEngine::Impl
         note();
     }
 
+    // A task noted by an earlier sync under an address outside the task list: never written or deleted there.
+    void refuseStored(const QString& href, int taskId)
+    {
+        report.addProblem(QStringLiteral("The task noted at %1 is not inside the task list, so it was neither "
+                                         "written nor deleted there.")
+                              .arg(href.left(200)));
+        keepChanged.insert(taskId);
+    }
+
     // "<what>: n of m" for the status bar while a batch of requests goes, at most every kProgressEveryMs.
     struct Progress
     {
@@ -575,11 +700,88 @@ struct SyncEngine::Impl
         QElapsedTimer m_since;
     };
 
-    QUrl collectionUrl(const QString& href) const
+    // The address of a member, from its href as the server wrote it (never decoded and encoded again);
+    // invalid for one that is not directly inside the task list.
+    QUrl collectionUrl(const QString& href) const { return CalDavClient::MemberUrl(collection, href); }
+
+    // ---- tasks of the server that cannot be taken
+    // Remembered by href with the ETag they had: asked for again only once they changed there.
+    QHash<QString, QString> skipped;
+    QHash<QString, QString> skippedNow;
+    // The ETags of the listing, for resources whose answer gave none.
+    QHash<QString, QString> serverEtags;
+
+    void loadSkipped()
     {
-        QUrl url = collection;
-        url.setPath(QUrl::fromPercentEncoding(href.toUtf8()));
-        return url;
+        SqlStatement q = db().prepare(QStringLiteral("select href, etag from caldav_skipped"));
+        while (q.step()) {
+            skipped.insert(q.textValue(0), q.textValue(1));
+        }
+    }
+    bool isSkipped(const QString& href, const QString& etag) const
+    {
+        const auto it = skipped.constFind(href);
+        return it != skipped.cend() && *it == etag;
+    }
+    // Records what the sync learned: the resources skipped now, and those taken or gone since.
+    void saveSkipped(const QSet<QString>& settled)
+    {
+        SqlTransaction transaction(db());
+        for (const QString& href : settled) {
+            if (skipped.contains(href) && !skippedNow.contains(href)) {
+                db().execute(QStringLiteral("delete from caldav_skipped where href = ?"), {href});
+            }
+        }
+        for (auto it = skippedNow.cbegin(); it != skippedNow.cend(); ++it) {
+            db().execute(QStringLiteral("insert or replace into caldav_skipped (href, etag) values (?, ?)"),
+                         {it.key(), it.value()});
+        }
+        transaction.commit();
+    }
+
+    // The server's task, read; problem set when it cannot be taken. What the reading left out or mended
+    // is said once the task is taken (see takenInPart).
+    ParsedTodo readServerTask(const DavResource& r)
+    {
+        ParsedTodo parsed = ParseTodo(r.data);
+        if (parsed.problem.isEmpty()) {
+            parsed.problem = storeProblem(parsed.fields);
+        }
+        if (parsed.problem.isEmpty() && !parsed.warnings.isEmpty()) {
+            QStringList why;
+            for (QString w : std::as_const(parsed.warnings)) {
+                if (w.endsWith(u'.')) {
+                    w.chop(1);
+                }
+                why << w;
+            }
+            const QString summary = parsed.fields.description.left(60);
+            takenInPart.insert(r.href,
+                               (summary.isEmpty()
+                                    ? QStringLiteral("The server's task %1").arg(r.href.left(200))
+                                    : QStringLiteral("The server's task \"%1\" (%2)").arg(summary, r.href.left(200))) +
+                                   QStringLiteral(" was taken without what could not be read: %1.")
+                                       .arg(why.join(QStringLiteral("; "))));
+        }
+        return parsed;
+    }
+    // Tasks of the server taken with parts left out, by href: said at the end of the sync.
+    QMap<QString, QString> takenInPart;
+
+    // A task of the server not taken: named once in the report, and left alone until it changes there.
+    void skip(const DavResource& r, const ParsedTodo& parsed)
+    {
+        QString why = parsed.problem;
+        if (why.endsWith(u'.')) {
+            why.chop(1);
+        }
+        const QString summary = parsed.fields.description.left(60);
+        report.addProblem((summary.isEmpty()
+                               ? QStringLiteral("The server's task %1").arg(r.href.left(200))
+                               : QStringLiteral("The server's task \"%1\" (%2)").arg(summary, r.href.left(200))) +
+                          QStringLiteral(" was not taken: %1. It is left as it is until it changes there.").arg(why));
+        skippedNow.insert(r.href, r.etag.isEmpty() ? serverEtags.value(r.href) : r.etag);
+        takenInPart.remove(r.href);
     }
 
     // A task of the server this side does not have (any longer).
@@ -597,14 +799,28 @@ struct SyncEngine::Impl
         for (qsizetype start = 0; start < arrivals.size(); start += kNoteBatch) {
             QList<std::pair<int, QString>> added;
             SqlTransaction transaction(db());
-            for (const Arrival& a : arrivals.mid(start, kNoteBatch)) {
-                const std::optional<int> id = insertLocal(a.fields, a.uid);
-                if (!id) {
-                    all = false;
-                    continue;
+            for (Arrival a : arrivals.mid(start, kNoteBatch)) {
+                // The server gave no creation time: the one given here is no change of either side.
+                if (!a.fields.created.isValid()) {
+                    a.fields.created = toSecond(now);
                 }
-                saveItem(SyncedItem{a.uid, *id, a.href, a.etag, a.fields});
-                added.append({*id, a.fields.category});
+                ItemSavepoint savepoint(db());
+                try {
+                    const std::optional<int> id = insertLocal(a.fields, a.uid);
+                    if (!id) {
+                        all = false;
+                        continue;
+                    }
+                    saveItem(SyncedItem{a.uid, *id, a.href, a.etag, a.fields});
+                    savepoint.release();
+                    added.append({*id, a.fields.category});
+                } catch (const AppError& e) {
+                    savepoint.rollback();
+                    ParsedTodo bad;
+                    bad.fields = a.fields;
+                    bad.problem = e.message();
+                    skip(DavResource{a.href, a.etag, {}, 200}, bad);
+                }
             }
             transaction.commit();
             report.added += static_cast<int>(added.size());
@@ -643,7 +859,7 @@ struct SyncEngine::Impl
         writes.reserve(tasks.size());
         for (qsizetype i = 0; i < tasks.size(); ++i) {
             const LocalTask* local = tasks.at(i);
-            const QString href = i < existingHrefs.size() && !existingHrefs.at(i).isEmpty()
+            const QString href = i < existingHrefs.size() && collectionUrl(existingHrefs.at(i)).isValid()
                                      ? existingHrefs.at(i)
                                      : folder + resourceName(local->extras.uid);
             hrefs << href;
@@ -697,6 +913,7 @@ struct SyncEngine::Impl
             if (meta(QStringLiteral("collection")) != collection.toString()) {
                 // Another task list: what was synced with the old one means nothing there.
                 db().execute(QStringLiteral("delete from caldav_items"));
+                db().execute(QStringLiteral("delete from caldav_skipped"));
                 setMeta(QStringLiteral("token"), QString());
             }
             setMeta(QStringLiteral("account"), accountKey);
@@ -705,8 +922,19 @@ struct SyncEngine::Impl
         }
 
         takeChanges();
+        loadSkipped();
         step(QStringLiteral("Asking the server for changes"));
         const DavListing listing = client.list(collection, meta(QStringLiteral("token")));
+        for (const QString& href : listing.refused) {
+            report.addProblem(QStringLiteral("The server's task list names %1, which is not one of its tasks (it "
+                                             "leads out of the list or to another server); it was left alone.")
+                                  .arg(href));
+        }
+        if (!listing.complete) {
+            report.problems << QStringLiteral(
+                "The server sent only part of the task list, so no task was deleted here for missing from it; the "
+                "rest is asked for at the next sync.");
+        }
         QHash<QString, SyncedItem> items;
         QHash<int, LocalTask>& local = localTasks;
         if (listing.incremental && changedHere.size() + listing.items.size() <= kFewChanges) {
@@ -731,25 +959,20 @@ struct SyncEngine::Impl
             local = loadLocal();
         }
 
-        QHash<QString, QString> serverEtags; // members present on the server that changed or are new
+        // Members present on the server that changed or are new, and those gone. A listing that is not
+        // known to be whole says nothing of the members it leaves out.
         QSet<QString> gone;
-        if (listing.incremental) {
-            for (const DavResource& r : listing.items) {
-                if (r.status == 404) {
-                    gone.insert(r.href);
-                } else {
-                    serverEtags.insert(r.href, r.etag);
-                }
-            }
-        } else {
-            QSet<QString> present;
-            for (const DavResource& r : listing.items) {
-                if (r.status == 404) {
-                    continue;
-                }
+        QSet<QString> present;
+        for (const DavResource& r : listing.items) {
+            if (r.status == 404) {
+                gone.insert(r.href);
+            } else {
                 present.insert(r.href);
                 serverEtags.insert(r.href, r.etag);
             }
+        }
+        const bool wholeListing = !listing.incremental && listing.complete;
+        if (wholeListing) {
             for (const SyncedItem& item : std::as_const(items)) {
                 if (!present.contains(item.href)) {
                     gone.insert(item.href);
@@ -766,18 +989,22 @@ struct SyncEngine::Impl
         QSet<QString> asked;
         for (auto it = serverEtags.cbegin(); it != serverEtags.cend(); ++it) {
             const auto known = items.constFind(it.key());
-            if (known == items.cend() || known->etag != it.value() || it.value().isEmpty()) {
+            if ((known == items.cend() || known->etag != it.value() || it.value().isEmpty()) &&
+                !isSkipped(it.key(), it.value())) {
                 wanted << it.key();
                 asked.insert(it.key());
             }
         }
         for (const SyncedItem& item : std::as_const(items)) {
             LocalTask* t = localOf(item);
-            if (t && !gone.contains(item.href) && !asked.contains(item.href) && t->fields.differences(item.base) != 0) {
+            if (t && !gone.contains(item.href) && !asked.contains(item.href) && !skipped.contains(item.href) &&
+                collectionUrl(item.href).isValid() && t->fields.differences(item.base) != 0) {
                 wanted << item.href; // changed here: its server text is rewritten
                 asked.insert(item.href);
             }
         }
+        std::sort(wanted.begin(), wanted.end());
+        bool everythingTaken = true;
         QHash<QString, DavResource> fetched;
         if (!wanted.isEmpty()) {
             step(QStringLiteral("Receiving %1 tasks").arg(wanted.size()));
@@ -787,17 +1014,25 @@ struct SyncEngine::Impl
                 }
                 if (r.status == 404) {
                     gone.insert(r.href);
-                } else {
+                } else if (r.status == 200) {
                     fetched.insert(r.href, r);
+                } else {
+                    report.addProblem(QStringLiteral("The server did not send its task %1 (answer %2); it is asked for "
+                                                     "again at the next sync.")
+                                          .arg(r.href.left(200))
+                                          .arg(r.status));
+                    everythingTaken = false;
                 }
             }
         }
-        bool everythingTaken = true;
 
         // The tasks synced before.
         QSet<int> linked;
         step(QStringLiteral("Merging changes"));
-        for (const SyncedItem& item : std::as_const(items)) {
+        QList<SyncedItem> synced = items.values();
+        std::sort(synced.begin(), synced.end(),
+                  [](const SyncedItem& a, const SyncedItem& b) { return a.href < b.href; });
+        for (const SyncedItem& item : std::as_const(synced)) {
             LocalTask* t = localOf(item);
             if (t) {
                 linked.insert(t->id);
@@ -821,9 +1056,12 @@ struct SyncEngine::Impl
                 pendingRemovals << removal;
             } else if (!t) {
                 // Deleted here, changed there: the change is not lost; the task comes back.
-                const ParsedTodo parsed = ParseTodo(serverCopy->data);
+                const ParsedTodo parsed = readServerTask(*serverCopy);
                 if (parsed.problem.isEmpty()) {
-                    addLocal({Arrival{item.href, serverCopy->etag, item.uid, parsed.fields}});
+                    everythingTaken =
+                        addLocal({Arrival{item.href, serverCopy->etag, item.uid, parsed.fields}}) && everythingTaken;
+                } else {
+                    skip(*serverCopy, parsed);
                 }
             } else if (!onServer) {
                 if (t->fields.differences(item.base) == 0) {
@@ -845,22 +1083,57 @@ struct SyncEngine::Impl
                 byUid.insert(t.extras.uid, t.id);
             }
         }
-        QList<Arrival> arrivals;
+        QList<DavResource> news;
         for (const DavResource& r : std::as_const(fetched)) {
-            if (items.contains(r.href)) {
-                continue;
+            if (!items.contains(r.href)) {
+                news << r;
             }
-            const ParsedTodo parsed = ParseTodo(r.data);
+        }
+        std::sort(news.begin(), news.end(), [](const DavResource& a, const DavResource& b) { return a.href < b.href; });
+        QList<Arrival> arrivals;
+        QHash<QString, QString> arriving; // uid -> href
+        for (const DavResource& r : std::as_const(news)) {
+            ParsedTodo parsed = readServerTask(r);
             if (!parsed.problem.isEmpty()) {
-                report.problems
-                    << QStringLiteral("The server's task %1 cannot be read: %2.").arg(r.href, parsed.problem);
+                skip(r, parsed);
                 continue;
             }
             const QString uid = parsed.uid.isEmpty() ? r.href : parsed.uid;
-            const auto same = byUid.constFind(uid);
+            if (const auto first = arriving.constFind(uid); first != arriving.cend()) {
+                parsed.problem = QStringLiteral("its UID is the one of %1").arg(first->left(200));
+                skip(r, parsed);
+                continue;
+            }
+            auto same = byUid.constFind(uid);
+            if (same == byUid.cend()) {
+                if (const std::optional<int> owner = FindTaskByUid(db().handle(), uid)) {
+                    // A task of this side has the uid: the same task when no other member holds it.
+                    const QString other =
+                        db().scalar(QStringLiteral("select href from caldav_items where uid = ?"), {uid}).toString();
+                    if (!other.isEmpty() && other != r.href) {
+                        parsed.problem = QStringLiteral("its UID is the one of %1").arg(other.left(200));
+                        skip(r, parsed);
+                        continue;
+                    }
+                    if (!local.contains(*owner)) {
+                        loadLocal(local, {*owner});
+                    }
+                    if (!local.contains(*owner) || linked.contains(*owner)) {
+                        parsed.problem = QStringLiteral("its UID belongs to another task here");
+                        skip(r, parsed);
+                        continue;
+                    }
+                    same = byUid.insert(uid, *owner);
+                }
+            }
+            arriving.insert(uid, r.href);
             if (same != byUid.cend()) {
                 LocalTask& t = local[*same];
                 linked.insert(t.id);
+                byUid.remove(uid);
+                if (!parsed.fields.created.isValid()) {
+                    parsed.fields.created = t.fields.created;
+                }
                 merge(SyncedItem{uid, t.id, r.href, r.etag, parsed.fields}, t, r, false);
                 continue;
             }
@@ -901,6 +1174,23 @@ struct SyncEngine::Impl
             sendNew(client, tasks);
         }
 
+        // What is remembered of skipped tasks: forgotten once taken, gone, or missing from a whole listing.
+        QSet<QString> settled = gone;
+        for (auto it = fetched.cbegin(); it != fetched.cend(); ++it) {
+            settled.insert(it.key());
+        }
+        if (wholeListing) {
+            for (auto it = skipped.cbegin(); it != skipped.cend(); ++it) {
+                if (!present.contains(it.key())) {
+                    settled.insert(it.key());
+                }
+            }
+        }
+        saveSkipped(settled);
+        for (const QString& line : std::as_const(takenInPart)) {
+            report.addProblem(line, true);
+        }
+
         if (everythingTaken && listing.syncToken != meta(QStringLiteral("token"))) {
             setMeta(QStringLiteral("token"), listing.syncToken);
         }
@@ -933,7 +1223,8 @@ void SyncEngine::EnsureSyncTables(TaskDatabase& database)
     database.db().executeScript(
         QStringLiteral("create table if not exists caldav_items (uid text primary key, task_id integer not null, "
                        "href text not null unique, etag text not null default '', synced text not null);\n"
-                       "create table if not exists caldav_meta (key text primary key, value text);\n"));
+                       "create table if not exists caldav_meta (key text primary key, value text);\n"
+                       "create table if not exists caldav_skipped (href text primary key, etag text not null);\n"));
 }
 
 void SyncEngine::EnsureChangeRecord(TaskDatabase& database)
@@ -993,13 +1284,16 @@ void SyncEngine::EnsureChangeRecord(TaskDatabase& database)
 SyncReport SyncEngine::run()
 {
     Impl impl(m_database, *this);
-    CalDavClient client(m_account, cancel);
+    CalDavClient client(m_account, cancel, limits);
     try {
         impl.localWritten = QFileInfo(m_database.path()).lastModified();
         EnsureChangeRecord(m_database);
         impl.run(client);
     } catch (const SyncFailure& failure) {
         impl.report.failure = failure;
+        if (failure.kind == SyncFailure::Auth && !authHint.isEmpty()) {
+            impl.report.failure->message += u' ' + authHint;
+        }
     } catch (const AppError& e) {
         impl.report.failure = SyncFailure{SyncFailure::Data, e.message()};
     }

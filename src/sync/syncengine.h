@@ -25,8 +25,17 @@ struct SyncReport
     int conflictCopies = 0;
     // Changes the server made during the sync: they are merged by the next one.
     int postponed = 0;
-    // Tasks of the server that were not taken (a full task table, an unreadable task), one line each.
+    // What the user should know: tasks of the server that were not taken (a full task table, an unreadable
+    // task, a member outside the task list), one line each for the first kShownProblems, led by a line
+    // with their number when there are more; and a listing the server cut short.
     QStringList problems;
+    // Tasks of the server not taken, and taken without a part that could not be read (a date out of range,
+    // bytes that are no text), all of them.
+    int notTaken = 0;
+    int takenInPart = 0;
+    static constexpr int kShownProblems = 5;
+    // Notes a task not taken (or taken in part); only the first few are named.
+    void addProblem(const QString& line, bool taken = false);
     std::optional<SyncFailure> failure;
     int requests = 0;
 
@@ -60,10 +69,16 @@ public:
     const std::atomic_bool* cancel = nullptr;
     // Optional: "what is being done", for a status bar.
     std::function<void(const QString&)> progress;
+    // How long the sync's requests may take.
+    CalDavLimits limits;
+    // Added to the message when the server refuses the user name or password: where to put them right.
+    QString authHint = QStringLiteral("Check them in the sync options.");
 
     SyncReport run();
 
-    // Creates the sync tables when missing (done by run()).
+    // Creates the sync tables when missing (done by run()). Besides what was synced, they remember the
+    // server's tasks that could not be taken, by href and ETag, so that one is not asked for again until
+    // it changes there.
     static void EnsureSyncTables(TaskDatabase& database);
     // Creates them with the record of the tasks changed since the last sync, which the first sync of a
     // database starts (done by run()).

@@ -679,6 +679,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(password.toUtf8() + (password.isEmpty() ? "" : "\n"));
             f.close();
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             args << QStringLiteral("--password-file") << file;
         }
         QString out;
@@ -961,6 +962,7 @@ private slots:
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(kPassword.toUtf8());
             f.close();
+            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
             side.db->close();
             QCOMPARE(RunTasksCli({QStringLiteral("--data"), side.dir.path(), QStringLiteral("sync"),
@@ -994,6 +996,35 @@ private slots:
         const SyncReport again = byAccount.run();
         QVERIFY2(again.ok(), qPrintable(again.summary()));
         QCOMPARE(again.sent, 1);
+    }
+
+    // A task of the server without a creation time is not rewritten to give it one, and a sync right after
+    // another, with nothing changed on either side, writes nothing, by a list of changes or a whole listing.
+    void unchangedTasksAreNeverWritten()
+    {
+        serverPut(QStringLiteral("no-created.ics"),
+                  "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other client//EN\r\nBEGIN:VTODO\r\n"
+                  "UID:no-created-1\r\nDTSTAMP:20240101T000000Z\r\nSUMMARY:Without a creation time\r\n"
+                  "END:VTODO\r\nEND:VCALENDAR\r\n");
+        Side side;
+        side.add(QStringLiteral("Made here"));
+        const SyncReport first = sync(side);
+        QVERIFY(first.ok());
+        QCOMPARE(first.added, 1);
+        QCOMPARE(first.sent, 1);
+        const QByteArray stored = serverTasks().at(QStringLiteral("no-created-1")).data;
+        for (const bool wholeListing : {false, true}) {
+            if (wholeListing) {
+                side.db->db().execute(QStringLiteral("delete from caldav_meta where key = 'token'"));
+            }
+            const SyncReport again = sync(side);
+            QVERIFY(again.ok());
+            QVERIFY2(again.added + again.updated + again.removed + again.sent + again.deleted == 0,
+                     qPrintable(again.summary()));
+            QVERIFY2(again.requests <= 2, qPrintable(QString::number(again.requests)));
+        }
+        QCOMPARE(serverTasks().at(QStringLiteral("no-created-1")).data, stored);
+        compareWithServer(side);
     }
 
     void fullTaskTableRefusesArrivalsWithAMessage()

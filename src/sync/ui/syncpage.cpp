@@ -224,6 +224,9 @@ void SyncPage::listWith(const SyncAccount& account)
             client.findCollection(&names);
         } catch (const SyncFailure& failure) {
             problem = failure.message;
+            if (failure.kind == SyncFailure::Auth) {
+                problem += QStringLiteral(" Check them above.");
+            }
         }
         QMetaObject::invokeMethod(
             this,
