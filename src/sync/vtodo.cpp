@@ -502,6 +502,7 @@ QByteArray UpdateTodo(const QByteArray& ics, const SyncFields& f, int mask, cons
     bool categoriesDone = !(mask & SyncFields::Category);
     bool skippingAlarm = false;
     int alarmDepth = 0;
+    QList<QByteArray> inner; // the components open inside the VTODO
     for (const ContentLine& line : lines) {
         const bool begin = line.name == "BEGIN";
         const bool end = line.name == "END";
@@ -533,8 +534,15 @@ QByteArray UpdateTodo(const QByteArray& ics, const SyncFields& f, int mask, cons
             alarmDepth = depth;
             continue;
         }
-        if (end && inTodoTop) {
-            // The end of our VTODO: the rewritten properties go last.
+        if (begin && todoDepth > 0) {
+            inner << line.logical.mid(line.logical.indexOf(':') + 1).trimmed();
+        }
+        if (end && todoDepth > 0 && (inTodoTop || line.is("END:VTODO"))) {
+            // The end of our VTODO: components the server left open in it are closed, and the rewritten
+            // properties go last.
+            while (!inner.isEmpty()) {
+                out += fold("END:" + inner.takeLast(), eol);
+            }
             QList<QByteArray> added{"DTSTAMP:" + utcStamp(now), "LAST-MODIFIED:" + utcStamp(now)};
             added << ownedLines(f, mask);
             if (!categoriesDone && !isGeneral(f.category)) {
@@ -547,13 +555,16 @@ QByteArray UpdateTodo(const QByteArray& ics, const SyncFields& f, int mask, cons
                 out += fold(a, eol);
             }
             out += line.raw;
+            depth = todoDepth - 1;
             todoDepth = -1;
             todoDone = true;
-            --depth;
             continue;
         }
         if (end) {
             --depth;
+            if (!inner.isEmpty()) {
+                inner.removeLast();
+            }
         }
         if (inTodoTop && !begin && !end) {
             if (line.name == "PERCENT-COMPLETE" && (mask & SyncFields::Completed)) {

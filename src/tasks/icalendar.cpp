@@ -523,7 +523,7 @@ constexpr int kMaxListValues = 64;
 // A number of a duration (weeks, days, hours, minutes, seconds) with more digits overflows the library.
 constexpr int kMaxDurationDigits = 9;
 // The changes of offset that the rules of all time zones of a file may make up to the year 9999.
-constexpr qint64 kZoneChangeBudget = 1000 * 1000;
+constexpr qint64 kZoneChangeBudget = 200 * 1000;
 constexpr int kLastZoneYear = 10000;
 
 // The properties read from a calendar; every other line is left out before the library sees it.

@@ -321,6 +321,14 @@ private slots:
         const QByteArray closed = UpdateTodo(open, ours, SyncFields::Remind, local("2025-03-05T10:00:00"));
         QVERIFY2(closed.contains("END:VTODO\r\nEND:VCALENDAR"), closed.constData());
         QCOMPARE(ParseTodo(closed).problem, QString());
+        // So does any other component left open in the task, closed before the task's end.
+        QByteArray nested = server;
+        nested.replace("BEGIN:VALARM\r\n", "BEGIN:X-NOTE\r\nBEGIN:VALARM\r\n");
+        SyncFields renamed = ours;
+        renamed.description = QStringLiteral("Renamed");
+        const QByteArray rewritten = UpdateTodo(nested, renamed, SyncFields::Description, local("2025-03-05T10:00:00"));
+        QVERIFY2(rewritten.contains("END:X-NOTE\r\n"), rewritten.constData());
+        QCOMPARE(ParseTodo(rewritten).fields.description, renamed.description);
     }
 
     void reopenedTaskLosesItsCompletion()

@@ -1,0 +1,70 @@
+// A server's task as the sync reads it: whatever the resource holds, ParseTodo returns in bounded
+// time without a fault; a task it reads has a description without NULs or control characters other
+// than line breaks and tabs, and writing its own fields back into the text (UpdateTodo) gives a text
+// that reads back as the same task. The whole text read as a calendar file holds no NUL either.
+#include "fuzzsupport.h"
+#include "sync/vtodo.h"
+#include "tasks/icalendar.h"
+
+#include <QJsonDocument>
+
+#include <chrono>
+#include <ctime>
+
+namespace {
+// One input taking longer than this is a finding: every read is meant to be linear in its text.
+constexpr auto kMaxTimePerInput = std::chrono::seconds(2);
+
+bool plainDescription(const QString& s)
+{
+    for (const QChar c : s) {
+        if ((c.unicode() < 0x20 && c != u'\n' && c != u'\t') || c.unicode() == 0x7f) {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    QuietFuzzRun();
+    static const bool utc = [] {
+        qputenv("TZ", "UTC");
+        tzset();
+        return true;
+    }();
+    Q_UNUSED(utc);
+    const auto start = std::chrono::steady_clock::now();
+    const QByteArray bytes = FuzzBytes(data, size);
+    const QDateTime now(QDate(2025, 3, 5), QTime(10, 0));
+
+    const ParsedTodo parsed = ParseTodo(bytes);
+    if (parsed.problem.isEmpty()) {
+        if (!plainDescription(parsed.fields.description) || !plainDescription(parsed.fields.category)) {
+            FuzzFail("ParseTodo", QStringLiteral("a control character in a text: ") + parsed.fields.description);
+        }
+        const QByteArray updated = UpdateTodo(bytes, parsed.fields, SyncFields::kAll, now);
+        const ParsedTodo back = ParseTodo(updated);
+        if (!back.problem.isEmpty()) {
+            FuzzFail("UpdateTodo", QStringLiteral("the rewritten task cannot be read: ") + back.problem);
+        }
+        const int differences = back.fields.differences(parsed.fields);
+        if (differences != 0) {
+            FuzzFail("UpdateTodo", QStringLiteral("the rewritten task reads differently (fields %1): %2 / %3")
+                                       .arg(differences)
+                                       .arg(QString::fromUtf8(QJsonDocument(parsed.fields.toJson()).toJson()),
+                                            QString::fromUtf8(QJsonDocument(back.fields.toJson()).toJson())));
+        }
+    }
+    const CalendarRead read = ReadCalendar(bytes);
+    for (const CalendarTask& t : read.tasks) {
+        if (QString(t.summary + t.notes + t.category + t.uid).contains(QChar(0))) {
+            FuzzFail("ReadCalendar", QStringLiteral("a NUL in a text: ") + t.summary);
+        }
+    }
+    if (std::chrono::steady_clock::now() - start > kMaxTimePerInput) {
+        FuzzFail("time", QStringLiteral("one input of %1 bytes took more than 2 s").arg(size));
+    }
+    return 0;
+}
