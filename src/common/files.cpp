@@ -149,6 +149,19 @@ bool IsSymLink(const QString& path)
     return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
+bool IsForeignEntryAt(const QString& path)
+{
+    struct stat st = {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+QString SetAsideAsOtherProgram(const QString& path)
+{
+    const QString target = UniqueFileName(TimeStampedName(path + QStringLiteral(".other-program")));
+    return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0 ? target
+                                                                                                     : QString();
+}
+
 bool KeepOwnFolder(const QString& path, bool make, QString* movedAside)
 {
     const QString folder = ExcludeTrailingSlash(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));

@@ -17,6 +17,14 @@ bool ForceFolders(const QString& path);
 bool ForcePrivateFolders(const QString& path);
 // True when a symbolic link stands at path (whatever it points to, or nothing).
 bool IsSymLink(const QString& path);
+// Whether something other than a regular file stands at path, a link not followed: a link, a folder,
+// a named pipe or device. Where the program keeps a file of its own, such an entry was put there by
+// another program.
+bool IsForeignEntryAt(const QString& path);
+// Renames the entry at path, the entry itself and never what a link points to, to
+// "<path>_<time stamp>.other-program" beside it (the first free name): another program's entry is kept,
+// unread, out of the way of the program's own file. The new path, or empty when the rename failed.
+QString SetAsideAsOtherProgram(const QString& path);
 // A folder the program keeps its own files in (the notes folder, the backup folder, recovered texts):
 // a symbolic link standing in its place was put there by someone else, and nothing is read or written
 // through it. Such a link is renamed (the link itself; what it points to is neither read nor changed)

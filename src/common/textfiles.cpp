@@ -2,6 +2,7 @@
 
 #include "apperror.h"
 #include "files.h"
+#include "paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,7 +204,8 @@ void WritePiecesToNewFile(const QString& path, const QList<QByteArray>& pieces, 
     // itself is the target and the rename below puts a regular file in the link's place.
     QString target = follow && info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
     info = QFileInfo(target);
-    if (!follow && IsSymLink(info.absolutePath())) {
+    if (!follow && IsSymLink(info.absolutePath()) &&
+        QDir::cleanPath(info.absolutePath()) != ExcludeTrailingSlash(DecidedAppSettingsFolder())) {
         throw MakeFileError(QStringLiteral("Could not write file: "), path, ELOOP,
                             QStringLiteral("its folder is a link to another place"));
     }
@@ -382,6 +384,33 @@ QByteArray ReadRegularFileBytes(const QString& path, qint64 maxBytes)
     return bytes;
 }
 
+CopyOutcome CopyRegularFile(const QString& from, const QString& to, qint64 maxBytes)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(to).constData(), &st) == 0) {
+        return CopyOutcome::TargetExists;
+    }
+    if (::lstat(QFile::encodeName(from).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        return CopyOutcome::NotRegular;
+    }
+    QByteArray bytes;
+    try {
+        bytes = ReadRegularFileBytes(from, maxBytes);
+    } catch (const FileError& e) {
+        // Replaced by a link or something else between the look above and the open.
+        if (e.systemError() == ELOOP || e.systemError() == EISDIR || e.systemError() == 0) {
+            return CopyOutcome::NotRegular;
+        }
+        return e.systemError() == EFBIG ? CopyOutcome::TooLarge : CopyOutcome::Failed;
+    }
+    try {
+        WriteBytesToNewFile(to, bytes, AtLink::Replace);
+    } catch (const AppError&) {
+        return CopyOutcome::Failed;
+    }
+    return CopyOutcome::Copied;
+}
+
 QByteArray ReadBytes(const QString& path)
 {
     QFile file(path);
@@ -522,6 +551,16 @@ bool SaveLinesRetry(const QStringList& lines, const QString& path)
     return retried(g_retryPolicy.linesPauseMs, [&] { SaveLines(lines, path); });
 }
 
+bool LoadOwnLinesRetry(QStringList& lines, const QString& path, qint64 maxBytes)
+{
+    QStringList loaded;
+    if (!retried(g_retryPolicy.linesPauseMs, [&] { loaded = DecodeLines(ReadRegularFileBytes(path, maxBytes)); })) {
+        return false;
+    }
+    lines = loaded;
+    return true;
+}
+
 bool LoadLinesRetry(QStringList& lines, const QString& path)
 {
     QStringList loaded;
@@ -573,11 +612,11 @@ void WriteToNewFile_5x(const QString& path, const QStringList& lines)
     }
 }
 
-void WritePiecesToNewFile_5x(const QString& path, const QList<QByteArray>& pieces)
+void WritePiecesToNewFile_5x(const QString& path, const QList<QByteArray>& pieces, AtLink atLink)
 {
     std::optional<AppError> last;
     if (!retried(
-            g_retryPolicy.textPauseMs, [&] { WritePiecesToNewFile(path, pieces); }, &last)) {
+            g_retryPolicy.textPauseMs, [&] { WritePiecesToNewFile(path, pieces, atLink); }, &last)) {
         throw *last;
     }
 }

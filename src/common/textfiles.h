@@ -61,7 +61,8 @@ enum class AtLink
     Follow,
     // The link itself is replaced by a regular file; what it points to is neither read nor written.
     // A link in place of the file's folder makes the write fail (ELOOP), and the temporary file is
-    // never made through a link. For files of the program's own folders (notes, the draft pad).
+    // never made through a link. For files of the program's own folders (notes, the draft pad). The data
+    // folder itself is the one folder that may be a link (the user's own choice of where it lies).
     Replace
 };
 
@@ -75,6 +76,23 @@ void WritePiecesToNewFile(const QString& path, const QList<QByteArray>& pieces, 
 // that is no regular file (a folder: EISDIR), a file larger than maxBytes, also one that grows
 // past it while read (EFBIG), and any failed read. Empty when the file is missing.
 QByteArray ReadRegularFileBytes(const QString& path, qint64 maxBytes);
+// How CopyRegularFile went.
+enum class CopyOutcome
+{
+    Copied,
+    // Something stands at the destination already (a link too): it is left as it is.
+    TargetExists,
+    // The source is missing, or is a link, a folder, a named pipe or device: nothing was read.
+    NotRegular,
+    // The source is larger than the cap: nothing was copied.
+    TooLarge,
+    // Reading or writing failed (the destination is then left as it was).
+    Failed
+};
+// A copy of a regular file of at most maxBytes under a new name, for backups of the program's own
+// files: the source is read as ReadRegularFileBytes reads it (no link followed, no pipe waited on),
+// and the copy is written atomically as a regular file, never through a link.
+CopyOutcome CopyRegularFile(const QString& from, const QString& to, qint64 maxBytes);
 // The file's bytes; raises when it exists but cannot be read, empty when missing.
 QByteArray ReadBytes(const QString& path);
 
@@ -141,6 +159,9 @@ bool SaveLinesRetry(const QStringList& lines, const QString& path);
 // Fill lines from the file, retried; an empty list when the file does not exist. When every
 // attempt failed the list is left as it was and the result is false.
 bool LoadLinesRetry(QStringList& lines, const QString& path);
+// The same for a file of the program's own, read as ReadRegularFileBytes reads it: a link, a folder
+// or a named pipe in its place, or a file larger than maxBytes, fails at once (no retry).
+bool LoadOwnLinesRetry(QStringList& lines, const QString& path, qint64 maxBytes);
 // LoadLines, retried; then the last attempt's error (naming the file and the reason). Empty for a
 // missing file.
 QStringList ReadFromFile_s_5x(const QString& path);
@@ -154,7 +175,7 @@ void WriteToNewFile_5x(const QString& path, const QString& text);
 // The same for a list of lines, written as SaveLines writes them.
 void WriteToNewFile_5x(const QString& path, const QStringList& lines);
 // WritePiecesToNewFile, retried.
-void WritePiecesToNewFile_5x(const QString& path, const QList<QByteArray>& pieces);
+void WritePiecesToNewFile_5x(const QString& path, const QList<QByteArray>& pieces, AtLink atLink = AtLink::Follow);
 // Append the text in UTF-8; a missing file is first created holding only a UTF-8 byte order mark.
 // Another writer of ours holding the file makes it fail (an exclusive lock while appending).
 void AppendToFile(const QString& path, const QString& text);

@@ -27,10 +27,10 @@ bool DraftPadFile::exists() const
 
 QString DraftPadFile::load(QString* notice) const
 {
-    // A link or a pipe in the draft pad's place was put there by another program: it is set aside
-    // unread, so the draft pad's next save can never reach what it points to.
+    // A link, a folder or a pipe in the draft pad's place was put there by another program: it is set
+    // aside unread, so the draft pad's next save can never reach what it points to.
     const EntryKind kind = EntryKindOf(m_path);
-    if (kind == EntryKind::Link || kind == EntryKind::Other) {
+    if (IsForeignEntry(kind)) {
         const QString aside = SetAsideForeignEntry(m_path);
         const QString said = SetAsideNotice(QStringLiteral("The draft pad"), ForeignEntryText(kind), aside);
         if (aside.isEmpty()) {
@@ -72,8 +72,12 @@ void DraftPadFile::backupOnClose(const QString& text) const
     // aside): nothing is read or written through a link.
     if (exists() && KeepOwnFolder(m_backupFolder)) {
         const QString target = TimeStampedName(IncludeTrailingSlash(m_backupFolder) + QStringLiteral("draftpad.txt"));
-        // A copy, so the draft file is never missing; a failed copy is of no consequence here.
-        QFile::copy(m_path, target);
+        // A copy, so the draft file is never missing; a failed copy is of no consequence here. Only a
+        // regular file no larger than the draft pad can be is copied.
+        if (CopyRegularFile(m_path, target, kMaxNoteBytes) == CopyOutcome::TooLarge) {
+            qWarning("No backup copy of %s was kept: the file is larger than the draft pad can be (%lld MB).",
+                     qPrintable(m_path), kMaxNoteBytes / (1024 * 1024));
+        }
     }
     save(text);
 }

@@ -90,10 +90,8 @@ qint64 RegularFileSize(const QString& path)
 
 QString SetAsideForeignEntry(const QString& path)
 {
-    const QString target = UniqueFileName(TimeStampedName(path + QStringLiteral(".other-program")));
     // rename(2) moves the entry itself: a link stays a link to what it pointed to.
-    return ::rename(QFile::encodeName(path).constData(), QFile::encodeName(target).constData()) == 0 ? target
-                                                                                                     : QString();
+    return SetAsideAsOtherProgram(path);
 }
 
 QString SetAsideNotice(const QString& who, const QString& what, const QString& aside)
@@ -113,9 +111,16 @@ QString ForeignEntryText(EntryKind kind)
     switch (kind) {
     case EntryKind::Link:
         return QStringLiteral("a link to another file");
+    case EntryKind::Folder:
+        return QStringLiteral("a folder");
     case EntryKind::Regular:
         return QStringLiteral("a file too large for a note");
     default:
         return QStringLiteral("something that is not a file");
     }
+}
+
+bool IsForeignEntry(EntryKind kind)
+{
+    return kind == EntryKind::Link || kind == EntryKind::Folder || kind == EntryKind::Other;
 }

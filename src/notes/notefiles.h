@@ -31,11 +31,14 @@ enum class EntryKind
     Other
 };
 EntryKind EntryKindOf(const QString& path);
+// Whether what stands in a file's place was put there by another program: a link, a folder, a named
+// pipe or device. It is set aside unread (SetAsideForeignEntry), never written through.
+bool IsForeignEntry(EntryKind kind);
 // The size of a regular file (0 for anything else).
 qint64 RegularFileSize(const QString& path);
 
-// Another program's entry in the place of a note's or the draft pad's file (a link, a named pipe, a
-// file too large for a note) is renamed, the entry itself and never what a link points to, to
+// Another program's entry in the place of a note's or the draft pad's file (a link, a folder, a named
+// pipe, a file too large for a note) is renamed, the entry itself and never what a link points to, to
 // "<file name>_<time stamp>.other-program" beside it (the first free name). The new path, or empty when
 // the rename failed.
 QString SetAsideForeignEntry(const QString& path);
@@ -43,7 +46,7 @@ QString SetAsideForeignEntry(const QString& path);
 // SetAsideForeignEntry's result.
 QString SetAsideNotice(const QString& who, const QString& what, const QString& aside);
 // How a notice names what stands at a path: "a link to another file", "a file too large for a note",
-// "something that is not a file".
+// "a folder", "something that is not a file".
 QString ForeignEntryText(EntryKind kind);
 
 // The file name part of a path written with "/" or "\" separators.

@@ -288,14 +288,12 @@ DiskChange NoteFileWatcher::look(Tracked& tracked, QByteArray& bytes, TextQualit
         }
         return tracked.stamp.exists ? DiskChange::Deleted : DiskChange::Same;
     }
-    if (S_ISLNK(st.st_mode) || (!S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode))) {
-        // A link, a named pipe, a device: set aside unread, as a file that is no text.
-        kind = S_ISLNK(st.st_mode) ? EntryKind::Link : EntryKind::Other;
+    if (!S_ISREG(st.st_mode)) {
+        // A link, a folder, a named pipe, a device: set aside unread (a folder whole, nothing in it
+        // touched), as a file that is no text.
+        kind = S_ISLNK(st.st_mode) ? EntryKind::Link : S_ISDIR(st.st_mode) ? EntryKind::Folder : EntryKind::Other;
         quality = TextQuality::NotText;
         return DiskChange::Changed;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        return DiskChange::Unreadable;
     }
     FileStamp& known = tracked.stamp;
     if (known.exists && known.statKnown && known.size == st.st_size && known.mtimeNs == mtimeNsOf(st) &&

@@ -8,12 +8,15 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 PadDisk::Info PadDisk::info(const QString& path) const
 {
@@ -27,17 +30,8 @@ PadDisk::Info PadDisk::info(const QString& path) const
 
 QByteArray PadDisk::read(const QString& path) const
 {
-    // Read at the file's size: reading to the end grows the buffer to twice a large file's size.
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly) && !file.isSequential()) {
-        const qint64 size = file.size();
-        QByteArray bytes(size, Qt::Uninitialized);
-        if (file.read(bytes.data(), size) == size && file.atEnd()) {
-            return bytes;
-        }
-    }
-    // Anything unusual (a folder, a file that changed meanwhile, an error to report) the general way.
-    return ReadBytes(path);
+    // Never through a link, never waiting on a pipe, never more than a list can hold.
+    return ReadRegularFileBytes(path, kMaxListFileBytes);
 }
 
 bool PadDisk::holds(const QString& path, const QByteArray& bytes) const
@@ -56,7 +50,7 @@ void PadDisk::write(const QString& path, const QByteArray& bytes)
 
 bool PadDisk::copy(const QString& from, const QString& to)
 {
-    return CopyFileTo(from, to);
+    return CopyRegularFile(from, to, kMaxListFileBytes) == CopyOutcome::Copied;
 }
 
 bool PadDisk::rename(const QString& from, const QString& to)
@@ -153,22 +147,35 @@ class RealDisk final : public PadDisk
 public:
     bool holds(const QString& path, const QByteArray& bytes) const override
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.size() != bytes.size()) {
+        // A link is not followed and a named pipe not waited on: only a regular file of ours holds them.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        const auto closer = qScopeGuard([fd] { ::close(fd); });
+        struct stat st = {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != bytes.size()) {
             return false;
         }
         constexpr qint64 kPiece = 256 * 1024;
         QByteArray piece(kPiece, Qt::Uninitialized);
         qint64 at = 0;
+        const auto readSome = [fd, &piece](qint64 wanted) {
+            ssize_t got = 0;
+            do {
+                got = ::read(fd, piece.data(), size_t(wanted));
+            } while (got < 0 && errno == EINTR);
+            return qint64(got);
+        };
         while (at < bytes.size()) {
-            const qint64 got = file.read(piece.data(), std::min(kPiece, bytes.size() - at));
+            const qint64 got = readSome(std::min(kPiece, bytes.size() - at));
             if (got <= 0 || std::memcmp(piece.constData(), bytes.constData() + at, size_t(got)) != 0) {
                 return false;
             }
             at += got;
         }
         // A file that grew meanwhile holds more.
-        return file.read(piece.data(), 1) == 0;
+        return readSome(1) == 0;
     }
 };
 } // namespace

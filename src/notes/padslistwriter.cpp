@@ -56,7 +56,8 @@ void PadsListWriter::run()
         lock.unlock();
         QString error;
         try {
-            WritePiecesToNewFile_5x(job.path, job.pieces);
+            // The list is this program's own file: a link in its place is replaced, never written through.
+            WritePiecesToNewFile_5x(job.path, job.pieces, AtLink::Replace);
         } catch (const AppError& e) {
             error = e.message();
         }

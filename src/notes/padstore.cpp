@@ -281,7 +281,7 @@ enum class PadsFileState
 };
 
 // A list of 10,000 notes takes about 4 MB; a file far larger than any list is not read into memory.
-constexpr qint64 kMaxPadsFileSize = 64 * 1024 * 1024;
+constexpr qint64 kMaxPadsFileSize = kMaxListFileBytes;
 
 // The sections of a pads list file's text (as SplitSections gives them), its lines split as
 // SplitTextLines splits, made without a list of all the lines first: at 20,000 notes the list has over
@@ -516,6 +516,11 @@ void PadStore::LoadPads()
         ownNotesFolder(false);
     }
     const QString validBak = m_paths.padsFile + QStringLiteral(".VALIDBAK");
+    // What the messages of this load say, in one message at the end.
+    QStringList report;
+    if (!readOnly) {
+        setAsideForeignListFiles({m_paths.padsFile, validBak}, report);
+    }
     QByteArray bytes;
     QList<PadsFileSection> sections;
     QString why;
@@ -556,8 +561,6 @@ void PadStore::LoadPads()
         }
         return backupGoodValue;
     };
-    // What the messages of this load say, in one message at the end.
-    QStringList report;
     if (state != PadsFileState::Good) {
         m_loadedCleanly = state == PadsFileState::Missing;
         bool keepFailed = false;
@@ -577,7 +580,14 @@ void PadStore::LoadPads()
             report.append(text);
         } else if (state == PadsFileState::Missing) {
             if (m_disk.exists(m_paths.legacyFile)) {
-                QStringList lines = ReadSection(LoadLines(m_paths.legacyFile), QStringLiteral("edPadsList.Lines"));
+                // Read as the list is read: no link followed, no pipe waited on, nothing larger than a list.
+                QStringList legacyLines;
+                try {
+                    legacyLines = DecodeLines(m_disk.read(m_paths.legacyFile));
+                } catch (const AppError& e) {
+                    report.append(e.message());
+                }
+                QStringList lines = ReadSection(legacyLines, QStringLiteral("edPadsList.Lines"));
                 for (QString& line : lines) {
                     line.remove(0, 1);
                 }
@@ -1057,7 +1067,7 @@ void PadStore::SavePads()
         m_writer->post(m_paths.padsFile, pieces);
     } else {
         m_savedKnown = false;
-        WritePiecesToNewFile_5x(m_paths.padsFile, pieces);
+        WritePiecesToNewFile_5x(m_paths.padsFile, pieces, AtLink::Replace);
     }
     m_saved = pieces;
     m_savedFingerprint.reset();
@@ -1072,7 +1082,7 @@ bool PadStore::SavePadsIfChanged()
         return false;
     }
     m_savedKnown = false;
-    WritePiecesToNewFile_5x(m_paths.padsFile, pieces);
+    WritePiecesToNewFile_5x(m_paths.padsFile, pieces, AtLink::Replace);
     m_writeFailed = false;
     m_saved = pieces;
     m_savedFingerprint.reset();
@@ -1093,12 +1103,12 @@ bool PadStore::SavePadFile(TPadEntry& pad)
         return false;
     }
     bool saved = true;
-    // The folder and the file are this program's own: a link in place of either is set aside first,
-    // unread, and the note's text then goes to a file of its own.
+    // The folder and the file are this program's own: a link (or a folder, a pipe) in place of either is
+    // set aside first, unread, and the note's text then goes to a file of its own.
     ownNotesFolder(true);
     if (pad.editor && pad.loaded) {
         const EntryKind kind = EntryKindOf(pad.fn);
-        if (kind == EntryKind::Link || kind == EntryKind::Other) {
+        if (IsForeignEntry(kind)) {
             ShowError(SetAsideNotice(QStringLiteral("The note \"") + pad.Name + u'"', ForeignEntryText(kind),
                                      SetAsideForeignEntry(pad.fn)));
         }
@@ -1110,8 +1120,13 @@ bool PadStore::SavePadFile(TPadEntry& pad)
                 ShowError(ownFolderNotice(m_paths.backupFolder, aside));
             }
             // Copy rather than move: the note file stays in place until the new text replaces it.
-            // A copy that already exists (two saves in one second) is kept as it is.
-            QFile::copy(pad.fn, backupNameFor(pad.fn));
+            // A copy that already exists (two saves in one second) is kept as it is. Only a regular
+            // file no larger than a note is copied.
+            const QString backup = backupNameFor(pad.fn);
+            if (CopyRegularFile(pad.fn, backup, kMaxNoteBytes) == CopyOutcome::TooLarge) {
+                qWarning("No backup copy of %s was kept: the file is larger than a note can be (%lld MB).",
+                         qPrintable(pad.fn), kMaxNoteBytes / (1024 * 1024));
+            }
         } else {
             ShowError(QStringLiteral("Cannot create backup for :") + pad.fn);
         }
@@ -1170,8 +1185,8 @@ void PadStore::LoadNoteText(TPadEntry& pad)
     if (pad.loaded || !pad.editor) {
         return;
     }
-    // A link or a pipe in the place of the note's file is set aside unread; the note opens empty.
-    if (const EntryKind kind = EntryKindOf(pad.fn); kind == EntryKind::Link || kind == EntryKind::Other) {
+    // A link, a folder or a pipe in the place of the note's file is set aside unread; the note opens empty.
+    if (const EntryKind kind = EntryKindOf(pad.fn); IsForeignEntry(kind)) {
         const QString aside = SetAsideForeignEntry(pad.fn);
         ShowError(SetAsideNotice(QStringLiteral("The note \"") + pad.Name + u'"', ForeignEntryText(kind), aside));
         if (aside.isEmpty()) {
@@ -1256,6 +1271,37 @@ QString PadStore::ownFolderNotice(const QString& folder, const QString& aside)
            QDir::toNativeSeparators(aside) +
            QStringLiteral(", and a new folder of this program's own takes its place. Notes you open or save "
                           "from now on are kept in the new folder.");
+}
+
+void PadStore::setAsideForeignListFiles(const QStringList& paths, QStringList& report)
+{
+    // Only the disk itself has links (a folder kept in memory has none).
+    if (&m_disk != &PadDisk::real()) {
+        return;
+    }
+    for (const QString& path : paths) {
+        const EntryKind kind = EntryKindOf(path);
+        if (!IsForeignEntry(kind)) {
+            continue;
+        }
+        const QString aside = SetAsideForeignEntry(path);
+        const QString what = ForeignEntryText(kind);
+        if (aside.isEmpty()) {
+            report.append(QDir::toNativeSeparators(path) + QStringLiteral(" was replaced by another program with ") +
+                          what +
+                          QStringLiteral(", which could not be moved aside. Nothing was read from it or written to "
+                                         "it; the list of notes is not written until it is moved away."));
+            if (path == m_paths.padsFile) {
+                m_keepListFile = true;
+            }
+            continue;
+        }
+        report.append(QDir::toNativeSeparators(path) + QStringLiteral(" was replaced by another program with ") + what +
+                      QStringLiteral(". Nothing was read from it or written to it; it is kept as ") +
+                      QDir::toNativeSeparators(aside) +
+                      QStringLiteral(", and a file of this program's own is written "
+                                     "in its place."));
+    }
 }
 
 bool PadStore::ownNotesFolder(bool make)
@@ -1384,7 +1430,7 @@ void PadStore::writeListNow()
         return;
     }
     m_savedKnown = false;
-    WritePiecesToNewFile_5x(m_paths.padsFile, pieces);
+    WritePiecesToNewFile_5x(m_paths.padsFile, pieces, AtLink::Replace);
     m_writeFailed = false;
     m_saved = pieces;
     m_savedFingerprint.reset();

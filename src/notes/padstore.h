@@ -192,6 +192,9 @@ private:
     // with make, a real folder made. True when a real folder is there.
     bool ownNotesFolder(bool make);
     static QString ownFolderNotice(const QString& folder, const QString& aside);
+    // The pads list and its safety copy are this program's own files: a link, a folder or a pipe in
+    // place of either is set aside unread (see SetAsideForeignEntry), each said in report.
+    void setAsideForeignListFiles(const QStringList& paths, QStringList& report);
     void applyKey(TPadEntry& pad, QStringView key, QStringView value, const QString& line, QStringList* problems);
     void step(const char* name) const;
     // Write the pads list now (after the background writes asked for), raising AppError on failure.

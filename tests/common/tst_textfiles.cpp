@@ -99,6 +99,8 @@ private slots:
         QTest::newRow("link followed") << "link" << false << true << QByteArray("new");
         QTest::newRow("folder link refused") << "folder link" << true << false << QByteArray("outside");
         QTest::newRow("hard link keeps the old bytes") << "hard link" << true << true << QByteArray("outside");
+        // The data folder may be the user's own link to where the data lies: its files are written there.
+        QTest::newRow("data folder itself a link") << "data folder link" << true << true << QByteArray("new");
     }
     void writerAndLinks()
     {
@@ -111,7 +113,14 @@ private slots:
         const QString outside = other.filePath("f.txt");
         WriteBytesToNewFile(outside, "outside");
         QString path = folder + "f.txt";
-        if (setup == "folder link") {
+        auto restore = qScopeGuard([this] { m_env->resetDataFolder(); });
+        if (setup == "data folder link") {
+            const QString linked = m_env->root() + "/linked-data";
+            QFile::remove(linked);
+            QVERIFY(QFile::link(other.path(), linked));
+            SetAppSettingsFolder(linked);
+            path = DecidedAppSettingsFolder() + "f.txt";
+        } else if (setup == "folder link") {
             QVERIFY(QFile::link(other.path(), ExcludeTrailingSlash(folder)));
         } else {
             QVERIFY(QDir().mkpath(folder));

@@ -369,7 +369,7 @@ private slots:
     {
         QTest::addColumn<bool>("draft");
         QTest::addColumn<bool>("editedHere");
-        QTest::addColumn<QString>("entry"); // "link", "dangling", "fifo"
+        QTest::addColumn<QString>("entry"); // "link", "dangling", "fifo", "folder"
         QTest::addColumn<QString>("notice");
         QTest::newRow("note, unedited, link") << false << false << "link"
                                               << "a link to another file";
@@ -383,6 +383,12 @@ private slots:
                                                    << "a link to another file";
         QTest::newRow("draft pad, edited, named pipe") << true << true << "fifo"
                                                        << "not a file";
+        QTest::newRow("note, edited, folder") << false << true << "folder"
+                                              << "a folder";
+        QTest::newRow("note, unedited, folder") << false << false << "folder"
+                                                << "a folder";
+        QTest::newRow("draft pad, edited, folder") << true << true << "folder"
+                                                   << "a folder";
     }
     void foreignEntryInPlaceOfFile()
     {
@@ -430,6 +436,10 @@ private slots:
         const QByteArray encoded = QFile::encodeName(path);
         if (entry == "fifo") {
             QVERIFY(::mkfifo(encoded.constData(), 0600) == 0);
+        } else if (entry == "folder") {
+            // Set aside whole: nothing in it is read, moved or deleted.
+            QVERIFY(QDir().mkpath(path));
+            writeInPlace(path + "/inside.txt", secret);
         } else {
             const QString to = entry == "link" ? outside : outsideFolder.filePath("nothing.txt");
             QVERIFY(::symlink(QFile::encodeName(to).constData(), encoded.constData()) == 0);
@@ -447,12 +457,17 @@ private slots:
         QCOMPARE(fileBytes(outside), secret);
         QVERIFY(!QFileInfo::exists(outsideFolder.filePath("nothing.txt")));
         QVERIFY(!store.FindPadByName("Shopping (other copy)") && !store.FindPadByName("Draft pad (other copy)"));
-        const QStringList aside =
-            QDir(QFileInfo(path).absolutePath())
-                .entryList({QFileInfo(path).fileName() + "_*.other-program"}, QDir::Files | QDir::System);
+        const QStringList aside = QDir(QFileInfo(path).absolutePath())
+                                      .entryList({QFileInfo(path).fileName() + "_*.other-program"},
+                                                 QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::System);
         QCOMPARE(aside.size(), 1);
         const QString kept = QFileInfo(path).absolutePath() + u'/' + aside.first();
-        QCOMPARE(EntryKindOf(kept), entry == "fifo" ? EntryKind::Other : EntryKind::Link);
+        QCOMPARE(EntryKindOf(kept), entry == "fifo"     ? EntryKind::Other
+                                    : entry == "folder" ? EntryKind::Folder
+                                                        : EntryKind::Link);
+        if (entry == "folder") {
+            QCOMPARE(fileBytes(kept + "/inside.txt"), secret);
+        }
         QCOMPARE(notices.count(), 1);
         QVERIFY2(joined(notices).contains(notice), qPrintable(joined(notices)));
         if (pad) {

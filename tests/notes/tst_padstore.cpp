@@ -1,4 +1,5 @@
 #include "common/apperror.h"
+#include "common/clock.h"
 #include "common/paths.h"
 #include "common/textfiles.h"
 #include "fakeeditor.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -341,8 +343,9 @@ private slots:
         FakeEditor editor;
         pad.editor = &editor;
         store->LoadNoteText(pad);
-        QFile::remove(pad.fn);
-        QDir().mkpath(pad.fn); // a folder where the file should be
+        // A file where the notes folder should be: no note file can be written.
+        QVERIFY(QDir(notes()).removeRecursively());
+        WriteBytesToNewFile(ExcludeTrailingSlash(notes()), "not a folder");
         editor.type("precious");
         QVERIFY(!store->SavePadFile(pad));
         QVERIFY(editor.modified);
@@ -356,6 +359,32 @@ private slots:
         TPadEntry& unassigned = store->CreatePad("x");
         QVERIFY(!store->SavePadFile(unassigned));
         QCOMPARE(m_dialogs->lastText(), QString("Cannot save. File not Assigned to memo."));
+    }
+
+    // A folder another program made in the place of a note's file is set aside whole (nothing in it
+    // touched), said once, and the note's text is saved as a file of its own: no failed save each time.
+    void folderInPlaceOfANoteFileIsSetAside()
+    {
+        auto store = freshStore();
+        TPadEntry& pad = store->AddPadWithText("Shopping", EncodeEditorText("milk"));
+        FakeEditor editor;
+        pad.editor = &editor;
+        store->LoadNoteText(pad);
+        QVERIFY(QFile::remove(pad.fn));
+        WriteBytesToNewFile(pad.fn + "/theirs.txt", "theirs");
+        m_dialogs->clear();
+        editor.type(" and eggs");
+        QVERIFY(store->SavePadFile(pad));
+        QVERIFY(store->SavePadFile(pad));
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QVERIFY2(m_dialogs->lastText().contains("a folder"), qPrintable(m_dialogs->lastText()));
+        QCOMPARE(EntryKindOf(pad.fn), EntryKind::Regular);
+        QCOMPARE(DecodeEditorText(fileBytes(pad.fn)), QString("milk and eggs"));
+        const QStringList aside =
+            QDir(notes()).entryList({QFileInfo(pad.fn).fileName() + "_*.other-program"}, QDir::Dirs);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(fileBytes(notes() + aside.first() + "/theirs.txt"), QByteArray("theirs"));
+        pad.editor = nullptr;
     }
 
     void backupCopyBeforeEverySaveOncePerSecond()
@@ -742,6 +771,118 @@ private slots:
         QCOMPARE(DecodeEditorText(fileBytes(pad->fn)), QString("mine"));
         QCOMPARE(fileBytes(outsideNote), outsideBytes);
         QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"notepad_Shopping.txt"});
+    }
+
+    // Another program puts a link (to a list of its own elsewhere), a named pipe or a folder in the place
+    // of the notes list or its safety copy. Nothing is read from it, written through it, or waited on:
+    // it is set aside by name and said once, the notes load from what is the program's own, and the next
+    // write puts a regular file in its place.
+    void foreignEntryInPlaceOfTheList_data()
+    {
+        QTest::addColumn<QString>("which"); // "list", "safety copy"
+        QTest::addColumn<QString>("entry"); // "link", "fifo", "folder"
+        QTest::addColumn<QString>("notice");
+        for (const char* which : {"list", "safety copy"}) {
+            QTest::addRow("%s, link", which) << which << "link"
+                                             << "a link to another file";
+            QTest::addRow("%s, named pipe", which) << which << "fifo"
+                                                   << "something that is not a file";
+            QTest::addRow("%s, folder", which) << which << "folder"
+                                               << "a folder";
+        }
+    }
+    void foreignEntryInPlaceOfTheList()
+    {
+        QFETCH(QString, which);
+        QFETCH(QString, entry);
+        QFETCH(QString, notice);
+        auto store = freshStore();
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath("theirs.ini");
+        const QByteArray theirs = crlf(
+            {"[pads Count]", "1", "[pads list]", "Theirs", "[Theirs]", "name=Theirs", "filename=notepad_Theirs.txt"});
+        WriteBytesToNewFile(outside, theirs);
+        store->AddPadWithText("Mine", EncodeEditorText("mine"));
+        store->SavePads();
+        const QString list = store->paths().padsFile;
+        store->LoadPads(); // keeps the safety copy of a list that loaded cleanly
+        const QString validBak = list + ".VALIDBAK";
+        QVERIFY(QFileInfo(validBak).isFile());
+        const QString path = which == "list" ? list : validBak;
+        QVERIFY(QFile::remove(path));
+        const QByteArray encoded = QFile::encodeName(path);
+        if (entry == "link") {
+            QVERIFY(::symlink(QFile::encodeName(outside).constData(), encoded.constData()) == 0);
+        } else if (entry == "fifo") {
+            QVERIFY(::mkfifo(encoded.constData(), 0600) == 0);
+        } else {
+            QVERIFY(QDir().mkpath(path));
+            WriteBytesToNewFile(path + "/inside.txt", "inside");
+        }
+        m_dialogs->clear();
+
+        auto again = std::make_unique<PadStore>();
+        again->LoadPads();
+        QVERIFY(again->FindPadByName("Mine"));
+        QVERIFY(!again->FindPadByName("Theirs"));
+        const QString said = m_dialogs->texts().join(" | ");
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QVERIFY2(said.contains(notice) && said.contains(".other-program"), qPrintable(said));
+        const QStringList aside = QDir(m_env->dataFolder())
+                                      .entryList({QFileInfo(path).fileName() + "_*.other-program"},
+                                                 QDir::AllEntries | QDir::System | QDir::Hidden);
+        QCOMPARE(aside.size(), 1);
+        const QString kept = m_env->dataFolder() + aside.first();
+        QCOMPARE(EntryKindOf(kept), entry == "link"     ? EntryKind::Link
+                                    : entry == "folder" ? EntryKind::Folder
+                                                        : EntryKind::Other);
+        if (entry == "folder") {
+            QCOMPARE(fileBytes(kept + "/inside.txt"), QByteArray("inside"));
+        }
+
+        again->SavePads();
+        again->LoadPads(); // writes the safety copy again
+        QCOMPARE(EntryKindOf(list), EntryKind::Regular);
+        QCOMPARE(EntryKindOf(validBak), EntryKind::Regular);
+        QCOMPARE(fileBytes(outside), theirs);
+        QCOMPARE(QDir(elsewhere.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"theirs.ini"});
+    }
+
+    // The copy kept before a save is made only of a regular file no larger than a note, and never
+    // written through a link: a note file another program made giant is not copied (said in the log),
+    // and the note's text is saved all the same.
+    void backupCopyIsCappedAndNeverThroughALink()
+    {
+        auto store = freshStore();
+        store->insaneBackup = true;
+        TPadEntry& pad = store->AddPadWithText("Big", EncodeEditorText("first"));
+        FakeEditor editor;
+        pad.editor = &editor;
+        store->LoadNoteText(pad);
+        {
+            QFile f(pad.fn);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.resize(kMaxNoteBytes + 1));
+        }
+        editor.type(" and more");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No backup copy of .*notepad_Big\\.txt was kept"));
+        QVERIFY(store->SavePadFile(pad));
+        QCOMPARE(DecodeEditorText(fileBytes(pad.fn)), editor.content);
+        const QString backups = store->paths().backupFolder;
+        QCOMPARE(QDir(backups).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{});
+
+        // A link already standing at the copy's name is left as it is, its target unchanged.
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath("theirs.txt");
+        WriteBytesToNewFile(outside, "theirs");
+        const QString backupName = IncludeTrailingSlash(backups) + QFileInfo(pad.fn).fileName() + u'.' +
+                                   appClock().now().toString("yyyyMMdd_hhmmss") + ".txt";
+        QVERIFY(QFile::link(outside, backupName));
+        editor.type(" again");
+        QVERIFY(store->SavePadFile(pad));
+        QCOMPARE(fileBytes(outside), QByteArray("theirs"));
+        QVERIFY(QFileInfo(backupName).isSymLink());
+        pad.editor = nullptr;
     }
 
     // The folders the notes make in the data folder are private to the user, whatever the umask.
