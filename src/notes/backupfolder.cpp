@@ -4,6 +4,7 @@
 #include "common/dates.h"
 #include "common/files.h"
 #include "common/paths.h"
+#include "common/textfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,8 +15,39 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
+// No snapshot or note copy is near this large; a larger file is not read into memory or archived.
+constexpr qint64 kMaxSnapshotBytes = 64 * 1024 * 1024;
+
+// The backup folder as one path (a trailing "/" would make the system look through a link in its place).
+QString folderPath(const QString& folder)
+{
+    return ExcludeTrailingSlash(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+}
+
+// The regular files among the snapshots, no larger than a snapshot can be: a link (whatever it points
+// to), a named pipe or a giant file another program put there is neither archived nor deleted;
+// foreignEntries says whether there was any.
+QFileInfoList snapshotFiles(const QString& folder, bool& foreignEntries)
+{
+    foreignEntries = false;
+    QFileInfoList files;
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QFileInfo& info : entries) {
+        struct stat st = {};
+        if (::lstat(QFile::encodeName(info.absoluteFilePath()).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+            st.st_size <= kMaxSnapshotBytes) {
+            files.append(info);
+        } else {
+            foreignEntries = true;
+        }
+    }
+    return files;
+}
+
 struct ArchiveDeleter
 {
     void operator()(archive* a) const { archive_write_free(a); }
@@ -33,12 +65,13 @@ bool writeTarGz(const QString& archivePath, const QFileInfoList& files, QString&
         return false;
     }
     for (const QFileInfo& info : files) {
-        QFile file(info.absoluteFilePath());
-        if (!file.open(QIODevice::ReadOnly)) {
-            error = file.errorString() + QStringLiteral(": ") + info.fileName();
+        QByteArray data;
+        try {
+            data = ReadRegularFileBytes(info.absoluteFilePath(), kMaxSnapshotBytes);
+        } catch (const AppError& e) {
+            error = e.message();
             return false;
         }
-        const QByteArray data = file.readAll();
         archive_entry* entry = archive_entry_new();
         archive_entry_set_pathname_utf8(entry, info.fileName().toUtf8().constData());
         archive_entry_set_size(entry, data.size());
@@ -63,13 +96,23 @@ bool writeTarGz(const QString& archivePath, const QFileInfoList& files, QString&
 
 void ClearBackupFolder(const QString& folder, const std::function<void(const QString&)>& alert)
 {
-    if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir()) {
+    if (folder.trimmed().isEmpty()) {
+        return;
+    }
+    const QString path = folderPath(folder);
+    if (IsSymLink(path)) {
+        // Another program's link in the folder's place: the link goes, what it points to is not touched.
+        QFile::remove(path);
+        return;
+    }
+    if (!QFileInfo(path).isDir()) {
         return;
     }
     if (alert) {
         alert(QStringLiteral("Clearing backup folder"));
     }
-    DeleteFolderTree(folder);
+    // Links below are removed themselves, never followed.
+    DeleteFolderTree(path);
 }
 
 QString FindRar()
@@ -80,17 +123,20 @@ QString FindRar()
 ArchiveResult ArchiveBackupFolder(const QString& folder, const QString& rarProgram)
 {
     ArchiveResult result;
-    if (folder.trimmed().isEmpty() || !QFileInfo(folder).isDir()) {
+    // A link in the folder's place leads elsewhere: nothing there is archived or deleted.
+    if (folder.trimmed().isEmpty() || IsSymLink(folderPath(folder)) || !QFileInfo(folder).isDir()) {
         return result;
     }
-    const QDir dir(folder);
-    const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.txt")}, QDir::Files | QDir::Hidden, QDir::Name);
+    bool foreignEntries = false;
+    const QFileInfoList files = snapshotFiles(folderPath(folder), foreignEntries);
     result.files = int(files.size());
     if (result.files < kArchiveThreshold) {
         return result;
     }
     const QString base = IncludeTrailingSlash(QDir(folder).absolutePath());
-    if (!rarProgram.isEmpty()) {
+    // rar is given the folder's "*.txt", which would take another program's entries too: with any
+    // there, the archive is written here, of the regular files only.
+    if (!rarProgram.isEmpty() && !foreignEntries) {
         result.kind = ArchiveResult::Kind::Rar;
         result.archive = TimeStampedName(base + QStringLiteral("RecycledTasks.rar"));
         result.arguments = {QStringLiteral("a"), QStringLiteral("-df"), result.archive, base + QStringLiteral("*.txt")};

@@ -8,7 +8,9 @@
 // Housekeeping of the backup folder "RecycledTasks": the task snapshots, draft pad copies and note
 // copies the backup options leave there.
 
-// Delete the backup folder when it exists, announcing it through alert ("Clearing backup folder").
+// Delete the backup folder when it exists, announcing it through alert ("Clearing backup folder"). A
+// link in its place is removed itself, and links inside are removed, never followed: nothing outside
+// the folder is deleted.
 void ClearBackupFolder(const QString& folder, const std::function<void(const QString&)>& alert);
 
 struct ArchiveResult
@@ -30,10 +32,12 @@ struct ArchiveResult
 // The number of snapshots at which the folder is archived.
 constexpr int kArchiveThreshold = 500;
 
-// When the folder holds kArchiveThreshold or more "*.txt" files, move them into a new time-stamped
-// archive. With rar (a program path; empty when none is on the search path) the archiver is started
-// and not waited for: "a -df <folder>/RecycledTasks_<T>.rar <folder>/*.txt". Without it the files go
-// into "RecycledTasks_<T>.tar.gz" written here, and each file is deleted once the archive is complete.
+// When the folder holds kArchiveThreshold or more "*.txt" files (regular files of at most 64 MB: links,
+// named pipes and giant files are left where they are, unread), move them into a new time-stamped
+// archive; a link in the folder's place archives nothing. With rar (a program path; empty when none is
+// on the search path) and no such other entry, the archiver is started and not waited for:
+// "a -df <folder>/RecycledTasks_<T>.rar <folder>/*.txt". Otherwise the files go into
+// "RecycledTasks_<T>.tar.gz" written here, and each file is deleted once the archive is complete.
 ArchiveResult ArchiveBackupFolder(const QString& folder, const QString& rarProgram);
 // The rar found on the search path, or empty.
 QString FindRar();

@@ -12,7 +12,10 @@
 #include <QFile>
 #include <QLocale>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 class TestDraftPad : public QObject
 {
@@ -214,6 +217,72 @@ private slots:
         const QStringList listed = QString::fromUtf8(tar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(listed.size(), 500);
         QVERIFY(listed.contains("tasks_0499.txt"));
+    }
+
+    // Clearing and archiving never reach outside the backup folder: a link in its place (named with or
+    // without a trailing "/") is removed itself, links inside are neither followed nor archived, and
+    // a named pipe or a giant file another program put there is neither read nor deleted by the archive.
+    void backupFolderKeepsToItself_data()
+    {
+        QTest::addColumn<QString>("setup"); // "folder link", "entries inside"
+        QTest::addColumn<bool>("clear");
+        QTest::addColumn<bool>("slash");
+        QTest::newRow("clear, folder link") << "folder link" << true << false;
+        QTest::newRow("clear, folder link named with /") << "folder link" << true << true;
+        QTest::newRow("archive, folder link") << "folder link" << false << false;
+        QTest::newRow("archive, folder link named with /") << "folder link" << false << true;
+        QTest::newRow("clear, links inside") << "entries inside" << true << false;
+        QTest::newRow("archive, links, a pipe and a giant file inside") << "entries inside" << false << false;
+    }
+    void backupFolderKeepsToItself()
+    {
+        QFETCH(QString, setup);
+        QFETCH(bool, clear);
+        QFETCH(bool, slash);
+        m_env->resetDataFolder();
+        const QString folder = m_env->dataFolder() + "RecycledTasks";
+        QTemporaryDir elsewhere;
+        makeSnapshots(elsewhere.path() + "/theirs", kArchiveThreshold);
+        const QString outside = elsewhere.path() + "/theirs";
+        const QString pipe = folder + "/pipe.txt";
+        const QString giant = folder + "/giant.txt";
+        if (setup == "folder link") {
+            QVERIFY(QFile::link(outside, folder));
+        } else {
+            makeSnapshots(folder, kArchiveThreshold);
+            QVERIFY(QFile::link(outside + "/tasks_0000.txt", folder + "/linked.txt"));
+            QVERIFY(QFile::link(outside, folder + "/linkedfolder"));
+            QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+            QFile f(giant);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(qint64(2) * 1024 * 1024 * 1024)); // sparse: costs no space
+        }
+        const QString named = slash ? folder + "/" : folder;
+
+        if (clear) {
+            ClearBackupFolder(named, {});
+            QVERIFY(!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink());
+        } else {
+            const ArchiveResult result = ArchiveBackupFolder(named, QString());
+            if (setup == "folder link") {
+                QCOMPARE(result.kind, ArchiveResult::Kind::None);
+                QVERIFY(QFileInfo(folder).isSymLink());
+            } else {
+                QCOMPARE(result.kind, ArchiveResult::Kind::Builtin);
+                QCOMPARE(result.files, kArchiveThreshold);
+                const QStringList left =
+                    QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+                QCOMPARE(left, (QStringList{QFileInfo(result.archive).fileName(), "giant.txt", "linked.txt",
+                                            "linkedfolder", "pipe.txt"}));
+                QProcess tar;
+                tar.start("tar", {"-tzf", result.archive});
+                QVERIFY(tar.waitForFinished(30000));
+                const QString listed = QString::fromUtf8(tar.readAllStandardOutput());
+                QVERIFY(!listed.contains("linked") && !listed.contains("pipe") && !listed.contains("giant"));
+            }
+        }
+        QCOMPARE(QDir(outside).entryList({"*.txt"}, QDir::Files).size(), kArchiveThreshold);
+        QCOMPARE(LoadLines(outside + "/tasks_0000.txt"), QStringList{"0"});
     }
 
     // With rar on the search path it is started with the argument line and left to do the work.
