@@ -7,6 +7,11 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 // The folders of the data folder that this program writes files into.
 const char* const kOwnFolders[] = {"", "ReradAzev/", "RecycledTasks/"};
@@ -30,14 +35,36 @@ QStringList RemoveStaleTemporaryFiles(const QString& dataFolder)
     QStringList removed;
     for (const char* sub : kOwnFolders) {
         const QString folder = IncludeTrailingSlash(dataFolder) + QLatin1String(sub);
-        const QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        // The folder is opened once, a link in a subfolder's place not followed (the data folder itself
+        // may be a link the user made), and every name is read and removed through that one handle: a
+        // link swapped in meanwhile never leads the removal into another folder.
+        const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (*sub ? O_NOFOLLOW : 0);
+        const int fd = ::open(QFile::encodeName(ExcludeTrailingSlash(folder)).constData(), flags);
+        if (fd < 0) {
+            continue;
+        }
+        DIR* dir = ::fdopendir(fd);
+        if (!dir) {
+            ::close(fd);
+            continue;
+        }
         const bool backupFolder = QLatin1String(sub) == QLatin1String("RecycledTasks/");
-        for (const QString& name : names) {
-            const bool stale = IsStaleTemporaryName(name) || (backupFolder && IsUnfinishedOldArchive(name));
-            if (stale && QFile::remove(folder + name)) {
-                removed.append(folder + name);
+        QList<QByteArray> stale;
+        while (const dirent* entry = ::readdir(dir)) {
+            const QString name = QFile::decodeName(entry->d_name);
+            if (IsStaleTemporaryName(name) || (backupFolder && IsUnfinishedOldArchive(name))) {
+                stale.append(QByteArray(entry->d_name));
             }
         }
+        for (const QByteArray& name : stale) {
+            struct stat st = {};
+            // Files only (a link is removed itself, never what it points to); a folder so named is left.
+            if (::fstatat(fd, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISDIR(st.st_mode) &&
+                ::unlinkat(fd, name.constData(), 0) == 0) {
+                removed.append(folder + QFile::decodeName(name));
+            }
+        }
+        ::closedir(dir);
     }
     return removed;
 }

@@ -1,6 +1,7 @@
 #include "app/singleinstance.h"
 #include "app/staletempfiles.h"
 #include "common/files.h"
+#include "common/paths.h"
 #include "common/textfiles.h"
 #include "support/testenv.h"
 
@@ -142,6 +143,34 @@ private slots:
         for (const QString& path : kept) {
             QVERIFY2(QFile::exists(path), qPrintable(path));
         }
+    }
+
+    // A link another program put in place of the notes or the backup folder is not followed: files named
+    // like leftovers where it points are not ours and stay. A leftover's name standing on a link removes
+    // the link itself, never its target.
+    void staleTemporaryFilesNeverRemovedThroughALink_data()
+    {
+        QTest::addColumn<QString>("sub");
+        QTest::newRow("notes folder") << "ReradAzev";
+        QTest::newRow("backup folder") << "RecycledTasks";
+    }
+    void staleTemporaryFilesNeverRemovedThroughALink()
+    {
+        QFETCH(QString, sub);
+        const QString folder = m_env->resetDataFolder();
+        const QString elsewhere = m_env->root() + "/elsewhere-" + sub + "/";
+        const QString theirs = elsewhere + ".notepad_a.txt.rizoz-tmp-Zz9Zz9";
+        const QString target = elsewhere + "target.txt";
+        SaveLines({"theirs"}, theirs);
+        SaveLines({"target"}, target);
+        QVERIFY(QFile::link(ExcludeTrailingSlash(elsewhere), folder + sub));
+        const QString linkedLeftover = folder + ".tasks.ini.rizoz-tmp-aB3xY9";
+        QVERIFY(QFile::link(target, linkedLeftover));
+
+        QCOMPARE(RemoveStaleTemporaryFiles(folder), QStringList{linkedLeftover});
+        QVERIFY(!QFileInfo(linkedLeftover).isSymLink());
+        QCOMPARE(LoadLines(theirs), QStringList{"theirs"});
+        QCOMPARE(LoadLines(target), QStringList{"target"});
     }
 
     // The temporary names every writer of the data folder uses are the ones the clean-up removes.
