@@ -2,6 +2,7 @@
 
 #include "common/apperror.h"
 #include "common/dialogservice.h"
+#include "common/files.h"
 #include "common/paths.h"
 #include "common/sections.h"
 #include "common/textfiles.h"
@@ -20,6 +21,9 @@ QString headerOf(const QString& entry)
 {
     return QStringLiteral("[") + entry + QStringLiteral("]");
 }
+
+// No settings file comes near this size: a larger one is not read.
+constexpr qint64 kMaxSettingsFileBytes = 16 * 1024 * 1024;
 
 // Absolute names as they are; anything else in the data folder.
 QString resolve(const QString& name)
@@ -63,10 +67,27 @@ void SettingsProject::open(const QString& fileName)
     m_projectFn = resolve(name);
     m_projectName = QFileInfo(m_projectFn).completeBaseName();
 
+    // A settings file in the data folder is the program's own: a link or a pipe another program put in
+    // its place is set aside unread, and the options start from their defaults. (A folder there leads
+    // nowhere else: it is a file that cannot be read, said below, and left as it is.)
+    const bool own = IsInDataFolder(m_projectFn);
+    if (own && (IsSymLink(m_projectFn) || (IsForeignEntryAt(m_projectFn) && !QFileInfo(m_projectFn).isDir()))) {
+        const QString aside = SetAsideAsOtherProgram(m_projectFn);
+        if (!aside.isEmpty()) {
+            dialogs().showWarning(QStringLiteral("The settings file ") + m_projectFn +
+                                  QStringLiteral(" was replaced by another program with a link or something else that "
+                                                 "is not a file of this program's own. Nothing was read from it or "
+                                                 "written to it; it is kept as ") +
+                                  aside +
+                                  QStringLiteral(". The options show their default values, and the next save writes a "
+                                                 "settings file of this program's own."));
+        }
+    }
     const bool existed = QFile::exists(m_projectFn);
     m_storedEntries.clear();
     QStringList lines;
-    m_unreadable = !LoadLinesRetry(lines, m_projectFn);
+    m_unreadable =
+        !(own ? LoadOwnLinesRetry(lines, m_projectFn, kMaxSettingsFileBytes) : LoadLinesRetry(lines, m_projectFn));
     if (m_unreadable) {
         qCWarning(lcSettings) << "settings file could not be read, controls keep their design values:" << m_projectFn;
         // Said once, here: the options now show their defaults and changes to them are not kept.
@@ -186,7 +207,12 @@ bool SettingsProject::SaveSettingsX()
     // user hears of it now rather than after a round of retries.
     bool written = true;
     try {
-        SaveLines(buildLines(), m_projectFn);
+        if (IsInDataFolder(m_projectFn)) {
+            // A link in the file's place is replaced, never written through.
+            WriteBytesToNewFile(m_projectFn, EncodeLines(buildLines()), AtLink::Replace);
+        } else {
+            SaveLines(buildLines(), m_projectFn);
+        }
     } catch (const AppError& error) {
         written = false;
         ShowError(QStringLiteral("Saving to ") + m_projectFn + QStringLiteral(" FAILED\r\n") + error.message());

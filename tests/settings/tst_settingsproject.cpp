@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QMap>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 // Controls as a table: component -> kind -> stored text. Components in `unsupported` reject every
 // property; those in `listLike` reject as non-list-views.
@@ -275,6 +278,46 @@ private slots:
         QVERIFY(m_dialogs->lastText().startsWith("The settings file " + m_folder + "tasks.ini cannot be read."));
         QVERIFY(!project.SaveSettingsX());
         QCOMPARE(m_dialogs->shown().size(), 1);
+    }
+
+    // A link (to a settings file elsewhere) or a named pipe another program put in place of the settings
+    // file is set aside unread and said once: the options keep their design values, nothing is waited
+    // on, and the next save writes a regular file of the program's own, the file elsewhere unchanged.
+    void foreignEntryInPlaceOfTheSettingsFile_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("link") << "link";
+        QTest::newRow("named pipe") << "fifo";
+    }
+    void foreignEntryInPlaceOfTheSettingsFile()
+    {
+        QFETCH(QString, entry);
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath("theirs.ini");
+        SaveLines({"[cbCloseToTray.Checked]", "0"}, outside);
+        const QByteArray outsideBytes = ReadBytes(outside);
+        const QString path = m_folder + "tasks.ini";
+        if (entry == "link") {
+            QVERIFY(QFile::link(outside, path));
+        } else {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        }
+        SettingsProject project(m_controls);
+        project.setPropertiesList({"cbCloseToTray.Checked"});
+        project.openSingleProject("tasks");
+        QCOMPARE(m_controls.value("cbCloseToTray", PropertyKind::Checked), QString("1"));
+        QCOMPARE(m_dialogs->shown().size(), 1);
+        QVERIFY2(m_dialogs->lastText().contains("it is kept as " + m_folder + "tasks.ini_"),
+                 qPrintable(m_dialogs->lastText()));
+        const QStringList aside =
+            QDir(m_folder).entryList({"tasks.ini_*.other-program"}, QDir::AllEntries | QDir::System);
+        QCOMPARE(aside.size(), 1);
+
+        m_controls.add("cbCloseToTray", PropertyKind::Checked, "0");
+        QVERIFY(project.SaveSettingsX());
+        QVERIFY(!QFileInfo(path).isSymLink() && QFileInfo(path).isFile());
+        QCOMPARE(LoadLines(path), (QStringList{"[cbCloseToTray.Checked]", "0"}));
+        QCOMPARE(ReadBytes(outside), outsideBytes);
     }
 
     void openNamedFile()

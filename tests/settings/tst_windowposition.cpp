@@ -6,7 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 const QRect kWorkArea(0, 0, 1600, 900);
@@ -124,6 +128,36 @@ private slots:
         SessionFile session(path);
         QCOMPARE(session.readFormPosition(), QString());
         QVERIFY(!session.writeFormPosition("1,2,3,4,Normal"));
+    }
+
+    // A link (to a file elsewhere that holds a position) or a named pipe in place of the session file is
+    // neither read, nor waited on, nor written through.
+    void sessionFileIsNeverReadOrWrittenThroughALink_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("link") << "link";
+        QTest::newRow("named pipe") << "fifo";
+    }
+    void sessionFileIsNeverReadOrWrittenThroughALink()
+    {
+        QFETCH(QString, entry);
+        QTemporaryDir elsewhere;
+        const QString outside = elsewhere.filePath("theirs.ini");
+        SaveLines({"[Form Position and Size]", "9,9,9,9,Normal"}, outside);
+        const QByteArray outsideBytes = ReadBytes(outside);
+        const QString path = m_folder + "tasks.Session.ini";
+        if (entry == "link") {
+            QVERIFY(QFile::link(outside, path));
+        } else {
+            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        }
+        SessionFile session(path);
+        QCOMPARE(session.readFormPosition(), QString());
+        QString reason;
+        QVERIFY(!session.writeFormPosition("1,2,3,4,Normal", &reason));
+        QVERIFY(!reason.isEmpty());
+        QCOMPARE(ReadBytes(outside), outsideBytes);
+        QCOMPARE(QFileInfo(path).isSymLink(), entry == "link");
     }
 
     void migrationFoldsOldFileIn()
