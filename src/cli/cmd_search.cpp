@@ -1,5 +1,6 @@
 #include "clicommands.h"
 #include "clisession.h"
+#include "common/files.h"
 #include "common/textfiles.h"
 #include "notes/padstore.h"
 #include "search/listednotes.h"
@@ -111,7 +112,9 @@ void searchNotes(CliSession& session, const TextNeedle& needle, qsizetype& hits,
         !QFileInfo::exists(paths.padsFile + QStringLiteral(".VALIDBAK"))) {
         return;
     }
-    if (searchListedNotes(session, paths, needle, hits, notSearched)) {
+    // A list that is no regular file (a link, a pipe) is not read here: the store reads it the careful
+    // way, and falls back on its safety copy.
+    if (!IsForeignEntryAt(paths.padsFile) && searchListedNotes(session, paths, needle, hits, notSearched)) {
         return;
     }
     PadStore store(paths);

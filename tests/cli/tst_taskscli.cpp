@@ -579,6 +579,37 @@ private slots:
         QVERIFY(none.err.startsWith("not searched, too large: big, huge\n"));
     }
 
+    // A link (to another program's list naming its own note) or a named pipe in place of the notes list
+    // is neither read through nor waited on: the notes are found from the list's safety copy.
+    void searchNeverReadsTheListThroughALink_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("link") << "link";
+        QTest::newRow("named pipe") << "fifo";
+    }
+    void searchNeverReadsTheListThroughALink()
+    {
+        QFETCH(QString, entry);
+        m_data = freshFolder();
+        writeNotes(m_data, {{"mine", "milk here"}});
+        const QString list = m_data + "ReradAzev.ini";
+        QVERIFY(QFile::copy(list, list + ".VALIDBAK"));
+        QTemporaryDir outside;
+        WriteBytesToNewFile(outside.filePath("notepad_theirs.txt"), "milk outside");
+        WriteBytesToNewFile(outside.filePath("theirs.ini"),
+                            "[pads Count]\r\n1\r\n[pads list]\r\ntheirs\r\n[theirs]\r\nname=theirs\r\nfilename=" +
+                                QFile::encodeName(outside.filePath("notepad_theirs.txt")) + "\r\n");
+        QVERIFY(QFile::remove(list));
+        if (entry == "link") {
+            QVERIFY(QFile::link(outside.filePath("theirs.ini"), list));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+        }
+        const CliRun run = cli({"search", "milk"});
+        QCOMPARE(run.out, QString("note mine:1: milk here\n"));
+        QCOMPARE(run.status, 0);
+    }
+
     // A data folder that tasks-cli makes (and every folder above it that it makes) is the user's alone,
     // whatever the umask; one that was there keeps its permissions.
     void dataFolderItMakesIsPrivate()
