@@ -227,18 +227,22 @@ private slots:
         QTest::addColumn<QString>("setup"); // "folder link", "entries inside"
         QTest::addColumn<bool>("clear");
         QTest::addColumn<bool>("slash");
-        QTest::newRow("clear, folder link") << "folder link" << true << false;
-        QTest::newRow("clear, folder link named with /") << "folder link" << true << true;
-        QTest::newRow("archive, folder link") << "folder link" << false << false;
-        QTest::newRow("archive, folder link named with /") << "folder link" << false << true;
-        QTest::newRow("clear, links inside") << "entries inside" << true << false;
-        QTest::newRow("archive, links, a pipe and a giant file inside") << "entries inside" << false << false;
+        QTest::addColumn<bool>("rar"); // rar on the search path (which would take every "*.txt" entry)
+        QTest::newRow("clear, folder link") << "folder link" << true << false << false;
+        QTest::newRow("clear, folder link named with /") << "folder link" << true << true << false;
+        QTest::newRow("archive, folder link") << "folder link" << false << false << false;
+        QTest::newRow("archive, folder link named with /") << "folder link" << false << true << false;
+        QTest::newRow("clear, links inside") << "entries inside" << true << false << false;
+        QTest::newRow("archive, links, a pipe and a giant file inside") << "entries inside" << false << false << false;
+        QTest::newRow("archive with rar, links, a pipe and a giant file inside")
+            << "entries inside" << false << false << true;
     }
     void backupFolderKeepsToItself()
     {
         QFETCH(QString, setup);
         QFETCH(bool, clear);
         QFETCH(bool, slash);
+        QFETCH(bool, rar);
         m_env->resetDataFolder();
         const QString folder = m_env->dataFolder() + "RecycledTasks";
         QTemporaryDir elsewhere;
@@ -263,7 +267,7 @@ private slots:
             ClearBackupFolder(named, {});
             QVERIFY(!QFileInfo::exists(folder) && !QFileInfo(folder).isSymLink());
         } else {
-            const ArchiveResult result = ArchiveBackupFolder(named, QString());
+            const ArchiveResult result = ArchiveBackupFolder(named, rar ? m_env->root() + "/no/such/rar" : QString());
             if (setup == "folder link") {
                 QCOMPARE(result.kind, ArchiveResult::Kind::None);
                 QVERIFY(QFileInfo(folder).isSymLink());
