@@ -1,6 +1,7 @@
 #include "singleinstance.h"
 
 #include "common/apperror.h"
+#include "common/files.h"
 #include "common/paths.h"
 #include "common/textfiles.h"
 
@@ -78,7 +79,7 @@ QString SingleInstance::chooseFolder(const QString& runtimeDir, const QString& t
         return folder;
     }
     const QString target = ExcludeTrailingSlash(fallback);
-    QDir().mkpath(ParentFolder(target));
+    ForcePrivateFolders(ParentFolder(target));
     QString fallbackWhy;
     if (!ensurePrivateFolder(target, &fallbackWhy)) {
         // Below the user's own home: a folder of ours that is too open is made private.

@@ -115,12 +115,15 @@ bool lookValueIsGood(QByteArrayView key, QByteArrayView value, QByteArrayView li
 
 std::optional<ListedNotes> ListedNotes::read(const QString& padsFile)
 {
-    QFile file(padsFile);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxListSize) {
+    // Read as the store reads its own files: never through a link, never waiting on a pipe, never past
+    // the cap. Anything else is left to the store's careful reading.
+    QByteArray bytes;
+    try {
+        bytes = ReadRegularFileBytes(padsFile, kMaxListSize);
+    } catch (const FileError&) {
         return std::nullopt;
     }
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (bytes.isEmpty()) {
         return std::nullopt;
     }
     return parse(std::move(bytes));
