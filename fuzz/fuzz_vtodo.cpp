@@ -1,7 +1,9 @@
 // A server's task as the sync reads it: whatever the resource holds, ParseTodo returns in bounded
 // time without a fault; a task it reads has a description without NULs or control characters other
 // than line breaks and tabs, and writing its own fields back into the text (UpdateTodo) gives a text
-// that reads back as the same task. The whole text read as a calendar file holds no NUL either.
+// that reads back as the same task. Writing other fields under a mask reads back as those fields for
+// the mask, gives a well-nested text, and keeps every byte outside the task when the text was well
+// nested. The whole text read as a calendar file holds no NUL either.
 #include "fuzzsupport.h"
 #include "sync/vtodo.h"
 #include "tasks/icalendar.h"
@@ -14,6 +16,22 @@
 namespace {
 // One input taking longer than this is a finding: every read is meant to be linear in its text.
 constexpr auto kMaxTimePerInput = std::chrono::seconds(2);
+
+// Fields of every kind, each one a task can hold and a server's text can carry.
+SyncFields ourFields()
+{
+    SyncFields f;
+    f.description = QStringLiteral("Ours, with a comma; a semicolon\nand a second line");
+    f.category = QStringLiteral("Home");
+    f.created = QDateTime(QDate(2025, 1, 2), QTime(3, 4, 5));
+    f.completed = QDateTime(QDate(2025, 2, 3), QTime(4, 5, 6));
+    f.sortOrder = 17;
+    f.due = QDateTime(QDate(2025, 4, 1), QTime(0, 0));
+    f.dueAllDay = true;
+    f.remind = QDateTime(QDate(2025, 3, 31), QTime(9, 0));
+    f.repeat = QStringLiteral("every 2 weeks");
+    return f;
+}
 
 bool plainDescription(const QString& s)
 {
@@ -55,6 +73,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                        .arg(differences)
                                        .arg(QString::fromUtf8(QJsonDocument(parsed.fields.toJson()).toJson()),
                                             QString::fromUtf8(QJsonDocument(back.fields.toJson()).toJson())));
+        }
+        // Our fields under a mask the input chooses.
+        const SyncFields ours = ourFields();
+        const int mask = int(qHash(bytes) % SyncFields::kAll) + 1;
+        const QByteArray ourText = UpdateTodo(bytes, ours, mask, now);
+        const ParsedTodo ourBack = ParseTodo(ourText);
+        if (!ourBack.problem.isEmpty()) {
+            FuzzFail("UpdateTodo",
+                     QStringLiteral("the task rewritten with our fields cannot be read: ") + ourBack.problem);
+        }
+        const int ourDifferences = ourBack.fields.differences(ours) & mask;
+        if (ourDifferences != 0) {
+            FuzzFail("UpdateTodo", QStringLiteral("our fields %1 of the mask %2 read back differently: %3")
+                                       .arg(ourDifferences)
+                                       .arg(mask)
+                                       .arg(QString::fromUtf8(QJsonDocument(ourBack.fields.toJson()).toJson())));
+        }
+        if (!FindTodo(ourText).wellFormed) {
+            FuzzFail("UpdateTodo", QStringLiteral("the rewritten text is not well nested"));
+        }
+        const TodoPlace place = FindTodo(bytes);
+        if (place.wellFormed &&
+            (!ourText.startsWith(bytes.left(place.begin)) || !ourText.endsWith(bytes.mid(place.end)))) {
+            FuzzFail("UpdateTodo", QStringLiteral("a line outside the task was changed"));
         }
     }
     const CalendarRead read = ReadCalendar(bytes);

@@ -5,6 +5,7 @@
 #include "tasks/repeatrule.h"
 #include "tasks/taskoperations.h"
 
+#include <QHash>
 #include <QJsonValue>
 #include <QList>
 #include <QTimeZone>
@@ -49,6 +50,12 @@ struct ContentLine
     QByteArray raw;     // the physical lines as they came, line endings included
     QByteArray logical; // unfolded, without the line ending
     QByteArray name;    // upper case
+    qsizetype offset = 0;
+    QByteArray component; // for a BEGIN or END line, the component it names
+
+    bool isBegin() const { return name == "BEGIN"; }
+    bool isEnd() const { return name == "END"; }
+    bool hasValue() const { return logical.contains(':'); }
 
     QByteArray value() const
     {
@@ -63,8 +70,6 @@ struct ContentLine
         }
         return {};
     }
-    QByteArray head() const { return logical.left(logical.size() - value().size() - 1); }
-    bool is(const char* what) const { return logical.trimmed().toUpper() == what; }
 };
 
 QList<ContentLine> splitLines(const QByteArray& text)
@@ -88,17 +93,78 @@ QList<ContentLine> splitLines(const QByteArray& text)
         ContentLine line;
         line.raw = physical;
         line.logical = content;
+        line.offset = pos - physical.size();
         qsizetype n = 0;
         while (n < content.size() && content.at(n) != ';' && content.at(n) != ':') {
             ++n;
         }
-        line.name = content.left(n).trimmed().toUpper();
+        line.name = content.left(std::min<qsizetype>(n, 64)).trimmed().toUpper();
         lines.append(line);
+    }
+    for (ContentLine& line : lines) {
+        if (line.isBegin() || line.isEnd()) {
+            line.component = ComponentNesting::name(line.logical);
+        }
     }
     return lines;
 }
 
-// Folds a logical line at 75 octets without cutting a UTF-8 sequence.
+// The components of a text as every reader here sees them (ComponentNesting), and the task in it:
+// the first VTODO standing on its own or directly in a calendar standing on its own, which is where
+// the calendar reader looks for tasks.
+struct Structure
+{
+    QList<ContentLine> lines;
+    // For each line, the component it is in: the index of the BEGIN line of the innermost component
+    // open before it (-1 outside all).
+    QList<int> parent;
+    // For each END line, the components it closes, innermost first; none for a stray END.
+    QHash<int, QList<int>> closes;
+    // The components still open at the end of the text, innermost first.
+    QList<int> openAtEnd;
+    int task = -1;     // the BEGIN line of the task
+    int taskEnd = -1;  // the line that closes it; -1 when the text ends first
+    int todoCount = 0; // the VTODOs where tasks are looked for
+    bool wellFormed = true;
+
+    explicit Structure(const QByteArray& text) : lines(splitLines(text))
+    {
+        ComponentNesting nesting;
+        QList<int> open;
+        parent.reserve(lines.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            const ContentLine& line = lines.at(i);
+            parent.append(open.isEmpty() ? -1 : open.last());
+            if (line.isBegin()) {
+                const bool taskPlace =
+                    open.isEmpty() || (open.size() == 1 && lines.at(open.first()).component == "VCALENDAR");
+                if (taskPlace && line.component == "VTODO" && ++todoCount == 1) {
+                    task = i;
+                }
+                nesting.begin(line.component);
+                open.append(i);
+            } else if (line.isEnd()) {
+                const int n = nesting.closes(line.component);
+                wellFormed = wellFormed && n == 1;
+                QList<int>& closed = closes[i];
+                for (int k = 0; k < n; ++k) {
+                    closed.append(open.takeLast());
+                    nesting.closeInnermost();
+                    if (closed.last() == task) {
+                        taskEnd = i;
+                    }
+                }
+            }
+        }
+        openAtEnd = QList<int>(open.rbegin(), open.rend());
+        wellFormed = wellFormed && open.isEmpty();
+    }
+
+    const QByteArray& componentName(int begin) const { return lines.at(begin).component; }
+};
+
+// Folds a logical line at 75 octets without cutting a UTF-8 sequence (bytes that are no UTF-8 are cut
+// anywhere).
 QByteArray fold(const QByteArray& logical, const QByteArray& eol)
 {
     QByteArray out;
@@ -108,6 +174,9 @@ QByteArray fold(const QByteArray& logical, const QByteArray& eol)
         qsizetype cut = pos + limit;
         while (cut > pos && (static_cast<unsigned char>(logical.at(cut)) & 0xC0) == 0x80) {
             --cut;
+        }
+        if (cut == pos) {
+            cut = pos + limit; // no UTF-8 there to keep whole
         }
         out += logical.mid(pos, cut - pos) + eol + ' ';
         pos = cut;
@@ -365,38 +434,63 @@ std::optional<int> PriorityOfSortOrder(qint64 sortOrder)
     return static_cast<int>(priority);
 }
 
+TodoPlace FindTodo(const QByteArray& ics)
+{
+    const Structure s(ics);
+    TodoPlace place;
+    place.wellFormed = s.wellFormed;
+    if (s.task >= 0) {
+        place.begin = s.lines.at(s.task).offset;
+        if (s.taskEnd < 0) {
+            place.end = ics.size();
+        } else {
+            // Its own END belongs to it; an END of an outer component that closed it does not.
+            const ContentLine& closing = s.lines.at(s.taskEnd);
+            place.end =
+                s.closes.value(s.taskEnd).last() == s.task ? closing.offset + closing.raw.size() : closing.offset;
+        }
+    }
+    return place;
+}
+
 ParsedTodo ParseTodo(const QByteArray& ics)
 {
     ParsedTodo parsed;
-    const QList<ContentLine> lines = splitLines(ics);
-    // The calendar reader gets the text without the VTODOs after the first: a resource of thousands
-    // of them is read as fast as one.
+    const Structure s(ics);
+    parsed.todoCount = s.todoCount;
+    // The calendar reader gets the text without the VTODOs other than the task: a resource of thousands
+    // of them is read as fast as one. Each is left out whole, as far as the line that closes it; that
+    // line stays when it closes an outer component too.
     QByteArray first;
     first.reserve(ics.size());
-    int depth = 0;
-    int skipDepth = 0; // the depth of a later VTODO while it is left out
-    for (const ContentLine& line : lines) {
-        if (line.name == "BEGIN") {
-            ++depth;
-            if (line.is("BEGIN:VTODO") && ++parsed.todoCount > 1 && skipDepth == 0) {
-                skipDepth = depth;
-            }
-        } else if (line.name == "END") {
-            --depth;
-            if (skipDepth > 0 && depth < skipDepth) {
-                skipDepth = 0;
+    int leftOut = -1; // the VTODO being left out
+    for (int i = 0; i < s.lines.size(); ++i) {
+        const ContentLine& line = s.lines.at(i);
+        if (leftOut >= 0) {
+            const QList<int> closed = s.closes.value(i);
+            if (!closed.contains(leftOut)) {
                 continue;
             }
+            const bool own = closed.last() == leftOut;
+            leftOut = -1;
+            if (own) {
+                continue;
+            }
+        } else if (line.isBegin() && line.component == "VTODO" && i != s.task) {
+            leftOut = i;
+            continue;
         }
-        if (skipDepth == 0) {
-            first += line.raw;
-        }
+        first += line.raw;
     }
     const CalendarRead read = ReadCalendar(first);
-    if (read.tasks.isEmpty()) {
+    if (read.tasks.isEmpty() || s.task < 0) {
         parsed.problem = read.cancelled > 0        ? QStringLiteral("the task was cancelled")
                          : read.problems.isEmpty() ? QStringLiteral("it holds no task")
                                                    : read.problems.join(u' ');
+        return parsed;
+    }
+    if (s.taskEnd < 0) {
+        parsed.problem = QStringLiteral("the task is cut short");
         return parsed;
     }
     parsed.warnings = read.problems;
@@ -407,24 +501,9 @@ ParsedTodo ParseTodo(const QByteArray& ics)
     parsed.uid = t.uid;
     SyncFields& f = parsed.fields;
     // The summary is read here rather than by the calendar reader, which puts line breaks into one line.
-    depth = 0;
-    bool inTodo = false;
-    bool ended = false;
-    for (const ContentLine& line : lines) {
-        if (line.name == "BEGIN") {
-            ++depth;
-            inTodo = inTodo || line.is("BEGIN:VTODO");
-            continue;
-        }
-        if (line.name == "END") {
-            --depth;
-            if (line.is("END:VTODO")) {
-                ended = true;
-                break;
-            }
-            continue;
-        }
-        if (!inTodo || depth != 2) {
+    for (int i = s.task + 1; i < s.taskEnd; ++i) {
+        const ContentLine& line = s.lines.at(i);
+        if (s.parent.at(i) != s.task || line.isBegin() || line.isEnd() || !line.hasValue()) {
             continue;
         }
         if (line.name == "SUMMARY" && f.description.isEmpty()) {
@@ -442,10 +521,6 @@ ParsedTodo ParseTodo(const QByteArray& ics)
                 f.sortOrder = PriorityOfSortOrder(order);
             }
         }
-    }
-    if (!ended) {
-        parsed.problem = QStringLiteral("the task is cut short");
-        return parsed;
     }
     // Plain text: line breaks and tabs stay, other control characters go.
     f.description.removeIf(
@@ -494,100 +569,89 @@ QByteArray NewTodo(const QString& uid, const SyncFields& f, const QDateTime& now
 QByteArray UpdateTodo(const QByteArray& ics, const SyncFields& f, int mask, const QDateTime& now)
 {
     const QByteArray eol = ics.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
-    const QList<ContentLine> lines = splitLines(ics);
+    const Structure s(ics);
+    if (s.task < 0) {
+        return ics;
+    }
     QByteArray out;
-    int depth = 0;
-    int todoDepth = -1; // the depth inside the first VTODO while in it
-    bool todoDone = false;
+    out.reserve(ics.size() + 512);
     bool categoriesDone = !(mask & SyncFields::Category);
-    bool skippingAlarm = false;
-    int alarmDepth = 0;
-    QList<QByteArray> inner; // the components open inside the VTODO
-    for (const ContentLine& line : lines) {
-        const bool begin = line.name == "BEGIN";
-        const bool end = line.name == "END";
-        if (begin) {
-            ++depth;
+    int dropping = -1; // an alarm of the task being replaced, left out with what it holds
+    // The rewritten properties go last in the task, before whatever line closes it.
+    const auto writeFields = [&] {
+        QList<QByteArray> added{"DTSTAMP:" + utcStamp(now), "LAST-MODIFIED:" + utcStamp(now)};
+        added << ownedLines(f, mask);
+        if (!categoriesDone && !isGeneral(f.category)) {
+            added << "CATEGORIES:" + escapeText(f.category);
         }
-        if (skippingAlarm) {
-            if (end && line.is("END:VTODO")) {
-                // An alarm left open ends with its task: the task's end is kept.
-                skippingAlarm = false;
-                depth = todoDepth;
-            } else {
-                if (end) {
-                    --depth;
-                    skippingAlarm = depth >= alarmDepth;
-                }
+        if (mask & SyncFields::Remind) {
+            added << alarmLines(f);
+        }
+        for (const QByteArray& a : added) {
+            out += fold(a, eol);
+        }
+    };
+    // Closes a component: with the line that names it, else with an END line of its own. Components the
+    // server left open are closed where the text closes them, so the text written back is well nested.
+    const auto close = [&](int component, const ContentLine* own) {
+        if (dropping >= 0) {
+            if (component == dropping) {
+                dropping = -1;
+            }
+            return;
+        }
+        if (!out.isEmpty() && !out.endsWith('\n')) {
+            out += eol; // the text ended without one
+        }
+        if (component == s.task) {
+            writeFields();
+        }
+        out += own ? own->raw : fold("END:" + s.componentName(component), eol);
+    };
+    for (int i = 0; i < s.lines.size(); ++i) {
+        const ContentLine& line = s.lines.at(i);
+        if (line.isEnd()) {
+            const QList<int> closed = s.closes.value(i); // a stray END is dropped
+            for (int k = 0; k < closed.size(); ++k) {
+                close(closed.at(k), k + 1 == closed.size() ? &line : nullptr);
+            }
+            continue;
+        }
+        if (dropping >= 0) {
+            continue;
+        }
+        const bool inTask = s.parent.at(i) == s.task;
+        if (line.isBegin()) {
+            if (inTask && (mask & SyncFields::Remind) && line.component == "VALARM") {
+                dropping = i;
                 continue;
             }
-        }
-        if (begin && !todoDone && todoDepth < 0 && line.is("BEGIN:VTODO")) {
-            todoDepth = depth;
-            out += line.raw;
-            continue;
-        }
-        const bool inTodoTop = todoDepth > 0 && depth == todoDepth;
-        if (begin && todoDepth > 0 && depth == todoDepth + 1 && (mask & SyncFields::Remind) &&
-            line.is("BEGIN:VALARM")) {
-            skippingAlarm = true;
-            alarmDepth = depth;
-            continue;
-        }
-        if (begin && todoDepth > 0) {
-            inner << line.logical.mid(line.logical.indexOf(':') + 1).trimmed();
-        }
-        if (end && todoDepth > 0 && (inTodoTop || line.is("END:VTODO"))) {
-            // The end of our VTODO: components the server left open in it are closed, and the rewritten
-            // properties go last.
-            while (!inner.isEmpty()) {
-                out += fold("END:" + inner.takeLast(), eol);
-            }
-            QList<QByteArray> added{"DTSTAMP:" + utcStamp(now), "LAST-MODIFIED:" + utcStamp(now)};
-            added << ownedLines(f, mask);
-            if (!categoriesDone && !isGeneral(f.category)) {
-                added << "CATEGORIES:" + escapeText(f.category);
-            }
-            if (mask & SyncFields::Remind) {
-                added << alarmLines(f);
-            }
-            for (const QByteArray& a : added) {
-                out += fold(a, eol);
-            }
-            out += line.raw;
-            depth = todoDepth - 1;
-            todoDepth = -1;
-            todoDone = true;
-            continue;
-        }
-        if (end) {
-            --depth;
-            if (!inner.isEmpty()) {
-                inner.removeLast();
-            }
-        }
-        if (inTodoTop && !begin && !end) {
+        } else if (inTask) {
             if (line.name == "PERCENT-COMPLETE" && (mask & SyncFields::Completed)) {
                 continue; // written anew for a completed task; an open one keeps no stale 100
             }
             if (replaces(line.name, mask)) {
                 continue;
             }
-            if (line.name == "CATEGORIES" && !categoriesDone) {
+            if (line.name == "CATEGORIES" && !categoriesDone && line.hasValue()) {
+                // The first list is the one read: its first value is ours, the others stay.
                 categoriesDone = true;
                 QList<QByteArray> values = splitList(line.value());
-                if (isGeneral(f.category)) {
-                    values.removeFirst();
-                } else {
+                if (!isGeneral(f.category)) {
                     values.first() = escapeText(f.category);
+                } else if (!isGeneral(unescapeText(values.first()).trimmed())) {
+                    values.removeFirst();
                 }
                 if (!values.isEmpty()) {
-                    out += fold(line.head() + ':' + values.join(','), eol);
+                    out += fold("CATEGORIES:" + values.join(','), eol);
                 }
                 continue;
             }
         }
         out += line.raw;
+    }
+    for (const int component : s.openAtEnd) {
+        close(component, nullptr);
     }
     return out;
 }

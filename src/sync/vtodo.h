@@ -65,12 +65,28 @@ struct ParsedTodo
     int todoCount = 0;
 };
 
-// Reads the first VTODO of a calendar object resource, in time linear in the text. Never raises.
+// Reads the first VTODO of a calendar object resource (standing on its own or directly in its
+// calendar), in time linear in the text. Never raises.
 ParsedTodo ParseTodo(const QByteArray& ics);
+
+// Where the task ParseTodo reads lies in a text: the bytes from its BEGIN line to the end of its END
+// line (or to the line of an outer component's END that closed it, or to the end of the text); -1 when
+// the text holds none. Well formed when every END closes the component it names and nothing is left
+// open.
+struct TodoPlace
+{
+    qsizetype begin = -1;
+    qsizetype end = -1;
+    bool wellFormed = true;
+};
+TodoPlace FindTodo(const QByteArray& ics);
 
 // A new calendar object resource holding one VTODO with the fields.
 QByteArray NewTodo(const QString& uid, const SyncFields& fields, const QDateTime& now);
 
-// The server's resource with the fields of the mask rewritten in its first VTODO (and LAST-MODIFIED,
-// DTSTAMP set to now); every other line of the text, other components included, is kept byte for byte.
+// The server's resource with the fields of the mask rewritten in the task ParseTodo reads (and
+// LAST-MODIFIED, DTSTAMP set to now); every other line of the text, other components included, is
+// kept byte for byte. A text that is not well nested is written back well nested: an END that closes
+// components left open inside its own is preceded by theirs, a stray END is dropped, and components
+// left open at the end are closed there.
 QByteArray UpdateTodo(const QByteArray& ics, const SyncFields& fields, int mask, const QDateTime& now);

@@ -462,21 +462,27 @@ CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList&
     return task;
 }
 
+// One component of a calendar (or standing on its own, without a calendar).
+void readComponent(icalcomponent* c, icalcomponent* calendar, CalendarRead& read)
+{
+    const icalcomponent_kind kind = icalcomponent_isa(c);
+    if (kind == ICAL_VTODO_COMPONENT) {
+        icalproperty* status = icalcomponent_get_first_property(c, ICAL_STATUS_PROPERTY);
+        if (status && icalproperty_get_status(status) == ICAL_STATUS_CANCELLED) {
+            ++read.cancelled;
+            return;
+        }
+        read.tasks.append(readTodo(c, calendar, read.problems));
+    } else if (kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VJOURNAL_COMPONENT) {
+        ++read.otherComponents;
+    }
+}
+
 void readCalendar(icalcomponent* calendar, CalendarRead& read)
 {
     for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
          c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
-        const icalcomponent_kind kind = icalcomponent_isa(c);
-        if (kind == ICAL_VTODO_COMPONENT) {
-            icalproperty* status = icalcomponent_get_first_property(c, ICAL_STATUS_PROPERTY);
-            if (status && icalproperty_get_status(status) == ICAL_STATUS_CANCELLED) {
-                ++read.cancelled;
-                continue;
-            }
-            read.tasks.append(readTodo(c, calendar, read.problems));
-        } else if (kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VJOURNAL_COMPONENT) {
-            ++read.otherComponents;
-        }
+        readComponent(c, calendar, read);
     }
 }
 
@@ -736,19 +742,16 @@ public:
         if (m_prepared.tooDeep) {
             return std::move(m_prepared);
         }
-        if (m_observance) {
-            endObservance();
-        }
         if (m_badLines > 0) {
             m_problems << QStringLiteral("%1 held bytes that are no UTF-8 text (or a NUL); they were read with "
                                          "\ufffd in their place.")
                               .arg(m_badLines == 1 ? QStringLiteral("A line")
                                                    : QStringLiteral("%1 lines").arg(m_badLines));
         }
-        if (!m_open.isEmpty()) {
+        if (!m_nesting.open().isEmpty()) {
             m_prepared.cutShort = true;
-            while (!m_open.isEmpty()) {
-                put(QByteArray("END:" + m_open.takeLast()));
+            while (!m_nesting.open().isEmpty()) {
+                closeInnermost();
             }
         }
         m_prepared.text = std::move(m_out);
@@ -770,8 +773,13 @@ private:
             ++nameEnd;
         }
         const QByteArray name = logical.left(std::min<qsizetype>(nameEnd, 64)).trimmed().toUpper();
-        const bool boundary = name == "BEGIN" || name == "END";
-        if (!boundary && !isRead(name)) {
+        if (name == "BEGIN" || name == "END") {
+            // Named from the bytes as they came, as every other reader of the text names them.
+            component(name == "BEGIN", ComponentNesting::name(logical));
+            return;
+        }
+        // A property outside every component belongs to nothing.
+        if (!isRead(name) || m_nesting.open().isEmpty()) {
             return;
         }
         const QByteArrayView view(logical);
@@ -783,10 +791,6 @@ private:
         }
         int parameters = 0;
         const qsizetype colon = valueStart(logical, &parameters);
-        if (boundary) {
-            component(name == "BEGIN", logical.trimmed());
-            return;
-        }
         const QString where = QStringLiteral("Line %1").arg(number);
         if (colon < 0) {
             m_problems << QStringLiteral("%1: the %2 line has no value and was left out.")
@@ -833,7 +837,7 @@ private:
             }
         }
         if (m_observance) {
-            if (m_open.size() == m_observanceDepth) {
+            if (m_nesting.open().size() == m_observanceDepth) {
                 if (name == "RRULE") {
                     m_rules << QByteArrayView(logical).sliced(colon + 1).toByteArray();
                     return;
@@ -842,41 +846,46 @@ private:
                     m_startYear = leadingYear(QByteArrayView(logical).sliced(colon + 1).trimmed());
                 }
             }
-        } else if (name == "TZID" && !m_open.isEmpty() && m_open.last() == "VTIMEZONE") {
+        } else if (name == "TZID" && m_nesting.open().last() == "VTIMEZONE") {
             m_zone = QString::fromUtf8(logical.mid(colon + 1).trimmed().left(80));
         }
         put(logical);
     }
 
-    void component(bool begin, const QByteArray& line)
+    // The library is handed a well-nested text: an END that closes components left open inside its
+    // own is preceded by theirs, a stray END is dropped, and plain names only.
+    void component(bool begin, const QByteArray& name)
     {
-        const QByteArray name = line.mid(line.indexOf(':') + 1).trimmed().toUpper();
+        const QList<QByteArray>& open = m_nesting.open();
         if (begin) {
-            if (m_open.size() >= kMaxNesting) {
+            if (open.size() >= kMaxNesting) {
                 m_prepared.tooDeep = true;
                 return;
             }
-            if (!m_observance && (name == "STANDARD" || name == "DAYLIGHT") && m_open.contains("VTIMEZONE")) {
+            put(QByteArray("BEGIN:" + ComponentNesting::plainName(name)));
+            if (!m_observance && (name == "STANDARD" || name == "DAYLIGHT") && open.contains("VTIMEZONE")) {
                 m_observance = true;
-                m_observanceDepth = int(m_open.size()) + 1;
+                m_observanceDepth = int(open.size()) + 1;
                 m_startYear = 0;
                 m_rules.clear();
-                put(line);
                 m_outBeforeObservance = std::exchange(m_out, QByteArray());
-            } else {
-                put(line);
             }
             if (name == "VTIMEZONE") {
                 m_zone.clear();
             }
-            m_open.append(name);
+            m_nesting.begin(name);
             return;
         }
-        put(line);
-        if (!m_open.isEmpty()) {
-            m_open.removeLast();
+        for (int n = m_nesting.closes(name); n > 0; --n) {
+            closeInnermost();
         }
-        if (m_observance && m_open.size() < m_observanceDepth) {
+    }
+
+    void closeInnermost()
+    {
+        put(QByteArray("END:" + ComponentNesting::plainName(m_nesting.open().last())));
+        m_nesting.closeInnermost();
+        if (m_observance && m_nesting.open().size() < m_observanceDepth) {
             endObservance();
         }
     }
@@ -924,7 +933,7 @@ private:
     QStringList& m_problems;
     Prepared m_prepared;
     QByteArray m_out;
-    QList<QByteArray> m_open;
+    ComponentNesting m_nesting;
     int m_badLines = 0;
     // The time zone observance being read: its lines wait until its end decides about its rules.
     bool m_observance = false;
@@ -936,6 +945,49 @@ private:
     qint64 m_zoneChanges = 0;
 };
 } // namespace
+
+QByteArray ComponentNesting::name(QByteArrayView line)
+{
+    // Longer than any component name a calendar uses, however it is spaced.
+    constexpr qsizetype kMaxBoundaryLine = 1024;
+    if (line.size() > kMaxBoundaryLine) {
+        return QByteArrayLiteral("X-UNREADABLE");
+    }
+    const qsizetype colon = line.indexOf(':');
+    return colon < 0 ? QByteArray() : line.sliced(colon + 1).trimmed().toByteArray().toUpper();
+}
+
+QByteArray ComponentNesting::plainName(const QByteArray& name)
+{
+    // The library takes a name that starts like one it knows for that one ("VTODOX" for a VTODO), so
+    // only the components read here keep their names.
+    static const QSet<QByteArray> known{"VCALENDAR", "VTODO",    "VALARM", "VTIMEZONE",
+                                        "STANDARD",  "DAYLIGHT", "VEVENT", "VJOURNAL"};
+    return known.contains(name) ? name : QByteArrayLiteral("X-OTHER");
+}
+
+void ComponentNesting::begin(const QByteArray& name)
+{
+    m_open.append(name);
+    ++m_openCount[name];
+}
+
+int ComponentNesting::closes(const QByteArray& name) const
+{
+    // The count says in constant time whether the name is open at all: stray ENDs cost no search.
+    if (m_openCount.value(name) == 0) {
+        return 0;
+    }
+    return int(m_open.size() - m_open.lastIndexOf(name));
+}
+
+void ComponentNesting::closeInnermost()
+{
+    const QByteArray name = m_open.takeLast();
+    if (--m_openCount[name] == 0) {
+        m_openCount.remove(name);
+    }
+}
 
 CalendarRead ReadCalendar(const QByteArray& bytes)
 {
@@ -980,13 +1032,18 @@ CalendarRead ReadCalendar(const QByteArray& bytes)
         readCalendar(root.get(), read);
         break;
     case ICAL_XROOT_COMPONENT:
-        for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
-             c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT)) {
-            readCalendar(c, read);
+        // Several components one after the other: calendars, and tasks standing on their own.
+        for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_ANY_COMPONENT); c;
+             c = icalcomponent_get_next_component(root.get(), ICAL_ANY_COMPONENT)) {
+            if (icalcomponent_isa(c) == ICAL_VCALENDAR_COMPONENT) {
+                readCalendar(c, read);
+            } else {
+                readComponent(c, nullptr, read);
+            }
         }
         break;
     case ICAL_VTODO_COMPONENT:
-        read.tasks.append(readTodo(root.get(), nullptr, read.problems));
+        readComponent(root.get(), nullptr, read);
         break;
     default:
         read.problems << QStringLiteral("The file holds no calendar (no \"BEGIN:VCALENDAR\").");

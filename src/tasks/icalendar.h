@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,6 +39,36 @@ struct CalendarRead
     // Components that are no tasks (events, journal entries) and cancelled tasks, left out.
     int otherComponents = 0;
     int cancelled = 0;
+};
+
+// How the BEGIN and END lines of calendar text make components, the same for every reader of such
+// text in this program (the calendar reader, the sync's reader and its rewrite of a server's task),
+// so that they agree on which lines belong to which component: an END closes the innermost open
+// component of its name and, with it, the components opened inside that one and left open; an END
+// naming no open component closes nothing and is dropped; components still open at the end of the
+// text are closed there.
+class ComponentNesting
+{
+public:
+    // The component a BEGIN or END line names (the line unfolded, without its line ending): its
+    // value, trimmed and upper case. A line too long for any name names an unreadable component.
+    static QByteArray name(QByteArrayView line);
+    // The name as it is handed to the calendar library: the components read here by their names,
+    // every other one as one name the library takes for no component it knows.
+    static QByteArray plainName(const QByteArray& name);
+
+    void begin(const QByteArray& name);
+    // How many components an END of this name closes, the named one and those open inside it; 0 when
+    // it names no open component.
+    int closes(const QByteArray& name) const;
+    // Closes the innermost open component.
+    void closeInnermost();
+    // The open components, outermost first.
+    const QList<QByteArray>& open() const { return m_open; }
+
+private:
+    QList<QByteArray> m_open;
+    QHash<QByteArray, int> m_openCount;
 };
 
 // Files larger than this are refused unread.

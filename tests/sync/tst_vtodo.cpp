@@ -331,6 +331,103 @@ private slots:
         QCOMPARE(ParseTodo(rewritten).fields.description, renamed.description);
     }
 
+    // ENDs that do not match their BEGINs: the task is read from the lines the calendar reader gives it,
+    // and a rewrite puts our fields into that task, writes back a well-nested text and reads back as
+    // ours, the server's other fields kept.
+    void componentsThatDoNotNest_data()
+    {
+        QTest::addColumn<QByteArray>("todo");
+        QTest::addColumn<QString>("due"); // as read from the server's text; "" for no task
+        const QByteArray due("DUE;VALUE=DATE:20250501\r\n");
+        const QByteArray alarm("BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT15M\r\n");
+        QTest::newRow("END before its BEGIN") << "END:VTODO\r\nBEGIN:VTODO\r\nUID:a\r\n" + due + "END:VTODO\r\n"
+                                              << "2025-05-01";
+        QTest::newRow("END:VALARM closing nothing") << "BEGIN:VTODO\r\nUID:a\r\nEND:VALARM\r\n" + due + "END:VTODO\r\n"
+                                                    << "2025-05-01";
+        QTest::newRow("alarm closed by the task's END") << "BEGIN:VTODO\r\nUID:a\r\n" + due + alarm + "END:VTODO\r\n"
+                                                        << "2025-05-01";
+        QTest::newRow("task closed by the calendar's END") << "BEGIN:VTODO\r\nUID:a\r\n" + due << "2025-05-01";
+        QTest::newRow("alarm and task closed by the calendar's END")
+            << "BEGIN:VTODO\r\nUID:a\r\n" + due + alarm << "2025-05-01";
+        // The DUE of a component inside the task is none of the task's.
+        QTest::newRow("component left open holds a DUE")
+            << "BEGIN:VTODO\r\nUID:a\r\n" + due + "BEGIN:X-GROUP\r\nDUE;VALUE=DATE:20990101\r\n" + alarm +
+                   "END:VTODO\r\n"
+            << "2025-05-01";
+        QTest::newRow("nested VTODO") << "BEGIN:VTODO\r\nUID:a\r\nBEGIN:VTODO\r\nUID:b\r\nDUE;VALUE=DATE:20990101\r\n"
+                                         "END:VTODO\r\n" +
+                                             due + "END:VTODO\r\n"
+                                      << "2025-05-01";
+        QTest::newRow("nested VTODO left open")
+            << "BEGIN:VTODO\r\nUID:a\r\n" + due + "BEGIN:VTODO\r\nUID:b\r\nDUE;VALUE=DATE:20990101\r\nEND:VTODO\r\n"
+            << "2025-05-01";
+        QTest::newRow("a later task left open at the end of the text")
+            << "BEGIN:VTODO\r\nUID:a\r\n" + due + "END:VTODO\r\nBEGIN:VTODO\r\nUID:b\r\n"
+            << "2025-05-01";
+        QTest::newRow("a BEGIN whose name only starts like VTODO")
+            << "BEGIN:VTODOX\r\nUID:x\r\nDUE;VALUE=DATE:20990101\r\nEND:VTODOX\r\nBEGIN:VTODO\r\nUID:a\r\n" + due +
+                   "END:VTODO\r\n"
+            << "2025-05-01";
+        QTest::newRow("a component left open with a long name of bytes that are no text")
+            << "BEGIN:VTODO\r\nUID:a\r\n" + due + "BEGIN:X-" + QByteArray(300, '\xbf') + "\r\nEND:VTODO\r\n"
+            << "2025-05-01";
+        // Where the calendar reader looks for no task, there is none.
+        QTest::newRow("a VTODO inside a time zone")
+            << "BEGIN:VTIMEZONE\r\nTZID:Z\r\nBEGIN:STANDARD\r\nBEGIN:VTODO\r\nUID:a\r\n" + due + "END:VTODO\r\n"
+            << "";
+    }
+    void componentsThatDoNotNest()
+    {
+        QFETCH(QByteArray, todo);
+        QFETCH(QString, due);
+        const QByteArray server = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + todo + "END:VCALENDAR\r\n";
+        const ParsedTodo parsed = ParseTodo(server);
+        if (due.isEmpty()) {
+            QVERIFY(!parsed.problem.isEmpty());
+            return;
+        }
+        QCOMPARE(parsed.problem, QString());
+        QCOMPARE(parsed.uid, QStringLiteral("a"));
+        QCOMPARE(parsed.fields.due.date().toString(Qt::ISODate), due);
+
+        SyncFields ours = parsed.fields;
+        ours.description = QStringLiteral("Ours");
+        ours.category = QStringLiteral("Home");
+        ours.remind = local("2025-04-30T09:00:00");
+        ours.sortOrder = 3;
+        for (const int mask : {int(SyncFields::Description), int(SyncFields::Category | SyncFields::Remind),
+                               int(SyncFields::SortOrder | SyncFields::Due), SyncFields::kAll}) {
+            const QByteArray updated = UpdateTodo(server, ours, mask, local("2025-03-05T10:00:00"));
+            QVERIFY2(FindTodo(updated).wellFormed, updated.constData());
+            const ParsedTodo back = ParseTodo(updated);
+            QCOMPARE(back.problem, QString());
+            QCOMPARE(back.uid, QStringLiteral("a"));
+            QCOMPARE(back.fields.differences(ours) & mask, 0);
+            QCOMPARE(back.fields.differences(parsed.fields) & ~mask, 0);
+        }
+    }
+
+    // In a well-nested text every byte outside the task stays, whatever the task's components hold.
+    void updateKeepsTheBytesAroundTheTask()
+    {
+        const QByteArray before("BEGIN:VCALENDAR\nVERSION:2.0\nBEGIN:X-NOTE\nEND:X-NOTE\n");
+        const QByteArray task("BEGIN:VTODO\nUID:a\nSUMMARY:A\nBEGIN:X-GROUP\nBEGIN:VALARM\nEND:VALARM\nEND:X-GROUP\n"
+                              "END:VTODO\n");
+        const QByteArray after("BEGIN:VTODO\nUID:b\nEND:VTODO\nEND:VCALENDAR"); // no line ending at the end
+        const TodoPlace place = FindTodo(before + task + after);
+        QVERIFY(place.wellFormed);
+        QCOMPARE(place.begin, before.size());
+        QCOMPARE(place.end, before.size() + task.size());
+        SyncFields ours = basic();
+        ours.remind = local("2025-04-30T09:00:00");
+        const QByteArray updated =
+            UpdateTodo(before + task + after, ours, SyncFields::kAll, local("2025-03-05T10:00:00"));
+        QVERIFY(updated.startsWith(QByteArray(before + "BEGIN:VTODO\nUID:a\n")));
+        QVERIFY(updated.endsWith(QByteArray("\nEND:VTODO\n" + after)));
+        QVERIFY(updated.contains("BEGIN:X-GROUP\nBEGIN:VALARM\nEND:VALARM\nEND:X-GROUP\n"));
+        QVERIFY(!FindTodo(before + "END:VALARM\n" + task + after).wellFormed);
+    }
+
     void reopenedTaskLosesItsCompletion()
     {
         SyncFields done = basic();
