@@ -122,6 +122,7 @@ ParsedWhen ParseWhen(const QString& text, const QDateTime& now)
     const auto refuse = [&result, &text](const QString& error) {
         result.date = {};
         result.time.reset();
+        result.unknownWords = error.isEmpty();
         result.error = error.isEmpty() ? QStringLiteral("\"%1\" is not a date. Type a date such as 2027-01-15, "
                                                         "today, tomorrow, fri or +3d, and a time such as 9:00 "
                                                         "if you want one.")
@@ -134,6 +135,13 @@ ParsedWhen ParseWhen(const QString& text, const QDateTime& now)
     QString normalized = s;
     static const QRegularExpression isoT(QStringLiteral("^(\\d{4}-\\d{1,2}-\\d{1,2})t(\\d)"));
     normalized.replace(isoT, QStringLiteral("\\1 \\2"));
+    // "next fri" is the coming Friday, as "fri" is; "tomorrow at 18:00" is "tomorrow 18:00".
+    static const QRegularExpression nextWeekday(QStringLiteral("^next ([a-z]+)"));
+    if (const QRegularExpressionMatch m = nextWeekday.match(normalized); m.hasMatch() && weekdayOf(m.captured(1))) {
+        normalized.remove(0, 5);
+    }
+    static const QRegularExpression atTime(QStringLiteral("^(\\S+) at (\\S)"));
+    normalized.replace(atTime, QStringLiteral("\\1 \\2"));
 
     QString error;
     if (const std::optional<QTime> time = parseTime(normalized)) {

@@ -15,6 +15,8 @@ struct ParsedWhen
     std::optional<QTime> time;
     // Why the text was refused, in words for the user; empty when it was understood or empty.
     QString error;
+    // Refused as no date phrase at all (rather than a date that cannot be stored or a bad time).
+    bool unknownWords = false;
 
     bool isValid() const { return date.isValid() && error.isEmpty(); }
     // The stored form (a local wall-clock day number, sqldates.h): midnight for an all-day date.
@@ -28,10 +30,12 @@ constexpr int kLastWhenYear = 9999;
 
 // Understands, in any letter case:
 //   today, yesterday, tomorrow
-//   a weekday name or its abbreviation ("fri", "thurs", "Monday"): the next such day after today
+//   a weekday name or its abbreviation ("fri", "thurs", "Monday"): the next such day after today; "next fri"
+//     is the same day
 //   "+3d", "+2w", "+1m", "+1y" (and "-" for the past): counted from today; months keep the day or
 //     take the month's last day
-//   "2027-01-15"; any of these followed by a time: "2027-01-15 9:00", "tomorrow 14:30", "fri 9am"
+//   "2027-01-15"; any of these followed by a time: "2027-01-15 9:00", "tomorrow 14:30", "fri 9am",
+//     "tomorrow at 18:00"
 //   a time alone, "9:00", "9:30pm": today at that time
 // now is read as local time. An empty text gives an invalid date and no error. A year before 1900
 // or after 9999 is refused with a message.

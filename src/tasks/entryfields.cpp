@@ -1,9 +1,11 @@
 #include "entryfields.h"
 
+#include "categories.h"
 #include "datephrases.h"
 #include "repeatrule.h"
+#include "taskoperations.h"
 
-#include <QRegularExpression>
+#include <optional>
 
 namespace {
 QString dateWords(const ParsedWhen& when)
@@ -14,76 +16,251 @@ QString dateWords(const ParsedWhen& when)
     }
     return text;
 }
+
+// A word of the text and where it stands; a quoted value (due:"next friday") is one word.
+struct Word
+{
+    qsizetype begin = 0;
+    qsizetype end = 0;
+    QString text;
+};
+
+bool isQuote(QChar c)
+{
+    return c == u'"' || c == QChar(0x201C) || c == QChar(0x201D);
+}
+
+QString keyOf(const QString& word)
+{
+    const qsizetype colon = word.indexOf(u':');
+    if (colon <= 0) {
+        return QString();
+    }
+    const QString key = word.left(colon).toLower();
+    return key == u"due" || key == u"remind" || key == u"repeat" ? key : QString();
+}
+
+bool isFieldStart(const QString& word)
+{
+    return (word.startsWith(u'#') && word.size() > 1) || !keyOf(word).isEmpty();
+}
+
+// The value after "key:" or "#": quotes taken off, "_" read as a blank.
+QString valueOf(const QString& word)
+{
+    QString value = word.startsWith(u'#') ? word.mid(1) : word.mid(word.indexOf(u':') + 1);
+    if (value.size() >= 2 && isQuote(value.front()) && isQuote(value.back())) {
+        value = value.mid(1, value.size() - 2);
+    }
+    return value.replace(u'_', u' ').simplified();
+}
+
+QList<Word> splitWords(const QString& text)
+{
+    QList<Word> words;
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    while (i < n) {
+        while (i < n && text.at(i).isSpace()) {
+            ++i;
+        }
+        if (i >= n) {
+            break;
+        }
+        const qsizetype begin = i;
+        while (i < n && !text.at(i).isSpace()) {
+            ++i;
+        }
+        // key:"two words" and #"two words" run to the closing quote when one ends a word.
+        const QString head = text.mid(begin, i - begin);
+        const qsizetype valueAt = head.startsWith(u'#') ? 1 : (keyOf(head).isEmpty() ? -1 : head.indexOf(u':') + 1);
+        if (valueAt > 0 && valueAt < head.size() && isQuote(head.at(valueAt)) &&
+            !(head.size() > valueAt + 1 && isQuote(head.back()))) {
+            for (qsizetype j = i; j < n; ++j) {
+                if (isQuote(text.at(j)) && (j + 1 == n || text.at(j + 1).isSpace())) {
+                    i = j + 1;
+                    break;
+                }
+            }
+        }
+        words.append({begin, i, text.mid(begin, i - begin)});
+    }
+    return words;
+}
+
+// One field word (with the blank-separated words its value took) in the trailing run of fields.
+struct Item
+{
+    int first = 0;
+    int last = 0;
+    QString key; // "due", "remind", "repeat", "#"
+    QString value;
+    // Why the word could not be read; empty when it was.
+    QString problem;
+};
+
+// How many of the words after first belong to its value (none to three), with the value they make; nullopt
+// when no reading makes a value.
+template <typename Valid>
+std::optional<std::pair<int, QString>> longestValue(const QList<Word>& words, int first, const QString& value,
+                                                    Valid valid)
+{
+    std::optional<std::pair<int, QString>> best;
+    QString joined = value;
+    for (int extra = 0; extra <= 3 && first + extra < words.size(); ++extra) {
+        if (extra > 0) {
+            const QString& next = words.at(first + extra).text;
+            if (isFieldStart(next)) {
+                break;
+            }
+            joined = joined.isEmpty() ? next : joined + u' ' + next;
+        }
+        if (!joined.isEmpty() && valid(joined)) {
+            best = std::make_pair(extra, joined);
+        }
+    }
+    return best;
+}
+
+// The fields from words[start] to the end; nullopt when a word there is no field.
+std::optional<QList<Item>> readFields(const QList<Word>& words, int start, const QDateTime& now)
+{
+    QList<Item> items;
+    int j = start;
+    while (j < words.size()) {
+        const QString& word = words.at(j).text;
+        Item item;
+        item.first = j;
+        if (word.startsWith(u'#') && word.size() > 1) {
+            item.key = QStringLiteral("#");
+            item.value = valueOf(word);
+            // "#123" is a number (an issue, a room), not a category.
+            if (item.value.isEmpty() || !item.value.at(0).isLetter()) {
+                return std::nullopt;
+            }
+        } else if (const QString key = keyOf(word); !key.isEmpty()) {
+            item.key = key;
+            const QString value = valueOf(word);
+            const auto readsAsDate = [&now](const QString& v) { return ParseWhen(v, now).isValid(); };
+            const auto readsAsRule = [](const QString& v) {
+                const std::optional<RepeatRule> rule = RepeatRule::Parse(v);
+                return rule && !rule->isNone();
+            };
+            const auto found = key == u"repeat" ? longestValue(words, j, value, readsAsRule)
+                                                : longestValue(words, j, value, readsAsDate);
+            if (found) {
+                j += found->first;
+                item.value = found->second;
+            } else if (value.isEmpty()) {
+                return std::nullopt; // "due:" and nothing readable after it
+            } else if (key == u"repeat") {
+                item.problem = QStringLiteral("%1 is not a repeat rule. ").arg(word.left(48)) + RepeatRuleHelp();
+            } else {
+                const ParsedWhen when = ParseWhen(value, now);
+                item.problem = when.unknownWords ? QStringLiteral("%1 is not a date (try fri, tomorrow 18:00, "
+                                                                  "next friday, +3d or 2027-01-15)")
+                                                       .arg(word.left(48))
+                                                 : word.left(48) + QStringLiteral(": ") + when.error;
+            }
+        } else {
+            return std::nullopt;
+        }
+        item.last = j;
+        items.append(item);
+        ++j;
+    }
+    return items;
+}
 } // namespace
 
 EntryFields ParseEntryFields(const QString& text, const QStringList& categories, const QDateTime& now)
 {
     EntryFields result;
     result.description = text;
-    static const QRegularExpression trailingWord(QStringLiteral("\\s+(\\S+)\\s*$"));
+    const QList<Word> words = splitWords(text);
+    // The longest trailing run of fields: the first word from which every word to the end is one.
+    std::optional<QList<Item>> items;
+    int start = 0;
+    for (; start < words.size(); ++start) {
+        if (isFieldStart(words.at(start).text) && (items = readFields(words, start, now))) {
+            break;
+        }
+    }
+    if (!items) {
+        return result;
+    }
 
-    QString rest = text;
     std::optional<ParsedWhen> due;
     std::optional<ParsedWhen> remind;
     bool remindTimeOnly = false;
     QString repeat;
     QString category;
+    bool newCategory = false;
+    // Words left in the text: those not read, and a kind typed again before its last one.
+    QList<int> kept;
     QStringList problems;
-    // Reads words from the end while they are fields; each kind is taken once (the last one typed).
-    while (true) {
-        const QRegularExpressionMatch m = trailingWord.match(rest);
-        if (!m.hasMatch()) {
-            break;
+    for (int i = 0; i < items->size(); ++i) {
+        const Item& item = items->at(i);
+        bool later = false;
+        for (int k = i + 1; k < items->size() && !later; ++k) {
+            later = items->at(k).key == item.key && items->at(k).problem.isEmpty();
         }
-        const QString word = m.captured(1);
-        const qsizetype colon = word.indexOf(u':');
-        const QString key = colon > 0 ? word.left(colon).toLower() : QString();
-        const QString value = colon > 0 ? word.mid(colon + 1).replace(u'_', u' ') : QString();
-        bool taken = false;
-        if (word.startsWith(u'#') && word.size() > 1 && category.isEmpty()) {
-            const QString name = word.mid(1).replace(u'_', u' ');
+        if (!item.problem.isEmpty() || later) {
+            if (!item.problem.isEmpty()) {
+                problems << item.problem;
+            }
+            for (int w = item.first; w <= item.last; ++w) {
+                kept << w;
+            }
+            continue;
+        }
+        if (item.key == u"#") {
+            category = CleanCategoryName(item.value);
+            newCategory = true;
             for (const QString& existing : categories) {
-                if (existing.compare(name, Qt::CaseInsensitive) == 0) {
+                if (SameCategory(existing, category)) {
                     category = existing;
-                    taken = true;
+                    newCategory = false;
                     break;
                 }
             }
-        } else if ((key == u"due" && !due) || (key == u"remind" && !remind)) {
-            const ParsedWhen when = ParseWhen(value, now);
-            if (when.isValid()) {
-                (key == u"due" ? due : remind) = when;
-                if (key == u"remind") {
-                    remindTimeOnly = value.at(0).isDigit() && !value.contains(u'-');
+            if (category.size() > TaskOperations::kMaxNewCategoryLength ||
+                TaskOperations::NewTaskCategory(category) != category) {
+                problems << QStringLiteral("#%1 cannot be a category name").arg(item.value.left(48));
+                category.clear();
+                newCategory = false;
+                for (int w = item.first; w <= item.last; ++w) {
+                    kept << w;
                 }
-                taken = true;
-            } else if (!value.isEmpty()) {
-                problems << (when.error.isEmpty() ? QStringLiteral("\"%1\" is not a date.").arg(value) : when.error);
             }
-        } else if (key == u"repeat" && repeat.isEmpty()) {
-            const std::optional<RepeatRule> rule = RepeatRule::Parse(value);
-            if (rule && !rule->isNone()) {
-                repeat = rule->text();
-                taken = true;
+        } else if (item.key == u"repeat") {
+            repeat = RepeatRule::Parse(item.value)->text();
+        } else {
+            const ParsedWhen when = ParseWhen(item.value, now);
+            if (item.key == u"due") {
+                due = when;
             } else {
-                problems << QStringLiteral("\"%1\" is not a repeat rule. ").arg(value.left(40)) + RepeatRuleHelp();
+                remind = when;
+                remindTimeOnly = item.value.at(0).isDigit() && !item.value.contains(u'-');
             }
         }
-        if (!taken) {
-            break;
-        }
-        rest.truncate(m.capturedStart(0));
     }
+
+    QString description = text.left(words.at(start).begin).trimmed();
+    for (const int w : kept) {
+        description += u' ' + words.at(w).text;
+    }
+    description = description.trimmed();
     if (!problems.isEmpty()) {
         result.problem = problems.join(u'\n');
+    }
+    if (description.isEmpty() || (kept.size() == words.size() - start)) {
+        // Fields alone make no task, and nothing read leaves the text as typed.
         return result;
     }
-    if (rest.trimmed().isEmpty()) {
-        // Fields alone make no task: the text stays as typed.
-        return result;
-    }
-    result.description = rest;
+    result.description = description;
     result.category = category;
+    result.newCategory = newCategory;
     QStringList preview;
     if (due) {
         result.extras.due = due->dayNumber();
@@ -103,9 +280,24 @@ EntryFields ParseEntryFields(const QString& text, const QStringList& categories,
         result.extras.repeat = repeat;
         preview << QStringLiteral("Repeat ") + repeat;
     }
-    if (!category.isEmpty()) {
+    if (newCategory) {
+        preview << QStringLiteral("#%1 is not a category yet \u2014 it will be created").arg(category);
+    } else if (!category.isEmpty()) {
         preview << QStringLiteral("Category ") + category;
     }
-    result.preview = preview.join(QStringLiteral(" · "));
+    result.preview = preview.join(QStringLiteral(" \u00B7 "));
     return result;
+}
+
+QString EntryPreviewText(const EntryFields& fields)
+{
+    QStringList lines;
+    if (!fields.preview.isEmpty()) {
+        lines << QStringLiteral("From the text: ") + fields.preview;
+    }
+    if (!fields.problem.isEmpty()) {
+        lines << QStringLiteral("Not read, kept as text: ") +
+                     QString(fields.problem).replace(u'\n', QStringLiteral("; "));
+    }
+    return lines.join(u'\n');
 }

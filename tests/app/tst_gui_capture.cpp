@@ -9,8 +9,10 @@
 #include "support/fulldisk.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
+#include "tasks/datephrases.h"
 #include "tasks/sqlengine.h"
 #include "tasks/taskdatabase.h"
+#include "tasks/taskextras.h"
 #include "tasks/ui/taskspage.h"
 
 #include <QAbstractItemView>
@@ -128,6 +130,38 @@ private slots:
             QCOMPARE(m_page->taskList().valueAt(row, "category"), storedCategory);
             QCOMPARE(m_page->cbCategories->currentText(), QStringLiteral("All"));
         }
+    }
+
+    // The words at the end of the description are read as the task page's description box reads them,
+    // with the same preview line under the box.
+    void fieldsTypedInTheCapture()
+    {
+        m_window->hideToTray();
+        m_window->findChild<QAction*>("miTrayNewTask")->trigger();
+        CaptureWindow* capture = m_window->captureWindow();
+        QVERIFY(capture && capture->isVisible());
+        auto* preview = capture->findChild<QLabel*>("lblCapturePreview");
+        QVERIFY(preview);
+        QVERIFY(!preview->isVisibleTo(capture));
+        QTest::keyClicks(capture->edCaptureDescription, "Call Bob due:tomorrow 18:00 remind:17:30 #Family");
+        QVERIFY(preview->isVisibleTo(capture));
+        QCOMPARE(preview->text(), m_page->entryPreview(capture->edCaptureDescription->text()));
+        QVERIFY2(preview->text().contains(" 18:00 \u00B7 Remind ") &&
+                     preview->text().contains("#Family is not a category yet"),
+                 qPrintable(preview->text()));
+        QTest::keyClick(capture->edCaptureDescription, Qt::Key_Return);
+
+        QVERIFY(!capture->isVisible());
+        QCOMPARE(m_dialogs.texts(), QStringList());
+        const int row = m_page->TasksDbListView1->selectedRow();
+        QCOMPARE(m_page->taskList().valueAt(row, "description"), QString("Call Bob"));
+        QCOMPARE(m_page->taskList().valueAt(row, "category"), QString("Family"));
+        const int id = m_page->taskList().valueAt(row, "id").toInt();
+        const TaskExtras extras = LoadTaskExtras(m_window->database().db().handle(), id);
+        QVERIFY(extras.due && !extras.dueAllDay);
+        QCOMPARE(WhenText(*extras.due, false).right(5), QString("18:00"));
+        QVERIFY(extras.remindAt);
+        QCOMPARE(WhenText(*extras.remindAt, false).right(5), QString("17:30"));
     }
 
     // "Hom" with "Home" offered: Tab (or Enter) takes "Home"; a name no task has yet is marked "new";

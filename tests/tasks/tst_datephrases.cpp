@@ -55,6 +55,16 @@ private slots:
                                        << "2027-01-15 09:00";
         QTest::newRow("iso T") << berlin << wed << "2027-01-15T09:05"
                                << "2027-01-15 09:05";
+        QTest::newRow("next friday") << berlin << wed << "next Friday"
+                                     << "2027-01-15";
+        QTest::newRow("next fri with time") << berlin << wed << "next fri 9am"
+                                            << "2027-01-15 09:00";
+        QTest::newRow("tomorrow at time") << berlin << wed << "tomorrow at 18:00"
+                                          << "2027-01-14 18:00";
+        QTest::newRow("next alone") << berlin << wed << "next"
+                                    << "!";
+        QTest::newRow("next without a weekday") << berlin << wed << "next someday"
+                                                << "!";
         QTest::newRow("time alone") << berlin << wed << "9:00"
                                     << "2027-01-13 09:00";
         QTest::newRow("12am") << berlin << wed << "12am"

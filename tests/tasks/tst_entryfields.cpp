@@ -62,12 +62,84 @@ private slots:
                                              << ""
                                              << ""
                                              << "" << false;
-        QTest::newRow("unknown category stays text") << "Read #book"
-                                                     << "Read #book"
-                                                     << ""
-                                                     << ""
-                                                     << ""
-                                                     << "" << false;
+        QTest::newRow("new category") << "Plan trip #Family"
+                                      << "Plan trip"
+                                      << "Family"
+                                      << ""
+                                      << ""
+                                      << "" << false;
+        QTest::newRow("a number is no category") << "Fix bug #123"
+                                                 << "Fix bug #123"
+                                                 << ""
+                                                 << ""
+                                                 << ""
+                                                 << "" << false;
+        QTest::newRow("time after a blank") << "Call Bob due:tomorrow 18:00"
+                                            << "Call Bob"
+                                            << ""
+                                            << "2027-01-14 18:00"
+                                            << ""
+                                            << "" << false;
+        QTest::newRow("time after a blank, then more fields") << "Call Bob due:tomorrow 18:00 remind:17:30 #work"
+                                                              << "Call Bob"
+                                                              << "Work"
+                                                              << "2027-01-14 18:00"
+                                                              << "2027-01-14 17:30"
+                                                              << "" << false;
+        QTest::newRow("remind alone") << "Stretch remind:17:30"
+                                      << "Stretch"
+                                      << ""
+                                      << ""
+                                      << "2027-01-13 17:30"
+                                      << "" << false;
+        QTest::newRow("quoted phrase") << "Report due:\"next friday\""
+                                       << "Report"
+                                       << ""
+                                       << "2027-01-15"
+                                       << ""
+                                       << "" << false;
+        QTest::newRow("phrase after blanks") << "Report due:next friday at 9am"
+                                             << "Report"
+                                             << ""
+                                             << "2027-01-15 09:00"
+                                             << ""
+                                             << "" << false;
+        QTest::newRow("value after the colon's blank") << "Report due: tomorrow"
+                                                       << "Report"
+                                                       << ""
+                                                       << "2027-01-14"
+                                                       << ""
+                                                       << "" << false;
+        QTest::newRow("rule after blanks") << "Water plants repeat:every 2 weeks"
+                                           << "Water plants"
+                                           << ""
+                                           << ""
+                                           << ""
+                                           << "every 2 weeks" << false;
+        QTest::newRow("quoted category") << "Dishes #\"home chores\""
+                                         << "Dishes"
+                                         << "Home chores"
+                                         << ""
+                                         << ""
+                                         << "" << false;
+        QTest::newRow("a word that is no time ends the fields") << "Meet due:fri 3 people"
+                                                                << "Meet due:fri 3 people"
+                                                                << ""
+                                                                << ""
+                                                                << ""
+                                                                << "" << false;
+        QTest::newRow("unread word stays, the others are taken") << "Ship due:fortnight #work"
+                                                                 << "Ship due:fortnight"
+                                                                 << "Work"
+                                                                 << ""
+                                                                 << ""
+                                                                 << "" << true;
+        QTest::newRow("last of a kind wins, the earlier stays text") << "Ship due:fri due:mon"
+                                                                     << "Ship due:fri"
+                                                                     << ""
+                                                                     << "2027-01-18"
+                                                                     << ""
+                                                                     << "" << false;
         QTest::newRow("only trailing words") << "due:fri is when we ship"
                                              << "due:fri is when we ship"
                                              << ""
@@ -123,6 +195,28 @@ private slots:
         QCOMPARE(f.extras.repeat, repeat);
         QCOMPARE(!f.problem.isEmpty(), problem);
         QCOMPARE(f.preview.isEmpty(), !f.anyTaken());
+        if (problem) {
+            // The word not read is named, and stays in the text.
+            QVERIFY2(EntryPreviewText(f).contains("kept as text"), qPrintable(EntryPreviewText(f)));
+            QVERIFY(text.contains(f.problem.section(u' ', 0, 0).section(u':', 0, 1)));
+        }
+    }
+
+    // What the preview says of a new category and of a word that is not a date.
+    void previewWords()
+    {
+        const QDateTime now(QDate(2027, 1, 13), QTime(10, 0));
+        const EntryFields family = ParseEntryFields("Plan trip #Family", {"Work"}, now);
+        QVERIFY(family.newCategory);
+        QCOMPARE(EntryPreviewText(family), "From the text: #Family is not a category yet \u2014 it will be created");
+        const EntryFields known = ParseEntryFields("Plan trip #WORK", {"Work"}, now);
+        QVERIFY(!known.newCategory);
+        QCOMPARE(EntryPreviewText(known), "From the text: Category Work");
+        const EntryFields fortnight = ParseEntryFields("Ship due:fortnight", {}, now);
+        QCOMPARE(fortnight.description, "Ship due:fortnight");
+        QVERIFY2(EntryPreviewText(fortnight).startsWith("Not read, kept as text: due:fortnight is not a date"),
+                 qPrintable(EntryPreviewText(fortnight)));
+        QVERIFY(EntryPreviewText(ParseEntryFields("Just text", {}, now)).isEmpty());
     }
 };
 

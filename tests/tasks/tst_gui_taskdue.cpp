@@ -115,6 +115,113 @@ private slots:
         QCOMPARE(extras(4), TaskExtras());
     }
 
+    // The forms a newcomer types: each is previewed before the add and stored as previewed; a word that
+    // cannot be read is named in the preview and stays in the text; an unknown #Name creates the category.
+    void typedFormsAddAsPreviewed_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("preview");
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("due");
+        QTest::addColumn<QString>("remind");
+        QTest::newRow("time after a blank") << "Call Bob due:tomorrow 18:00"
+                                            << "From the text: Due Thu 2024-03-14 18:00"
+                                            << "Call Bob"
+                                            << ">>general"
+                                            << "2024-03-14 18:00"
+                                            << "";
+        QTest::newRow("reminder time") << "Stretch remind:17:30"
+                                       << "From the text: Remind Wed 2024-03-13 17:30"
+                                       << "Stretch"
+                                       << ">>general"
+                                       << ""
+                                       << "2024-03-13 17:30";
+        QTest::newRow("quoted phrase") << "Report due:\"next friday\""
+                                       << "From the text: Due Fri 2024-03-15"
+                                       << "Report"
+                                       << ">>general"
+                                       << "2024-03-15"
+                                       << "";
+        QTest::newRow("new category") << "Plan trip #Family"
+                                      << "From the text: #Family is not a category yet \u2014 it will be created"
+                                      << "Plan trip"
+                                      << "Family"
+                                      << ""
+                                      << "";
+        QTest::newRow("word not read") << "Ship due:fortnight"
+                                       << "Not read, kept as text: due:fortnight is not a date"
+                                       << "Ship due:fortnight"
+                                       << ">>general"
+                                       << ""
+                                       << "";
+    }
+    void typedFormsAddAsPreviewed()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, preview);
+        QFETCH(QString, description);
+        QFETCH(QString, category);
+        QFETCH(QString, due);
+        QFETCH(QString, remind);
+        start();
+        auto* box = child<QLineEdit>("edDescription");
+        auto* line = child<QLabel>("lblUnderstood");
+        box->setFocus();
+        QTest::keyClicks(box, text);
+        QVERIFY(line->isVisibleTo(m_window.get()));
+        QVERIFY2(line->text().startsWith(preview), qPrintable(line->text()));
+        QTest::keyClick(box, Qt::Key_Return, Qt::ControlModifier);
+
+        QCOMPARE(stored(3, "description").toString(), description);
+        QCOMPARE(stored(3, "category").toString(), category);
+        QCOMPARE(when(extras(3).due, extras(3).dueAllDay), due);
+        QCOMPARE(when(extras(3).remindAt, false), remind);
+        QVERIFY(m_dialogs->texts().isEmpty());
+        QVERIFY(child<QComboBox>("cbNewCategory")->findText(category) >= 0);
+    }
+
+    // Enter and Ctrl+Enter in a date box add the task (and save in the edit panel), as Ctrl+Enter does in
+    // the description box.
+    void enterInTheDateBoxes_data()
+    {
+        QTest::addColumn<bool>("remindBox");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("due, Enter") << false << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("due, Ctrl+Enter") << false << int(Qt::Key_Return) << int(Qt::ControlModifier);
+        QTest::newRow("remind, keypad Enter") << true << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+        QTest::newRow("remind, Ctrl+Enter") << true << int(Qt::Key_Return) << int(Qt::ControlModifier);
+    }
+    void enterInTheDateBoxes()
+    {
+        QFETCH(bool, remindBox);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        start();
+        auto* fields = child<DueFieldsEditor>("newDueFields");
+        QLineEdit* box = remindBox ? fields->edRemind : fields->edDue;
+        child<QLineEdit>("edDescription")->setText("Water plants");
+        box->setText("fri 9:00");
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(stored(3, "description").toString(), QString("Water plants"));
+        QCOMPARE(when(remindBox ? extras(3).remindAt : extras(3).due, false), QString("2024-03-15 09:00"));
+        QVERIFY(box->text().isEmpty());
+        QVERIFY(child<QLineEdit>("edDescription")->hasFocus());
+
+        m_page->openEditPanel();
+        auto* panel = child<EditTaskPanel>("panel_EditTask");
+        QCOMPARE(panel->editingId(), 3);
+        QLineEdit* panelBox = remindBox ? panel->dueFields->edRemind : panel->dueFields->edDue;
+        panelBox->setText("2024-04-01 8:00");
+        panelBox->setFocus();
+        QTest::keyClick(panelBox, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QVERIFY(!panel->isVisible());
+        QCOMPARE(when(remindBox ? extras(3).remindAt : extras(3).due, false), QString("2024-04-01 08:00"));
+        QVERIFY(m_dialogs->texts().isEmpty());
+    }
+
     void boxesOfTheNewEntryRow()
     {
         start();

@@ -64,6 +64,12 @@ CaptureWindow::CaptureWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     categoryRow->addWidget(lblCaptureNewCategory);
     taskForm->addRow(categoryLabel, categoryRow);
     taskForm->addRow(descriptionLabel, edCaptureDescription);
+    lblCapturePreview = new QLabel(m_taskPage);
+    lblCapturePreview->setObjectName(QStringLiteral("lblCapturePreview"));
+    lblCapturePreview->setTextFormat(Qt::PlainText);
+    lblCapturePreview->setWordWrap(true);
+    lblCapturePreview->hide();
+    taskForm->addRow(QString(), lblCapturePreview);
     m_pages->addWidget(m_taskPage);
 
     m_draftPage = new QWidget(m_pages);
@@ -103,6 +109,7 @@ CaptureWindow::CaptureWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     connect(bCaptureAdd, &QPushButton::clicked, this, &CaptureWindow::submit);
     connect(bCaptureCancel, &QPushButton::clicked, this, &CaptureWindow::cancel);
     connect(edCaptureDescription, &QLineEdit::returnPressed, this, &CaptureWindow::submit);
+    connect(edCaptureDescription, &QLineEdit::textChanged, this, &CaptureWindow::updatePreview);
     // The completion list takes the keys while it shows: Tab and Enter are seen here first.
     completer->popup()->installEventFilter(this);
     connect(cbCaptureCategory, &QComboBox::editTextChanged, this, &CaptureWindow::updateNewCategoryMark);
@@ -127,6 +134,7 @@ void CaptureWindow::open(CaptureRequest request, const QStringList& categories, 
         cbCaptureCategory->addItems(categories);
         cbCaptureCategory->setEditText(current.isEmpty() ? category : current);
         updateNewCategoryMark();
+        updatePreview();
         resize(460, sizeHint().height());
     } else {
         setWindowTitle(QStringLiteral("Append to draft pad"));
@@ -180,6 +188,13 @@ void CaptureWindow::updateNewCategoryMark()
         known = SameCategory(cbCaptureCategory->itemText(i), name);
     }
     lblCaptureNewCategory->setVisible(!known);
+}
+
+void CaptureWindow::updatePreview()
+{
+    const QString text = previewFor ? previewFor(edCaptureDescription->text()) : QString();
+    lblCapturePreview->setText(text);
+    lblCapturePreview->setVisible(!text.isEmpty());
 }
 
 void CaptureWindow::submit()

@@ -40,6 +40,8 @@ public:
 
     std::function<bool(const QString& category, const QString& description)> addTask;
     std::function<bool(const QString& lines)> appendDraft;
+    // What the fields at the end of the description say ("From the text: Due ..."), for the line under it.
+    std::function<QString(const QString& description)> previewFor;
 
     QComboBox* cbCaptureCategory;
     QLineEdit* edCaptureDescription;
@@ -47,6 +49,8 @@ public:
     QPushButton* bCaptureAdd;
     QPushButton* bCaptureCancel;
     QLabel* lblCaptureNewCategory;
+    // The fields read from the description, as under the task page's description box.
+    QLabel* lblCapturePreview;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -56,6 +60,7 @@ private:
     // Puts the completion list's chosen name, or else its first, into the category box.
     void acceptCompletion();
     void updateNewCategoryMark();
+    void updatePreview();
 
     CaptureRequest m_request = CaptureRequest::NewTask;
     QStackedWidget* m_pages;

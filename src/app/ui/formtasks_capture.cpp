@@ -20,6 +20,9 @@ CaptureWindow* TFormTasks::ensureCaptureWindow()
             return captureTask(category, description);
         };
         m_capture->appendDraft = [this](const QString& lines) { return captureDraftLines(lines); };
+        m_capture->previewFor = [this](const QString& description) {
+            return taskDatabaseReady() ? m_tasksPage->entryPreview(description) : QString();
+        };
     }
     return m_capture;
 }

@@ -107,11 +107,19 @@ DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
             emit edited();
         });
     }
+    for (QLineEdit* box : {edDue, edRemind, cbRepeat->lineEdit()}) {
+        connect(box, &QLineEdit::returnPressed, this, &DueFieldsEditor::submitted);
+    }
     connect(cbRepeat, &QComboBox::currentTextChanged, this, [this] {
         updatePreview();
         emit edited();
     });
     updatePreview();
+}
+
+bool DueFieldsEditor::boxHasFocus() const
+{
+    return edDue->hasFocus() || edRemind->hasFocus() || cbRepeat->hasFocus() || cbRepeat->lineEdit()->hasFocus();
 }
 
 void DueFieldsEditor::setExtras(const TaskExtras& extras)

@@ -37,8 +37,13 @@ public:
     QComboBox* cbRepeat;
     QLabel* lblUnderstood;
 
+    // Whether one of the boxes has the keyboard focus.
+    bool boxHasFocus() const;
+
 signals:
     void edited();
+    // Enter in the due, reminder or repeat box: the owner adds or saves, as Ctrl+Enter does.
+    void submitted();
 
 private:
     void updatePreview();

@@ -43,6 +43,7 @@ EditTaskPanel::EditTaskPanel(QWidget* parent) : CaptionedPanel(QStringLiteral("E
     for (QWidget* box : dueFields->findChildren<QWidget*>()) {
         box->installEventFilter(this);
     }
+    connect(dueFields, &DueFieldsEditor::submitted, this, &EditTaskPanel::saveRequested);
     connect(bEditTask_OK, &QPushButton::clicked, this, &EditTaskPanel::saveRequested);
     connect(bEditTask_Cancel, &QPushButton::clicked, this, &EditTaskPanel::closeRequested);
     connect(this, &CaptionedPanel::closeClicked, this, &EditTaskPanel::closeRequested);

@@ -125,9 +125,10 @@ void TasksPage::createControls()
     newDueFields->setObjectName(QStringLiteral("newDueFields"));
     cbEntryFields = new QCheckBox(QStringLiteral("Read due:, remind:, repeat:, #Category"), gbNewTask);
     cbEntryFields->setObjectName(QStringLiteral("cbEntryFields"));
-    cbEntryFields->setToolTip(QStringLiteral("Words such as due:fri, remind:9:00, repeat:weekly or #Work at the end "
-                                             "of the description set those fields (#Work only for an existing "
-                                             "category). Ctrl+Z in the box after adding brings the text back."));
+    cbEntryFields->setToolTip(QStringLiteral("Words such as due:fri, due:tomorrow 18:00, remind:9:00, repeat:weekly "
+                                             "or #Work at the end of the description set those fields (a #Name that "
+                                             "is no category yet creates it). Ctrl+Z in the box after adding brings "
+                                             "the text back."));
     cbEntryFields->setChecked(true);
     dates->addWidget(newDueFields, 1);
     dates->addWidget(cbEntryFields, 0, Qt::AlignTop);
@@ -202,6 +203,8 @@ void TasksPage::connectControls()
 {
     connect(bAddEntry, &QPushButton::clicked, this, [this] { addEntry(false); });
     connect(edDescription, &QLineEdit::textChanged, this, &TasksPage::updateEntryPreview);
+    // Enter in a date box adds the task, as Ctrl+Enter does.
+    connect(newDueFields, &DueFieldsEditor::submitted, this, [this] { addEntry(true); });
     connect(cbEntryFields, &QCheckBox::toggled, this, &TasksPage::updateEntryPreview);
     connect(bMarkCompleted, &QToolButton::clicked, this, &TasksPage::markCompleted);
     connect(bDeleteEntry, &QToolButton::clicked, this, &TasksPage::deleteEntry);
@@ -608,7 +611,9 @@ void TasksPage::addEntry(bool fromCommand)
         return;
     }
     const NewTaskCheck check = m_operations->checkNewTask(entry->categoryText, entry->description);
-    if (check == NewTaskCheck::Ignored && (!fromCommand || edDescription->hasFocus())) {
+    // Ctrl+Enter adds from the description box and from the date boxes under it.
+    const bool entryFocused = edDescription->hasFocus() || newDueFields->boxHasFocus();
+    if (check == NewTaskCheck::Ignored && (!fromCommand || entryFocused)) {
         // Asked for in the box or with the button: say why nothing happened.
         ShowInfo(TaskMessages::DescriptionEmpty);
         edDescription->setFocus();
@@ -617,7 +622,7 @@ void TasksPage::addEntry(bool fromCommand)
     if (check != NewTaskCheck::Ok) {
         return;
     }
-    if (fromCommand && !edDescription->hasFocus()) {
+    if (fromCommand && !entryFocused) {
         return;
     }
     if (TaskOperations::NewTaskCategory(entry->categoryText) == kGeneralCategory) {
@@ -626,7 +631,12 @@ void TasksPage::addEntry(bool fromCommand)
     if (storeNewTask(entry->categoryText, entry->description, entry->extras)) {
         // clear() can be undone in the box: Ctrl+Z there brings back the text as typed, fields and all.
         edDescription->clear();
+        const bool fromDateBox = newDueFields->boxHasFocus();
         newDueFields->clear();
+        if (fromDateBox) {
+            // Ready for the next task.
+            edDescription->setFocus();
+        }
         emit showPageRequested();
     }
 }
@@ -673,24 +683,41 @@ void TasksPage::updateEntryPreview()
         newDueFields->setPreview(QString());
         return;
     }
-    const EntryFields typed = ParseEntryFields(edDescription->text(), m_categories->sortedNames(), appClock().now());
-    if (!typed.problem.isEmpty()) {
-        newDueFields->setPreview(QStringLiteral("Not understood, kept as text: ") + typed.problem);
-    } else {
-        newDueFields->setPreview(typed.preview.isEmpty() ? QString()
-                                                         : QStringLiteral("From the text: ") + typed.preview);
-    }
+    newDueFields->setPreview(
+        EntryPreviewText(ParseEntryFields(edDescription->text(), m_categories->sortedNames(), appClock().now())));
 }
 
-bool TasksPage::addTaskFrom(const QString& categoryText, const QString& description)
+QString TasksPage::entryPreview(const QString& description) const
 {
+    if (!cbEntryFields->isChecked()) {
+        return QString();
+    }
+    return EntryPreviewText(ParseEntryFields(description, m_categories->sortedNames(), appClock().now()));
+}
+
+bool TasksPage::addTaskFrom(const QString& typedCategory, const QString& typedDescription)
+{
+    // The words at the end of the text are read as the description box reads them.
+    QString categoryText = typedCategory;
+    QString description = typedDescription;
+    TaskExtras extras;
+    if (cbEntryFields->isChecked()) {
+        const EntryFields typed = ParseEntryFields(description, m_categories->sortedNames(), appClock().now());
+        if (typed.anyTaken()) {
+            description = typed.description.trimmed();
+            extras = typed.extras;
+            if (!typed.category.isEmpty()) {
+                categoryText = typed.category;
+            }
+        }
+    }
     if (m_operations->checkNewTask(categoryText, description) != NewTaskCheck::Ok) {
         return false;
     }
     const std::optional<int> selected = selectedId();
     bool added = false;
     reported([&] {
-        TaskChange change = m_operations->add(categoryText, description, true);
+        TaskChange change = m_operations->add(categoryText, description, extras, true);
         added = true;
         const int addedId = change.selectId;
         if (m_list->rowOfId(change.selectId) < 0) {

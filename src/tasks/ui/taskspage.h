@@ -95,7 +95,10 @@ public:
     // Adds a task typed elsewhere (the tray's quick capture) as the new-entry strip adds one: the same
     // checks and messages. The strip, the page shown and the list's filters stay as they are; the new
     // task is selected when the filters show it. False when nothing was added.
+    // The fields at the end of the description ("due:fri #Work") are read as in the description box.
     bool addTaskFrom(const QString& categoryText, const QString& description);
+    // The line the description box's preview would show for this text (empty while fields are not read).
+    QString entryPreview(const QString& description) const;
     void prepareNewEntry();
     void focusDescription();
     void focusCategories();
