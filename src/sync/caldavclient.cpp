@@ -38,11 +38,122 @@ QByteArray xmlEscape(const QString& s)
 {
     throw SyncFailure{kind, message};
 }
+
+// A character XML allows in a document.
+bool isXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The answer is UTF-8 (as CalDAV answers are) unless its declaration or byte order mark says otherwise.
+bool isUtf8Answer(const QByteArray& xml)
+{
+    if (xml.startsWith("\xFE\xFF") || xml.startsWith("\xFF\xFE")) {
+        return false;
+    }
+    const QByteArray start = xml.left(xml.startsWith("<?xml") ? xml.indexOf("?>") + 1 : 0).toLower();
+    const qsizetype at = start.indexOf("encoding");
+    return at < 0 || start.mid(at).contains("utf-8");
+}
+
+// An answer a careless server spoiled in its texts, made well-formed again: bytes that are no UTF-8,
+// control characters and character references XML does not allow become U+FFFD, and an "&" that
+// starts no reference XML defines stands for itself (an entity nobody declared is kept as its name,
+// never expanded). Markup itself is not mended.
+QByteArray cleanedXml(const QByteArray& xml)
+{
+    const QString text = QString::fromUtf8(xml);
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    bool cdata = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QStringView rest = QStringView(text).sliced(i);
+        if (!cdata && rest.startsWith(u"<![CDATA[")) {
+            cdata = true;
+            out += u"<![CDATA[";
+            i += 8;
+            continue;
+        }
+        if (cdata && rest.startsWith(u"]]>")) {
+            cdata = false;
+            out += u"]]>";
+            i += 2;
+            continue;
+        }
+        const char16_t c = text.at(i).unicode();
+        if (!QChar::isSurrogate(c) && !isXmlChar(c)) {
+            out += QChar(QChar::ReplacementCharacter);
+            continue;
+        }
+        if (c != u'&' || cdata) {
+            out += text.at(i);
+            continue;
+        }
+        // A reference: the name or number up to its ';', a short way on.
+        const qsizetype semicolon = rest.left(34).indexOf(u';');
+        const QStringView ref = semicolon > 1 ? rest.sliced(1, semicolon - 1) : QStringView();
+        static const QStringList predefined{QStringLiteral("amp"), QStringLiteral("lt"), QStringLiteral("gt"),
+                                            QStringLiteral("quot"), QStringLiteral("apos")};
+        if (predefined.contains(ref)) {
+            out += rest.left(semicolon + 1);
+        } else if (ref.startsWith(u'#')) {
+            const bool hex = ref.startsWith(u"#x");
+            bool ok = false;
+            const uint code = ref.sliced(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+            out += ok && isXmlChar(code) ? rest.left(semicolon + 1) : QStringView(u"&#xFFFD;");
+        } else {
+            out += u"&amp;";
+            continue;
+        }
+        i += semicolon;
+    }
+    return out.toUtf8();
+}
+
+// An href that bytes spoiled: no address to ask for or to write.
+bool isUnreadableHref(const QString& href)
+{
+    return std::any_of(href.cbegin(), href.cend(), [](QChar c) {
+        return c == QChar(QChar::ReplacementCharacter) || c.unicode() < 0x20 || c.unicode() == 0x7f;
+    });
+}
+
+struct MultiStatusRead
+{
+    DavMultiStatus result;
+    QXmlStreamReader::Error error = QXmlStreamReader::NoError;
+    bool refused = false; // a document type
+};
+
+MultiStatusRead readMultiStatus(const QByteArray& xml, bool mended);
 } // namespace
 
 DavMultiStatus ParseMultiStatus(const QByteArray& xml)
 {
-    DavMultiStatus result;
+    MultiStatusRead read = readMultiStatus(xml, false);
+    // Bytes no XML may hold in one member's text stop the reader there: read again, once, with them
+    // replaced, so that they cost that member and no other.
+    if (read.error == QXmlStreamReader::NotWellFormedError && !read.refused && isUtf8Answer(xml)) {
+        const QByteArray cleaned = cleanedXml(xml);
+        if (cleaned != xml) {
+            read = readMultiStatus(cleaned, true);
+        }
+    }
+    DavMultiStatus& result = read.result;
+    if (read.error != QXmlStreamReader::NoError && !read.refused && result.valid) {
+        // The members read whole before the reader stopped are kept; those after it are unknown, so the
+        // answer counts as cut short.
+        result.truncated = true;
+    }
+    return result;
+}
+
+namespace {
+MultiStatusRead readMultiStatus(const QByteArray& xml, bool mended)
+{
+    MultiStatusRead read;
+    DavMultiStatus& result = read.result;
     QXmlStreamReader r(xml);
     DavProps response;
     DavProps found; // the properties of the current propstat
@@ -56,7 +167,9 @@ DavMultiStatus ParseMultiStatus(const QByteArray& xml)
             // memory; no CalDAV server sends one.
             result.valid = false;
             result.error = QStringLiteral("it declares a document type (DTD), which no CalDAV answer holds");
-            return result;
+            read.refused = true;
+            read.error = QXmlStreamReader::NotWellFormedError;
+            return read;
         }
         if (token == QXmlStreamReader::StartElement) {
             const QString ns = r.namespaceUri().toString();
@@ -66,7 +179,9 @@ DavMultiStatus ParseMultiStatus(const QByteArray& xml)
                 result.valid = ns == kDav && name == u"multistatus";
                 if (!result.valid) {
                     result.error = QStringLiteral("its root element is <%1>, not a DAV multistatus").arg(name.left(60));
-                    return result;
+                    read.refused = true;
+                    read.error = QXmlStreamReader::CustomError;
+                    return read;
                 }
             } else if (ns == kDav && name == u"number-of-matches-within-limits") {
                 result.truncated = true;
@@ -147,7 +262,15 @@ DavMultiStatus ParseMultiStatus(const QByteArray& xml)
                     }
                 }
             } else if (ns == kDav && name == u"response" && path.size() == 2) {
-                result.responses << response;
+                if (isUnreadableHref(response.href)) {
+                    result.unreadable << response.href.left(300);
+                } else {
+                    // Replaced bytes in the texts of a member of a mended answer: said with the member.
+                    response.mended = mended && (response.calendarData.contains("\xEF\xBF\xBD") ||
+                                                 response.etag.contains(QChar(QChar::ReplacementCharacter)) ||
+                                                 response.displayName.contains(QChar(QChar::ReplacementCharacter)));
+                    result.responses << response;
+                }
             }
             if (!path.isEmpty()) {
                 path.removeLast();
@@ -155,13 +278,14 @@ DavMultiStatus ParseMultiStatus(const QByteArray& xml)
         }
     }
     if (r.hasError()) {
-        result.valid = false;
+        read.error = r.error();
         result.error = QStringLiteral("%1 (line %2)").arg(r.errorString().left(200)).arg(r.lineNumber());
     } else if (!result.valid) {
         result.error = QStringLiteral("it holds no XML element");
     }
-    return result;
+    return read;
 }
+} // namespace
 
 CalDavClient::CalDavClient(const SyncAccount& account, const std::atomic_bool* cancel, const CalDavLimits& limits)
     : m_account(account), m_cancel(cancel), m_limits(limits), m_manager(std::make_unique<QNetworkAccessManager>())
@@ -648,6 +772,11 @@ DavListing CalDavClient::list(const QUrl& collection, const QString& syncToken)
     // The members of one answer, later answers replacing what earlier ones said of the same member.
     QHash<QString, qsizetype> at;
     auto take = [&](const DavMultiStatus& ms, const QUrl& base) {
+        for (const QString& href : ms.unreadable) {
+            if (!listing.unreadable.contains(href)) {
+                listing.unreadable << href;
+            }
+        }
         for (const DavProps& p : ms.responses) {
             const QUrl absolute = resolveHref(base, p.href);
             if (p.href.trimmed().isEmpty() || (absolute.isValid() && sameServer(absolute) &&
@@ -759,6 +888,7 @@ QList<DavResource> CalDavClient::fetch(const QUrl& collection, const QStringList
                 item.href = *wanted;
                 item.etag = p.etag;
                 item.data = p.calendarData;
+                item.mended = p.mended;
                 if (p.status == 404) {
                     item.status = 404;
                 } else if (p.calendarData.isEmpty()) {

@@ -53,6 +53,8 @@ struct DavResource
     QString etag;
     QByteArray data;
     int status = 200; // 404 for a member removed since a sync token
+    // Bytes no XML may hold were read as U+FFFD in the answer that brought it.
+    bool mended = false;
 };
 
 struct DavListing
@@ -68,6 +70,8 @@ struct DavListing
     // Members the server named that are not plain members of the task list (another folder, another
     // server, an encoded "/" or ".."): never requested, written or deleted. As the server wrote them.
     QStringList refused;
+    // Members named by an href that bytes no address has spoiled, as read: left out.
+    QStringList unreadable;
 };
 
 // How long the requests of a sync may take. Every answer has to be complete within requestMs of its
@@ -208,6 +212,8 @@ struct DavProps
     QByteArray calendarData;
     QString principal;
     QString calendarHome;
+    // Bytes of its texts that no XML may hold were read as U+FFFD.
+    bool mended = false;
 };
 struct DavMultiStatus
 {
@@ -216,9 +222,15 @@ struct DavMultiStatus
     bool valid = false;
     // Why it is not valid, in plain words.
     QString error;
-    // The server said it left results out: a 507 status anywhere, or DAV:number-of-matches-within-limits.
+    // The server said it left results out: a 507 status anywhere, or DAV:number-of-matches-within-limits;
+    // or the body stops being XML part way (the members read whole before are kept).
     bool truncated = false;
+    // Members whose href holds bytes no address has, as read (with U+FFFD): left out.
+    QStringList unreadable;
 };
 // Reads a multistatus body; never raises. Only properties under a 2xx propstat are taken. Entities are
-// never expanded: a body that declares a document type is not valid.
+// never expanded: a body that declares a document type is not valid. Bytes no XML may hold in a text
+// (bytes that are no UTF-8, control characters, references to them or to undeclared entities) cost
+// only the member holding them: they are read as U+FFFD (an entity as its name), and a member whose
+// href they spoil is left out and named.
 DavMultiStatus ParseMultiStatus(const QByteArray& xml);

@@ -601,10 +601,10 @@ struct SyncEngine::Impl
             writes << CalDavClient::Write{url, m.text, m.etag};
         }
         QList<Merge> confirmed;
-        Progress progress(*this, QStringLiteral("Sending changed tasks"), merges.size());
+        Progress sending(*this, QStringLiteral("Sending changed tasks"), merges.size());
         try {
             client.putAll(writes, [&](qsizetype i, const CalDavClient::WriteResult& written) {
-                progress.answered();
+                sending.answered();
                 if (written.status == 412) {
                     // Changed there meanwhile: merged by the next sync.
                     ++report.postponed;
@@ -647,10 +647,10 @@ struct SyncEngine::Impl
         }
         QStringList done;
         auto note = [&] { writeBatch(done, [this](const QString& href) { dropItem(href); }); };
-        Progress progress(*this, QStringLiteral("Deleting tasks"), removals.size());
+        Progress deleting(*this, QStringLiteral("Deleting tasks"), removals.size());
         try {
             client.removeAll(requests, [&](qsizetype i, int status) {
-                progress.answered();
+                deleting.answered();
                 if (status == 412) {
                     ++report.postponed;
                     keepChanged.insert(removals.at(i).taskId);
@@ -746,6 +746,10 @@ struct SyncEngine::Impl
         ParsedTodo parsed = ParseTodo(r.data);
         if (parsed.problem.isEmpty()) {
             parsed.problem = storeProblem(parsed.fields);
+        }
+        if (r.mended) {
+            parsed.warnings << QStringLiteral("the server's answer held bytes that are no XML text; they were read "
+                                              "as \ufffd");
         }
         if (parsed.problem.isEmpty() && !parsed.warnings.isEmpty()) {
             QStringList why;
@@ -928,6 +932,11 @@ struct SyncEngine::Impl
         for (const QString& href : listing.refused) {
             report.addProblem(QStringLiteral("The server's task list names %1, which is not one of its tasks (it "
                                              "leads out of the list or to another server); it was left alone.")
+                                  .arg(href));
+        }
+        for (const QString& href : listing.unreadable) {
+            report.addProblem(QStringLiteral("The server's task list names a task by an address holding bytes no "
+                                             "address has (%1); it was left alone.")
                                   .arg(href));
         }
         if (!listing.complete) {

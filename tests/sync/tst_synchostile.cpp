@@ -87,6 +87,8 @@ public:
         QList<QByteArray> foreignHrefs; // listed with this data besides the members
         QByteArray foreignData;
         QSet<QByteArray> omitFromMultiget;
+        // Replacements made in every multistatus answer: bytes no XML may hold, put into one member.
+        QList<std::pair<QByteArray, QByteArray>> spoil;
         // Answers first when it returns true.
         std::function<bool(const HttpRequest&, QTcpSocket*)> special;
     };
@@ -118,6 +120,14 @@ private:
         QByteArray etag;
         QByteArray data;
     };
+
+    void answer207(QTcpSocket* socket, QByteArray body)
+    {
+        for (const auto& [from, to] : std::as_const(m_knobs.spoil)) {
+            body.replace(from, to);
+        }
+        answer(socket, 207, body);
+    }
 
     void write(const QByteArray& href, const QByteArray& data)
     {
@@ -161,14 +171,14 @@ private:
             break;
         case Cut::CutBody: {
             const QByteArray whole = multistatus(listing(m_members, false), token);
-            answer(socket, 207, whole.left(whole.size() / 2));
+            answer207(socket, whole.left(whole.size() / 2));
             return;
         }
         case Cut::ServerError:
             answer(socket, 500);
             return;
         }
-        answer(socket, 207, multistatus(inner, token));
+        answer207(socket, multistatus(inner, token));
     }
 
     void handle(const HttpRequest& r, QTcpSocket* socket)
@@ -179,7 +189,7 @@ private:
         }
         if (r.method == "PROPFIND") {
             if (r.headers.value("depth") != "1") {
-                answer(socket, 207, multistatus(kSelf));
+                answer207(socket, multistatus(kSelf));
             } else {
                 answerListing(socket, {});
             }
@@ -220,7 +230,7 @@ private:
                     break;
                 }
             }
-            answer(socket, 207, multistatus(inner, token));
+            answer207(socket, multistatus(inner, token));
         } else if (r.method == "REPORT") {
             static const QRegularExpression hrefTag(QStringLiteral("<d:href>([^<]*)</d:href>"));
             QByteArray inner;
@@ -239,7 +249,7 @@ private:
                              "</d:href><d:status>HTTP/1.1 404 Not Found</d:status></d:response>";
                 }
             }
-            answer(socket, 207, multistatus(inner));
+            answer207(socket, multistatus(inner));
         } else if (r.method == "GET") {
             const auto m = m_members.constFind(r.target);
             if (m == m_members.cend()) {
@@ -595,6 +605,80 @@ private slots:
         QCOMPARE(taken ? mended.updated : mended.added, 1);
         QVERIFY(mended.problems.isEmpty());
         QVERIFY(side.has(QStringLiteral("Mended")));
+    }
+
+    // Bytes no XML may hold in one member of the server's answers (its href, etag, calendar data) or in the
+    // task list's name: that member alone is named (left out when its address cannot be read), the others
+    // sync both ways, and nothing is deleted.
+    void oneBadMemberInTheXml_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("named"); // what the report names ("": nothing to say)
+        const QByteArray href("/cal/bad.ics</d:href>");
+        const QByteArray etag("bad.ics</d:href><d:propstat><d:prop><d:getetag>\"");
+        const QByteArray summary("SUMMARY:Bad one");
+        const QString spoiledHref = QStringLiteral("/cal/bad\ufffd.ics");
+        QTest::newRow("NUL in an href") << href << QByteArray("/cal/bad\0.ics</d:href>", 22) << false << spoiledHref;
+        QTest::newRow("invalid UTF-8 in an href")
+            << href << QByteArray("/cal/bad\xff.ics</d:href>") << false << spoiledHref;
+        QTest::newRow("reference to NUL in an href")
+            << href << QByteArray("/cal/bad&#0;.ics</d:href>") << false << spoiledHref;
+        QTest::newRow("control byte in an etag") << etag << etag + "\x01" << true << QStringLiteral("Bad one");
+        QTest::newRow("reference to U+FFFE in calendar data")
+            << summary << QByteArray("SUMMARY:Bad one&#xFFFE;") << true << QStringLiteral("Bad one");
+        QTest::newRow("reference to U+0001 in calendar data")
+            << summary << QByteArray("SUMMARY:Bad one&#x1;") << true << QStringLiteral("Bad one");
+        QTest::newRow("NUL in calendar data")
+            << summary << QByteArray("SUMMARY:Bad one\0", 16) << true << QStringLiteral("Bad one");
+        // An entity nobody declared is read as its name, never expanded: nothing is lost.
+        QTest::newRow("undeclared entity in calendar data")
+            << summary << QByteArray("SUMMARY:Bad&nbsp;one") << true << QString();
+        QTest::newRow("control byte in the list's name")
+            << QByteArray("<d:displayname>Tasks") << QByteArray("<d:displayname>Tasks\x02&#0;&nbsp;") << true
+            << QString();
+    }
+    void oneBadMemberInTheXml()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, taken);
+        QFETCH(QString, named);
+        FakeDav server;
+        server.store("a-good.ics", todo("good", "Good one"));
+        server.store("bad.ics", todo("bad", "Bad one"));
+        server.store("z-good.ics", todo("last", "Last one"));
+        server.configure([&](FakeDav::Knobs& k) { k.spoil = {{from, to}}; });
+        Side side;
+        side.add(QStringLiteral("Mine"));
+        const SyncReport first = sync(side, server);
+        QVERIFY2(first.ok(), qPrintable(first.summary()));
+        QVERIFY(side.has(QStringLiteral("Good one")));
+        QVERIFY(side.has(QStringLiteral("Last one")));
+        QCOMPARE(first.sent, 1);
+        QCOMPARE(first.added, taken ? 3 : 2);
+        QCOMPARE(server.memberCount(), 4);
+        if (named.isEmpty()) {
+            QVERIFY2(first.problems.isEmpty(), qPrintable(first.problems.join(u'\n')));
+        } else {
+            QCOMPARE(first.problems.size(), 1);
+            QVERIFY2(first.problems.first().contains(named), qPrintable(first.problems.first()));
+        }
+
+        // Both ways again, by a whole listing: an edit here goes there, nothing is deleted on either side.
+        const int good =
+            side.db->db().scalar(QStringLiteral("select id from tasks where description = 'Good one'")).toInt();
+        side.db->setField(good, QStringLiteral("description"), QStringLiteral("Good one, edited"));
+        server.store("new.ics", todo("new", "New there"));
+        side.db->db().execute(QStringLiteral("delete from caldav_meta where key = 'token'"));
+        const SyncReport again = sync(side, server);
+        QVERIFY2(again.ok(), qPrintable(again.summary()));
+        QCOMPARE(again.sent, 1);
+        QCOMPARE(again.removed, 0);
+        QVERIFY(side.has(QStringLiteral("New there")));
+        QCOMPARE(side.count(), taken ? 5 : 4);
+        QCOMPARE(server.memberCount(), 5);
     }
 
     // Many unusable tasks: a handful named and one line with their number, in the report and on stderr.
