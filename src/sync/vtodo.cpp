@@ -529,6 +529,11 @@ ParsedTodo ParseTodo(const QByteArray& ics)
     if (f.description.size() > kMaxDescription) {
         parsed.warnings << QStringLiteral("the summary is longer than %1 characters; it was cut").arg(kMaxDescription);
         f.description.truncate(kMaxDescription);
+        // Cut as it reads back: no half of a surrogate pair at the end, no space the next read trims.
+        if (f.description.back().isHighSurrogate()) {
+            f.description.chop(1);
+        }
+        f.description = f.description.trimmed();
     }
     f.category = CleanCategoryName(t.category.trimmed()).left(kMaxCategory).trimmed();
     if (isGeneral(f.category)) {

@@ -180,6 +180,13 @@ private slots:
         QTest::newRow("summary of 3 MB") << QByteArray("SUMMARY:Call the bank")
                                          << "SUMMARY:" + QByteArray(3 * 1024 * 1024, 'x') << QString(255, u'x')
                                          << "Home" << false;
+        // Cut where it reads back the same: not before a space, not inside a surrogate pair.
+        QTest::newRow("summary cut before a space")
+            << QByteArray("SUMMARY:Call the bank") << "SUMMARY:" + QByteArray(254, 'x') + " and more"
+            << QString(254, u'x') << "Home" << false;
+        QTest::newRow("summary cut inside a surrogate pair")
+            << QByteArray("SUMMARY:Call the bank") << "SUMMARY:" + QByteArray(254, 'x') + "\xF0\x9F\x98\x80 more"
+            << QString(254, u'x') << "Home" << false;
     }
     void badFieldsAreWarnings()
     {
@@ -199,6 +206,9 @@ private slots:
         QCOMPARE(parsed.fields.remind.isValid(), remind);
         QVERIFY(!parsed.fields.created.isValid() || parsed.fields.created.date().year() >= 1900);
         QVERIFY(!parsed.warnings.isEmpty());
+        // What was read is what a rewrite reads back.
+        const QByteArray rewritten = UpdateTodo(text, parsed.fields, SyncFields::kAll, local("2025-03-06T10:00:00"));
+        QCOMPARE(ParseTodo(rewritten).fields.differences(parsed.fields), 0);
     }
 
     // A resource of many VTODOs: the first is read (in time that does not grow with the others), the
