@@ -3,7 +3,6 @@
 #include "clisession.h"
 #include "common/dates.h"
 #include "tasks/datephrases.h"
-#include "tasks/duewindow.h"
 #include "tasks/repeatrule.h"
 #include "tasks/sqldates.h"
 #include "tasks/taskdatabase.h"
@@ -98,11 +97,6 @@ QString RemindText(const TaskExtras& extras)
 QDate DueDay(const TaskExtras& extras)
 {
     return extras.due ? SplitDayNumber(*extras.due).date : QDate();
-}
-
-bool IsOverdue(const TaskExtras& extras, const QDateTime& now)
-{
-    return IsDueIn(DueWindow::Overdue, extras, now);
 }
 
 } // namespace cli

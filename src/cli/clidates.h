@@ -30,7 +30,5 @@ QString RemindText(const TaskExtras& extras);
 
 // The due day of the task; invalid for none.
 QDate DueDay(const TaskExtras& extras);
-// Due before now: before today for an all-day date, before this minute for a time.
-bool IsOverdue(const TaskExtras& extras, const QDateTime& now);
 
 } // namespace cli

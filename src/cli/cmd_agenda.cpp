@@ -2,6 +2,7 @@
 #include "clidates.h"
 #include "clisession.h"
 #include "common/clock.h"
+#include "tasks/duewindow.h"
 #include "tasks/sqldates.h"
 #include "tasks/taskfilter.h"
 
@@ -26,12 +27,13 @@ int run(CliSession& session)
     if (format != u"table" && format != u"json") {
         throw UserError{QStringLiteral("the agenda format must be table or json")};
     }
-    const QDateTime now = appClock().now();
-    const QDate today = now.date();
+    // The windows of the task list's statuses and of list --due: overdue, due later today, due on the seven
+    // days after today; a task is in one of them at most.
+    const DueClock clock(appClock().now());
     const std::unordered_map<int, TaskExtras> allExtras = AllTaskExtras(session.database());
     TaskFilter open;
     open.status = TaskStatus::Open;
-    // Overdue, due today, due in the seven days after today; each by due date and time.
+    constexpr DueWindow windows[3] = {DueWindow::Overdue, DueWindow::Today, DueWindow::Next7Days};
     QList<AgendaRow> sections[3];
     for (const ListRow& r : session.listRows(open)) {
         const auto it = allExtras.find(r.id);
@@ -39,13 +41,11 @@ int run(CliSession& session)
             continue;
         }
         const TaskExtras& e = it->second;
-        const QDate day = DueDay(e);
-        if (IsOverdue(e, now)) {
-            sections[0].append({r, e});
-        } else if (day == today) {
-            sections[1].append({r, e});
-        } else if (day > today && day <= today.addDays(7)) {
-            sections[2].append({r, e});
+        for (int s = 0; s < 3; ++s) {
+            if (IsDueIn(windows[s], *e.due, e.dueAllDay, clock)) {
+                sections[s].append({r, e});
+                break;
+            }
         }
     }
     for (QList<AgendaRow>& section : sections) {
@@ -112,8 +112,9 @@ int run(CliSession& session)
 extern const CliCommand kAgendaCommand;
 const CliCommand kAgendaCommand{"agenda",
                                 "agenda [--format table|json]",
-                                "Lists the open tasks with a due date: overdue, due today, and due in the next 7 "
-                                "days,\neach by due date.",
+                                "Lists the open tasks with a due date: overdue (due before now), today (due later\n"
+                                "today), and the next 7 days (due on the seven days after today), each by due date.\n"
+                                "They are the tasks of list --due overdue, today and next7.",
                                 {"--format"},
                                 run};
 } // namespace cli

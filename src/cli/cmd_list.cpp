@@ -25,7 +25,7 @@ int run(CliSession& session)
     const bool dueGiven = session.args().values.contains(QStringLiteral("--due"));
     const std::optional<DueWindow> due = DueWindowFromWord(session.args().value(QStringLiteral("--due")));
     if (dueGiven && !due) {
-        throw UserError{QStringLiteral("--due must be overdue, today or week")};
+        throw UserError{QStringLiteral("--due must be overdue, today, week or next7")};
     }
     const std::unordered_map<int, TaskExtras> allExtras = AllTaskExtras(session.database());
     const TaskExtras none;
@@ -128,12 +128,13 @@ extern const CliCommand kListCommand;
 const CliCommand kListCommand{
     "list",
     "list [--category C] [--status open|closed|both] [--keyword K] [--from DATE] [--to DATE]\n"
-    "       [--completed-from DATE] [--completed-to DATE] [--due overdue|today|week] [--format table|tsv|json]",
+    "       [--completed-from DATE] [--completed-to DATE] [--due overdue|today|week|next7] [--format table|tsv|json]",
     "Lists tasks as the task page does: open tasks of every category by default, highest priority first.\n"
     "--from/--to keep the tasks entered on those days (YYYY-MM-DD, both included), --completed-from/\n"
     "--completed-to those completed on them; with --status both they are the tasks the report counts.\n"
-    "--due keeps the open tasks due before now (overdue), due today, or due today and the six days after\n"
-    "(week). TSV and JSON carry the due date, reminder and repeat rule.",
+    "--due keeps the open tasks due before now (overdue), due later today (today), due from now to the\n"
+    "end of this week (week; the week starts on the locale's first day), or due on the seven days after\n"
+    "today (next7, as agenda's \"Next 7 days\"). TSV and JSON carry the due date, reminder and repeat rule.",
     {"--category", "--status", "--keyword", "--format", "--from", "--to", "--completed-from", "--completed-to",
      "--due"},
     run};

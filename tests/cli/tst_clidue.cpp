@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QTest>
 
 #include <memory>
@@ -78,6 +79,7 @@ private slots:
     {
         m_env = std::make_unique<TestEnv>();
         m_clock = std::make_unique<FakeClock>(kNow);
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
 
     void addStoresTheFields()
@@ -101,7 +103,7 @@ private slots:
         QTest::newRow("reminder after 9999") << QStringList{"add", "--remind", "10000-01-01", "x"} << "--remind";
         QTest::newRow("unknown rule") << QStringList{"add", "--repeat", "sometimes", "x"} << "sometimes";
         QTest::newRow("edit unknown rule") << QStringList{"edit", "1", "--repeat", "every 0 days"} << "--repeat";
-        QTest::newRow("unknown filter") << QStringList{"list", "--due", "tomorrow"} << "overdue, today or week";
+        QTest::newRow("unknown filter") << QStringList{"list", "--due", "tomorrow"} << "overdue, today, week or next7";
     }
 
     // Nothing is stored when a value is refused, and the message names what was wrong.
@@ -186,11 +188,12 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<QStringList>("descriptions");
+        // Friday 10:00, in a locale whose weeks begin on Monday: this morning's task is overdue and in no
+        // other window; this week ends on Sunday; the next seven days are the agenda's.
         QTest::newRow("overdue") << "overdue" << QStringList{"this morning", "last week"};
-        QTest::newRow("today") << "today" << QStringList{"all day today", "this evening", "this morning"};
-        QTest::newRow("week") << "week"
-                              << QStringList{"in six days", "tomorrow", "all day today", "this evening",
-                                             "this morning"};
+        QTest::newRow("today") << "today" << QStringList{"all day today", "this evening"};
+        QTest::newRow("week") << "week" << QStringList{"tomorrow", "all day today", "this evening"};
+        QTest::newRow("next7") << "next7" << QStringList{"in seven days", "in six days", "tomorrow"};
     }
 
     void dueFilters()

@@ -17,6 +17,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
@@ -88,6 +89,8 @@ private slots:
     {
         m_env = std::make_unique<TestEnv>();
         m_clock = std::make_unique<FakeClock>(kNow);
+        // Weeks begin on Monday here, whatever the machine's locale.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     }
     void init()
     {
@@ -164,9 +167,10 @@ private slots:
     {
         QTest::addColumn<QString>("status");
         QTest::addColumn<QList<int>>("ids");
+        // A task due at 9:00 today is overdue at 10:30, and no longer due today; the week ends on Sunday.
         QTest::newRow("overdue") << "Overdue" << QList<int>{1, 2};
-        QTest::newRow("due today") << "Due today" << QList<int>{2, 3};
-        QTest::newRow("due this week") << "Due this week" << QList<int>{2, 3, 4};
+        QTest::newRow("due today") << "Due today" << QList<int>{3};
+        QTest::newRow("due this week") << "Due this week" << QList<int>{3, 4};
         QTest::newRow("open") << "Open" << QList<int>{5, 4, 3, 2, 1};
     }
     void dueStatusesShowTheOpenTasksInTheirWindow()
@@ -176,8 +180,8 @@ private slots:
         start({{1, dueOn(QDateTime(QDate(2024, 3, 14), {}), true)},            // yesterday
                {2, dueOn(QDateTime(QDate(2024, 3, 15), QTime(9, 0)), false)},  // this morning
                {3, dueOn(QDateTime(QDate(2024, 3, 15), {}), true)},            // today, all day
-               {4, dueOn(QDateTime(QDate(2024, 3, 21), QTime(23, 0)), false)}, // the seventh day
-               {5, dueOn(QDateTime(QDate(2024, 3, 22), {}), true)},            // the eighth day
+               {4, dueOn(QDateTime(QDate(2024, 3, 17), QTime(23, 0)), false)}, // Sunday night
+               {5, dueOn(QDateTime(QDate(2024, 3, 18), {}), true)},            // Monday, next week
                {6, dueOn(QDateTime(QDate(2024, 3, 1), {}), true)}});           // completed
         chooseStatus(status);
         QCOMPARE(TaskStatusFromText(m_page->cbTaskStatus->currentText()), TaskStatusFromText(status));
@@ -185,6 +189,8 @@ private slots:
         std::sort(shown.begin(), shown.end());
         std::sort(ids.begin(), ids.end());
         QCOMPARE(shown, ids);
+        // The status bar counts by the same windows: each task once.
+        QCOMPARE(dueCounts(), QString("2 overdue \u00B7 1 due today"));
     }
 
     // Completing, deleting, editing and undoing keep the overdue list and the counts in step.
