@@ -67,6 +67,34 @@ private slots:
         QVERIFY(page()->cbNewCategory->findText("Work") >= 0);
     }
 
+    // A file of many bad rows names the first few and counts the rest, as tasks-cli import does.
+    void importNamesAFewProblemsAndCountsTheRest()
+    {
+        QByteArray csv = "category,description\nWork,Good one\n";
+        for (int i = 0; i < 8; ++i) {
+            csv += "Home,\n";
+        }
+        const QString path = m_env->root() + "/many.csv";
+        WriteBytesToNewFile(path, csv);
+        ImportTasksDialog* dialog = m_window->importTasksFrom(path);
+        QVERIFY(dialog);
+        const QStringList lines = dialog->edImportProblems->toPlainText().split(u'\n');
+        QCOMPARE(lines.size(), 6);
+        QCOMPARE(lines.first(), "line 3: the description is empty");
+        QCOMPARE(lines.last(), "3 more rows skipped (8 in all)");
+        QTest::mouseClick(dialog->bCancelImport, Qt::LeftButton);
+
+        // Notes about what was not kept as it stood are bounded the same way.
+        ImportPlan plan;
+        for (int i = 0; i < 7; ++i) {
+            plan.notes << QStringLiteral("note %1").arg(i);
+        }
+        QCOMPARE(ImportReportLines(plan), (QStringList{"note 0", "note 1", "note 2", "note 3", "note 4",
+                                                       "2 more notes about what was not kept as it stood (7 in all)"}));
+        plan.notes.resize(5);
+        QCOMPARE(ImportReportLines(plan).size(), 5);
+    }
+
     void cancelWritesNothing()
     {
         ImportTasksDialog* dialog = m_window->importTasksFrom(writeCsv());

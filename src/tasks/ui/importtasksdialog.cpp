@@ -20,6 +20,8 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kPreviewRows = 50;
 
@@ -108,6 +110,28 @@ bool ImportTasksDialog::load()
     return true;
 }
 
+QStringList ImportReportLines(const ImportPlan& plan, qsizetype shownPerKind)
+{
+    // A file of thousands of bad rows would bury the preview: the first few are named, the rest counted.
+    QStringList lines;
+    for (qsizetype i = 0; i < std::min(plan.problems.size(), shownPerKind); ++i) {
+        const ImportProblem& p = plan.problems.at(i);
+        lines << (p.line > 0 ? QStringLiteral("line %1: %2").arg(p.line).arg(p.reason) : p.reason);
+    }
+    if (plan.problems.size() > shownPerKind) {
+        lines << QStringLiteral("%1 more rows skipped (%2 in all)")
+                     .arg(plan.problems.size() - shownPerKind)
+                     .arg(plan.problems.size());
+    }
+    lines << plan.notes.mid(0, shownPerKind);
+    if (plan.notes.size() > shownPerKind) {
+        lines << QStringLiteral("%1 more notes about what was not kept as it stood (%2 in all)")
+                     .arg(plan.notes.size() - shownPerKind)
+                     .arg(plan.notes.size());
+    }
+    return lines;
+}
+
 void ImportTasksDialog::parse()
 {
     const auto format = TransferFormat(cbImportFormat->currentData().toInt());
@@ -146,11 +170,7 @@ void ImportTasksDialog::fillPreview()
             tvImportPreview->setItem(r, c, new QTableWidgetItem(cells.at(c)));
         }
     }
-    QStringList problems;
-    for (const ImportProblem& p : m_plan.problems) {
-        problems.append(p.line > 0 ? QStringLiteral("line %1: %2").arg(p.line).arg(p.reason) : p.reason);
-    }
-    problems += m_plan.notes;
+    const QStringList problems = ImportReportLines(m_plan);
     edImportProblems->setPlainText(problems.join(u'\n'));
     edImportProblems->setVisible(!problems.isEmpty());
     bImport->setEnabled(!m_plan.tasks.isEmpty());

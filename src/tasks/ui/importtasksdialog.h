@@ -12,9 +12,13 @@ class QPushButton;
 class QTableWidget;
 class TaskDatabase;
 
+// The lines an import shows about what it cannot take: the first few rows skipped and the first few
+// notes about what was not kept as it stood, each kind with a line counting the rest.
+QStringList ImportReportLines(const ImportPlan& plan, qsizetype shownPerKind = 5);
+
 // "Import tasks": reads a file (the TSV export, CSV with a header row, or Taskwarrior's JSON export),
-// shows the first rows, the count and every row it cannot take, and on "Import" adds the tasks in one
-// transaction. Cancel writes nothing.
+// shows the first rows, the count and the rows it cannot take (a few, and how many), and on "Import" adds the tasks in
+// one transaction. Cancel writes nothing.
 class ImportTasksDialog : public QDialog
 {
     Q_OBJECT
