@@ -113,6 +113,34 @@ private slots:
         QVERIFY(!stored(2));
         QCOMPARE(description->text(), QString());
     }
+
+    // Ctrl+Z with nothing to take back says so, and why when another program's change dropped the steps.
+    void nothingToUndoIsSaid()
+    {
+        start(3);
+        QTest::keyClick(m_list, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(m_window->operationMessage(), QString("Nothing to undo"));
+        QTest::keyClick(m_list, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(m_window->operationMessage(), QString("Nothing to redo"));
+
+        m_list->SetSelecterByPK("id", "2");
+        m_dialogs->queueAnswer(true);
+        QTest::keyClick(m_list, Qt::Key_D, Qt::ControlModifier);
+        QVERIFY(!stored(2));
+        m_window->checkExternalTaskChanges();
+        {
+            // Another connection, as tasks-cli has.
+            TaskDatabase other(m_env->dataFolder());
+            other.insertTask(TestTask(9, QStringLiteral("home"), 9));
+        }
+        m_window->checkExternalTaskChanges();
+        QVERIFY(shownIds().contains(9));
+        m_list->setFocus();
+        QTest::keyClick(m_list, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(!stored(2));
+        QCOMPARE(m_window->operationMessage(),
+                 QString("Nothing to undo: the tasks were changed by another program (tasks-cli)"));
+    }
 };
 
 QTEST_MAIN(TestGuiTaskUndo)

@@ -954,11 +954,14 @@ void TasksPage::recountCategories()
     refillCategoryDropDowns();
 }
 
-void TasksPage::reloadFromDatabase()
+void TasksPage::reloadFromDatabase(const QString& why)
 {
-    reported([this] {
+    reported([this, &why] {
         const std::optional<int> selected = selectedId();
         // Another program changed the table: the steps no longer describe it.
+        if (m_undo->canUndo() || m_undo->canRedo()) {
+            m_undoDroppedBecause = why;
+        }
         m_undo->clear();
         updateUndoActions();
         recountCategories();

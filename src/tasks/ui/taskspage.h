@@ -140,7 +140,10 @@ public:
     void refillCategoryDropDowns();
     // Reads the table again after another program (tasks-cli, an import) changed it: categories and
     // list, keeping the filters and the selected task (the caller re-reads the id counter).
-    void reloadFromDatabase();
+    // The undo history is dropped (its steps no longer describe the table); why says so, for the status bar
+    // when Ctrl+Z then has nothing to undo.
+    void reloadFromDatabase(const QString& why = QStringLiteral("the tasks were changed by another program "
+                                                                "(tasks-cli)"));
     // The same after a sync of this program changed the table: the undo history stays (its steps check the
     // rows before replaying) and takes the sync's steps; the scroll position and an open edit stay too.
     void reloadAfterSync(QList<TaskUndo::Step> steps);
@@ -241,6 +244,8 @@ private:
     void createUndoActions();
     void updateUndoActions();
     void replayStep(bool forward);
+    // Why the undo history was last dropped; empty while nothing dropped it.
+    QString m_undoDroppedBecause;
 
     std::unique_ptr<CategoryList> m_categories;
     std::unique_ptr<TaskList> m_list;

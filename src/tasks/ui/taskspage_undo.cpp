@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QShortcut>
 
 void TasksPage::createUndoActions()
 {
@@ -24,6 +25,13 @@ void TasksPage::createUndoActions()
     }
     connect(actUndoTask, &QAction::triggered, this, &TasksPage::undo);
     connect(actRedoTask, &QAction::triggered, this, &TasksPage::redo);
+    // A disabled action takes no key: while there is nothing to undo (or redo) these keys say so instead.
+    for (QAction* action : {actUndoTask, actRedoTask}) {
+        auto* key = new QShortcut(action->shortcut(), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        key->setObjectName(action->objectName() + QStringLiteral("Idle"));
+        connect(key, &QShortcut::activated, this, action == actUndoTask ? &TasksPage::undo : &TasksPage::redo);
+        connect(action, &QAction::enabledChanged, key, [key](bool enabled) { key->setEnabled(!enabled); });
+    }
 
     TasksDbListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(TasksDbListView1, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
@@ -89,6 +97,12 @@ void TasksPage::replayStep(bool forward)
         return;
     }
     if (!(forward ? m_undo->canRedo() : m_undo->canUndo())) {
+        // Said, so the key does not look broken.
+        QString text = forward ? QStringLiteral("Nothing to redo") : QStringLiteral("Nothing to undo");
+        if (!m_undoDroppedBecause.isEmpty()) {
+            text += QStringLiteral(": ") + m_undoDroppedBecause;
+        }
+        emit operationDone(text);
         return;
     }
     // "Undo Delete" names the step: the message says it is done and how to go the other way.
