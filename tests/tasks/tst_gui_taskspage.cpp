@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -158,8 +159,10 @@ private slots:
         QVERIFY(!child<QToolButton>("bTaskPriorityMoveUp")->isVisible());
         auto* why = child<QLabel>("lblMoveUnavailable");
         QVERIFY(why->isVisible());
-        QVERIFY2(why->text().contains("sorted by description") && why->text().contains("priority"),
+        // The columns as their headers name them.
+        QVERIFY2(why->text().contains("sorted by Description") && why->text().contains("click the \"Position\" header"),
                  qPrintable(why->text()));
+        QVERIFY2(!why->text().contains("priority"), qPrintable(why->text()));
 
         // A quick filter on the category keeps the description order.
         m_list->listModel()->applyValueFilter("category", "work");
@@ -404,6 +407,18 @@ private slots:
         ctrl(m_list, Qt::Key_D);
         QCOMPARE(m_window->operationMessage(), QStringLiteral("Deleted \"task 1\" \u2014 Ctrl+Z to undo"));
         ask->setChecked(true);
+
+        // An add replaces the message, and the counts are not drawn over it; they show when it ends.
+        auto* counts = child<QLabel>("StatusPanel2");
+        auto* description = child<QLineEdit>("edDescription");
+        description->setFocus();
+        QTest::keyClicks(description, "call the bank");
+        ctrl(description, Qt::Key_Return);
+        QCOMPARE(m_window->operationMessage(), QStringLiteral("Added \"call the bank\" \u2014 Ctrl+Z to undo"));
+        QVERIFY(!counts->isVisible());
+        m_window->statusBar()->clearMessage();
+        QVERIFY(counts->isVisible());
+        QCOMPARE(counts->text(), QString("Total records: 2, filtered: 1"));
     }
 
     void statusQuotesOneShortLine()

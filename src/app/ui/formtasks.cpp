@@ -370,7 +370,16 @@ void TFormTasks::showPage(Page page)
 {
     // The category and status filters and the record counts belong to the task list.
     m_panelTopFilters->setVisible(page == Page::Tasks);
-    m_statusPanels[StatusCounts]->setVisible(page == Page::Tasks);
+    QLabel* counts = m_statusPanels[StatusCounts];
+    if (page != Page::Tasks) {
+        counts->hide();
+    } else if (statusBar()->currentMessage().isEmpty()) {
+        counts->show();
+    } else {
+        // An operation's message is showing over the panels: showing the counts now would draw them over
+        // it. The status bar shows them when the message ends, as it does for the panels it hid itself.
+        counts->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
+    }
     switch (page) {
     case Page::Tasks:
         m_bMain_Tasks->setChecked(true);

@@ -572,10 +572,13 @@ void TasksPage::updateMoveButtons()
     bTaskPriorityMoveUp->setVisible(byPriority);
     bTaskPriorityMoveDown->setVisible(byPriority);
     lblMoveUnavailable->setVisible(!byPriority && !column.isEmpty());
+    // The columns as their headers name them.
+    const TDBListModel* model = TasksDbListView1->listModel();
+    const QString position = model->headerTitle(TaskList::kPriorityColumn);
     lblMoveUnavailable->setText(
-        QStringLiteral("Move up/down: the list is sorted by %1; click the priority header (or press Ctrl+Up/Down) "
-                       "to sort by priority")
-            .arg(column));
+        QStringLiteral("Move up/down: the list is sorted by %1; click the \"%2\" header (or press Ctrl+Up/Down) "
+                       "to sort by position")
+            .arg(model->headerTitle(column), position));
 }
 
 void TasksPage::filterControlChanged(bool showPage)
@@ -748,6 +751,9 @@ bool TasksPage::storeNewTask(const QString& categoryText, const QString& descrip
         SetTextSilently(edKeyword, QString());
         SetTextSilently(cbCategories, TaskOperations::NewTaskCategory(categoryText));
         applyChange(change);
+        // In place of the message of an earlier operation, which would otherwise stay a few seconds more.
+        emit operationDone(QStringLiteral("Added ") + QuotedForStatus(description) +
+                           QStringLiteral(" \u2014 Ctrl+Z to undo"));
         warnNearIdCeiling(change.selectId);
     });
     return added;
