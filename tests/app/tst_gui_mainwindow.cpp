@@ -311,6 +311,33 @@ private slots:
         QVERIFY2(m_dialogs.shown().isEmpty(), qPrintable(m_dialogs.texts().join('\n')));
     }
 
+    // Keys typed as soon as the window shows reach its focused box, also when another window of the
+    // program (the splash) had the keyboard until then, and while the notes still load.
+    void keysTypedAtOnceReachTheFocusedBox()
+    {
+        m_window.reset();
+        const QString folder = m_env->resetDataFolder();
+        SaveLines({"[pads list]", "Ideas", "[Ideas]", "name=Ideas", "visible=1",
+                   "filename=" + folder + "ReradAzev/notepad_Ideas.txt"},
+                  folder + "ReradAzev.ini");
+        SaveLines({"an idea"}, folder + "ReradAzev/notepad_Ideas.txt");
+        QWidget splash;
+        splash.show();
+        splash.activateWindow();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), splash.windowHandle());
+        m_window = std::make_unique<TFormTasks>();
+        m_window->onFirstShowDone = [&splash] { splash.close(); };
+        m_window->show();
+        QVERIFY(!m_window->notesLoadDone());
+        QCoreApplication::processEvents();
+        QWindow* keyboard = QGuiApplication::focusWindow();
+        QCOMPARE(keyboard, m_window->windowHandle());
+        QTest::keyClicks(QApplication::focusWidget(), "ab");
+        QTRY_VERIFY(m_window->notesLoadDone());
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_C);
+        QCOMPARE(m_window->findChild<QLineEdit*>("edDescription")->text(), QString("abc"));
+    }
+
     // A task database that cannot be opened costs neither the draft pad nor the notes: both load and
     // stay usable, nothing is written over their files, the task page says what is wrong (which file,
     // what to do) with its controls off, and the start-up finishes (splash closed, later copies

@@ -606,6 +606,11 @@ void TFormTasks::FormShow()
         if (onFirstShowDone) {
             onFirstShowDone();
         }
+        // The splash had the keyboard and is gone now: the keys typed from here on go to this window's
+        // focused box (the new task's description) rather than to no window until the user clicks.
+        if (isVisible() && !isMinimized()) {
+            activateWindow();
+        }
     }
     if (databaseReady) {
         tasksFirstShowAfterLoad();
