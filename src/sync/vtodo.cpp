@@ -94,14 +94,15 @@ QList<ContentLine> splitLines(const QByteArray& text)
         line.raw = physical;
         line.logical = content;
         line.offset = pos - physical.size();
-        qsizetype n = 0;
-        while (n < content.size() && content.at(n) != ';' && content.at(n) != ':') {
-            ++n;
-        }
-        line.name = content.left(std::min<qsizetype>(n, 64)).trimmed().toUpper();
         lines.append(line);
     }
+    // Named once unfolded: a name may go on in the next physical line.
     for (ContentLine& line : lines) {
+        qsizetype n = 0;
+        while (n < line.logical.size() && line.logical.at(n) != ';' && line.logical.at(n) != ':') {
+            ++n;
+        }
+        line.name = line.logical.left(std::min<qsizetype>(n, 64)).trimmed().toUpper();
         if (line.isBegin() || line.isEnd()) {
             line.component = ComponentNesting::name(line.logical);
         }

@@ -378,6 +378,10 @@ private slots:
             << "BEGIN:VTODOX\r\nUID:x\r\nDUE;VALUE=DATE:20990101\r\nEND:VTODOX\r\nBEGIN:VTODO\r\nUID:a\r\n" + due +
                    "END:VTODO\r\n"
             << "2025-05-01";
+        // "BEGIN" unfolded with the next physical line is no BEGIN: the CATEGORIES after it is the task's.
+        QTest::newRow("a name going on in the next line")
+            << "BEGIN:VTODO\r\nUID:a\r\n" + due + "BEGIN\r\n X:Y\r\nCATEGORIES:Work,Errands\r\nEND:VTODO\r\n"
+            << "2025-05-01";
         QTest::newRow("a component left open with a long name of bytes that are no text")
             << "BEGIN:VTODO\r\nUID:a\r\n" + due + "BEGIN:X-" + QByteArray(300, '\xbf') + "\r\nEND:VTODO\r\n"
             << "2025-05-01";
