@@ -1,6 +1,5 @@
 #include "dbusnotifier.h"
 
-#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -50,18 +49,69 @@ void DBusReminderNotifier::show(const QList<DueReminder>& reminders, bool missed
     QVariantMap hints;
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue(uchar(1)));
     hints.insert(QStringLiteral("category"), QStringLiteral("x-rizoz.reminder"));
-    call << QCoreApplication::applicationName() << uint(0) << QString() << title << escapedBody << actions << hints
-         << int(0);
+    hints.insert(QStringLiteral("desktop-entry"), kDesktopEntry);
+    // Timeout 0: a reminder stays until it is answered or withdrawn (both close it).
+    call << kAppName << uint(0) << kDesktopEntry << title << escapedBody << actions << hints << int(0);
+    const quint64 serial = m_nextSerial++;
+    Shown shown;
+    shown.actionTask = taskId;
+    for (const DueReminder& r : reminders) {
+        shown.tasks << r.id;
+    }
+    m_shown.insert(serial, shown);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, 10000), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, taskId, title, body] {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, serial, title, body] {
         watcher->deleteLater();
         const QDBusPendingReply<uint> reply = *watcher;
+        const auto found = m_shown.find(serial);
         if (reply.isError()) {
-            showFallback(title, body);
+            const bool stillWanted = found != m_shown.end() && !found->closeWhenKnown;
+            m_shown.remove(serial);
+            if (stillWanted) {
+                showFallback(title, body);
+            }
             return;
         }
-        m_tasks.insert(reply.value(), taskId);
+        if (found == m_shown.end()) {
+            return;
+        }
+        if (found->closeWhenKnown) {
+            m_shown.erase(found);
+            close(reply.value());
+            return;
+        }
+        found->notificationId = reply.value();
     });
+}
+
+void DBusReminderNotifier::withdraw(int taskId)
+{
+    for (auto it = m_shown.begin(); it != m_shown.end();) {
+        it->tasks.removeAll(taskId);
+        if (!it->tasks.isEmpty()) {
+            ++it;
+            continue;
+        }
+        if (it->notificationId == 0) {
+            it->closeWhenKnown = true;
+            ++it;
+            continue;
+        }
+        close(it->notificationId);
+        it = m_shown.erase(it);
+    }
+}
+
+void DBusReminderNotifier::close(uint notificationId)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return;
+    }
+    QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("CloseNotification"));
+    call << notificationId;
+    // Nothing waits for the answer: a notification the user closed already is no error worth a word.
+    bus.asyncCall(call, 10000);
 }
 
 void DBusReminderNotifier::showFallback(const QString& title, const QString& body)
@@ -73,20 +123,32 @@ void DBusReminderNotifier::showFallback(const QString& title, const QString& bod
 
 void DBusReminderNotifier::onActionInvoked(uint notificationId, const QString& actionKey)
 {
-    const auto found = m_tasks.constFind(notificationId);
-    if (found == m_tasks.constEnd()) {
+    auto found = m_shown.begin();
+    while (found != m_shown.end() && (found->notificationId == 0 || found->notificationId != notificationId)) {
+        ++found;
+    }
+    if (found == m_shown.end()) {
         return; // another program's notification
     }
-    const int taskId = found.value();
+    const int taskId = found->actionTask;
     const QString action = actionKey == u"default" ? QStringLiteral("open") : actionKey;
-    if (action == u"complete" || action == u"snooze" || action == u"open") {
-        emit actionInvoked(taskId, action);
+    if (action != u"complete" && action != u"snooze" && action != u"open") {
+        return;
     }
+    // Answered: it goes, also on servers that keep a notification after its action.
+    m_shown.erase(found);
+    close(notificationId);
+    emit actionInvoked(taskId, action);
 }
 
 void DBusReminderNotifier::onClosed(uint notificationId, uint)
 {
-    m_tasks.remove(notificationId);
+    for (auto it = m_shown.begin(); it != m_shown.end(); ++it) {
+        if (it->notificationId == notificationId) {
+            m_shown.erase(it);
+            return;
+        }
+    }
 }
 
 // Compiled here rather than with the module's other meta-object code, so a program that uses the task

@@ -7,6 +7,8 @@
 #include "taskdatabase.h"
 #include "taskextras.h"
 
+#include <algorithm>
+
 QList<DueReminder> DueReminders(sqlite3* db, double now, int limit)
 {
     QList<DueReminder> due;
@@ -40,6 +42,43 @@ bool ClaimReminder(sqlite3* db, int id)
     SqlStatement s(db, QStringLiteral("update task_extras set remind_done = 1 where task_id = ? and remind_done = 0"));
     s.bind(1, id);
     return s.execute() == 1;
+}
+
+std::optional<double> NextReminderTime(sqlite3* db)
+{
+    if (!HasTaskExtrasTable(db)) {
+        return std::nullopt;
+    }
+    SqlStatement s(db, QStringLiteral("select min(e.remind_at)\n"
+                                      "  from task_extras e join tasks t on t.id = e.task_id\n"
+                                      " where e.remind_done = 0 and e.remind_at is not null\n"
+                                      "   and t.completion_date is null and t.deletion_date is null"));
+    if (!s.step() || s.isNull(0)) {
+        return std::nullopt;
+    }
+    return s.doubleValue(0);
+}
+
+std::optional<ReminderState> CurrentReminderState(sqlite3* db, int id)
+{
+    if (!HasTaskExtrasTable(db)) {
+        return std::nullopt;
+    }
+    SqlStatement s(db, QStringLiteral("select e.remind_at, e.remind_done, e.due\n"
+                                      "  from task_extras e join tasks t on t.id = e.task_id\n"
+                                      " where e.task_id = ? and e.remind_at is not null\n"
+                                      "   and t.completion_date is null and t.deletion_date is null"));
+    s.bind(1, id);
+    if (!s.step()) {
+        return std::nullopt;
+    }
+    ReminderState state;
+    state.remindAt = s.doubleValue(0);
+    state.remindDone = s.int64Value(1) != 0;
+    if (!s.isNull(2)) {
+        state.due = s.doubleValue(2);
+    }
+    return state;
 }
 
 QString ReminderTitle(const QList<DueReminder>& reminders, bool missed)
@@ -92,15 +131,59 @@ void ReminderScheduler::stop()
 
 int ReminderScheduler::msToNextCheck() const
 {
-    const QTime now = appClock().now().time();
-    const int intoMinute = now.second() * 1000 + now.msec();
-    // A little past the full minute, so a reminder set for hh:mm is due when the check runs.
-    return 60 * 1000 - intoMinute + 50;
+    std::optional<double> next;
+    try {
+        next = NextReminderTime(m_db.db().handle());
+    } catch (const AppError&) {
+        // The database is busy or gone for now: the safety net tries again.
+    }
+    if (!next) {
+        return kLongestWaitMs;
+    }
+    const QDateTime when = FromDayNumber(*next);
+    if (!when.isValid()) {
+        return kLongestWaitMs;
+    }
+    // A few ms past the reminder's time, so it is due when the look runs; one due already (the database
+    // was busy at the last look) is looked at again soon, not at once in a loop.
+    const qint64 ms = appClock().now().msecsTo(when) + 5;
+    return static_cast<int>(std::clamp<qint64>(ms, 20, kLongestWaitMs));
 }
 
 void ReminderScheduler::scheduleNext()
 {
-    m_timer.start(std::clamp(msToNextCheck(), 1000, 61 * 1000));
+    m_timer.start(msToNextCheck());
+}
+
+void ReminderScheduler::refresh()
+{
+    withdrawChanged();
+    if (isRunning()) {
+        scheduleNext();
+    }
+}
+
+void ReminderScheduler::withdrawChanged()
+{
+    if (m_showing.isEmpty()) {
+        return;
+    }
+    QList<int> gone;
+    try {
+        sqlite3* h = m_db.db().handle();
+        for (auto it = m_showing.cbegin(); it != m_showing.cend(); ++it) {
+            const std::optional<ReminderState> now = CurrentReminderState(h, it.key());
+            if (!now || !now->remindDone || now->remindAt != it->remindAt || now->due != it->due) {
+                gone << it.key();
+            }
+        }
+    } catch (const AppError&) {
+        return; // looked at again after the next change
+    }
+    for (int id : gone) {
+        m_showing.remove(id);
+        m_notifier.withdraw(id);
+    }
 }
 
 int ReminderScheduler::check()
@@ -129,6 +212,10 @@ int ReminderScheduler::check()
     }
     if (claimed.isEmpty()) {
         return 0;
+    }
+    for (const DueReminder& r : claimed) {
+        // What the database now holds for it (a snooze compares against this).
+        m_showing.insert(r.id, ReminderState{r.remindAt, true, r.due});
     }
     if (missed || claimed.size() > kMaxSingleNotifications) {
         m_notifier.show(claimed, missed);
@@ -160,4 +247,5 @@ void ReminderScheduler::snooze(int id)
     SqlTransaction transaction(m_db.db());
     SaveTaskExtras(h, id, extras);
     transaction.commit();
+    refresh();
 }

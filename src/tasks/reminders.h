@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -29,6 +30,17 @@ QList<DueReminder> DueReminders(sqlite3* db, double now, int limit = 100);
 // Marks it shown; false when it was shown already (by another check or another program), so a reminder
 // is handed out once.
 bool ClaimReminder(sqlite3* db, int id);
+// The earliest reminder still to be shown of an open task (a day number), if any.
+std::optional<double> NextReminderTime(sqlite3* db);
+// The reminder and due date of a task as they are now; nothing when the task is completed, deleted or gone
+// (or has no reminder).
+struct ReminderState
+{
+    double remindAt = 0;
+    bool remindDone = false;
+    std::optional<double> due;
+};
+std::optional<ReminderState> CurrentReminderState(sqlite3* db, int id);
 
 // The title and text of a notification: one reminder, or a summary of several.
 QString ReminderTitle(const QList<DueReminder>& reminders, bool missed);
@@ -44,18 +56,22 @@ public:
     using QObject::QObject;
     // One notification for the reminders (several: a summary). With one task the actions are offered.
     virtual void show(const QList<DueReminder>& reminders, bool missed) = 0;
+    // The task's reminder no longer stands (completed, deleted, snoozed, its time or due date changed): its
+    // notification goes away. A summary goes away when none of its tasks stands.
+    virtual void withdraw(int taskId) = 0;
 
 signals:
     // action is "complete", "snooze" or "open".
     void actionInvoked(int taskId, const QString& action);
 };
 
-// Shows the reminders of the task database at the wall-clock time they were set for. It looks on every
-// full minute of the wall clock, with a timer armed anew each time for at most a minute: no long timer
-// that a change of the time, a daylight-saving change or a suspend would throw off (after a wake the
-// next look comes within a minute; the window also calls checkNow() when the system says it woke). Each reminder is
-// marked shown in the database before it is shown, so it appears once, also across a restart, a snooze or a clock
-// change; a completed or deleted task's reminder never appears.
+// Shows the reminders of the task database at the wall-clock time they were set for. A single-shot timer
+// runs to the next reminder and is armed anew after every look and every change (refresh()); it never
+// runs longer than a minute, so a change of the time, a daylight-saving change or a suspend cannot throw
+// it off for longer than that (the window also calls checkNow() when the system says it woke). Each
+// reminder is marked shown in the database before it is shown, so it appears once, also across a
+// restart, a snooze or a clock change; a completed or deleted task's reminder never appears, and the
+// notification of one that was shown is withdrawn when the task changes.
 class ReminderScheduler : public QObject
 {
     Q_OBJECT
@@ -80,8 +96,13 @@ public:
     void checkNow();
     // Sets the task's reminder to now + kSnoozeMinutes, to be shown again.
     void snooze(int id);
+    // After any change to the tasks (by this window, a sync or another program): withdraws the
+    // notifications whose task changed and arms the timer for the next reminder.
+    void refresh();
 
-    // The next minute check, in ms from now: on the next full minute of the wall clock.
+    // The longest the timer runs: the safety net for clock changes and suspends.
+    static constexpr int kLongestWaitMs = 60 * 1000;
+    // The next look, in ms from now: when the next reminder is due, at most kLongestWaitMs.
     int msToNextCheck() const;
 
 signals:
@@ -89,9 +110,12 @@ signals:
 
 private:
     void scheduleNext();
+    void withdrawChanged();
 
     TaskDatabase& m_db;
     ReminderNotifier& m_notifier;
     QTimer m_timer;
     bool m_firstCheck = true;
+    // The reminders on screen: task id -> the reminder as it was shown.
+    QHash<int, ReminderState> m_showing;
 };

@@ -44,6 +44,7 @@ public:
         }
         shown << s;
     }
+    void withdraw(int taskId) override { withdrawn << taskId; }
     QList<int> allIds() const
     {
         QList<int> ids;
@@ -53,6 +54,7 @@ public:
         return ids;
     }
     QList<Shown> shown;
+    QList<int> withdrawn;
 };
 
 // The freedesktop Notifications service as the test's own object on its own bus connection.
@@ -64,20 +66,25 @@ class FakeNotificationService : public QObject
 public:
     struct Call
     {
+        QString appName;
+        QString icon;
         QString summary;
         QString body;
         QStringList actions;
+        QVariantMap hints;
     };
     QList<Call> calls;
+    QList<uint> closed;
     uint nextId = 40;
 
 public slots:
-    uint Notify(const QString&, uint, const QString&, const QString& summary, const QString& body,
-                const QStringList& actions, const QVariantMap&, int)
+    uint Notify(const QString& appName, uint, const QString& icon, const QString& summary, const QString& body,
+                const QStringList& actions, const QVariantMap& hints, int)
     {
-        calls << Call{summary, body, actions};
+        calls << Call{appName, icon, summary, body, actions, hints};
         return ++nextId;
     }
+    void CloseNotification(uint id) { closed << id; }
     QStringList GetCapabilities() { return {QStringLiteral("actions"), QStringLiteral("body")}; }
 };
 
@@ -241,6 +248,107 @@ private slots:
         QCOMPARE(scheduler.check(), 0);
     }
 
+    // The timer runs to the next reminder, not to a full minute; at most a minute (the safety net for clock
+    // jumps). Values: the ms until the next look.
+    void nextLookAtTheReminder_data()
+    {
+        QTest::addColumn<QList<QDateTime>>("reminders");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<int>("wait");
+        const QDateTime nine = at(2027, 6, 1, 9, 0);
+        QTest::newRow("half a minute away") << QList{nine.addSecs(30)} << nine << 30005;
+        QTest::newRow("in the same second") << QList{nine.addMSecs(250)} << nine << 255;
+        QTest::newRow("earliest of several") << QList{nine.addSecs(50), nine.addSecs(20)} << nine << 20005;
+        QTest::newRow("hours away: the safety net") << QList{nine.addSecs(3 * 3600)} << nine << 60000;
+        QTest::newRow("none") << QList<QDateTime>{} << nine << 60000;
+        QTest::newRow("due already: soon, not at once") << QList{nine.addSecs(-5)} << nine << 20;
+    }
+    void nextLookAtTheReminder()
+    {
+        QFETCH(QList<QDateTime>, reminders);
+        QFETCH(QDateTime, now);
+        QFETCH(int, wait);
+        m_clock->set(now.addDays(-1));
+        fill(reminders);
+        RecordingNotifier notifier;
+        ReminderScheduler scheduler(*m_db, notifier);
+        m_clock->set(now);
+        QCOMPARE(scheduler.msToNextCheck(), wait);
+    }
+
+    // A snooze at 9:00:17 shows again at 9:10:17, not at the next full minute after it.
+    void snoozeShowsOnTime()
+    {
+        m_clock->set(at(2027, 6, 1, 8, 0));
+        fill({at(2027, 6, 1, 9, 0)});
+        RecordingNotifier notifier;
+        ReminderScheduler scheduler(*m_db, notifier);
+        scheduler.start();
+        m_clock->set(at(2027, 6, 1, 9, 0).addMSecs(17500));
+        QCOMPARE(scheduler.check(), 1);
+        scheduler.snooze(1);
+        m_clock->set(at(2027, 6, 1, 9, 10));
+        QCOMPARE(scheduler.msToNextCheck(), 17505);
+        m_clock->advanceMs(17505);
+        QCOMPARE(scheduler.check(), 1);
+    }
+
+    // A notification on screen is withdrawn when its task changes, whoever changed it; kept otherwise.
+    void withdrawnWhenTheTaskChanges_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QList<int>>("withdrawn");
+        QTest::newRow("nothing") << "none" << QList<int>{};
+        QTest::newRow("the other task completed") << "other" << QList<int>{2};
+        QTest::newRow("completed") << "complete" << QList<int>{1};
+        QTest::newRow("marked deleted") << "delete" << QList<int>{1};
+        QTest::newRow("removed from the table") << "remove" << QList<int>{1};
+        QTest::newRow("snoozed") << "snooze" << QList<int>{1};
+        QTest::newRow("reminder moved") << "remind" << QList<int>{1};
+        QTest::newRow("reminder cleared") << "clear" << QList<int>{1};
+        QTest::newRow("due date changed") << "due" << QList<int>{1};
+    }
+    void withdrawnWhenTheTaskChanges()
+    {
+        QFETCH(QString, change);
+        QFETCH(QList<int>, withdrawn);
+        m_clock->set(at(2027, 6, 1, 8, 0));
+        fill({at(2027, 6, 1, 9, 0), at(2027, 6, 1, 9, 0)});
+        RecordingNotifier notifier;
+        ReminderScheduler scheduler(*m_db, notifier);
+        scheduler.start();
+        m_clock->set(at(2027, 6, 1, 9, 0));
+        QCOMPARE(scheduler.check(), 2);
+        sqlite3* h = m_db->db().handle();
+        TaskExtras e = LoadTaskExtras(h, 1);
+        if (change == "other") {
+            m_db->setField(2, "completion_date", m_clock->now());
+        } else if (change == "complete") {
+            m_db->setField(1, "completion_date", m_clock->now());
+        } else if (change == "delete") {
+            m_db->setField(1, "deletion_date", m_clock->now());
+        } else if (change == "remove") {
+            m_db->deleteTask(1);
+        } else if (change == "snooze") {
+            scheduler.snooze(1);
+        } else if (change == "remind" || change == "clear" || change == "due") {
+            if (change == "remind") {
+                e.remindAt = ToDayNumber(at(2027, 6, 2, 9, 0));
+                e.remindDone = false;
+            } else if (change == "clear") {
+                e.remindAt.reset();
+            } else {
+                e.due = ToDayNumber(at(2027, 6, 3, 0, 0));
+            }
+            SaveTaskExtras(h, 1, e);
+        }
+        scheduler.refresh();
+        QCOMPARE(notifier.withdrawn, withdrawn);
+        // Withdrawn once: a later refresh does not repeat it.
+        scheduler.refresh();
+        QCOMPARE(notifier.withdrawn, withdrawn);
+    }
+
     // Two windows (or a window and another copy) looking at the same file show a reminder once.
     void twoSchedulersShowItOnce()
     {
@@ -278,6 +386,10 @@ private slots:
         r.description = "Call <Bob> & Alice";
         notifier.show({r}, false);
         QTRY_COMPARE(service.calls.size(), 1);
+        QCOMPARE(service.calls.first().appName, QString("Rizoz Manager"));
+        QCOMPARE(service.calls.first().icon, QString("tovana-rizoz-manager"));
+        QCOMPARE(service.calls.first().hints.value("desktop-entry").toString(), QString("tovana-rizoz-manager"));
+        QVERIFY(!service.calls.first().hints.value("category").toString().isEmpty());
         QCOMPARE(service.calls.first().summary, QString("Reminder"));
         QCOMPARE(service.calls.first().body, QString("Call &lt;Bob&gt; &amp; Alice"));
         QCOMPARE(service.calls.first().actions,
@@ -297,13 +409,35 @@ private slots:
         QTRY_COMPARE(actions.size(), 1);
         QCOMPARE(actions.first().at(0).toInt(), 7);
         QCOMPARE(actions.first().at(1).toString(), QString("snooze"));
+        // Answered: closed, the other program's notification left alone.
+        QTRY_COMPARE(service.closed, QList<uint>{service.nextId});
         QVERIFY(fallback.isEmpty());
+
+        // Withdrawn: a single task's notification at once; a summary once none of its tasks stands; one
+        // withdrawn before the service gave its id, as soon as the id comes.
+        DueReminder r2 = r;
+        r2.id = 8;
+        notifier.show({r}, false);
+        QTRY_COMPARE(service.calls.size(), 2);
+        const uint single = service.nextId;
+        notifier.show({r, r2}, true);
+        QTRY_COMPARE(service.calls.size(), 3);
+        const uint summary = service.nextId;
+        QTest::qWait(50); // the replies with the ids arrive
+        notifier.withdraw(7);
+        QTRY_COMPARE(service.closed, (QList<uint>{single - 1, single}));
+        notifier.withdraw(8);
+        QTRY_COMPARE(service.closed, (QList<uint>{single - 1, single, summary}));
+        notifier.show({r2}, false);
+        notifier.withdraw(8);
+        QTRY_COMPARE(service.closed.size(), 4);
+        QCOMPARE(service.closed.last(), service.nextId);
 
         // Without the service the program's own notice shows it.
         serviceBus.unregisterService(DBusReminderNotifier::kService);
         notifier.show({r, r}, true);
         QTRY_COMPARE(fallback, QStringList{"2 missed reminders"});
-        QCOMPARE(service.calls.size(), 1);
+        QCOMPARE(service.calls.size(), 4);
         QDBusConnection::disconnectFromBus("fake-service");
     }
 

@@ -26,6 +26,9 @@ void TFormTasks::startReminders()
     connect(m_reminderNotifier, &ReminderNotifier::actionInvoked, this, &TFormTasks::reminderAction);
     m_reminders = new ReminderScheduler(database(), *m_reminderNotifier, this);
     m_reminders->start();
+    // Every change to the tasks ends in a run of the filter: by then the database holds it, so the
+    // scheduler withdraws the notifications of changed tasks and times the next reminder anew.
+    connect(m_tasksPage, &TasksPage::countsChanged, m_reminders, &ReminderScheduler::refresh);
     // A reminder that came due during a suspend shows on the wake, not up to a minute later.
     auto* wake = new WakeWatcher(this);
     connect(wake, &WakeWatcher::woke, m_reminders, &ReminderScheduler::checkNow);
