@@ -13,12 +13,17 @@
 #include "tasks/ui/taskspage.h"
 #include "taskwindow.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 class TestGuiTaskDue : public QObject
@@ -56,6 +61,32 @@ private:
     static QString when(const std::optional<double>& day, bool allDay)
     {
         return day ? WhenText(*day, allDay) : QString();
+    }
+    DueFieldDialog* fieldDialog() const { return m_window->findChild<DueFieldDialog*>("DueFieldDialog"); }
+    // Opens the one-field window of the selected task by the menu command, its key or the list's menu.
+    void openFieldEditor(const QString& how, const char* action, const char* menuItem, Qt::Key key)
+    {
+        if (how == "menu") {
+            child<QAction>(action)->trigger();
+        } else if (how == "key") {
+            m_list->setFocus();
+            QTest::keyClick(m_list, key);
+        } else {
+            std::unique_ptr<QMenu> menu(m_page->createListContextMenu(m_list));
+            menu->findChild<QAction*>(menuItem)->trigger();
+        }
+    }
+    // Whether a one-line box shows this text whole at its present width.
+    static bool showsWhole(QLineEdit* box, const QString& text)
+    {
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        option.rect = box->rect();
+        option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+        const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+        const QMargins margins = box->textMargins();
+        return contents.width() - margins.left() - margins.right() - 2 * 2 >=
+               box->fontMetrics().horizontalAdvance(text);
     }
     void addFromDescription(const QString& text)
     {
@@ -267,6 +298,160 @@ private slots:
         m_page->undo();
         QCOMPARE(stored(1, "description").toString(), QString("task 1"));
         QCOMPARE(extras(1), TaskExtras());
+    }
+
+    // "Due date…", "Reminder…" and "Repeat…" of a listed task, from the Tasks menu, their keys and the
+    // list's menu: the window shows that field alone with the stored value, previews what is typed as
+    // the new-entry row does, saves only that field (one undo step) and the status bar says what the
+    // task has now.
+    void oneFieldEditors_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("preview");
+        QTest::addColumn<QString>("stored");
+        const int due = int(DueFieldsEditor::Field::Due);
+        const int remind = int(DueFieldsEditor::Field::Remind);
+        const int repeat = int(DueFieldsEditor::Field::Repeat);
+        QTest::newRow("due, menu") << "menu" << due << "fri 17:00"
+                                   << "Due Fri 2024-03-15 17:00"
+                                   << "due 2024-03-15 17:00|remind 2024-03-14 08:00|repeat ";
+        QTest::newRow("due, key") << "key" << due << "+1w"
+                                  << "Due Wed 2024-03-20"
+                                  << "due 2024-03-20|remind 2024-03-14 08:00|repeat ";
+        QTest::newRow("reminder, list menu") << "list" << remind << "tomorrow 18:30"
+                                             << "Remind Thu 2024-03-14 18:30"
+                                             << "due |remind 2024-03-14 18:30|repeat ";
+        QTest::newRow("reminder, key") << "key" << remind << ""
+                                       << ""
+                                       << "due |remind |repeat ";
+        QTest::newRow("repeat, menu") << "menu" << repeat << "Every 3 Days"
+                                      << "Repeat every 3 days"
+                                      << "due |remind 2024-03-14 08:00|repeat every 3 days";
+        QTest::newRow("repeat, list menu") << "list" << repeat << "weekdays"
+                                           << "Repeat weekdays"
+                                           << "due |remind 2024-03-14 08:00|repeat weekdays";
+    }
+    void oneFieldEditors()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, preview);
+        QFETCH(QString, stored);
+        start();
+        TaskExtras before;
+        before.remindAt = ToDayNumber(QDateTime(QDate(2024, 3, 14), QTime(8, 0)));
+        SaveTaskExtras(m_window->database().db().handle(), 2, before);
+        m_list->SetSelecterByPK("id", "2");
+
+        const auto kind = DueFieldsEditor::Field(field);
+        const char* actions[] = {"", "ActionTaskDueDate", "ActionTaskReminder", "ActionTaskRepeat"};
+        const char* items[] = {"", "piDueDate", "piReminder", "piRepeat"};
+        const Qt::Key keys[] = {Qt::Key_unknown, Qt::Key_F6, Qt::Key_F7, Qt::Key_F8};
+        openFieldEditor(how, actions[field], items[field], keys[field]);
+        DueFieldDialog* dialog = fieldDialog();
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(dialog->field(), kind);
+        // Only the field's own box shows, and it holds what is stored.
+        DueFieldsEditor* fields = dialog->fields;
+        QCOMPARE(fields->edDue->isVisibleTo(dialog), kind == DueFieldsEditor::Field::Due);
+        QCOMPARE(fields->edRemind->isVisibleTo(dialog), kind == DueFieldsEditor::Field::Remind);
+        QCOMPARE(fields->cbRepeat->isVisibleTo(dialog), kind == DueFieldsEditor::Field::Repeat);
+        if (kind == DueFieldsEditor::Field::Remind) {
+            QCOMPARE(fields->edRemind->text(), QString("2024-03-14 08:00"));
+        }
+
+        if (kind == DueFieldsEditor::Field::Repeat) {
+            fields->cbRepeat->setEditText(typed);
+        } else {
+            (kind == DueFieldsEditor::Field::Due ? fields->edDue : fields->edRemind)->setText(typed);
+        }
+        QCOMPARE(fields->lblUnderstood->text(), preview);
+        QTest::mouseClick(dialog->findChild<QPushButton*>("bDueFieldOK"), Qt::LeftButton);
+        QTRY_VERIFY(!fieldDialog());
+
+        const TaskExtras after = extras(2);
+        QCOMPARE(QString("due %1|remind %2|repeat %3")
+                     .arg(when(after.due, after.dueAllDay), when(after.remindAt, false), after.repeat),
+                 stored);
+        QVERIFY(m_dialogs->texts().isEmpty());
+        const QString message = m_window->operationMessage();
+        QVERIFY2(message.startsWith("\"task 2\": ") && message.contains(DescribeTaskDates(after)), qPrintable(message));
+        QCOMPARE(SelectedId(m_list), 2);
+
+        m_page->undo();
+        QCOMPARE(extras(2).remindAt, before.remindAt);
+        QCOMPARE(extras(2).due, before.due);
+    }
+
+    // A value that cannot be stored is named under the box as in the new-entry row, and OK says it and
+    // keeps the window with the text; Cancel writes nothing.
+    void oneFieldEditorRefusesWhatCannotBeStored()
+    {
+        start();
+        m_list->SetSelecterByPK("id", "1");
+        child<QAction>("ActionTaskDueDate")->trigger();
+        DueFieldDialog* dialog = fieldDialog();
+        QVERIFY(dialog);
+        dialog->fields->edDue->setText("1850-01-01");
+        auto* entry = child<DueFieldsEditor>("newDueFields");
+        entry->edDue->setText("1850-01-01");
+        QVERIFY(dialog->fields->lblUnderstood->text().contains("1900"));
+        QCOMPARE(dialog->fields->lblUnderstood->text(), entry->lblUnderstood->text());
+        entry->edDue->clear();
+
+        QTest::mouseClick(dialog->findChild<QPushButton*>("bDueFieldOK"), Qt::LeftButton);
+        QCOMPARE(fieldDialog(), dialog);
+        QVERIFY2(m_dialogs->lastText().contains("1900"), qPrintable(m_dialogs->lastText()));
+        QCOMPARE(dialog->fields->edDue->text(), QString("1850-01-01"));
+        QCOMPARE(extras(1), TaskExtras());
+
+        dialog->fields->edDue->setText("tomorrow");
+        QTest::mouseClick(dialog->findChild<QPushButton*>("bDueFieldCancel"), Qt::LeftButton);
+        QTRY_VERIFY(!fieldDialog());
+        QCOMPARE(extras(1), TaskExtras());
+
+        // Without a selected task the commands do nothing.
+        m_list->selectionModel()->clear();
+        child<QAction>("ActionTaskReminder")->trigger();
+        QTRY_VERIFY(!fieldDialog());
+    }
+
+    // The date boxes show their longest values whole, in the new-entry row, the edit panel and the
+    // one-field window alike.
+    void dateBoxesShowTheirLongestValues()
+    {
+        start();
+        m_list->SetSelecterByPK("id", "1");
+        m_page->openEditPanel();
+        QList<DueFieldsEditor*> editors{child<DueFieldsEditor>("newDueFields"),
+                                        child<DueFieldsEditor>("editDueFields")};
+        for (DueFieldsEditor* editor : editors) {
+            for (const QString& text : DueFieldsEditor::LongestDueTexts()) {
+                QVERIFY2(showsWhole(editor->edDue, text), qPrintable(editor->objectName() + ": " + text));
+            }
+            for (const QString& text : DueFieldsEditor::LongestRemindTexts()) {
+                QVERIFY2(showsWhole(editor->edRemind, text), qPrintable(editor->objectName() + ": " + text));
+            }
+            for (const QString& text : DueFieldsEditor::LongestRepeatTexts()) {
+                QVERIFY2(showsWhole(editor->cbRepeat->lineEdit(), text),
+                         qPrintable(editor->objectName() + ": " + text));
+            }
+        }
+        m_page->closeEditPanel();
+        for (const char* action : {"ActionTaskDueDate", "ActionTaskReminder", "ActionTaskRepeat"}) {
+            child<QAction>(action)->trigger();
+            DueFieldDialog* dialog = fieldDialog();
+            QVERIFY(dialog);
+            QLineEdit* box = dialog->field() == DueFieldsEditor::Field::Due      ? dialog->fields->edDue
+                             : dialog->field() == DueFieldsEditor::Field::Remind ? dialog->fields->edRemind
+                                                                                 : dialog->fields->cbRepeat->lineEdit();
+            QVERIFY2(showsWhole(box, "2027-12-28 23:58"), action);
+            dialog->reject();
+            QTRY_VERIFY(!fieldDialog());
+        }
     }
 
     // A reminder's "Mark completed" and "Open": no question, the next occurrence added; a task the

@@ -51,6 +51,9 @@ void TFormTasks::setUpTasksPage()
                [page] { page->focusDescription(); });
     addCommand(QStringLiteral("ActionTasksPrepareNewEntry"), {QKeySequence(Qt::CTRL | Qt::Key_N)},
                [page] { page->prepareNewEntry(); });
+    addCommand(QStringLiteral("ActionTaskDueDate"), {QKeySequence(Qt::Key_F6)}, [page] { page->editDueDate(); });
+    addCommand(QStringLiteral("ActionTaskReminder"), {QKeySequence(Qt::Key_F7)}, [page] { page->editReminder(); });
+    addCommand(QStringLiteral("ActionTaskRepeat"), {QKeySequence(Qt::Key_F8)}, [page] { page->editRepeat(); });
     addCommand(QStringLiteral("ActionTaskMoveUp"), {QKeySequence(Qt::CTRL | Qt::Key_Up)}, [page] { page->moveUp(); });
     addCommand(QStringLiteral("ActionTaskMoveDown"), {QKeySequence(Qt::CTRL | Qt::Key_Down)},
                [page] { page->moveDown(); });

@@ -1,16 +1,22 @@
 #include "duefieldseditor.h"
 
 #include "common/clock.h"
+#include "common/dialogservice.h"
 #include "tasks/datephrases.h"
 #include "tasks/repeatrule.h"
 #include "tasks/sqldates.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -24,7 +30,80 @@ QString describe(const QString& caption, const ParsedWhen& when)
     }
     return text;
 }
+
+// The width a one-line box needs to show each of these texts whole, by the box's own font and style.
+int LineEditWidthFor(const QLineEdit* box, const QStringList& texts)
+{
+    const QFontMetrics metrics = box->fontMetrics();
+    int widest = 0;
+    for (const QString& text : texts) {
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    const QMargins margins = box->textMargins();
+    // The line edit keeps a margin of 2 pixels each side of its text, and the cursor a pixel more.
+    const QSize contents(widest + margins.left() + margins.right() + 2 * 2 + 1, metrics.height());
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = QRect(QPoint(), contents);
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    return box->style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, box).width();
+}
+
+int ComboBoxWidthFor(const QComboBox* box, const QStringList& texts)
+{
+    const QFontMetrics metrics = box->fontMetrics();
+    int widest = 0;
+    for (const QString& text : texts) {
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    }
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    option.frame = box->hasFrame();
+    // The editor inside an editable drop-down keeps the line edit's own margins.
+    const QSize contents(widest + 2 * 2 + 1, metrics.height());
+    return box->style()->sizeFromContents(QStyle::CT_ComboBox, &option, contents, box).width();
+}
 } // namespace
+
+QStringList DueFieldsEditor::LongestDueTexts()
+{
+    return {QStringLiteral("2027-12-28 23:58"), QStringLiteral("tomorrow at 18:00"),
+            QStringLiteral("fri, +3d, 2027-01-15 9:00")};
+}
+
+QStringList DueFieldsEditor::LongestRemindTexts()
+{
+    return {QStringLiteral("2027-12-28 23:58"), QStringLiteral("tomorrow at 18:00"),
+            QStringLiteral("9:00, tomorrow 8:30")};
+}
+
+QStringList DueFieldsEditor::LongestRepeatTexts()
+{
+    return {QStringLiteral("every 2 weeks"), QStringLiteral("every 12 months"), QStringLiteral("weekdays")};
+}
+
+QString DescribeTaskDates(const TaskExtras& extras)
+{
+    QStringList parts;
+    const auto at = [](const QString& caption, double day, bool allDay) {
+        const DayNumberParts stored = SplitDayNumber(day);
+        ParsedWhen when;
+        when.date = stored.date;
+        if (!allDay) {
+            when.time = QTime::fromMSecsSinceStartOfDay(stored.msecsOfDay);
+        }
+        return describe(caption, when);
+    };
+    parts << (extras.due ? at(QStringLiteral("Due"), *extras.due, extras.dueAllDay) : QStringLiteral("no due date"));
+    parts << (extras.remindAt ? at(QStringLiteral("Remind"), *extras.remindAt, false) : QStringLiteral("no reminder"));
+    if (!extras.repeat.isEmpty()) {
+        parts << QStringLiteral("Repeat ") + extras.repeat;
+    }
+    return parts.join(QStringLiteral(" \u00b7 "));
+}
 
 DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
 {
@@ -78,13 +157,7 @@ DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
     remindLabel->setBuddy(edRemind);
 
     auto* repeatLabel = new QLabel(QStringLiteral("Re&peat:"), this);
-    cbRepeat = new QComboBox(this);
-    cbRepeat->setObjectName(QStringLiteral("cbRepeat"));
-    cbRepeat->setEditable(true);
-    cbRepeat->setInsertPolicy(QComboBox::NoInsert);
-    cbRepeat->addItems({QString(), QStringLiteral("daily"), QStringLiteral("weekdays"), QStringLiteral("weekly"),
-                        QStringLiteral("monthly"), QStringLiteral("yearly"), QStringLiteral("every 2 weeks")});
-    cbRepeat->setToolTip(RepeatRuleHelp());
+    cbRepeat = createRepeatBox();
     repeatLabel->setBuddy(cbRepeat);
 
     row->addWidget(dueLabel);
@@ -94,6 +167,10 @@ DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
     row->addWidget(edRemind, 1);
     row->addWidget(repeatLabel);
     row->addWidget(cbRepeat, 1);
+    m_dueWidgets = {dueLabel, edDue, bDueCalendar};
+    m_remindWidgets = {remindLabel, edRemind};
+    m_repeatWidgets = {repeatLabel, cbRepeat};
+    sizeBoxes();
 
     lblUnderstood = new QLabel(this);
     lblUnderstood->setObjectName(QStringLiteral("lblUnderstood"));
@@ -114,6 +191,41 @@ DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
         updatePreview();
         emit edited();
     });
+    updatePreview();
+}
+
+QComboBox* DueFieldsEditor::createRepeatBox()
+{
+    auto* box = new QComboBox(this);
+    box->setObjectName(QStringLiteral("cbRepeat"));
+    box->setEditable(true);
+    box->setInsertPolicy(QComboBox::NoInsert);
+    box->addItems({QString(), QStringLiteral("daily"), QStringLiteral("weekdays"), QStringLiteral("weekly"),
+                   QStringLiteral("monthly"), QStringLiteral("yearly"), QStringLiteral("every 2 weeks")});
+    box->setToolTip(RepeatRuleHelp());
+    return box;
+}
+
+void DueFieldsEditor::sizeBoxes()
+{
+    // Wide enough for the longest value each box shows, so "2027-01-15 09:00" never reads "-15 09:00".
+    edDue->setMinimumWidth(LineEditWidthFor(edDue, LongestDueTexts()));
+    edRemind->setMinimumWidth(LineEditWidthFor(edRemind, LongestRemindTexts()));
+    cbRepeat->setMinimumWidth(ComboBoxWidthFor(cbRepeat, LongestRepeatTexts()));
+}
+
+void DueFieldsEditor::showOnly(Field field)
+{
+    m_field = field;
+    for (QWidget* widget : m_dueWidgets) {
+        widget->setVisible(field == Field::All || field == Field::Due);
+    }
+    for (QWidget* widget : m_remindWidgets) {
+        widget->setVisible(field == Field::All || field == Field::Remind);
+    }
+    for (QWidget* widget : m_repeatWidgets) {
+        widget->setVisible(field == Field::All || field == Field::Repeat);
+    }
     updatePreview();
 }
 
@@ -190,7 +302,8 @@ QString DueFieldsEditor::understood() const
     if (!due.error.isEmpty()) {
         return QStringLiteral("Due date: ") + due.error;
     }
-    if (due.isValid()) {
+    const auto shows = [this](Field field) { return m_field == Field::All || m_field == field; };
+    if (due.isValid() && shows(Field::Due)) {
         parts << describe(QStringLiteral("Due"), due);
     }
     QString error;
@@ -198,14 +311,14 @@ QString DueFieldsEditor::understood() const
     if (!extras) {
         return error;
     }
-    if (extras->remindAt) {
+    if (extras->remindAt && shows(Field::Remind)) {
         const DayNumberParts stored = SplitDayNumber(*extras->remindAt);
         ParsedWhen at;
         at.date = stored.date;
         at.time = QTime::fromMSecsSinceStartOfDay(stored.msecsOfDay);
         parts << describe(QStringLiteral("Remind"), at);
     }
-    if (!extras->repeat.isEmpty()) {
+    if (!extras->repeat.isEmpty() && shows(Field::Repeat)) {
         parts << QStringLiteral("Repeat ") + extras->repeat;
     }
     return parts.join(QStringLiteral(" · "));
@@ -223,4 +336,66 @@ void DueFieldsEditor::updatePreview()
     }
     lblUnderstood->setText(lines.join(u'\n'));
     lblUnderstood->setVisible(!lblUnderstood->text().isEmpty());
+}
+
+namespace {
+QString fieldCaption(DueFieldsEditor::Field field)
+{
+    switch (field) {
+    case DueFieldsEditor::Field::Remind:
+        return QStringLiteral("Reminder");
+    case DueFieldsEditor::Field::Repeat:
+        return QStringLiteral("Repeat");
+    default:
+        return QStringLiteral("Due date");
+    }
+}
+} // namespace
+
+DueFieldDialog::DueFieldDialog(DueFieldsEditor::Field field, int taskId, const QString& description,
+                               const TaskExtras& stored, QWidget* parent)
+    : QDialog(parent), m_field(field), m_taskId(taskId)
+{
+    setObjectName(QStringLiteral("DueFieldDialog"));
+    setWindowTitle(fieldCaption(field) + QStringLiteral(" - ") + description.simplified().left(60));
+    auto* layout = new QVBoxLayout(this);
+    auto* task = new QLabel(description.simplified(), this);
+    task->setObjectName(QStringLiteral("lblDueFieldTask"));
+    task->setTextFormat(Qt::PlainText);
+    task->setWordWrap(true);
+    layout->addWidget(task);
+    fields = new DueFieldsEditor(this);
+    fields->setObjectName(QStringLiteral("fieldDueFields"));
+    fields->setExtras(stored);
+    fields->showOnly(field);
+    layout->addWidget(fields);
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->setObjectName(QStringLiteral("bbDueField"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("bDueFieldOK"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("bDueFieldCancel"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &DueFieldDialog::trySave);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(fields, &DueFieldsEditor::submitted, this, &DueFieldDialog::trySave);
+
+    QWidget* box = field == DueFieldsEditor::Field::Remind   ? static_cast<QWidget*>(fields->edRemind)
+                   : field == DueFieldsEditor::Field::Repeat ? static_cast<QWidget*>(fields->cbRepeat)
+                                                             : static_cast<QWidget*>(fields->edDue);
+    box->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(box)) {
+        edit->selectAll();
+    } else if (fields->cbRepeat->lineEdit()) {
+        fields->cbRepeat->lineEdit()->selectAll();
+    }
+}
+
+void DueFieldDialog::trySave()
+{
+    QString error;
+    if (!values(error)) {
+        // The line under the box already says why; the window stays for another try.
+        ShowInfo(error);
+        return;
+    }
+    emit saveRequested();
 }

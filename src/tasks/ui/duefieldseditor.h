@@ -2,9 +2,11 @@
 
 #include "tasks/taskextras.h"
 
+#include <QDialog>
 #include <QWidget>
 
 class QComboBox;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QToolButton;
@@ -17,7 +19,27 @@ class DueFieldsEditor : public QWidget
     Q_OBJECT
 
 public:
+    // The boxes of one field, for an editor of that field alone.
+    enum class Field
+    {
+        All,
+        Due,
+        Remind,
+        Repeat
+    };
+
     explicit DueFieldsEditor(QWidget* parent);
+
+    // Shows only the boxes of this field (with its label), and only its part of what was understood; the
+    // other fields keep the values last set and are read back unchanged.
+    void showOnly(Field field);
+    Field shownField() const { return m_field; }
+
+    // The longest texts a box is sized to show whole, whatever the font: a stored value, the phrases a
+    // user types, the placeholder.
+    static QStringList LongestDueTexts();
+    static QStringList LongestRemindTexts();
+    static QStringList LongestRepeatTexts();
 
     // Shows the stored values (the rest of the extras is kept for read()).
     void setExtras(const TaskExtras& extras);
@@ -46,8 +68,52 @@ signals:
     void submitted();
 
 private:
+    // The one place the repeat rule is chosen: every editor of a task's dates (the new-entry row, the
+    // edit panel, the Repeat editor) gets its box from here.
+    QComboBox* createRepeatBox();
+    void sizeBoxes();
     void updatePreview();
 
     TaskExtras m_base;
     QString m_preview;
+    Field m_field = Field::All;
+    QList<QWidget*> m_dueWidgets;
+    QList<QWidget*> m_remindWidgets;
+    QList<QWidget*> m_repeatWidgets;
+};
+
+// A task's stored dates in words, as the preview says them: "Due Fri 2027-01-15 · Remind Fri 2027-01-15
+// 09:00 · Repeat weekly"; "no due date, no reminder" when there are none.
+QString DescribeTaskDates(const TaskExtras& extras);
+
+// "Due date…", "Reminder…" and "Repeat…" of a task in the list: a small window with the box of that
+// one field (the same box, preview and messages as the new-entry row). OK or Enter in the box accepts;
+// the owner reads values() and saves.
+class DueFieldDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    DueFieldDialog(DueFieldsEditor::Field field, int taskId, const QString& description, const TaskExtras& stored,
+                   QWidget* parent);
+
+    int taskId() const { return m_taskId; }
+    DueFieldsEditor::Field field() const { return m_field; }
+    // The task's dates with this field as typed; nullopt with error set when the box holds what cannot
+    // be stored.
+    std::optional<TaskExtras> values(QString& error) const { return fields->read(error); }
+
+    DueFieldsEditor* fields;
+    QDialogButtonBox* buttons;
+
+signals:
+    // OK (or Enter) with a value that can be stored; a value that cannot keeps the window open and says
+    // why under the box.
+    void saveRequested();
+
+private:
+    void trySave();
+
+    DueFieldsEditor::Field m_field;
+    int m_taskId;
 };

@@ -51,6 +51,8 @@ EditTaskPanel::EditTaskPanel(QWidget* parent) : CaptionedPanel(QStringLiteral("E
 
 void EditTaskPanel::open(int id, const QString& description)
 {
+    // The date boxes are as wide as their longest values: the panel grows to hold them.
+    resize(size().expandedTo(minimumSizeHint()));
     ShowPanel(this);
     edEditingRowID->setText(QString::number(id));
     Memo1->setPlainText(description);

@@ -18,6 +18,7 @@ class EditTaskPanel;
 class ManageCategoriesPage;
 class QCheckBox;
 class QComboBox;
+class DueFieldDialog;
 class DueFieldsEditor;
 class QGroupBox;
 class QLabel;
@@ -111,6 +112,11 @@ public:
     void moveUp() { move(MoveDirection::Up); }
     void moveDown() { move(MoveDirection::Down); }
     void openEditPanel();
+    // "Due date…", "Reminder…", "Repeat…": a small window with the box of that field of the selected
+    // task; OK saves it (one undo step) and the status bar says the dates the task has now.
+    void editDueDate();
+    void editReminder();
+    void editRepeat();
     void saveEdit();
     void closeEditPanel();
     void openChangeCategory();
@@ -213,6 +219,8 @@ private:
     // Runs an operation; a raised AppError is shown and ends it.
     void reported(const std::function<void()>& operation);
     void move(MoveDirection direction);
+    void openDueFieldDialog(int field);
+    void saveDueField(DueFieldDialog* dialog);
     // The add of a checked new task and what the page mirrors of it; false when it was refused.
     bool storeNewTask(const QString& categoryText, const QString& description, const TaskExtras& extras = {});
     // The fields the new-entry row holds, with those typed in the description; nullopt after a message.

@@ -70,6 +70,9 @@ QMenu* TasksPage::createListContextMenu(QWidget* parent)
     };
     addEntry("piMarkCompleted", QStringLiteral("Mark completed"), QStringLiteral("Ctrl+P"), &TasksPage::markCompleted);
     addEntry("piEditTask", QStringLiteral("Edit description..."), QStringLiteral("F2"), &TasksPage::openEditPanel);
+    addEntry("piDueDate", QStringLiteral("Due date..."), QStringLiteral("F6"), &TasksPage::editDueDate);
+    addEntry("piReminder", QStringLiteral("Reminder..."), QStringLiteral("F7"), &TasksPage::editReminder);
+    addEntry("piRepeat", QStringLiteral("Repeat..."), QStringLiteral("F8"), &TasksPage::editRepeat);
     addEntry("piChangeCategory", QStringLiteral("Change category..."), QString(), &TasksPage::openChangeCategory);
     addEntry("piDeleteTask", QStringLiteral("Delete"), QStringLiteral("Ctrl+D"), &TasksPage::deleteEntry);
     menu->addSeparator();
