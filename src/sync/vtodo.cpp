@@ -81,8 +81,12 @@ QList<ContentLine> splitLines(const QByteArray& text)
         end = end < 0 ? text.size() : end + 1;
         const QByteArray physical = text.mid(pos, end - pos);
         pos = end;
+        // One line ending (LF or CR LF) as the calendar reader takes it: a CR more is part of the line.
         QByteArray content = physical;
-        while (content.endsWith('\n') || content.endsWith('\r')) {
+        if (content.endsWith('\n')) {
+            content.chop(1);
+        }
+        if (content.endsWith('\r')) {
             content.chop(1);
         }
         if (!lines.isEmpty() && (physical.startsWith(' ') || physical.startsWith('\t'))) {

@@ -382,6 +382,10 @@ private slots:
         QTest::newRow("a name going on in the next line")
             << "BEGIN:VTODO\r\nUID:a\r\n" + due + "BEGIN\r\n X:Y\r\nCATEGORIES:Work,Errands\r\nEND:VTODO\r\n"
             << "2025-05-01";
+        // A CR more before the line ending belongs to the line, for the name a folded BEGIN goes on with.
+        QTest::newRow("a folded name after a second CR")
+            << "BEGIN:VTODO\r\nUID:a\r\n" + due + "BEGIN:X-A\r\r\n\tB\r\nCATEGORIES:Work\r\nEND:VTODO\r\n"
+            << "2025-05-01";
         QTest::newRow("a component left open with a long name of bytes that are no text")
             << "BEGIN:VTODO\r\nUID:a\r\n" + due + "BEGIN:X-" + QByteArray(300, '\xbf') + "\r\nEND:VTODO\r\n"
             << "2025-05-01";
