@@ -239,7 +239,8 @@ qint64 DateSortKey(QStringView text)
 }
 
 RegionalDateFormat::RegionalDateFormat(const QLocale& locale)
-    : m_locale(locale), m_dateFormat(locale.dateFormat(QLocale::ShortFormat)), m_timeFormat(longTimeWithoutZone(locale))
+    : m_locale(locale), m_dateFormat(locale.dateFormat(QLocale::ShortFormat)),
+      m_timeFormat(longTimeWithoutZone(locale)), m_minuteFormat(locale.timeFormat(QLocale::ShortFormat))
 {}
 
 QString RegionalDateFormat::display(QStringView cell) const
@@ -254,7 +255,10 @@ QString RegionalDateFormat::display(QStringView cell) const
     }
     QString out = m_locale.toString(date, m_dateFormat);
     if (time != QTime(0, 0)) {
-        out += u' ' + m_locale.toString(time, m_timeFormat);
+        // A time set to the minute (a due time) in hours and minutes; one taken from the clock (an entry
+        // date) with its seconds.
+        const bool wholeMinute = time.second() == 0 && time.msec() == 0;
+        out += u' ' + m_locale.toString(time, wholeMinute ? m_minuteFormat : m_timeFormat);
     }
     return out;
 }

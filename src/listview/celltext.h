@@ -32,7 +32,8 @@ bool ParseCellDateTime(QStringView text, QDate& date, QTime& time);
 // Milliseconds since the zero date (1899-12-30); 0 for an empty or unparsable text.
 qint64 DateSortKey(QStringView text);
 
-// Date-time cells in the user's short date and long time format, the time left out at midnight.
+// Date-time cells in the user's short date and long time format, the time left out at midnight and
+// shown in the short (hours and minutes) format when it has no seconds.
 class RegionalDateFormat
 {
 public:
@@ -45,4 +46,5 @@ private:
     QLocale m_locale;
     QString m_dateFormat;
     QString m_timeFormat;
+    QString m_minuteFormat;
 };

@@ -124,6 +124,9 @@ private slots:
         QCOMPARE(us.display(u"2024-03-09 00:00:00.000"), QString("3/9/24"));
         QVERIFY(us.display(u"2024-03-09 14:05:06.000").startsWith("3/9/24 2:05:06"));
         QVERIFY(!us.display(u"2024-03-09 14:05:06.000").contains("UTC"));
+        // A due time, set to the minute: no seconds.
+        QCOMPARE(us.display(u"2024-03-09 14:05:00.000").remove(QChar(0x202f)).remove(' '), QString("3/9/242:05PM"));
+        QVERIFY(us.display(u"2024-03-09 14:05:00.001").contains("2:05:00"));
         QCOMPARE(us.display(u""), QString());
         QCOMPARE(us.display(u"not a date"), QString("not a date"));
     }
