@@ -25,9 +25,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <map>
 
@@ -280,6 +282,89 @@ private slots:
         page()->saveEdit();
         syncNow();
         QCOMPARE(serverTasks().at(uid), QStringLiteral("Call Bob about the roof"));
+    }
+
+    // Both sides changed a description: the status bar names the copy the sync made, and one click shows
+    // it in the list.
+    void conflictCopyNamedAndShown()
+    {
+        QVERIFY(page()->addTaskFrom(QStringLiteral("Work"), QStringLiteral("Call Bob")));
+        const int id = idOf(QStringLiteral("Call Bob"));
+        setAccount(kPassword);
+        syncNow();
+        const QString uid = LoadTaskExtras(m_window->database().db().handle(), id).uid;
+        {
+            CalDavClient client(m_account);
+            const QList<DavResource> found = client.fetch(m_collection, {hrefOf(uid)});
+            QCOMPARE(found.size(), 1);
+            ParsedTodo parsed = ParseTodo(found.first().data);
+            parsed.fields.description = QStringLiteral("Call Bob there");
+            QCOMPARE(client.put(urlOf(found.first().href),
+                                UpdateTodo(found.first().data, parsed.fields, SyncFields::Description,
+                                           QDateTime::currentDateTime().addSecs(60)),
+                                found.first().etag)
+                             .status /
+                         100,
+                     2);
+        }
+        m_window->database().setField(id, "description", QStringLiteral("Call Bob here"));
+        syncNow();
+        QCOMPARE(scheduler()->lastReport().conflictCopies, 1);
+        const int copy = m_window->database()
+                             .db()
+                             .scalar(QStringLiteral("select max(id) from tasks where description like ?"),
+                                     {QStringLiteral("% (conflict)")})
+                             .toInt();
+        const QString copyText = m_window->database()
+                                     .db()
+                                     .scalar(QStringLiteral("select description from tasks where id = ?"), {copy})
+                                     .toString();
+        const QString summary = copyText.chopped(QStringLiteral(" (conflict)").size());
+        QCOMPARE(m_window->statusBar()->currentMessage(),
+                 QStringLiteral("1 conflict: \"%1\" kept as \"%2\"").arg(summary, copyText));
+        auto* show = m_window->findChild<QToolButton*>(QStringLiteral("bSyncShowConflict"));
+        QVERIFY(show && show->isVisible());
+        m_window->findChild<QAction*>(QStringLiteral("ActionGoToTableView"))->trigger();
+        page()->cbCategories->setCurrentText(QStringLiteral("Work"));
+        QTest::mouseClick(show, Qt::LeftButton);
+        QCOMPARE(page()->taskList().idAt(page()->TasksDbListView1->currentIndex().row()), std::optional<int>(copy));
+        QVERIFY(!show->isVisible());
+    }
+
+    void conflictsText_data()
+    {
+        QTest::addColumn<QStringList>("copies");
+        QTest::addColumn<int>("total");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one") << QStringList{"Call Bob (conflict)"} << 1
+                             << "1 conflict: \"Call Bob\" kept as \"Call Bob (conflict)\"";
+        QTest::newRow("two") << QStringList{"A (conflict)", "B (conflict)"} << 2
+                             << "2 conflicts: \"A\" kept as \"A (conflict)\", \"B\" kept as \"B (conflict)\"";
+        QTest::newRow("many: two named")
+            << QStringList{"A (conflict)", "B (conflict)", "C (conflict)"} << 40
+            << "40 conflicts: \"A\" kept as \"A (conflict)\", \"B\" kept as \"B (conflict)\" and 38 more";
+        QTest::newRow("long and multi-line text cut")
+            << QStringList{QString(80, 'x') + "\nsecond line (conflict)"} << 1
+            << "1 conflict: \"" + QString(49, 'x') + QChar(0x2026) + "\" kept as \"" + QString(49, 'x') +
+                   QChar(0x2026) + " (conflict)\"";
+        QTest::newRow("copies not found") << QStringList{} << 2 << "2 conflicts";
+    }
+    void conflictsText()
+    {
+        QFETCH(QStringList, copies);
+        QFETCH(int, total);
+        QFETCH(QString, text);
+        QCOMPARE(SyncConflictsText(copies, total), text);
+    }
+
+    // Every label of the Sync page takes its key from its "&": none shows it.
+    void syncPageLabelsHaveBuddies()
+    {
+        for (QLabel* label : syncPage()->findChildren<QLabel*>()) {
+            if (label->text().contains(u'&') && label->textFormat() != Qt::PlainText) {
+                QVERIFY2(label->buddy(), qPrintable(label->text()));
+            }
+        }
     }
 
     // "Find task lists" asks the server in the background and offers its lists.

@@ -244,6 +244,8 @@ private:
     void setUpSync();
     void startSync();
     void syncFinished(const SyncReport& report);
+    // Names the "(conflict)" copies the last sync made, and offers to show the first.
+    void showSyncConflicts(int count);
     void updateSyncControls();
 
     // "&Help" menu, F1 and the update component (formtasks_help.cpp).

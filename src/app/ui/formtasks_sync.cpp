@@ -4,6 +4,7 @@
 #include "formtasks.h"
 #include "settingspanel.h"
 #include "sync/syncaccount.h"
+#include "sync/syncengine.h"
 #include "sync/syncscheduler.h"
 #include "sync/ui/syncpage.h"
 #include "tasks/sqlengine.h"
@@ -62,9 +63,24 @@ void TFormTasks::setUpSync()
     m_bSyncCancel->setToolTip(QStringLiteral("Cancel the sync (Esc)"));
     m_bSyncCancel->setAutoRaise(true);
     m_bSyncCancel->hide();
+    // After a sync that made "(conflict)" copies: one click shows the first of them in the list.
+    auto* showConflict = new QToolButton(statusBar());
+    showConflict->setObjectName(QStringLiteral("bSyncShowConflict"));
+    showConflict->setText(QStringLiteral("Show"));
+    showConflict->setToolTip(QStringLiteral("Show the conflict copy in the task list"));
+    showConflict->setAutoRaise(true);
+    showConflict->hide();
     statusBar()->addPermanentWidget(m_lblSyncStatus);
+    statusBar()->addPermanentWidget(showConflict);
     statusBar()->addPermanentWidget(m_bSyncCancel);
     connect(m_bSyncCancel, &QToolButton::clicked, m_sync, &SyncScheduler::cancel);
+    connect(showConflict, &QToolButton::clicked, this, [this, showConflict] {
+        showConflict->hide();
+        const int id = showConflict->property("taskId").toInt();
+        if (id > 0 && taskDatabaseReady()) {
+            m_tasksPage->revealTask(id);
+        }
+    });
 
     addCommand(QStringLiteral("ActionSyncNow"), {QKeySequence(Qt::Key_F5)}, [this] { m_sync->syncNow(); });
     addCommand(QStringLiteral("ActionSyncCancel"), {}, [this] { m_sync->cancel(); });
@@ -78,7 +94,8 @@ void TFormTasks::setUpSync()
         });
     }
 
-    connect(m_sync, &SyncScheduler::statusChanged, this, [this](const QString& text) {
+    connect(m_sync, &SyncScheduler::statusChanged, this, [this](const QString& status) {
+        const QString text = SyncStatusLine(*m_sync, status);
         m_lblSyncStatus->setText(text);
         m_lblSyncStatus->setToolTip(text);
         updateSyncControls();
@@ -122,6 +139,33 @@ void TFormTasks::startSync()
     }
 }
 
+void TFormTasks::showSyncConflicts(int count)
+{
+    // The copies a sync makes are the newest tasks that carry the mark.
+    QList<int> ids;
+    QStringList copies;
+    try {
+        SqlStatement s(database().db().handle(),
+                       QStringLiteral("select id, description from tasks where deletion_date is null"
+                                      " and substr(description, -?) = ? order by id desc limit ?"));
+        s.bind(1, int(SyncEngine::kConflictMark.size()));
+        s.bind(2, SyncEngine::kConflictMark);
+        s.bind(3, count);
+        while (s.step()) {
+            ids.prepend(static_cast<int>(s.int64Value(0)));
+            copies.prepend(s.textValue(1));
+        }
+    } catch (const AppError& e) {
+        qWarning().noquote() << e.message();
+    }
+    const QString text = SyncConflictsText(copies, count);
+    showOperationMessage(text);
+    if (auto* show = statusBar()->findChild<QToolButton*>(QStringLiteral("bSyncShowConflict"))) {
+        show->setProperty("taskId", ids.value(0));
+        show->setVisible(!ids.isEmpty());
+    }
+}
+
 void TFormTasks::syncFinished(const SyncReport& report)
 {
     QList<TaskUndo::Step> steps = m_sync->takeUndoSteps();
@@ -142,6 +186,13 @@ void TFormTasks::syncFinished(const SyncReport& report)
         report.added + report.updated + report.removed + report.conflictCopies > 0 || !categories.isEmpty();
     if (changedHere) {
         m_tasksPage->reloadAfterSync(std::move(steps));
+    }
+    if (report.conflictCopies > 0) {
+        showSyncConflicts(report.conflictCopies);
+    } else if (report.ok()) {
+        if (auto* show = statusBar()->findChild<QToolButton*>(QStringLiteral("bSyncShowConflict"))) {
+            show->hide();
+        }
     }
     // The sync's commits are followed now: the watch for other programs starts from here.
     try {

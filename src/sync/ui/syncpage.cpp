@@ -1,6 +1,7 @@
 #include "syncpage.h"
 
 #include "sync/caldavclient.h"
+#include "sync/syncengine.h"
 #include "sync/syncscheduler.h"
 
 #include <QComboBox>
@@ -13,8 +14,44 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 constexpr int kMaxIntervalMinutes = 24 * 60;
+}
+
+QString SyncConflictsText(const QStringList& copies, int total)
+{
+    constexpr int kNamed = 2;
+    constexpr int kLongest = 50;
+    const QString mark = SyncEngine::kConflictMark;
+    QStringList named;
+    for (const QString& copy : copies.mid(0, kNamed)) {
+        QString text = copy.endsWith(mark) ? copy.chopped(mark.size()) : copy;
+        text = text.simplified();
+        if (text.size() > kLongest) {
+            text = text.left(kLongest - 1) + QChar(0x2026);
+        }
+        named << QStringLiteral("\"%1\" kept as \"%1%2\"").arg(text, mark);
+    }
+    total = std::max<int>(total, int(copies.size()));
+    QString out = total == 1 ? QStringLiteral("1 conflict") : QStringLiteral("%1 conflicts").arg(total);
+    if (!named.isEmpty()) {
+        out += QStringLiteral(": ") + named.join(QStringLiteral(", "));
+    }
+    if (total > named.size() && !named.isEmpty()) {
+        out += QStringLiteral(" and %1 more").arg(total - named.size());
+    }
+    return out;
+}
+
+QString SyncStatusLine(const SyncScheduler& scheduler, const QString& statusText)
+{
+    const std::optional<SyncFailure>& failure = scheduler.lastReport().failure;
+    if (!scheduler.running() && failure && failure->kind == SyncFailure::Canceled) {
+        return QStringLiteral("Sync canceled");
+    }
+    return statusText;
 }
 
 SyncPage::SyncPage(SyncScheduler& scheduler, QWidget* parent) : QWidget(parent), m_scheduler(scheduler)
@@ -52,7 +89,11 @@ SyncPage::SyncPage(SyncScheduler& scheduler, QWidget* parent) : QWidget(parent),
     bSyncFindLists = new QPushButton(QStringLiteral("&Find task lists"), this);
     bSyncFindLists->setObjectName(QStringLiteral("bSyncFindLists"));
     lists->addWidget(bSyncFindLists);
-    form->addRow(QStringLiteral("&Task list:"), lists);
+    // A row whose field is a layout gets a label without a buddy, which would show the "&": the label is
+    // made here, with the list box as its buddy.
+    auto* listsLabel = new QLabel(QStringLiteral("&Task list:"), this);
+    listsLabel->setBuddy(cbSyncCollection);
+    form->addRow(listsLabel, lists);
 
     sbSyncInterval = new QSpinBox(this);
     sbSyncInterval->setObjectName(QStringLiteral("sbSyncInterval"));
@@ -90,7 +131,8 @@ SyncPage::SyncPage(SyncScheduler& scheduler, QWidget* parent) : QWidget(parent),
     connect(bSyncSave, &QPushButton::clicked, this, &SyncPage::save);
     connect(bSyncFindLists, &QPushButton::clicked, this, &SyncPage::findTaskLists);
     connect(bSyncNow, &QPushButton::clicked, &m_scheduler, &SyncScheduler::syncNow);
-    connect(&m_scheduler, &SyncScheduler::statusChanged, this, [this](const QString& text) {
+    connect(&m_scheduler, &SyncScheduler::statusChanged, this, [this](const QString& status) {
+        const QString text = SyncStatusLine(m_scheduler, status);
         if (!text.isEmpty()) {
             lblSyncLast->setText(QStringLiteral("Last sync: ") + text);
         }

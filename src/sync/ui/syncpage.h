@@ -15,6 +15,14 @@ class QSpinBox;
 class QThread;
 class SyncScheduler;
 
+// The status-bar line after a sync that kept descriptions of both sides: copies are the descriptions of
+// the "(conflict)" copies the sync made (the first ones; total counts all of them). The first two are
+// named: 1 conflict: "Call Bob" kept as "Call Bob (conflict)".
+QString SyncConflictsText(const QStringList& copies, int total);
+// The scheduler's status line as the window shows it: a sync the user stopped is "Sync canceled", not
+// a failure.
+QString SyncStatusLine(const SyncScheduler& scheduler, const QString& statusText);
+
 // Options → "Sync": the CalDAV account (server address, user name, password, task list), how often the
 // tasks are synced, "Sync now" and how the last sync went. The password goes to the desktop's secret
 // store; where there is none, it serves this session only and is asked for again at the next start.
