@@ -1027,6 +1027,74 @@ QList<TaskRecord> ReadAllTasks(TaskDatabase& db)
     return tasks;
 }
 
+ImportPreview PreviewImport(TaskDatabase& db, const ImportPlan& plan)
+{
+    ImportPreview preview;
+    preview.actions.fill(ImportAction::Add, plan.tasks.size());
+    sqlite3* handle = db.db().handle();
+    // A table's own export keeps its ids and never updates; only rows with a uid can match a task.
+    const bool matches = !plan.keepIds && HasTaskExtrasTable(handle);
+    SqlStatement read = db.db().prepare(
+        QStringLiteral("select category, description, input_date, completion_date from tasks where id = ?"));
+    const auto dateText = [&read](int column) {
+        if (read.isNull(column)) {
+            return QString();
+        }
+        const double stored = read.doubleValue(column);
+        return IsCalendarDayNumber(stored) ? exportDateText(FromDayNumber(stored), std::nullopt)
+                                           : exportDateText(QDateTime(), stored);
+    };
+    for (qsizetype i = 0; matches && i < plan.tasks.size() && i < plan.extras.size(); ++i) {
+        const TaskExtras& planned = plan.extras.at(i);
+        if (planned.uid.isEmpty()) {
+            continue;
+        }
+        const std::optional<int> id = FindTaskByUid(handle, planned.uid);
+        if (!id) {
+            continue;
+        }
+        const TaskRecord& t = plan.tasks.at(i);
+        read.reset();
+        read.bind(1, *id);
+        bool same = read.step() && read.textValue(0) == t.category && read.textValue(1) == t.description &&
+                    dateText(2) == exportDateText(t.inputDate, t.inputDay) &&
+                    dateText(3) == exportDateText(t.completionDate, t.completionDay);
+        if (same) {
+            // As the import writes them: a reminder already shown stays shown when the time is the same.
+            const TaskExtras stored = LoadTaskExtras(handle, *id);
+            TaskExtras written = planned;
+            if (stored.remindAt == written.remindAt) {
+                written.remindDone = written.remindDone || stored.remindDone;
+            }
+            same = written == stored;
+        }
+        preview.actions[i] = same ? ImportAction::Unchanged : ImportAction::Update;
+    }
+    for (const ImportAction action : preview.actions) {
+        ++(action == ImportAction::Add      ? preview.toAdd
+           : action == ImportAction::Update ? preview.toUpdate
+                                            : preview.unchanged);
+    }
+    return preview;
+}
+
+ImportPlan WithoutUnchanged(const ImportPlan& plan, const ImportPreview& preview)
+{
+    ImportPlan kept = plan;
+    kept.tasks.clear();
+    kept.extras.clear();
+    for (qsizetype i = 0; i < plan.tasks.size(); ++i) {
+        if (i < preview.actions.size() && preview.actions.at(i) == ImportAction::Unchanged) {
+            continue;
+        }
+        kept.tasks.append(plan.tasks.at(i));
+        if (i < plan.extras.size()) {
+            kept.extras.append(plan.extras.at(i));
+        }
+    }
+    return kept;
+}
+
 ImportPlan ParseImport(TransferFormat format, const QByteArray& bytes, const QDateTime& now)
 {
     switch (format) {

@@ -74,6 +74,30 @@ QStringList CsvHeaderNames();
 // Reads a file's bytes in the given format. Never raises: bad rows become problems.
 ImportPlan ParseImport(TransferFormat format, const QByteArray& bytes, const QDateTime& now);
 
+// What an import would do to each row of a plan, against the table as it stands.
+enum class ImportAction
+{
+    Add,
+    // The row's uid names a task that differs from it: that task is updated.
+    Update,
+    // The row's uid names a task that already reads as the row does (the same file imported again).
+    Unchanged
+};
+
+struct ImportPreview
+{
+    // One per row of plan.tasks.
+    QList<ImportAction> actions;
+    int toAdd = 0;
+    int toUpdate = 0;
+    int unchanged = 0;
+};
+
+// Compares the plan's rows with the tasks their uids name (as ApplyImport matches them); only reads.
+ImportPreview PreviewImport(TaskDatabase& db, const ImportPlan& plan);
+// The plan without the rows the preview found unchanged: what there is left to write.
+ImportPlan WithoutUnchanged(const ImportPlan& plan, const ImportPreview& preview);
+
 struct ImportResult
 {
     int added = 0;

@@ -2,6 +2,7 @@
 #include "cli/taskscli.h"
 #include "common/appstate.h"
 #include "common/textfiles.h"
+#include "listview/ui/tdblistview.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
 #include "tasks/ui/importtasksdialog.h"
@@ -9,6 +10,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -52,7 +54,7 @@ private slots:
         ImportTasksDialog* dialog = m_window->importTasksFrom(writeCsv());
         QVERIFY(dialog);
         QVERIFY(dialog->isVisible());
-        QCOMPARE(dialog->lbImportSummary->text(), "2 tasks to import, 1 rows with errors; columns ignored: notes");
+        QCOMPARE(dialog->lbImportSummary->text(), "2 to add, 1 rows with errors; columns ignored: notes");
         QCOMPARE(dialog->tvImportPreview->rowCount(), 2);
         QCOMPARE(dialog->tvImportPreview->item(1, 0)->text(), ">>general");
         QVERIFY(dialog->edImportProblems->toPlainText().contains("line 3: the description is empty"));
@@ -93,6 +95,95 @@ private slots:
                                                        "2 more notes about what was not kept as it stood (7 in all)"}));
         plan.notes.resize(5);
         QCOMPARE(ImportReportLines(plan).size(), 5);
+    }
+
+    QString writeCalendar(const QByteArray& firstSummary = "Pay rent")
+    {
+        const QString path = m_env->root() + "/tasks.ics";
+        WriteBytesToNewFile(path, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
+                                  "BEGIN:VTODO\r\nUID:rent-1\r\nSUMMARY:" +
+                                      firstSummary +
+                                      "\r\nCATEGORIES:Home\r\nDUE:20240315T170000\r\nRRULE:FREQ=WEEKLY\r\n"
+                                      "PRIORITY:1\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
+                                      "TRIGGER;RELATED=END:-PT30M\r\nEND:VALARM\r\nEND:VTODO\r\n"
+                                      "BEGIN:VTODO\r\nUID:done-2\r\nSUMMARY:Filed taxes\r\nCATEGORIES:Home\r\n"
+                                      "STATUS:COMPLETED\r\nCOMPLETED:20240301T100000Z\r\nEND:VTODO\r\n"
+                                      "BEGIN:VTODO\r\nUID:read-3\r\nSUMMARY:Read a book\r\nPRIORITY:9\r\n"
+                                      "END:VTODO\r\nEND:VCALENDAR\r\n");
+        return path;
+    }
+    QString previewCell(const ImportTasksDialog* dialog, int row, const QString& header) const
+    {
+        for (int c = 0; c < dialog->tvImportPreview->columnCount(); ++c) {
+            if (dialog->tvImportPreview->horizontalHeaderItem(c)->text() == header) {
+                const QTableWidgetItem* item = dialog->tvImportPreview->item(row, c);
+                return item ? item->text() : QString();
+            }
+        }
+        return "no column " + header;
+    }
+
+    // A calendar file: the preview shows the dates, repeat and priority of each row and what it would do;
+    // Import says what it did in the status bar and shows the tasks it brought, whatever the filter was;
+    // the same file again has nothing to add, and a changed row is an update.
+    void importShowsWhatItDoesAndWhatItDid()
+    {
+        // An earlier add filters the list by its category and leaves an undo step.
+        page()->cbNewCategory->setEditText("Work");
+        page()->edDescription->setText("Call the bank");
+        page()->addEntry(false);
+        QCOMPARE(page()->cbCategories->currentText(), "Work");
+
+        ImportTasksDialog* dialog = m_window->importTasksFrom(writeCalendar());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->lbImportSummary->text(), "3 to add");
+        QCOMPARE(previewCell(dialog, 0, "Due"), "2024-03-15 17:00");
+        QCOMPARE(previewCell(dialog, 0, "Remind"), "2024-03-15 16:30");
+        QCOMPARE(previewCell(dialog, 0, "Repeat"), "weekly");
+        QCOMPARE(previewCell(dialog, 0, "Priority"), "High");
+        QCOMPARE(previewCell(dialog, 2, "Priority"), "Low");
+        QCOMPARE(previewCell(dialog, 0, "Import"), "add");
+        QTest::mouseClick(dialog->bImport, Qt::LeftButton);
+
+        QCOMPARE(m_window->operationMessage(), "3 tasks imported, 0 updated, 0 skipped");
+        QCOMPARE(page()->cbCategories->currentText(), kAllCategories);
+        // The completed one is among them: the status filter lets it show.
+        QCOMPARE(page()->cbTaskStatus->currentText(), TaskStatusText(TaskStatus::Both));
+        for (int id : {2, 3, 4}) {
+            QVERIFY2(page()->filteredIds().contains(id), qPrintable(QString::number(id)));
+        }
+        const int selected = page()->TasksDbListView1->selectedLine()->key();
+        QVERIFY2(selected >= 2 && selected <= 4, qPrintable(QString::number(selected)));
+        // Ctrl+Z names the import, not another program.
+        page()->undo();
+        QCOMPARE(m_window->operationMessage(), "Nothing to undo: the tasks were imported");
+
+        dialog = m_window->importTasksFrom(writeCalendar());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->lbImportSummary->text(), "0 to add, 3 unchanged");
+        QCOMPARE(previewCell(dialog, 1, "Import"), "unchanged");
+        QVERIFY(!dialog->bImport->isEnabled());
+        QTest::mouseClick(dialog->bCancelImport, Qt::LeftButton);
+
+        dialog = m_window->importTasksFrom(writeCalendar("Pay the rent"));
+        QVERIFY(dialog);
+        QCOMPARE(dialog->lbImportSummary->text(), "0 to add, 1 to update, 2 unchanged");
+        QCOMPARE(previewCell(dialog, 0, "Import"), "update");
+        QTest::mouseClick(dialog->bImport, Qt::LeftButton);
+        QCOMPARE(m_window->operationMessage(), "0 tasks imported, 1 updated, 0 skipped, 2 unchanged");
+        QCOMPARE(page()->taskList().recordCount(), 4);
+        QCOMPARE(m_window->database().db().scalar("select description from tasks where id = 2").toString(),
+                 "Pay the rent");
+        QCOMPARE(page()->TasksDbListView1->selectedLine()->key(), 2);
+    }
+
+    // Rows the import cannot take are counted as skipped in what it says it did.
+    void importCountsSkippedRows()
+    {
+        ImportTasksDialog* dialog = m_window->importTasksFrom(writeCsv());
+        QVERIFY(dialog);
+        QTest::mouseClick(dialog->bImport, Qt::LeftButton);
+        QCOMPARE(m_window->operationMessage(), "2 tasks imported, 0 updated, 1 skipped");
     }
 
     void cancelWritesNothing()

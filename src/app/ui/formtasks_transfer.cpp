@@ -75,13 +75,12 @@ ImportTasksDialog* TFormTasks::importTasksFrom(const QString& path)
         delete dialog;
         return nullptr;
     }
-    connect(dialog, &ImportTasksDialog::imported, this, [this](const ImportResult& result) {
+    connect(dialog, &ImportTasksDialog::imported, this, [this, dialog](const ImportResult& result) {
         database().readHighestId();
-        m_tasksPage->reloadFromDatabase();
+        m_tasksPage->reloadFromDatabase(QStringLiteral("the tasks were imported"));
+        m_tasksPage->showImportedTasks(dialog->importedIds());
         writeTaskBackupSnapshot();
-        showSaveNote(result.updated > 0
-                         ? QStringLiteral("Imported %1, updated %2").arg(result.added).arg(result.updated)
-                         : QStringLiteral("Imported %1").arg(result.added));
+        showOperationMessage(ImportResultText(result, dialog->unchangedCount(), dialog->skippedCount()));
         if (!result.categoriesProblem.isEmpty()) {
             ShowError(QStringLiteral("Category was not added: ") + result.categoriesProblem);
         }

@@ -4,7 +4,9 @@
 #include "common/clock.h"
 #include "common/dates.h"
 #include "common/dialogservice.h"
+#include "tasks/datephrases.h"
 #include "tasks/sqldates.h"
+#include "tasks/taskextras.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -64,10 +66,11 @@ ImportTasksDialog::ImportTasksDialog(TaskDatabase& db, CategoryList& categories,
                                         CsvHeaderNames().join(u'\n'),
                                     this),
                          "lbCsvHeaders");
-    tvImportPreview = named(new QTableWidget(0, 5, this), "tvImportPreview");
-    tvImportPreview->setHorizontalHeaderLabels({QStringLiteral("Category"), QStringLiteral("Description"),
-                                                QStringLiteral("Entered"), QStringLiteral("Completed"),
-                                                QStringLiteral("Priority")});
+    const QStringList columns{QStringLiteral("Category"),  QStringLiteral("Description"), QStringLiteral("Entered"),
+                              QStringLiteral("Completed"), QStringLiteral("Due"),         QStringLiteral("Remind"),
+                              QStringLiteral("Repeat"),    QStringLiteral("Priority"),    QStringLiteral("Import")};
+    tvImportPreview = named(new QTableWidget(0, int(columns.size()), this), "tvImportPreview");
+    tvImportPreview->setHorizontalHeaderLabels(columns);
     tvImportPreview->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     tvImportPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
     edImportProblems = named(new QPlainTextEdit(this), "edImportProblems");
@@ -88,7 +91,7 @@ ImportTasksDialog::ImportTasksDialog(TaskDatabase& db, CategoryList& categories,
     layout->addWidget(tvImportPreview, 1);
     layout->addWidget(edImportProblems);
     layout->addLayout(buttons);
-    resize(720, 480);
+    resize(900, 480);
 
     connect(cbImportFormat, &QComboBox::currentIndexChanged, this, [this] { parse(); });
     connect(bImport, &QPushButton::clicked, this, &ImportTasksDialog::import);
@@ -140,14 +143,31 @@ void ImportTasksDialog::parse()
     RunWithProgress(this, QStringLiteral("Reading ") + QFileInfo(m_path).fileName() + QStringLiteral("..."),
                     [&] { plan = ParseImport(format, m_bytes, now); });
     m_plan = std::move(plan);
+    try {
+        m_preview = PreviewImport(m_db, m_plan);
+    } catch (const AppError&) {
+        // The table cannot be read: every row counts as new, and Import says what is wrong.
+        m_preview = ImportPreview();
+        m_preview.actions.fill(ImportAction::Add, m_plan.tasks.size());
+        m_preview.toAdd = int(m_plan.tasks.size());
+    }
     lbCsvHeaders->setVisible(format == TransferFormat::Csv);
     fillPreview();
 }
 
 void ImportTasksDialog::fillPreview()
 {
-    QString summary =
-        QStringLiteral("%1 tasks to import, %2 rows with errors").arg(m_plan.tasks.size()).arg(m_plan.problems.size());
+    QStringList counts{QStringLiteral("%1 to add").arg(m_preview.toAdd)};
+    if (m_preview.toUpdate > 0) {
+        counts << QStringLiteral("%1 to update").arg(m_preview.toUpdate);
+    }
+    if (m_preview.unchanged > 0) {
+        counts << QStringLiteral("%1 unchanged").arg(m_preview.unchanged);
+    }
+    if (!m_plan.problems.isEmpty()) {
+        counts << QStringLiteral("%1 rows with errors").arg(m_plan.problems.size());
+    }
+    QString summary = counts.join(QStringLiteral(", "));
     if (!m_plan.skippedKinds.isEmpty()) {
         summary += QStringLiteral(", ") + m_plan.skippedKinds.join(QStringLiteral(", "));
     }
@@ -161,11 +181,32 @@ void ImportTasksDialog::fillPreview()
     auto date = [](const QDateTime& t, const std::optional<double>& day) {
         return t.isValid() ? DateTimeText(t) : day ? DayNumberText(*day) : QString();
     };
+    auto when = [](const std::optional<double>& day, bool allDay) { return day ? WhenText(*day, allDay) : QString(); };
+    // The list position when the file has one, else the importance other programs give (H, M, L).
+    auto priority = [](const TaskRecord& t, const TaskExtras& extras) {
+        if (t.priority) {
+            return QString::number(*t.priority);
+        }
+        return extras.priority == u"H"   ? QStringLiteral("High")
+               : extras.priority == u"M" ? QStringLiteral("Medium")
+               : extras.priority == u"L" ? QStringLiteral("Low")
+                                         : QString();
+    };
     for (int r = 0; r < rows; ++r) {
         const TaskRecord& t = m_plan.tasks.at(r);
-        const QStringList cells{t.category, t.description, date(t.inputDate, t.inputDay),
+        const TaskExtras extras = r < m_plan.extras.size() ? m_plan.extras.at(r) : TaskExtras();
+        const ImportAction action = r < m_preview.actions.size() ? m_preview.actions.at(r) : ImportAction::Add;
+        const QStringList cells{t.category,
+                                t.description,
+                                date(t.inputDate, t.inputDay),
                                 date(t.completionDate, t.completionDay),
-                                t.priority ? QString::number(*t.priority) : QString()};
+                                when(extras.due, extras.dueAllDay),
+                                when(extras.remindAt, false),
+                                extras.repeat,
+                                priority(t, extras),
+                                action == ImportAction::Add      ? QStringLiteral("add")
+                                : action == ImportAction::Update ? QStringLiteral("update")
+                                                                 : QStringLiteral("unchanged")};
         for (int c = 0; c < cells.size(); ++c) {
             tvImportPreview->setItem(r, c, new QTableWidgetItem(cells.at(c)));
         }
@@ -173,19 +214,51 @@ void ImportTasksDialog::fillPreview()
     const QStringList problems = ImportReportLines(m_plan);
     edImportProblems->setPlainText(problems.join(u'\n'));
     edImportProblems->setVisible(!problems.isEmpty());
-    bImport->setEnabled(!m_plan.tasks.isEmpty());
+    // A file whose rows are all in the table as they stand has nothing to import.
+    bImport->setEnabled(m_preview.toAdd + m_preview.toUpdate > 0);
 }
 
 void ImportTasksDialog::import()
 {
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        const ImportResult result = ApplyImport(m_db, m_categories, m_plan);
+        // Looked at again: the table may have changed while the window was open.
+        m_preview = PreviewImport(m_db, m_plan);
+        const ImportPlan plan = WithoutUnchanged(m_plan, m_preview);
+        const int highestBefore = m_db.highestId();
+        const ImportResult result = ApplyImport(m_db, m_categories, plan);
         QApplication::restoreOverrideCursor();
+        m_unchanged = m_preview.unchanged;
+        m_importedIds.clear();
+        sqlite3* handle = m_db.db().handle();
+        for (qsizetype i = 0; i < plan.tasks.size(); ++i) {
+            const QString uid = i < plan.extras.size() ? plan.extras.at(i).uid : QString();
+            if (plan.keepIds) {
+                m_importedIds << plan.tasks.at(i).id;
+            } else if (const std::optional<int> id = uid.isEmpty() ? std::nullopt : FindTaskByUid(handle, uid)) {
+                m_importedIds << *id;
+            }
+        }
+        // Added rows without a uid took the ids after the highest one.
+        for (int id = highestBefore + 1; !plan.keepIds && id <= m_db.highestId(); ++id) {
+            if (!m_importedIds.contains(id)) {
+                m_importedIds << id;
+            }
+        }
         emit imported(result);
         accept();
     } catch (const AppError& e) {
         QApplication::restoreOverrideCursor();
         ShowError(e.message());
     }
+}
+
+QString ImportResultText(const ImportResult& result, int unchanged, int skipped)
+{
+    QString text =
+        QStringLiteral("%1 tasks imported, %2 updated, %3 skipped").arg(result.added).arg(result.updated).arg(skipped);
+    if (unchanged > 0) {
+        text += QStringLiteral(", %1 unchanged").arg(unchanged);
+    }
+    return text;
 }

@@ -16,9 +16,10 @@ class TaskDatabase;
 // notes about what was not kept as it stood, each kind with a line counting the rest.
 QStringList ImportReportLines(const ImportPlan& plan, qsizetype shownPerKind = 5);
 
-// "Import tasks": reads a file (the TSV export, CSV with a header row, or Taskwarrior's JSON export),
-// shows the first rows, the count and the rows it cannot take (a few, and how many), and on "Import" adds the tasks in
-// one transaction. Cancel writes nothing.
+// "Import tasks": reads a file (the TSV export, CSV with a header row, Taskwarrior's JSON export or an
+// iCalendar file), shows the first rows with their dates and what each would do (add, update, unchanged),
+// the counts and the rows it cannot take (a few, and how many), and on "Import" writes the rows that
+// change something in one transaction. Cancel writes nothing.
 class ImportTasksDialog : public QDialog
 {
     Q_OBJECT
@@ -29,6 +30,13 @@ public:
     // Reads the file and fills the preview; false (after a message) when it cannot be read.
     bool load();
     const ImportPlan& plan() const { return m_plan; }
+    // What Import would do to each row, against the table as it stands now.
+    const ImportPreview& preview() const { return m_preview; }
+    // After the import (while imported() is handled): the tasks it added or updated, the rows that were
+    // left as they were, and the rows skipped (those it could not read and those skipped on purpose).
+    const QList<int>& importedIds() const { return m_importedIds; }
+    int unchangedCount() const { return m_unchanged; }
+    int skippedCount() const { return int(m_plan.problems.size()) + m_plan.skipped; }
 
     QComboBox* cbImportFormat;
     QLabel* lbImportSummary;
@@ -52,4 +60,11 @@ private:
     QString m_path;
     QByteArray m_bytes;
     ImportPlan m_plan;
+    ImportPreview m_preview;
+    QList<int> m_importedIds;
+    int m_unchanged = 0;
 };
+
+// The status bar's line after an import: "9 tasks imported, 2 updated, 1 skipped" (and how many were
+// unchanged, when some were).
+QString ImportResultText(const ImportResult& result, int unchanged, int skipped);

@@ -1046,6 +1046,34 @@ void TasksPage::reloadFromDatabase(const QString& why)
     });
 }
 
+void TasksPage::showImportedTasks(const QList<int>& ids)
+{
+    emit showPageRequested();
+    emit searchBoxCleared();
+    SetTextSilently(edKeyword, QString());
+    SetTextSilently(cbCategories, kAllCategories);
+    const auto anyHidden = [this, &ids] {
+        return std::any_of(ids.begin(), ids.end(), [this](int id) { return m_list->rowOfId(id) < 0; });
+    };
+    filterControlChanged(true);
+    if (anyHidden() && TaskStatusFromText(cbTaskStatus->currentText()) != TaskStatus::Both) {
+        const QSignalBlocker blocker(cbTaskStatus);
+        cbTaskStatus->setCurrentIndex(cbTaskStatus->findText(TaskStatusText(TaskStatus::Both)));
+        filterControlChanged(true);
+    }
+    int first = -1;
+    for (const int id : ids) {
+        const int row = m_list->rowOfId(id);
+        if (row >= 0 && (first < 0 || row < first)) {
+            first = row;
+        }
+    }
+    if (first >= 0) {
+        selectRow(first);
+    }
+    TasksDbListView1->setFocus();
+}
+
 void TasksPage::reloadAfterSync(QList<TaskUndo::Step> steps)
 {
     reported([this, &steps] {

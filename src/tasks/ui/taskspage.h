@@ -150,6 +150,9 @@ public:
     // when Ctrl+Z then has nothing to undo.
     void reloadFromDatabase(const QString& why = QStringLiteral("the tasks were changed by another program "
                                                                 "(tasks-cli)"));
+    // After an import: the page shown with filters that show the tasks (category "All", no keyword, and
+    // "Both" when some of them are completed), the first of them in list order selected.
+    void showImportedTasks(const QList<int>& ids);
     // The same after a sync of this program changed the table: the undo history stays (its steps check the
     // rows before replaying) and takes the sync's steps; the scroll position and an open edit stay too.
     void reloadAfterSync(QList<TaskUndo::Step> steps);
