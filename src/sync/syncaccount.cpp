@@ -5,6 +5,10 @@
 #include "syncengine.h"
 #include "tasks/taskdatabase.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
 #include <QEventLoop>
 #include <QFile>
 #include <QScopeGuard>
@@ -42,6 +46,7 @@ QString jobProblem(const QKeychain::Job& job)
 }
 
 const QString kNoAnswer = QStringLiteral("the desktop's secret store did not answer");
+const QString kNoStore = QStringLiteral("no desktop secret store is running");
 
 // Starts a job (which deletes itself) and calls done once: with its result, or after the time-out.
 void startJob(QKeychain::Job* job, QObject* context, const std::function<void(QKeychain::Job*)>& done)
@@ -236,8 +241,44 @@ QString ReadPasswordFile(const QString& path, QString* warning)
     return password;
 }
 
+bool SecretStoreRunning(const QDBusConnection& bus)
+{
+    // The names of the stores QtKeychain speaks to: the Secret Service (GNOME Keyring, KeePassXC, KWallet
+    // 5.97 on) and KWallet's own.
+    static const QStringList names = {QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd6"),
+                                      QStringLiteral("org.kde.kwalletd5"), QStringLiteral("org.kde.kwalletd")};
+    if (!bus.isConnected() || !bus.interface()) {
+        return false;
+    }
+    const QDBusReply<QStringList> running = bus.interface()->registeredServiceNames();
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("ListActivatableNames"));
+    const QDBusReply<QStringList> startable = bus.call(call, QDBus::Block, 2000);
+    for (const QString& name : names) {
+        if ((running.isValid() && running.value().contains(name)) ||
+            (startable.isValid() && startable.value().contains(name))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+// QtKeychain settles once per process on the store it uses, at its first job: a job started while no
+// store runs would tie it to none for good. So no job starts before a store is on the bus, and each
+// read or write looks again (a store started after the program is used from then on).
+bool storeRunning()
+{
+    return SecretStoreRunning(QDBusConnection::sessionBus());
+}
+} // namespace
+
 SecretResult ReadSyncPassword(const QString& url, const QString& user)
 {
+    if (!storeRunning()) {
+        return {QString(), kNoStore};
+    }
     QKeychain::ReadPasswordJob job(kService);
     job.setInsecureFallback(false);
     job.setKey(secretKey(url, user));
@@ -251,6 +292,9 @@ SecretResult ReadSyncPassword(const QString& url, const QString& user)
 
 QString WriteSyncPassword(const QString& url, const QString& user, const QString& password)
 {
+    if (!storeRunning()) {
+        return kNoStore;
+    }
     QKeychain::WritePasswordJob job(kService);
     job.setInsecureFallback(false);
     job.setKey(secretKey(url, user));
@@ -261,6 +305,11 @@ QString WriteSyncPassword(const QString& url, const QString& user, const QString
 void ReadSyncPasswordLater(const QString& url, const QString& user, QObject* context,
                            const std::function<void(const SecretResult&)>& done)
 {
+    if (!storeRunning()) {
+        // Answered later all the same, as a job would be: callers set their state before the answer.
+        QTimer::singleShot(0, context, [done] { done({QString(), kNoStore}); });
+        return;
+    }
     auto* job = new QKeychain::ReadPasswordJob(kService);
     job->setInsecureFallback(false);
     job->setKey(secretKey(url, user));
@@ -277,6 +326,10 @@ void ReadSyncPasswordLater(const QString& url, const QString& user, QObject* con
 void WriteSyncPasswordLater(const QString& url, const QString& user, const QString& password, QObject* context,
                             const std::function<void(const QString& problem)>& done)
 {
+    if (!storeRunning()) {
+        QTimer::singleShot(0, context, [done] { done(kNoStore); });
+        return;
+    }
     auto* job = new QKeychain::WritePasswordJob(kService);
     job->setInsecureFallback(false);
     job->setKey(secretKey(url, user));

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QDBusConnection;
 class QObject;
 class TaskDatabase;
 struct SyncReport;
@@ -56,6 +57,9 @@ struct SecretResult
     // Empty when it worked; otherwise why not, in plain words.
     QString problem;
 };
+// A secret store runs on the bus, or the bus can start one. Without one, the calls below answer at once
+// with the reason, without asking QtKeychain.
+bool SecretStoreRunning(const QDBusConnection& bus);
 SecretResult ReadSyncPassword(const QString& url, const QString& user);
 QString WriteSyncPassword(const QString& url, const QString& user, const QString& password);
 

@@ -25,8 +25,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QStatusBar>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -118,6 +118,9 @@ class TestSyncWindow : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(!p->lblSyncMessage->text().contains(QStringLiteral("storing")), 15000);
         QVERIFY2(p->lblSyncMessage->text().startsWith(QStringLiteral("Saved")), qPrintable(p->lblSyncMessage->text()));
         QVERIFY(p->edSyncPassword->text().isEmpty());
+        // No secret store here: the password is kept for the session only, and the box says so.
+        QVERIFY2(p->edSyncPassword->placeholderText().contains(QStringLiteral("not stored")),
+                 qPrintable(p->edSyncPassword->placeholderText()));
     }
 
     // F5, and the sync's end.
@@ -173,6 +176,7 @@ private slots:
     // No account: nothing to sync, and the command says so by being off.
     void withoutAccountSyncIsOff()
     {
+        QCOMPARE(syncPage()->edSyncPassword->placeholderText(), QStringLiteral("no password stored"));
         QVERIFY(!m_window->findChild<QAction*>(QStringLiteral("ActionSyncNow"))->isEnabled());
         QVERIFY(!syncPage()->bSyncNow->isEnabled());
         syncPage()->edSyncUrl->setText(QStringLiteral("http://example.org/dav/"));
@@ -405,6 +409,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QTRY_COMPARE(statusLabel()->text(), shown);
         QCOMPARE(syncPage()->lblSyncLast->text(), QStringLiteral("Last sync: ") + shown);
+        // The session's password is gone with the restart and no store holds it.
+        QTRY_COMPARE(syncPage()->edSyncPassword->placeholderText(), QStringLiteral("no password stored"));
         QVERIFY(!scheduler()->running());
     }
 

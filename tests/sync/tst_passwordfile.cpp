@@ -1,15 +1,20 @@
 // The password file of the command-line sync: only a small regular file of text is read; a pipe, a
-// device or a folder is refused at once instead of hanging or reading garbage.
+// device or a folder is refused at once instead of hanging or reading garbage. And the secret store:
+// looked for on the bus at every read and write, so one started after the program is found.
 
 #include "common/apperror.h"
 #include "sync/syncaccount.h"
 
+#include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 class TestPasswordFile : public QObject
 {
@@ -117,7 +122,62 @@ private slots:
             QVERIFY2(e.message().contains(path), qPrintable(e.message()));
         }
     }
+
+    // No store on the bus: the answer says so at once, without tying QtKeychain to no store. A store that
+    // starts later is seen at the next look, and one that ends is no longer counted on.
+    void secretStoreLookedForEachTime()
+    {
+        if (!qEnvironmentVariableIsSet("RIZOZ_TEST_PRIVATE_BUS")) {
+            QSKIP("dbus-run-session is not installed: no private session bus for a fake secret store");
+        }
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        QVERIFY(bus.isConnected());
+        if (SecretStoreRunning(bus)) {
+            QSKIP("this machine's bus can start a secret store by itself");
+        }
+        QElapsedTimer asked;
+        asked.start();
+        const SecretResult none = ReadSyncPassword("https://example.org/dav/", "alice");
+        QCOMPARE(none.problem, QString("no desktop secret store is running"));
+        QCOMPARE(WriteSyncPassword("https://example.org/dav/", "alice", "pw"),
+                 QString("no desktop secret store is running"));
+        QVERIFY2(asked.elapsed() < 5000, "waited for a store that is not there");
+
+        for (const QString& name : {QStringLiteral("org.freedesktop.secrets"), QStringLiteral("org.kde.kwalletd5")}) {
+            QDBusConnection store = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fake-store");
+            QVERIFY(store.registerService(name));
+            QVERIFY2(SecretStoreRunning(bus), qPrintable(name));
+            QVERIFY(store.unregisterService(name));
+            QDBusConnection::disconnectFromBus("fake-store");
+            QVERIFY(!SecretStoreRunning(bus));
+        }
+    }
 };
 
-QTEST_GUILESS_MAIN(TestPasswordFile)
+int main(int argc, char** argv)
+{
+    // The secret store test needs a session bus of its own (never the desktop's): run again under
+    // dbus-run-session when it is there; otherwise stay off every bus.
+    if (!qEnvironmentVariableIsSet("RIZOZ_TEST_PRIVATE_BUS")) {
+        const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+        if (!runner.isEmpty()) {
+            qputenv("RIZOZ_TEST_PRIVATE_BUS", "1");
+            QList<QByteArray> args = {runner.toLocal8Bit(), "--"};
+            for (int i = 0; i < argc; ++i) {
+                args << argv[i];
+            }
+            std::vector<char*> raw;
+            for (QByteArray& a : args) {
+                raw.push_back(a.data());
+            }
+            raw.push_back(nullptr);
+            execv(raw.front(), raw.data());
+            qunsetenv("RIZOZ_TEST_PRIVATE_BUS");
+        }
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    }
+    QCoreApplication app(argc, argv);
+    TestPasswordFile test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_passwordfile.moc"

@@ -75,7 +75,7 @@ SyncPage::SyncPage(SyncScheduler& scheduler, QWidget* parent) : QWidget(parent),
     edSyncPassword = new QLineEdit(this);
     edSyncPassword->setObjectName(QStringLiteral("edSyncPassword"));
     edSyncPassword->setEchoMode(QLineEdit::Password);
-    edSyncPassword->setPlaceholderText(QStringLiteral("unchanged"));
+    edSyncPassword->setPlaceholderText(QStringLiteral("no password stored"));
     form->addRow(QStringLiteral("&Password:"), edSyncPassword);
 
     auto* lists = new QHBoxLayout;
@@ -159,6 +159,48 @@ void SyncPage::showSettings()
     cbSyncCollection->setEditText(s.collection);
     sbSyncInterval->setValue(s.intervalMinutes);
     updateButtons();
+    lookForPassword();
+}
+
+void SyncPage::setPasswordState(Password state)
+{
+    m_password = state;
+    switch (state) {
+    case Password::Stored:
+        edSyncPassword->setPlaceholderText(QStringLiteral("unchanged"));
+        break;
+    case Password::ThisSession:
+        edSyncPassword->setPlaceholderText(QStringLiteral("unchanged (not stored: kept until the program ends)"));
+        break;
+    case Password::Unknown:
+        edSyncPassword->setPlaceholderText(QString());
+        break;
+    case Password::None:
+        edSyncPassword->setPlaceholderText(QStringLiteral("no password stored"));
+        break;
+    }
+}
+
+void SyncPage::lookForPassword()
+{
+    const SyncSettings& s = m_scheduler.settings();
+    const QString account = s.user + u'@' + s.url;
+    if (!s.configured()) {
+        m_passwordAccount.clear();
+        setPasswordState(Password::None);
+        return;
+    }
+    if (account == m_passwordAccount && (m_password == Password::Stored || m_password == Password::ThisSession)) {
+        return;
+    }
+    m_passwordAccount = account;
+    setPasswordState(Password::Unknown);
+    ReadSyncPasswordLater(s.url, s.user, this, [this, account](const SecretResult& secret) {
+        if (account != m_passwordAccount || m_password != Password::Unknown) {
+            return; // another account by now, or a password was saved meanwhile
+        }
+        setPasswordState(secret.problem.isEmpty() && !secret.password.isEmpty() ? Password::Stored : Password::None);
+    });
 }
 
 void SyncPage::say(const QString& text)
@@ -207,12 +249,18 @@ void SyncPage::save()
     edSyncPassword->clear();
     if (password.isEmpty()) {
         say(QStringLiteral("Saved."));
+        lookForPassword();
         return;
     }
     m_scheduler.setPassword(password);
+    m_passwordAccount = s.user + u'@' + s.url;
+    setPasswordState(Password::ThisSession);
     say(QStringLiteral("Saved; storing the password in the desktop's secret store..."));
-    WriteSyncPasswordLater(s.url, s.user, password, this, [this](const QString& problem) {
+    WriteSyncPasswordLater(s.url, s.user, password, this, [this, account = m_passwordAccount](const QString& problem) {
         if (problem.isEmpty()) {
+            if (account == m_passwordAccount) {
+                setPasswordState(Password::Stored);
+            }
             say(QStringLiteral("Saved; the password is in the desktop's secret store."));
         } else {
             say(QStringLiteral("Saved, but the password was not stored: %1. It is used until the program ends; "

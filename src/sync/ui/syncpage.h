@@ -59,6 +59,21 @@ private:
     void say(const QString& text);
     void listWith(const SyncAccount& account);
     void updateButtons();
+    // The password box's placeholder says whether a password is kept for the account shown: "unchanged"
+    // when one is, "no password stored" when none is.
+    enum class Password
+    {
+        Unknown,
+        Stored,
+        ThisSession,
+        None
+    };
+    void setPasswordState(Password state);
+    // Asks the secret store whether it holds the shown account's password (not while one is known).
+    void lookForPassword();
+    Password m_password = Password::Unknown;
+    // The account (address and user) m_password is about.
+    QString m_passwordAccount;
 
     SyncScheduler& m_scheduler;
     QThread* m_lister = nullptr;
