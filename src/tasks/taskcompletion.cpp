@@ -1,6 +1,7 @@
 #include "taskcompletion.h"
 
 #include "common/apperror.h"
+#include "common/dates.h"
 #include "repeatrule.h"
 #include "sqldates.h"
 #include "sqlengine.h"
@@ -14,31 +15,66 @@ QString notCompleted(int id)
     return QStringLiteral("Task %1 was not marked completed: its next occurrence cannot be added. ").arg(id);
 }
 
-// The extras of the occurrence that follows a completed one, or nullopt when the task does not repeat.
-std::optional<TaskExtras> followingExtras(const TaskExtras& extras, const QDate& today)
+struct Following
 {
-    const std::optional<RepeatRule> rule = RepeatRule::Parse(extras.repeat);
-    if (!rule || rule->isNone()) {
-        return std::nullopt;
+    std::optional<TaskExtras> extras; // nullopt: no next occurrence
+    QString note;
+};
+
+// The extras of the occurrence that follows a completed one.
+Following followingExtras(int id, const TaskExtras& extras, const QDate& today)
+{
+    Following result;
+    if (extras.repeat.isEmpty()) {
+        return result;
     }
-    const QDate from = extras.due ? SplitDayNumber(*extras.due).date : today;
-    const QDate nextDate = NextOccurrence(*rule, from);
-    const double shift = static_cast<double>(from.daysTo(nextDate));
+    const DayNumberParts current = extras.due ? SplitDayNumber(*extras.due) : DayNumberParts{today, 0};
+    const bool allDay = !extras.due || extras.dueAllDay;
+    const RuleStep step =
+        StepRule(extras.repeat, current.date, QTime::fromMSecsSinceStartOfDay(current.msecsOfDay), allDay, today);
+    if (step.outcome == RuleStep::Outcome::Unreadable) {
+        result.note = QStringLiteral("Task %1 repeats by a custom rule this program cannot step; it was completed "
+                                     "without a next occurrence.")
+                          .arg(id);
+        return result;
+    }
+    if (step.outcome == RuleStep::Outcome::Ended) {
+        result.note = QStringLiteral("Task %1 was the last occurrence of its series.").arg(id);
+        return result;
+    }
     TaskExtras following;
-    if (extras.due) {
-        following.due = *extras.due + shift;
-        following.dueAllDay = extras.dueAllDay;
-    } else {
-        following.due = static_cast<double>(ZeroDate().date().daysTo(nextDate));
+    following.dueAllDay = allDay;
+    following.due = allDay ? static_cast<double>(ZeroDate().date().daysTo(step.day)) : ToDayNumber(step.next);
+    if (extras.remindAt && extras.due) {
+        following.remindAt = *extras.remindAt + (*following.due - *extras.due);
+    } else if (extras.remindAt) {
+        following.remindAt = *extras.remindAt + static_cast<double>(today.daysTo(step.day));
     }
-    if (extras.remindAt) {
-        following.remindAt = *extras.remindAt + shift;
-    }
-    following.repeat = RuleForNext(*rule, from).text();
+    following.repeat = step.rule;
     following.priority = extras.priority;
-    return following;
+    result.extras = following;
+    return result;
+}
+
+int freeId(TaskDatabase& db, int id)
+{
+    // Said here in words that fit a completion; adding the task would refuse the same id.
+    const int nextId =
+        std::max(db.highestId(), db.db().scalar(QStringLiteral("select max(id) from tasks")).toInt()) + 1;
+    if (nextId > TaskDatabase::kMaxTaskId) {
+        throw AppError(notCompleted(id) + QStringLiteral("The task table holds ids up to %1, and the highest one is "
+                                                         "taken. Nothing was changed; \"Renumber tasks\" on the "
+                                                         "maintenance page frees ids.")
+                                              .arg(TaskDatabase::kMaxTaskId));
+    }
+    return nextId;
 }
 } // namespace
+
+QString OccurrenceUid(const QString& seriesUid, const QDate& day)
+{
+    return seriesUid + u'-' + day.toString(QStringLiteral("yyyyMMdd"));
+}
 
 CompletedTask CompleteTask(TaskDatabase& db, int id, const QDateTime& when)
 {
@@ -54,28 +90,44 @@ CompletedTask CompleteTask(TaskDatabase& db, int id, const QDateTime& when)
     }
     const QString category = task.textValue(0);
     const QString description = task.textValue(1);
-    db.setField(id, QStringLiteral("completion_date"), when);
 
     sqlite3* h = db.db().handle();
     TaskExtras extras = LoadTaskExtras(h, id);
-    if (const std::optional<TaskExtras> following = followingExtras(extras, when.date())) {
-        if (const QString problem = TaskExtrasProblem(*following); !problem.isEmpty()) {
+    const Following following = followingExtras(id, extras, when.date());
+    result.note = following.note;
+    if (following.extras) {
+        if (const QString problem = TaskExtrasProblem(*following.extras); !problem.isEmpty()) {
             throw AppError(notCompleted(id) + problem);
         }
-        // Said here in words that fit a completion; adding the task would refuse the same id.
-        const int nextId =
-            std::max(db.highestId(), db.db().scalar(QStringLiteral("select max(id) from tasks")).toInt()) + 1;
-        if (nextId > TaskDatabase::kMaxTaskId) {
-            throw AppError(notCompleted(id) +
-                           QStringLiteral("The task table holds ids up to %1, and the highest one is taken. "
-                                          "Nothing was changed; \"Renumber tasks\" on the maintenance page "
-                                          "frees ids.")
-                               .arg(TaskDatabase::kMaxTaskId));
+    }
+    if (following.extras && !extras.uid.isEmpty()) {
+        // The series goes on under its id and uid; the occurrence done stays as a completed task.
+        TaskExtras done = extras;
+        done.repeat.clear();
+        done.remindDone = done.remindAt.has_value();
+        const QDate day = extras.due ? SplitDayNumber(*extras.due).date : when.date();
+        done.uid = OccurrenceUid(extras.uid, day);
+        if (!FindTaskByUid(h, done.uid)) {
+            freeId(db, id);
+            result.nextId = db.addTaskInTransaction(category, description, when, TaskExtras());
+            db.setField(result.nextId, QStringLiteral("completion_date"), when);
+            SaveTaskExtras(h, result.nextId, done, ReminderMove::AsGiven);
         }
-        result.nextId = db.addTaskInTransaction(category, description, when, *following);
-        // The rule moves to the next occurrence: the completed task no longer repeats.
-        extras.repeat.clear();
-        SaveTaskExtras(h, id, extras);
+        TaskExtras moved = *following.extras;
+        moved.uid = extras.uid;
+        moved.annotations = extras.annotations;
+        SaveTaskExtras(h, id, moved, ReminderMove::AsGiven);
+        result.openId = id;
+    } else {
+        db.setField(id, QStringLiteral("completion_date"), when);
+        if (following.extras) {
+            freeId(db, id);
+            result.nextId = db.addTaskInTransaction(category, description, when, *following.extras);
+            result.openId = result.nextId;
+            // The rule moves to the next occurrence: the completed task no longer repeats.
+            extras.repeat.clear();
+            SaveTaskExtras(h, id, extras, ReminderMove::AsGiven);
+        }
     }
     transaction.commit();
     result.completed = true;

@@ -8,6 +8,7 @@
 #include "sqlengine.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 
 namespace {
 const QString kColumns = QStringLiteral("due, due_all_day, remind_at, remind_done, repeat, uid, priority, annotations");
@@ -39,6 +40,44 @@ TaskExtras readExtras(const SqlStatement& s, int first)
     e.uid = s.textValue(first + 5);
     e.priority = s.textValue(first + 6);
     e.annotations = s.textValue(first + 7);
+    return e;
+}
+
+// A time the clock skips at a spring change (02:30 on its day in Europe/Berlin) read as the clock shows it
+// (03:30), so that every reader of the day number, the calendar file and the sync among them, finds a time
+// that exists.
+double resolvedTime(double day)
+{
+    const DayNumberParts parts = SplitDayNumber(day);
+    if (!parts.date.isValid()) {
+        return day;
+    }
+    const QTime time = QTime::fromMSecsSinceStartOfDay(parts.msecsOfDay);
+    const QDateTime resolved = ResolveWallClock(parts.date, time);
+    return resolved.isValid() && (resolved.date() != parts.date || resolved.time() != time) ? ToDayNumber(resolved)
+                                                                                            : day;
+}
+
+// The extras as they are stored: a rule typed in words as the RRULE it names (the due date gives the day a
+// monthly rule keeps to), times in a clock change's gap as the clock shows them, and a reminder that keeps its
+// distance to a due date that moved while the reminder was left as it was.
+TaskExtras storedForm(const TaskExtras& extras, const std::optional<TaskExtras>& before)
+{
+    TaskExtras e = extras;
+    if (e.due && !e.dueAllDay) {
+        e.due = resolvedTime(*e.due);
+    }
+    if (before && before->due && e.due && before->remindAt && e.remindAt == before->remindAt &&
+        *before->due != *e.due) {
+        e.remindAt = *e.remindAt + (*e.due - *before->due);
+        e.remindDone = false;
+    }
+    if (e.remindAt) {
+        e.remindAt = resolvedTime(*e.remindAt);
+    }
+    if (RepeatRule::Parse(e.repeat)) {
+        e.repeat = RecurrenceOf(e.repeat, e.due ? SplitDayNumber(*e.due).date : QDate());
+    }
     return e;
 }
 
@@ -129,7 +168,10 @@ QString TaskExtrasProblem(const TaskExtras& extras)
             .arg(kFirstWhenYear)
             .arg(kLastWhenYear);
     }
-    if (const std::optional<RepeatRule> rule = RepeatRule::Parse(extras.repeat); !rule) {
+    // Words of an older row, or an RRULE (kept as written when this program cannot read it).
+    static const QRegularExpression rrule(QStringLiteral("^[A-Za-z0-9-]+=[^\\r\\n]*$"));
+    if (!RepeatRule::Parse(extras.repeat) &&
+        (!IsStorableRule(extras.repeat) || !rrule.match(extras.repeat).hasMatch())) {
         return QStringLiteral("\"%1\" is not a repeat rule. ").arg(extras.repeat.left(40)) + RepeatRuleHelp();
     }
     if (!extras.priority.isEmpty() && extras.priority != u"H" && extras.priority != u"M" && extras.priority != u"L") {
@@ -138,8 +180,11 @@ QString TaskExtrasProblem(const TaskExtras& extras)
     return {};
 }
 
-void SaveTaskExtras(sqlite3* db, int id, const TaskExtras& extras)
+void SaveTaskExtras(sqlite3* db, int id, const TaskExtras& given, ReminderMove reminder)
 {
+    const TaskExtras extras = storedForm(given, reminder == ReminderMove::FollowsDue && HasTaskExtrasTable(db)
+                                                    ? std::optional<TaskExtras>(LoadTaskExtras(db, id))
+                                                    : std::nullopt);
     if (extras.IsEmpty()) {
         DeleteTaskExtras(db, id);
         return;

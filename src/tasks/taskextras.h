@@ -18,7 +18,8 @@ struct TaskExtras
     std::optional<double> remindAt;
     // The reminder was shown (or dismissed as missed): it never fires again until it is set anew.
     bool remindDone = false;
-    // Canonical rule text (RepeatRule); "" = no repetition.
+    // The rule as iCalendar RRULE text (repeatrule.h), as another program wrote it when it came from one;
+    // words in rows written before ("monthly"); "" = no repetition.
     QString repeat;
     // External id (Taskwarrior uuid, iCalendar UID); unique among tasks when set.
     QString uid;
@@ -46,10 +47,18 @@ bool HasTaskExtrasTable(sqlite3* db);
 // table the loads give empty extras.
 TaskExtras LoadTaskExtras(sqlite3* db, int id);
 std::unordered_map<int, TaskExtras> LoadAllTaskExtras(sqlite3* db);
-// Writes the row of the task, or deletes it when the extras are empty. Raises AppError with a message for
-// the user when a value cannot be stored (a date outside 1900-9999, an unknown repeat rule, a uid of
-// another task, no such task), SqlError when the database refuses.
-void SaveTaskExtras(sqlite3* db, int id, const TaskExtras& extras);
+// Writes the row of the task, or deletes it when the extras are empty. A rule in words is stored as the
+// RRULE it names, a due time or reminder the clock skips (a spring change) as the clock shows it, and when
+// the due date moves while the reminder is left as it was, the reminder moves with it (unless told to stay:
+// the sync takes a server's fields as they are). Raises AppError with a message for the user when a value
+// cannot be stored (a date outside 1900-9999, text that is no repeat rule, a uid of another task, no such
+// task), SqlError when the database refuses.
+enum class ReminderMove
+{
+    FollowsDue,
+    AsGiven
+};
+void SaveTaskExtras(sqlite3* db, int id, const TaskExtras& extras, ReminderMove reminder = ReminderMove::FollowsDue);
 void DeleteTaskExtras(sqlite3* db, int id);
 // The task with this external id.
 std::optional<int> FindTaskByUid(sqlite3* db, const QString& uid);

@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <ctime>
+
 class TestTaskExtras : public QObject
 {
     Q_OBJECT
@@ -19,7 +21,7 @@ private:
         e.dueAllDay = false;
         e.remindAt = ToDayNumber(QDateTime(QDate(2027, 1, 15), QTime(9, 0)));
         e.remindDone = true;
-        e.repeat = "monthly on day 31";
+        e.repeat = "FREQ=MONTHLY;BYMONTHDAY=-1";
         e.uid = "2b7c1e0a-0000-4000-8000-000000000001";
         e.priority = "H";
         e.annotations = QString(600, u'x') + " / the whole note";
@@ -111,6 +113,84 @@ private slots:
         QVERIFY(!TaskExtrasProblem(e).isEmpty());
         QVERIFY_THROWS_EXCEPTION(AppError, SaveTaskExtras(db.db().handle(), 1, e));
         QCOMPARE(db.db().scalar("select count(*) from task_extras").toInt(), 0);
+    }
+
+    // What a write stores of what it was given, and what an older row holding words reads as.
+    void storedForm_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QDate>("due");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("words") << "every 2 weeks" << QDate(2027, 1, 15) << "FREQ=WEEKLY;INTERVAL=2";
+        QTest::newRow("monthly from the 31st") << "monthly" << QDate(2027, 1, 31) << "FREQ=MONTHLY;BYMONTHDAY=-1";
+        QTest::newRow("older anchored words")
+            << "monthly on day 31" << QDate(2027, 2, 28) << "FREQ=MONTHLY;BYMONTHDAY=-1";
+        QTest::newRow("yearly from a leap day")
+            << "yearly" << QDate(2028, 2, 29) << "FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1";
+        QTest::newRow("another program's rule")
+            << "FREQ=WEEKLY;BYDAY=MO,WE;WKST=SU" << QDate(2027, 1, 15) << "FREQ=WEEKLY;BYDAY=MO,WE;WKST=SU";
+        QTest::newRow("a rule read nowhere, kept byte for byte")
+            << "FREQ=LUNAR;X-PHASE=full moon;ÿ" << QDate(2027, 1, 15) << "FREQ=LUNAR;X-PHASE=full moon;ÿ";
+    }
+    void storedForm()
+    {
+        QFETCH(QString, given);
+        QFETCH(QDate, due);
+        QFETCH(QString, stored);
+        TaskDatabase db(oldDatabase({"insert into tasks (id) values (1), (2);"}));
+        sqlite3* h = db.db().handle();
+        TaskExtras e;
+        e.due = ToDayNumber(QDateTime(due, QTime(0, 0)));
+        e.repeat = given;
+        SaveTaskExtras(h, 1, e);
+        QCOMPARE(LoadTaskExtras(h, 1).repeat, stored);
+        // A row written before rules were stored as RRULE text reads as it is, until it is written.
+        db.db().execute("insert into task_extras (task_id, repeat) values (2, ?)", {given});
+        QCOMPARE(LoadTaskExtras(h, 2).repeat, given);
+    }
+
+    // A due time the clock skips is stored as the clock shows it, in every zone the same way; a reminder
+    // left as it was moves with its due date, unless the writer takes the fields as they are (the sync).
+    void timesAsTheClockShowsThem()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        auto restore = qScopeGuard([&] {
+            qputenv("TZ", zone);
+            tzset();
+        });
+        TaskDatabase db(oldDatabase({"insert into tasks (id) values (1), (2);"}));
+        sqlite3* h = db.db().handle();
+        TaskExtras e;
+        e.dueAllDay = false;
+        e.due = ToDayNumber(QDateTime(QDate(2027, 3, 27), QTime(2, 30)));
+        e.due = *e.due + 1; // 2027-03-28 02:30, a time that day has not
+        e.remindAt = *e.due - 1.0 / 24;
+        SaveTaskExtras(h, 1, e);
+        const TaskExtras stored = LoadTaskExtras(h, 1);
+        QCOMPARE(FromDayNumber(*stored.due), QDateTime(QDate(2027, 3, 28), QTime(3, 30)));
+        QCOMPARE(FromDayNumber(*stored.remindAt), QDateTime(QDate(2027, 3, 28), QTime(1, 30)));
+
+        // The due date moves three days: so does the reminder, which fires anew.
+        TaskExtras moved = stored;
+        moved.remindDone = true;
+        SaveTaskExtras(h, 1, moved);
+        moved.due = *stored.due + 3;
+        SaveTaskExtras(h, 1, moved);
+        QCOMPARE(FromDayNumber(*LoadTaskExtras(h, 1).remindAt), QDateTime(QDate(2027, 3, 31), QTime(1, 30)));
+        QVERIFY(!LoadTaskExtras(h, 1).remindDone);
+        // A reminder set anew with the due date is taken as given.
+        TaskExtras both = LoadTaskExtras(h, 1);
+        both.due = *both.due + 1;
+        both.remindAt = *both.due - 2;
+        SaveTaskExtras(h, 1, both);
+        QCOMPARE(LoadTaskExtras(h, 1).remindAt, both.remindAt);
+        // The sync's writes keep the reminder where the server has it.
+        TaskExtras server = LoadTaskExtras(h, 1);
+        server.due = *server.due + 7;
+        SaveTaskExtras(h, 1, server, ReminderMove::AsGiven);
+        QCOMPARE(LoadTaskExtras(h, 1).remindAt, both.remindAt);
     }
 
     // An older database opens with its table "tasks" untouched and gains the side table; rows of tasks

@@ -2,6 +2,7 @@
 // delete, complete, undo and redo, and a repeating task is followed by exactly one next occurrence.
 #include "common/dates.h"
 #include "operationsfixture.h"
+#include "tasks/taskcompletion.h"
 #include "tasks/taskextras.h"
 
 #include <QTest>
@@ -131,45 +132,151 @@ private slots:
         QCOMPARE(w.list.differenceFromReload(), QString());
     }
 
-    // Completing moves the rule to one new task at the next date, reminder shifted with it; completing
-    // the new ones walks Jan 31 -> Feb 29 -> Mar 31 -> Apr 30.
+    // Completing moves the task on to the next date, reminder shifted with it; completing again walks
+    // Jan 31 -> Feb 29 -> Mar 31 -> Apr 30. A task known only here is completed and followed by a new
+    // task; one with an external id moves on under its id and uid, and the occurrence done becomes a
+    // completed task of its own whose uid is made from the series' uid and its day.
+    void completeAddsTheNextOccurrence_data()
+    {
+        QTest::addColumn<bool>("withUid");
+        QTest::newRow("known only here") << false;
+        QTest::newRow("with an external id") << true;
+    }
     void completeAddsTheNextOccurrence()
     {
+        QFETCH(bool, withUid);
         UndoWorld w(*m_env);
         fill(w);
+        sqlite3* h = w.db.db().handle();
+        if (!withUid) {
+            TaskExtras e = LoadTaskExtras(h, 2);
+            e.uid.clear();
+            SaveTaskExtras(h, 2, e);
+        }
+        const QDateTime now = m_clock->now();
+        m_clock->set(QDateTime(QDate(2024, 1, 30), QTime(12, 0)));
         const double firstRemindOffset = day(2024, 1, 31) - day(2024, 1, 30, 18);
         int current = 2;
+        QDate currentDay(2024, 1, 31);
         const QList<QDate> expected = {QDate(2024, 2, 29), QDate(2024, 3, 31), QDate(2024, 4, 30)};
         for (const QDate& date : expected) {
             const int tasksBefore = w.db.db().scalar("select count(*) from tasks").toInt();
-            const int next = w.ops.completeWithRepeat(current);
-            QVERIFY(next > current);
+            const int added = w.ops.completeWithRepeat(current);
+            QVERIFY(added > current);
             QCOMPARE(w.db.db().scalar("select count(*) from tasks").toInt(), tasksBefore + 1);
-            QVERIFY(w.field(current, "completion_date").isValid());
-            QCOMPARE(w.field(next, "category").toString(), QString("work"));
-            QCOMPARE(w.field(next, "description").toString(), QString("task 2"));
-            QVERIFY(!w.field(next, "completion_date").isValid());
+            const int done = withUid ? added : current;
+            const int open = withUid ? current : added;
+            QVERIFY(w.field(done, "completion_date").isValid());
+            QVERIFY(!w.field(open, "completion_date").isValid());
+            for (const int id : {done, open}) {
+                QCOMPARE(w.field(id, "category").toString(), QString("work"));
+                QCOMPARE(w.field(id, "description").toString(), QString("task 2"));
+            }
 
-            const TaskExtras done = LoadTaskExtras(w.db.db().handle(), current);
-            const TaskExtras following = LoadTaskExtras(w.db.db().handle(), next);
-            QCOMPARE(done.repeat, QString());
-            QVERIFY(done.due); // the completed task keeps its own date
+            const TaskExtras completed = LoadTaskExtras(h, done);
+            const TaskExtras following = LoadTaskExtras(h, open);
+            QCOMPARE(completed.repeat, QString());
+            QCOMPARE(FromDayNumber(*completed.due).date(), currentDay); // the completed task keeps its own date
             QCOMPARE(FromDayNumber(*following.due).date(), date);
             QCOMPARE(*following.due - *following.remindAt, firstRemindOffset);
             QVERIFY(!following.remindDone);
-            QVERIFY(following.uid.isEmpty()); // the external id stays with the task it names
             QCOMPARE(following.priority, QString("M"));
-            current = next;
+            QVERIFY(!following.repeat.isEmpty());
+            if (withUid) {
+                QCOMPARE(following.uid, QString("uid-of-the-first"));
+                QCOMPARE(completed.uid, OccurrenceUid("uid-of-the-first", currentDay));
+                QCOMPARE(completed.uid, QString("uid-of-the-first-") + currentDay.toString("yyyyMMdd"));
+            } else {
+                QVERIFY(following.uid.isEmpty());
+            }
+            current = open;
+            currentDay = date;
+            m_clock->set(QDateTime(date.addDays(-1), QTime(12, 0)));
         }
+        m_clock->set(now);
         // Completing a completed occurrence again (another program did it first) changes nothing: no
         // task added, the completion time kept, no undo step.
+        const int completedOne = withUid ? w.db.db().scalar("select max(id) from tasks").toInt() : 2;
         const QStringList rows = storedRows(w);
         const int steps = w.undo.undoCount();
         m_clock->advanceMs(3600 * 1000);
-        QCOMPARE(w.ops.completeWithRepeat(2), 0);
+        QCOMPARE(w.ops.completeWithRepeat(completedOne), 0);
         QCOMPARE(storedRows(w), rows);
         QCOMPARE(w.undo.undoCount(), steps);
         m_clock->advanceMs(-3600 * 1000);
+        // Undo takes the steps back: the task is due on Jan 31 again, open, and the added ones are gone.
+        while (w.undo.canUndo()) {
+            QVERIFY(w.undo.undo().done);
+        }
+        QCOMPARE(FromDayNumber(*LoadTaskExtras(h, 2).due).date(), QDate(2024, 1, 31));
+        QVERIFY(!w.field(2, "completion_date").isValid());
+        QCOMPARE(w.db.db().scalar("select count(*) from tasks").toInt(), 4);
+    }
+
+    // Rule x due date x today: where the next occurrence lands, or "-" with the reason said when the
+    // series has none. A task completed late goes to the first occurrence after today, never one that is
+    // overdue already, and its reminder keeps its distance.
+    void nextOccurrence_data()
+    {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QDateTime>("due");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("next");    // "yyyy-MM-dd hh:mm", or "-"
+        QTest::addColumn<QString>("carried"); // the rule the next occurrence has
+        const QDate today(2024, 3, 15);       // a Friday
+        QTest::newRow("late weekly skips the missed ones")
+            << "FREQ=WEEKLY" << QDateTime(QDate(2024, 2, 5), QTime(9, 0)) << today << "2024-03-18 09:00"
+            << "FREQ=WEEKLY";
+        QTest::newRow("mon,wed from a monday")
+            << "FREQ=WEEKLY;BYDAY=MO,WE" << QDateTime(QDate(2024, 3, 18), QTime(18, 0)) << today << "2024-03-20 18:00"
+            << "FREQ=WEEKLY;BYDAY=MO,WE";
+        QTest::newRow("count counts the missed ones")
+            << "FREQ=DAILY;COUNT=10" << QDateTime(QDate(2024, 3, 12), QTime(7, 0)) << today << "2024-03-16 07:00"
+            << "FREQ=DAILY;COUNT=6";
+        QTest::newRow("last of the count")
+            << "FREQ=DAILY;COUNT=1" << QDateTime(QDate(2024, 3, 20), QTime(7, 0)) << today << "-"
+            << "";
+        QTest::newRow("until passed") << "FREQ=WEEKLY;UNTIL=20240310" << QDateTime(QDate(2024, 3, 4), QTime(7, 0))
+                                      << today << "-"
+                                      << "";
+        QTest::newRow("custom rule") << "FREQ=FORTNIGHTLY;X-A=1" << QDateTime(QDate(2024, 3, 20), QTime(7, 0)) << today
+                                     << "-"
+                                     << "";
+        QTest::newRow("words of an older row")
+            << "every 2 weeks" << QDateTime(QDate(2024, 3, 20), QTime(7, 0)) << today << "2024-04-03 07:00"
+            << "FREQ=WEEKLY;INTERVAL=2";
+    }
+    void nextOccurrence()
+    {
+        QFETCH(QString, rule);
+        QFETCH(QDateTime, due);
+        QFETCH(QDate, today);
+        QFETCH(QString, next);
+        QFETCH(QString, carried);
+        UndoWorld w(*m_env);
+        fill(w);
+        sqlite3* h = w.db.db().handle();
+        // Written as an older version or another program left it: the rule text as it stands.
+        w.db.db().execute("update task_extras set due = ?, due_all_day = 0, remind_at = ?, repeat = ?, uid = null "
+                          "where task_id = 2",
+                          {ToDayNumber(due), ToDayNumber(due.addSecs(-3600)), rule});
+        const CompletedTask result = CompleteTask(w.db, 2, QDateTime(today, QTime(12, 0)));
+        QVERIFY(result.completed);
+        QVERIFY(w.field(2, "completion_date").isValid());
+        if (next == u"-") {
+            QCOMPARE(result.nextId, 0);
+            QCOMPARE(result.openId, 0);
+            QVERIFY(!result.note.isEmpty());
+            QCOMPARE(w.db.db().scalar("select count(*) from tasks").toInt(), 4);
+            return;
+        }
+        QVERIFY(result.note.isEmpty());
+        QCOMPARE(result.openId, result.nextId);
+        const TaskExtras following = LoadTaskExtras(h, result.openId);
+        QCOMPARE(FromDayNumber(*following.due).toString("yyyy-MM-dd hh:mm"), next);
+        QCOMPARE(FromDayNumber(*following.remindAt), FromDayNumber(*following.due).addSecs(-3600));
+        QCOMPARE(following.repeat, carried);
+        QVERIFY(LoadTaskExtras(h, 2).repeat.isEmpty());
     }
 
     // Without a due date the next occurrence is counted from today.
