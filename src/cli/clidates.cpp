@@ -67,11 +67,13 @@ bool ApplyDateOptions(const Arguments& args, TaskExtras& extras, const QDateTime
     if (args.values.contains(repeatOption)) {
         given = true;
         const QString value = args.value(repeatOption);
-        const std::optional<RepeatRule> rule = RepeatRule::Parse(clears(value) ? QString() : value);
+        // Words, day lists ("every mon,wed", "last fri monthly") or an RRULE, stored as RRULE text.
+        const std::optional<QString> rule = RecurrenceOfInput(clears(value) ? QString() : value,
+                                                              extras.due ? SplitDayNumber(*extras.due).date : QDate());
         if (!rule) {
             throw UserError{QStringLiteral("--repeat: \"%1\" is not a repeat rule. ").arg(value) + RepeatRuleHelp()};
         }
-        extras.repeat = rule->text();
+        extras.repeat = *rule;
     }
     if (const QString problem = TaskExtrasProblem(extras); given && !problem.isEmpty()) {
         throw UserError{problem};

@@ -90,8 +90,49 @@ private slots:
         QCOMPARE(run.status, 0);
         QVERIFY2(run.out.contains("Added task 1 to >>general, due 2027-01-22 17:00"), qPrintable(run.out));
         QCOMPARE(cli({"add", "--due", "+3d", "Water", "plants"}).status, 0);
-        QCOMPARE(listed(), (QStringList{"Water plants|2027-01-18||", "Pay rent|2027-01-22 17:00|2027-01-22 09:00|every "
-                                                                     "2 weeks"}));
+        // The rule is listed as the iCalendar text it is stored as.
+        QCOMPARE(listed(), (QStringList{"Water plants|2027-01-18||",
+                                        "Pay rent|2027-01-22 17:00|2027-01-22 09:00|FREQ=WEEKLY;INTERVAL=2"}));
+    }
+
+    // The rule forms --repeat reads, listed as the RRULE text they are stored as.
+    void repeatForms_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("day list") << "every mon,wed"
+                                  << "FREQ=WEEKLY;BYDAY=MO,WE";
+        QTest::newRow("last friday") << "last fri monthly"
+                                     << "FREQ=MONTHLY;BYDAY=-1FR";
+        QTest::newRow("raw rule") << "RRULE:FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1;COUNT=12"
+                                  << "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1;COUNT=12";
+        QTest::newRow("monthly from the 31st") << "monthly"
+                                               << "FREQ=MONTHLY;BYMONTHDAY=-1";
+    }
+    void repeatForms()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        m_data = m_env->resetDataFolder();
+        const CliRun run = cli({"add", "--due", "2027-01-31", "--repeat", typed, "Gym"});
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QCOMPARE(listed(), QStringList{"Gym|2027-01-31||" + stored});
+        QCOMPARE(cli({"edit", "1", "--repeat", typed}).status, 0);
+        QCOMPARE(listed(), QStringList{"Gym|2027-01-31||" + stored});
+    }
+
+    // A series that ends is completed without a next occurrence, and done says so.
+    void doneEndsTheSeries()
+    {
+        m_data = m_env->resetDataFolder();
+        QCOMPARE(cli({"add", "--due", "2027-01-20", "--repeat", "RRULE:FREQ=WEEKLY;COUNT=2", "Course"}).status, 0);
+        CliRun run = cli({"done", "1"});
+        QVERIFY2(run.out.contains("next occurrence: task 2, due 2027-01-27"), qPrintable(run.out));
+        run = cli({"done", "2"});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QString("Completed task 2\n"));
+        QVERIFY2(run.err.contains("last occurrence"), qPrintable(run.err));
+        QCOMPARE(listed().size(), 2);
     }
 
     void refusedValues_data()
@@ -123,9 +164,9 @@ private slots:
     {
         m_data = m_env->resetDataFolder();
         QCOMPARE(cli({"add", "--due", "2027-02-01", "--remind", "2027-02-01 8:00", "Report"}).status, 0);
-        // Dates alone keep the description.
+        // Dates alone keep the description; the reminder keeps its distance to the due date that moved.
         QCOMPARE(cli({"edit", "1", "--due", "2027-02-03 12:00", "--repeat", "monthly"}).status, 0);
-        QCOMPARE(listed(), QStringList{"Report|2027-02-03 12:00|2027-02-01 08:00|monthly"});
+        QCOMPARE(listed(), QStringList{"Report|2027-02-03 12:00|2027-02-03 20:00|FREQ=MONTHLY"});
         QCOMPARE(cli({"edit", "1", "--remind", "none", "--repeat", "none"}).status, 0);
         QCOMPARE(listed(), QStringList{"Report|2027-02-03 12:00||"});
         QCOMPARE(cli({"edit", "1", "Final", "report", "--due", "none"}).status, 0);
@@ -155,7 +196,7 @@ private slots:
                  qPrintable(run.out + run.err));
         const QStringList walked{"Pay rent|2027-01-31 17:00|2027-01-31 09:00|",
                                  "Pay rent|2027-02-28 17:00|2027-02-28 09:00|",
-                                 "Pay rent|2027-03-31 17:00|2027-03-31 09:00|monthly"};
+                                 "Pay rent|2027-03-31 17:00|2027-03-31 09:00|FREQ=MONTHLY;BYMONTHDAY=-1"};
         QStringList rows = listed();
         rows.sort();
         QCOMPARE(rows, walked);
@@ -292,7 +333,7 @@ private slots:
         const CliRun second = cli({"import", m_data + "tw.json"});
         QVERIFY2(second.out.contains("Imported 0 tasks, updated 1"), qPrintable(second.out));
         QCOMPARE(listed().size(), 1);
-        QVERIFY(listed().first().endsWith(u"|weekly"));
+        QVERIFY(listed().first().endsWith(u"|FREQ=WEEKLY"));
     }
 };
 

@@ -84,7 +84,7 @@ private slots:
         // Due at 18:00, the wait date as the reminder.
         QVERIFY2(rows.at(1).contains(u"|Call mum|2024-01-02T10:16:00||2024-01-20 18:00|2024-01-19 09:00|||"),
                  qPrintable(rows.at(1)));
-        QVERIFY2(rows.at(4).contains(u"|2024-01-17 08:00||weekly|"), qPrintable(rows.at(4)));
+        QVERIFY2(rows.at(4).contains(u"|2024-01-17 08:00||FREQ=WEEKLY|"), qPrintable(rows.at(4)));
 
         // Changes made here: the list order and a reminder already shown.
         const int callMum = ReadAllTasks(db).at(1).id;
