@@ -15,6 +15,7 @@
 #include "listview/ui/tdblistview.h"
 #include "tasks/categoryoperations.h"
 #include "tasks/reminders.h"
+#include "tasks/repeatrule.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskextras.h"
 #include "tasks/tasksnapshotwriter.h"
@@ -466,6 +467,23 @@ void BM_FilterStatus(benchmark::State& state)
     World::settle();
 }
 BENCHMARK(BM_FilterStatus)->Unit(benchmark::kMillisecond);
+
+// Stepping a repeat rule to its next occurrence, as completing a repeating task does: the rule read by
+// the calendar library and walked from the current occurrence. Goal: at most 0.05 ms a step.
+void BM_StepRule(benchmark::State& state)
+{
+    static const QStringList rules = {"FREQ=WEEKLY;BYDAY=MO,WE", "FREQ=MONTHLY;BYDAY=-1FR",
+                                      "FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1;COUNT=100", "monthly"};
+    const QString rule = rules.at(state.range(0));
+    state.SetLabel(rule.toStdString());
+    QDate day(2027, 1, 29);
+    for (auto _ : state) {
+        const RuleStep step = StepRule(rule, day, QTime(18, 0), false);
+        benchmark::DoNotOptimize(step.day);
+        day = step.day.isValid() && step.day.year() < 2900 ? step.day : QDate(2027, 1, 29);
+    }
+}
+BENCHMARK(BM_StepRule)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 void BM_RecountAndRefillDropDowns(benchmark::State& state)
 {
