@@ -59,7 +59,8 @@ void DraftPadFile::save(const QString& text) const
         throw AppError(QStringLiteral("Another program changed the file and its version could not be kept aside. "
                                       "Your text stays in the draft pad; it is saved with the next change."));
     }
-    const QByteArray bytes = EncodeEditorText(text);
+    // A file another program made (LF, no byte order mark) keeps its shape.
+    const QByteArray bytes = EncodeEditorText(text, ShapeOfFile(m_path));
     WriteBytesToNewFile(m_path, bytes, AtLink::Replace);
     if (onSynced) {
         onSynced(&bytes);

@@ -13,29 +13,86 @@
 #include <cerrno>
 #include <sys/stat.h>
 
-QByteArray EncodeEditorText(const QString& text)
+QByteArray EncodeEditorText(const QString& text, const TextShape& shape)
 {
     qsizetype length = text.size();
     // The editor's last line is not written when it is empty: drop the final line break.
     if (length > 0 && text.at(length - 1) == u'\n') {
         --length;
     }
-    QByteArray bytes("\xEF\xBB\xBF");
+    QByteArray bytes;
+    if (shape.byteOrderMark) {
+        bytes.append("\xEF\xBB\xBF");
+    }
     if (text.isEmpty()) {
         return bytes;
     }
+    const QByteArray lineEnd = shape.crlf ? QByteArray("\r\n", 2) : QByteArray("\n", 1);
     const QByteArray utf8 = QStringView(text).first(length).toUtf8();
     const qsizetype breaks = utf8.count('\n');
     bytes.reserve(3 + utf8.size() + breaks + 2);
     qsizetype start = 0;
     for (qsizetype i = utf8.indexOf('\n'); i >= 0; i = utf8.indexOf('\n', start)) {
         bytes.append(utf8.constData() + start, i - start);
-        bytes.append("\r\n", 2);
+        bytes.append(lineEnd);
         start = i + 1;
     }
     bytes.append(utf8.constData() + start, utf8.size() - start);
-    bytes.append("\r\n", 2);
+    if (shape.finalBreak) {
+        bytes.append(lineEnd);
+    }
     return bytes;
+}
+
+namespace {
+TextShape shapeOf(const QByteArray& head, bool lastIsBreak, bool wholeFile)
+{
+    TextShape shape;
+    if (head.isEmpty()) {
+        return shape;
+    }
+    shape.byteOrderMark = head.startsWith("\xEF\xBB\xBF");
+    const qsizetype firstBreak = head.indexOf('\n');
+    if (firstBreak >= 0) {
+        shape.crlf = firstBreak > 0 && head.at(firstBreak - 1) == '\r';
+    } else if (wholeFile) {
+        shape.crlf = shape.byteOrderMark;
+    }
+    shape.finalBreak = lastIsBreak;
+    // Only the mark: the program's own empty text.
+    if (shape.byteOrderMark && head.size() == 3 && wholeFile) {
+        shape.finalBreak = true;
+    }
+    return shape;
+}
+} // namespace
+
+TextShape ShapeOfText(const QByteArray& bytes)
+{
+    return shapeOf(bytes, bytes.endsWith('\n'), true);
+}
+
+TextShape ShapeOfFile(const QString& path)
+{
+    constexpr qint64 kHead = 64 * 1024;
+    if (EntryKindOf(path) != EntryKind::Regular) {
+        return {};
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        return {};
+    }
+    const QByteArray head = file.read(kHead);
+    const qint64 size = file.size();
+    if (head.isEmpty() || size <= 0) {
+        return {};
+    }
+    bool lastIsBreak = head.endsWith('\n');
+    if (size > head.size()) {
+        char last = 0;
+        lastIsBreak = file.seek(size - 1) && file.getChar(&last) && last == '\n';
+    }
+    return shapeOf(head, lastIsBreak, size <= head.size());
 }
 
 QString DecodeEditorText(const QByteArray& bytes)

@@ -6,9 +6,27 @@
 
 // File routines of the notes and the draft pad.
 
-// The bytes of an editor's text as the program's text files hold it: byte order mark, every line
-// followed by CR LF, a last empty line left out. The same bytes SaveLines writes for text.split('\n').
-QByteArray EncodeEditorText(const QString& text);
+// How a text file is written: the program's own files have a byte order mark and CR LF after every
+// line; a file another program made keeps its own (LF, no mark, no line break after the last line).
+struct TextShape
+{
+    bool byteOrderMark = true;
+    bool crlf = true;
+    // The last line is followed by a line break.
+    bool finalBreak = true;
+    bool operator==(const TextShape&) const = default;
+};
+// The shape of a file's bytes; the program's own for an empty file (it has none yet). A file without
+// any line break has CR LF when it has the mark, LF when not.
+TextShape ShapeOfText(const QByteArray& bytes);
+// The shape of the regular file at path (its start and its last byte are read); the program's own when
+// there is none, it is empty or cannot be read. A link is not followed.
+TextShape ShapeOfFile(const QString& path);
+
+// The bytes of an editor's text as a text file of that shape holds it: by default the program's own
+// (byte order mark, every line followed by CR LF, a last empty line left out; the same bytes SaveLines
+// writes for text.split('\n')).
+QByteArray EncodeEditorText(const QString& text, const TextShape& shape = {});
 // A file's text as an editor shows it: its lines joined with '\n'.
 QString DecodeEditorText(const QByteArray& bytes);
 

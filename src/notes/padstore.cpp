@@ -1139,7 +1139,8 @@ bool PadStore::SavePadFile(TPadEntry& pad)
         saved = false;
     } else if (pad.editor && pad.loaded) {
         try {
-            const QByteArray bytes = EncodeEditorText(pad.editor->text());
+            // A file another program made (LF, no byte order mark) keeps its shape.
+            const QByteArray bytes = EncodeEditorText(pad.editor->text(), ShapeOfFile(pad.fn));
             WriteBytesToNewFile(pad.fn, bytes, AtLink::Replace);
             pad.loaded = true;
             pad.editor->setModified(false);

@@ -114,6 +114,20 @@ private slots:
         QCOMPARE(draft.load(), QString("one\ntwo"));
     }
 
+    // A draft file another program wrote (LF, no byte order mark) stays that way after an edit here.
+    void draftFileKeepsItsShape()
+    {
+        DraftPadFile draft;
+        WriteBytesToNewFile(draft.path(), QByteArray("one\ntwo\n"));
+        QCOMPARE(draft.load(), QString("one\ntwo"));
+        draft.save("one\ntwo\nthree");
+        QCOMPARE(ReadBytes(draft.path()), QByteArray("one\ntwo\nthree\n"));
+        QFile::remove(draft.path());
+        draft.save("new");
+        QCOMPARE(ReadBytes(draft.path()), QByteArray("\xEF\xBB\xBF"
+                                                     "new\r\n"));
+    }
+
     // A draft file too large for the editor is refused with its name instead of stopping the window;
     // the caller keeps the draft pad closed, so nothing is written over it.
     void oversizedDraftFileIsRefused()

@@ -286,6 +286,65 @@ private slots:
         QCOMPARE(editor.content, reread);
     }
 
+    // A note file another program wrote keeps its line ends, its byte order mark (or none) and its last
+    // line break (or none) when it is edited here; a new or empty file gets the program's own shape.
+    void noteFileKeepsItsShape_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // "-": no file
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("after");
+        QTest::newRow("LF, no mark") << QByteArray("one\ntwo\n") << "one\ntwo\nthree"
+                                     << QByteArray("one\ntwo\nthree\n");
+        QTest::newRow("LF, no last break") << QByteArray("one\ntwo") << "one\n2" << QByteArray("one\n2");
+        QTest::newRow("CR LF, no mark") << QByteArray("a\r\nb\r\n") << "a\nc" << QByteArray("a\r\nc\r\n");
+        QTest::newRow("mark and LF") << QByteArray("\xEF\xBB\xBF"
+                                                   "a\nb\n")
+                                     << "a\nc"
+                                     << QByteArray("\xEF\xBB\xBF"
+                                                   "a\nc\n");
+        QTest::newRow("one line, no mark") << QByteArray("abc") << "abc\ndef" << QByteArray("abc\ndef");
+        QTest::newRow("own shape") << QByteArray("\xEF\xBB\xBF"
+                                                 "a\r\n")
+                                   << "a\nb"
+                                   << QByteArray("\xEF\xBB\xBF"
+                                                 "a\r\nb\r\n");
+        QTest::newRow("own empty text") << QByteArray("\xEF\xBB\xBF") << "x"
+                                        << QByteArray("\xEF\xBB\xBF"
+                                                      "x\r\n");
+        QTest::newRow("empty file") << QByteArray() << "x\ny"
+                                    << QByteArray("\xEF\xBB\xBF"
+                                                  "x\r\ny\r\n");
+        QTest::newRow("no file") << QByteArray("-") << "x"
+                                 << QByteArray("\xEF\xBB\xBF"
+                                               "x\r\n");
+    }
+    void noteFileKeepsItsShape()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, text);
+        QFETCH(QByteArray, after);
+        auto store = freshStore();
+        TPadEntry& pad = store->AddPad();
+        QFile::remove(pad.fn);
+        if (before != "-") {
+            QVERIFY(QDir().mkpath(QFileInfo(pad.fn).path()));
+            QFile file(pad.fn);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(before), before.size());
+        }
+        QCOMPARE(ShapeOfText(after), ShapeOfFile(before == "-" ? QString() : pad.fn));
+        FakeEditor editor;
+        pad.editor = &editor;
+        store->LoadNoteText(pad);
+        editor.content = text;
+        editor.modified = true;
+        QVERIFY(store->SavePadFile(pad));
+        QCOMPARE(fileBytes(pad.fn), after);
+        // The next save keeps it.
+        QVERIFY(store->SavePadFile(pad));
+        QCOMPARE(fileBytes(pad.fn), after);
+    }
+
     // An editor that never held the file's text must not wipe it; one the user emptied must.
     void onlyALoadedEditorWritesItsFile()
     {
