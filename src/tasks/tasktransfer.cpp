@@ -1162,9 +1162,11 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
         SqlStatement insert = db.db().prepare(QStringLiteral(
             "insert into tasks (id, category, description, input_date, completion_date, deletion_date, priority) "
             "values (?, ?, ?, ?, ?, ?, ?)"));
-        // An update keeps the task's place in the list (its priority) and its deletion date.
-        SqlStatement update = db.db().prepare(QStringLiteral(
-            "update tasks set category = ?, description = ?, input_date = ?, completion_date = ? where id = ?"));
+        // An update keeps the task's place in the list (its priority) and its deletion date, the time it was
+        // entered here, and a completion made here since: a file read again never reopens a task.
+        SqlStatement update = db.db().prepare(
+            QStringLiteral("update tasks set category = ?, description = ?, input_date = coalesce(input_date, ?), "
+                           "completion_date = coalesce(completion_date, ?) where id = ?"));
         int nextId = db.highestId();
         for (qsizetype i = 0; i < plan.tasks.size(); ++i) {
             TaskRecord t = plan.tasks.at(i);

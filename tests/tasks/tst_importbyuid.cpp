@@ -175,6 +175,27 @@ private slots:
         QCOMPARE(tasksWithExtras(db), source);
     }
 
+    // A file read again never reopens a task completed here since, nor moves the time it was entered (a
+    // file without CREATED gives the time of the import).
+    void reimportKeepsWhatHappenedHere()
+    {
+        TaskDatabase db(m_env.resetDataFolder());
+        db.createIfMissing();
+        const QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Groupware 9//EN\r\n"
+                               "BEGIN:VTODO\r\nUID:no-created-1\r\nDTSTAMP:20240101T080000Z\r\n"
+                               "SUMMARY:File the taxes\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\n"
+                               "END:VCALENDAR\r\n";
+        QCOMPARE(importInto(db, TransferFormat::ICalendar, ics, m_now).added, 1);
+        const int id = ReadAllTasks(db).first().id;
+        const QDateTime done = m_now.addDays(1);
+        db.setField(id, QStringLiteral("completion_date"), done);
+        const QStringList before = tasksWithExtras(db);
+        const ImportResult again = importInto(db, TransferFormat::ICalendar, ics, m_now.addDays(2));
+        QCOMPARE(again.added, 0);
+        QCOMPARE(tasksWithExtras(db), before);
+        QCOMPARE(ReadAllTasks(db).first().completionDate, done);
+    }
+
     void iCalendarIsRecognised()
     {
         QCOMPARE(GuessImportFormat(QStringLiteral("tasks.ics"), QByteArray()), TransferFormat::ICalendar);
