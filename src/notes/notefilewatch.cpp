@@ -127,6 +127,35 @@ bool IsSyncToolFile(const QString& fileName)
     return pattern.match(fileName).hasMatch();
 }
 
+bool IsSyncConflictCopy(const QString& fileName)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("\\.sync-conflict-\\d{8}-\\d{6}|conflicted copy|\\(conflict \\d{4}-\\d\\d-\\d\\d"),
+        QRegularExpression::CaseInsensitiveOption);
+    return IsSyncToolFile(fileName) && pattern.match(fileName).hasMatch();
+}
+
+QString ConflictCopiesNotice(const QStringList& fileNames)
+{
+    constexpr int kNamed = 3;
+    QStringList named;
+    for (const QString& name : fileNames.mid(0, kNamed)) {
+        named << u'"' + name + u'"';
+    }
+    QString list = named.join(QStringLiteral(", "));
+    if (fileNames.size() > kNamed) {
+        list += QStringLiteral(" and %1 more").arg(fileNames.size() - kNamed);
+    }
+    if (fileNames.size() == 1) {
+        return QStringLiteral("A sync tool kept another version of a note as %1 in the notes folder. Open it with "
+                              "Notes → \"Deleted notes...\", where Restore makes it a note.")
+            .arg(list);
+    }
+    return QStringLiteral("A sync tool kept other versions of notes as %1 in the notes folder. Open them with "
+                          "Notes → \"Deleted notes...\", where Restore makes them notes.")
+        .arg(list);
+}
+
 QString OtherCopyName(const PadStore& store, const QString& name)
 {
     const auto free = [&store](const QString& candidate) {
@@ -208,6 +237,32 @@ void NoteFileWatcher::start()
     m_started = true;
     forgetUnloaded();
     rewatchFiles();
+    lookForConflictCopies();
+}
+
+void NoteFileWatcher::lookForConflictCopies()
+{
+    const QString folder = m_store.paths().notesFolder;
+    if (folder.isEmpty() || IsSymLink(QDir::cleanPath(folder))) {
+        return;
+    }
+    QSet<QString> present;
+    QStringList arrived;
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
+    for (const QString& file : files) {
+        if (!IsSyncConflictCopy(file)) {
+            continue;
+        }
+        present.insert(file);
+        if (!m_conflictCopiesTold.contains(file)) {
+            arrived << file;
+        }
+    }
+    // A copy that went (restored, deleted) and comes back is told of again.
+    m_conflictCopiesTold = present;
+    if (!arrived.isEmpty()) {
+        emit notice(ConflictCopiesNotice(arrived));
+    }
 }
 
 void NoteFileWatcher::setDebounceMs(int ms)
@@ -376,6 +431,7 @@ void NoteFileWatcher::checkNow()
         checkNote(*pad, false);
     }
     checkDraft(false);
+    lookForConflictCopies();
 }
 
 std::vector<TPadEntry*> NoteFileWatcher::forgetUnloaded()

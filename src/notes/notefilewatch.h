@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -77,6 +78,10 @@ ForeignAction DecideForeignChange(DiskChange change, bool modifiedHere, TextQual
 // Files a sync tool keeps next to the files it syncs: its half-written temporary files and the
 // versions it kept after a conflict (Syncthing, Nextcloud, Dropbox). Never taken for a note.
 bool IsSyncToolFile(const QString& fileName);
+// Of those, the versions a sync tool kept after a conflict (not its temporary files).
+bool IsSyncConflictCopy(const QString& fileName);
+// What the user is told when such copies of notes arrive in the notes folder (the first few named).
+QString ConflictCopiesNotice(const QStringList& fileNames);
 
 // The name of the note that keeps another program's version of a note: "<name> (other copy)", then
 // "<name> (other copy 2)" and so on, the first free one.
@@ -107,7 +112,8 @@ public:
     // How long the disk must be quiet before a look (a sync tool writes in bursts).
     void setDebounceMs(int ms);
 
-    // Look at every loaded note and the draft pad now and act on what changed.
+    // Look at every loaded note and the draft pad now and act on what changed; tell of sync conflict
+    // copies new in the notes folder (each once while it is there).
     void checkNow();
 
     static QString draftPadCopyName() { return QStringLiteral("Draft pad"); }
@@ -146,6 +152,7 @@ private:
     QString moveAside(const QString& path);
     void disturbed();
     void rewatchFiles();
+    void lookForConflictCopies();
 
     PadStore& m_store;
     QHash<const TPadEntry*, Tracked> m_notes;
@@ -154,6 +161,8 @@ private:
     Tracked m_draft;
     bool m_draftKnown = false;
     bool m_started = false;
+    // The conflict copies in the notes folder the user was told of.
+    QSet<QString> m_conflictCopiesTold;
     // A look is running: the saves it makes do not look again.
     bool m_busy = false;
     QFileSystemWatcher* m_watcher;

@@ -345,20 +345,70 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("syncTool");
-        QTest::newRow("syncthing temp") << ".syncthing.notepad_a.txt.tmp" << true;
-        QTest::newRow("syncthing temp, windows") << "~syncthing~notepad_a.txt.tmp" << true;
-        QTest::newRow("syncthing conflict") << "notepad_a.sync-conflict-20261213-101010-ABCDEFG.txt" << true;
-        QTest::newRow("nextcloud conflict") << "notepad_a (conflicted copy 2026-12-13 101010).txt" << true;
-        QTest::newRow("nextcloud partial") << "notepad_a.txt.~1f2e" << true;
-        QTest::newRow("dropbox conflict") << "notepad_a (Anna's conflicted copy 2026-12-13).txt" << true;
-        QTest::newRow("a note") << "notepad_a.txt" << false;
-        QTest::newRow("a note about conflicts") << "notepad_Team (conflict notes).txt" << false;
+        QTest::addColumn<bool>("conflictCopy");
+        QTest::newRow("syncthing temp") << ".syncthing.notepad_a.txt.tmp" << true << false;
+        QTest::newRow("syncthing temp, windows") << "~syncthing~notepad_a.txt.tmp" << true << false;
+        QTest::newRow("syncthing conflict") << "notepad_a.sync-conflict-20261213-101010-ABCDEFG.txt" << true << true;
+        QTest::newRow("nextcloud conflict") << "notepad_a (conflicted copy 2026-12-13 101010).txt" << true << true;
+        QTest::newRow("nextcloud conflict, short") << "notepad_a (conflict 2026-12-13 101010).txt" << true << true;
+        QTest::newRow("nextcloud partial") << "notepad_a.txt.~1f2e" << true << false;
+        QTest::newRow("dropbox conflict") << "notepad_a (Anna's conflicted copy 2026-12-13).txt" << true << true;
+        QTest::newRow("a note") << "notepad_a.txt" << false << false;
+        QTest::newRow("a note about conflicts") << "notepad_Team (conflict notes).txt" << false << false;
+        QTest::newRow("a note named like a copy") << "notepad_conflicted copy.txt" << false << false;
     }
     void syncToolFiles()
     {
         QFETCH(QString, name);
         QFETCH(bool, syncTool);
+        QFETCH(bool, conflictCopy);
         QCOMPARE(IsSyncToolFile(name), syncTool);
+        QCOMPARE(IsSyncConflictCopy(name), conflictCopy);
+    }
+
+    // A sync tool's conflict copy of a note in the notes folder is told of once, with where to open it:
+    // one there at the start, and each that arrives later; not its temporary files, not again while it
+    // stays, again when it comes back after it went.
+    void conflictCopiesAreToldOnce()
+    {
+        m_env->resetDataFolder();
+        PadStore store;
+        store.LoadPads();
+        store.AddPadWithText("a", EncodeEditorText("a"));
+        const QString first = "notepad_a.sync-conflict-20261213-101010-ABCDEFG.txt";
+        writeInPlace(notes() + first, EncodeEditorText("their a"));
+        NoteFileWatcher watcher(store);
+        QSignalSpy notices(&watcher, &NoteFileWatcher::notice);
+        watcher.start();
+        QCOMPARE(notices.size(), 1);
+        const QString said = notices.first().at(0).toString();
+        QVERIFY2(said.contains('"' + first + '"') && said.contains("Deleted notes..."), qPrintable(said));
+
+        watcher.checkNow();
+        writeInPlace(notes() + ".syncthing.notepad_a.txt.tmp", "partial");
+        watcher.checkNow();
+        QCOMPARE(notices.size(), 1);
+
+        const QString second = "notepad_a (conflicted copy 2026-12-14 090000).txt";
+        writeInPlace(notes() + second, EncodeEditorText("older a"));
+        watcher.checkNow();
+        QCOMPARE(notices.size(), 2);
+        QVERIFY2(notices.last().at(0).toString().contains('"' + second + '"') &&
+                     !notices.last().at(0).toString().contains(first),
+                 qPrintable(notices.last().at(0).toString()));
+
+        QVERIFY(QFile::remove(notes() + first));
+        watcher.checkNow();
+        writeInPlace(notes() + first, EncodeEditorText("their a again"));
+        watcher.checkNow();
+        QCOMPARE(notices.size(), 3);
+    }
+
+    void conflictCopiesNotice()
+    {
+        const QString many = ConflictCopiesNotice({"notepad_a.sync-conflict-1.txt", "b", "c", "d", "e"});
+        QVERIFY2(many.contains("\"notepad_a.sync-conflict-1.txt\", \"b\", \"c\" and 2 more"), qPrintable(many));
+        QVERIFY(!many.contains("\"d\""));
     }
 
     // Another program puts a link (to a file outside the data folder, or to nothing) or a named pipe in
