@@ -782,6 +782,8 @@ private:
         if (!isRead(name) || m_nesting.open().isEmpty()) {
             return;
         }
+        // The library is given the name as it was recognised here (spaces or a CR around it gone).
+        logical = name + logical.mid(nameEnd);
         const QByteArrayView view(logical);
         if (view.contains('\0') || !view.isValidUtf8()) {
             ++m_badLines;

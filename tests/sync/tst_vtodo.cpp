@@ -386,6 +386,10 @@ private slots:
         QTest::newRow("a folded name after a second CR")
             << "BEGIN:VTODO\r\nUID:a\r\n" + due + "BEGIN:X-A\r\r\n\tB\r\nCATEGORIES:Work\r\nEND:VTODO\r\n"
             << "2025-05-01";
+        // A name with a CR before it is read by that name.
+        QTest::newRow("a CR before a property's name")
+            << "BEGIN:VTODO\r\nUID:a\r\n" + due + "\rCATEGORIES:Work,Errands\r\nEND:VTODO\r\n"
+            << "2025-05-01";
         QTest::newRow("a component left open with a long name of bytes that are no text")
             << "BEGIN:VTODO\r\nUID:a\r\n" + due + "BEGIN:X-" + QByteArray(300, '\xbf') + "\r\nEND:VTODO\r\n"
             << "2025-05-01";
@@ -407,6 +411,10 @@ private slots:
         QCOMPARE(parsed.problem, QString());
         QCOMPARE(parsed.uid, QStringLiteral("a"));
         QCOMPARE(parsed.fields.due.date().toString(Qt::ISODate), due);
+
+        // The server's own fields written back read back the same.
+        const QByteArray same = UpdateTodo(server, parsed.fields, SyncFields::kAll, local("2025-03-05T10:00:00"));
+        QCOMPARE(ParseTodo(same).fields.differences(parsed.fields), 0);
 
         SyncFields ours = parsed.fields;
         ours.description = QStringLiteral("Ours");
