@@ -261,7 +261,7 @@ private slots:
         fields->cbRepeat->setEditText("Every 2 Weeks");
         addFromDescription("Water plants");
         QCOMPARE(when(extras(3).due, extras(3).dueAllDay), QString("2024-03-16 14:00"));
-        QCOMPARE(extras(3).repeat, QString("every 2 weeks"));
+        QCOMPARE(extras(3).repeat, QString("FREQ=WEEKLY;INTERVAL=2"));
         QVERIFY(fields->edDue->text().isEmpty());
 
         // A date that cannot be stored is said and nothing is added or lost.
@@ -328,10 +328,10 @@ private slots:
                                        << "due |remind |repeat ";
         QTest::newRow("repeat, menu") << "menu" << repeat << "Every 3 Days"
                                       << "Repeat every 3 days"
-                                      << "due |remind 2024-03-14 08:00|repeat every 3 days";
+                                      << "due |remind 2024-03-14 08:00|repeat FREQ=DAILY;INTERVAL=3";
         QTest::newRow("repeat, list menu") << "list" << repeat << "weekdays"
                                            << "Repeat weekdays"
-                                           << "due |remind 2024-03-14 08:00|repeat weekdays";
+                                           << "due |remind 2024-03-14 08:00|repeat FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR";
     }
     void oneFieldEditors()
     {

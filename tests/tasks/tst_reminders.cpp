@@ -150,10 +150,12 @@ private slots:
         QTest::addColumn<QList<QDateTime>>("clock");
         QTest::addColumn<QList<int>>("shownAt"); // index into clock of the one look that shows it
 
-        // On 2027-03-28 Berlin's clocks go from 2:00 to 3:00: a reminder at 2:30 comes at 3:00.
+        // On 2027-03-28 Berlin's clocks go from 2:00 to 3:00: a reminder set for 2:30 is stored as the clock
+        // reads that time, 3:30, and comes then.
         QTest::newRow("time skipped by spring forward")
-            << at(2027, 3, 28, 2, 30) << QList{at(2027, 3, 28, 1, 59), at(2027, 3, 28, 3, 0), at(2027, 3, 28, 3, 1)}
-            << QList{1};
+            << at(2027, 3, 28, 2, 30)
+            << QList{at(2027, 3, 28, 1, 59), at(2027, 3, 28, 3, 0), at(2027, 3, 28, 3, 29), at(2027, 3, 28, 3, 30)}
+            << QList{3};
         // On 2027-10-31 2:00-3:00 comes twice: the reminder at 2:30 comes once.
         QTest::newRow("hour repeated by fall back")
             << at(2027, 10, 31, 2, 30)
