@@ -1063,6 +1063,11 @@ ImportPreview PreviewImport(TaskDatabase& db, const ImportPlan& plan)
             // As the import writes them: a reminder already shown stays shown when the time is the same.
             const TaskExtras stored = LoadTaskExtras(handle, *id);
             TaskExtras written = planned;
+            // Rules are stored as recurrence text anchored at the due day.
+            if (RepeatRule::Parse(written.repeat)) {
+                written.repeat =
+                    RecurrenceOf(written.repeat, written.due ? SplitDayNumber(*written.due).date : QDate());
+            }
             if (stored.remindAt == written.remindAt) {
                 written.remindDone = written.remindDone || stored.remindDone;
             }

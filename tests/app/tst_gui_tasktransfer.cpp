@@ -3,12 +3,20 @@
 #include "common/appstate.h"
 #include "common/textfiles.h"
 #include "listview/ui/tdblistview.h"
+#include "support/fakeclock.h"
+#include "support/fulldisk.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
+#include "tasks/taskextras.h"
+#include "tasks/ui/duefieldseditor.h"
 #include "tasks/ui/importtasksdialog.h"
 #include "tasks/ui/taskspage.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -184,6 +192,116 @@ private slots:
         QVERIFY(dialog);
         QTest::mouseClick(dialog->bImport, Qt::LeftButton);
         QCOMPARE(m_window->operationMessage(), "2 tasks imported, 0 updated, 1 skipped");
+    }
+
+    // File → Export: the save window, its filter choosing the format; then what was written and where.
+    // Returns the path written (empty when the window did not open).
+    QString exportThroughWindow(const QString& nameFilterEnd, const QString& chosenName)
+    {
+        m_window->findChild<QAction*>("miExportTasks")->trigger();
+        auto* dialog = m_window->findChild<QFileDialog*>("ExportTasksDialog");
+        if (!dialog || !dialog->isVisible() || QApplication::activeModalWidget() == nullptr) {
+            return QString();
+        }
+        const QStringList filters = dialog->nameFilters().filter(nameFilterEnd);
+        if (filters.size() != 1) {
+            return QString();
+        }
+        dialog->selectNameFilter(filters.first());
+        dialog->selectFile(chosenName);
+        if (QFile::exists(chosenName)) {
+            // The file window asks before it replaces a file, in a message box of its own that would wait:
+            // the choice it then hands on is given directly.
+            emit dialog->fileSelected(chosenName);
+            dialog->close();
+        } else {
+            // OK as a click gives it (the file window's own accept is not public).
+            static_cast<QDialog*>(dialog)->accept();
+        }
+        return chosenName;
+    }
+    QByteArray cliExport(const QString& format, const QString& path)
+    {
+        QString out, err;
+        QTextStream o(&out), e(&err);
+        CliConsole console{o, e};
+        if (RunTasksCli({"--data", m_env->dataFolder(), "export", "--format", format, path}, console) != 0) {
+            return "tasks-cli failed: " + err.toUtf8();
+        }
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("not written");
+    }
+
+    // Each format of tasks-cli export is offered, and the window writes the same bytes as the command
+    // line (an ending is added when the name has none); the status bar says where the file went.
+    void exportWritesWhatTheCommandLineWrites_data()
+    {
+        QTest::addColumn<QString>("filterEnd");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("tsv") << "(*.tsv)"
+                             << "tsv"
+                             << "out.tsv";
+        QTest::newRow("csv") << "(*.csv)"
+                             << "csv"
+                             << "out.csv";
+        QTest::newRow("json") << "(*.json)"
+                              << "json"
+                              << "out.json";
+        QTest::newRow("ics, no ending typed") << "(*.ics)"
+                                              << "ics"
+                                              << "out";
+    }
+    void exportWritesWhatTheCommandLineWrites()
+    {
+        QFETCH(QString, filterEnd);
+        QFETCH(QString, format);
+        QFETCH(QString, name);
+        FakeClock clock(QDateTime(QDate(2024, 3, 13), QTime(10, 30)));
+        page()->cbNewCategory->setEditText("Work");
+        page()->edDescription->setText("Pay rent due:fri remind:9:00");
+        page()->newDueFields->cbRepeat->setEditText("monthly");
+        page()->addEntry(false);
+        page()->edDescription->setText("Call the bank");
+        page()->addEntry(false);
+        QCOMPARE(page()->taskList().recordCount(), 2);
+
+        const QString chosen = exportThroughWindow(filterEnd, m_env->root() + "/" + name);
+        QVERIFY(!chosen.isEmpty());
+        const QString written = name.contains('.') ? chosen : chosen + ".ics";
+        QFile file(written);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(written));
+        const QByteArray bytes = file.readAll();
+        QCOMPARE(m_window->operationMessage(),
+                 QString("Exported 2 tasks to %1").arg(QDir::toNativeSeparators(written)));
+        QCOMPARE(bytes, cliExport(format, m_env->root() + "/cli." + format));
+        if (format == "ics") {
+            QVERIFY2(bytes.contains("DUE") && bytes.contains("VALARM"), bytes.constData());
+        }
+        QVERIFY(m_dialogs.texts().isEmpty());
+    }
+
+    // A disk that is full: the export says it failed, and an earlier file of that name stays whole.
+    void exportOnAFullDiskKeepsTheEarlierFile()
+    {
+        FullDisk disk(256);
+        RIZOZ_REQUIRE_FULL_DISK(disk);
+        page()->addTaskFrom("Work", "one");
+        const QString path = disk.path() + "tasks.csv";
+        WriteBytesToNewFile(path, "earlier export\n");
+        disk.fill();
+        const QStringList filled = QDir(disk.path()).entryList(QDir::Files | QDir::Hidden);
+        m_dialogs.clear();
+        QVERIFY(!exportThroughWindow("(*.csv)", path).isEmpty());
+        QCOMPARE(m_dialogs.shown().size(), 1);
+        QCOMPARE(m_dialogs.shown().first().kind, ScriptedDialogs::Kind::Error);
+        QVERIFY2(m_dialogs.lastText().startsWith("The tasks were not exported.\n"), qPrintable(m_dialogs.lastText()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("earlier export\n"));
+        QCOMPARE(QDir(disk.path()).entryList(QDir::Files | QDir::Hidden), filled);
+        QVERIFY(!m_window->operationMessage().startsWith("Exported"));
+        disk.release();
     }
 
     void cancelWritesNothing()

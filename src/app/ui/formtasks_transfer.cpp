@@ -1,14 +1,22 @@
-// Tasks coming from outside the window: "Import tasks..." and changes committed by tasks-cli.
+// Tasks coming from outside the window and going out of it: "Import tasks...", "Export tasks..." and
+// changes committed by tasks-cli.
+#include "common/apperror.h"
+#include "common/clock.h"
 #include "common/dialogservice.h"
 #include "formtasks.h"
 #include "maintenancepage.h"
 #include "sync/syncscheduler.h"
 #include "tasks/taskdatabase.h"
+#include "tasks/taskexport.h"
 #include "tasks/taskrenumber.h"
 #include "tasks/ui/importtasksdialog.h"
 #include "tasks/ui/taskspage.h"
 
+#include <QAction>
+#include <QDir>
 #include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
@@ -17,11 +25,110 @@ namespace {
 // Often enough that a change made on the command line shows within a second; the check is one
 // cheap query on the open connection.
 constexpr int kExternalChangeCheckMs = 500;
+
+struct ExportChoice
+{
+    TransferFormat format;
+    const char* filter;
+};
+
+// The formats of tasks-cli export, each with the filter of the save window.
+const QList<ExportChoice>& exportChoices()
+{
+    static const QList<ExportChoice> choices = {
+        {TransferFormat::Tsv, "Table export, no dates beyond entry and completion (*.tsv)"},
+        {TransferFormat::Csv, "CSV with a header row (*.csv)"},
+        {TransferFormat::Json, "JSON (*.json)"},
+        {TransferFormat::ICalendar, "iCalendar tasks with due dates, reminders and repeats (*.ics)"},
+    };
+    return choices;
+}
+
+// The file the export writes: the name chosen, with the format's ending when it has none.
+QString exportPath(const QString& chosen, TransferFormat format)
+{
+    const QString suffix = ExportFileSuffix(format);
+    return QFileInfo(chosen).suffix().isEmpty() ? chosen + u'.' + suffix : chosen;
+}
+
+// Writes the file and says where; a failure is shown and leaves what was there before.
+bool exportTasksTo(TFormTasks* window, const QString& path, TransferFormat format)
+{
+    try {
+        const TaskExport written = ExportTasksToFile(window->database(), format, path, appClock().now());
+        window->showOperationMessage(
+            QStringLiteral("Exported %1 tasks to %2").arg(written.count).arg(QDir::toNativeSeparators(path)));
+        if (!written.leftOut.isEmpty()) {
+            ShowInfo(QStringLiteral("The tasks were exported to %1. A calendar file cannot hold these dates; they were "
+                                    "left out:\n")
+                         .arg(QDir::toNativeSeparators(path)) +
+                     written.leftOut.mid(0, 10).join(u'\n'));
+        }
+        return true;
+    } catch (const AppError& error) {
+        // The file was replaced in one step or not at all: an earlier export there is as it was.
+        ShowError(QStringLiteral("The tasks were not exported.\n") + error.message());
+        return false;
+    }
+}
+
+QFileDialog* openExportWindow(TFormTasks* window)
+{
+    if (auto* open = window->findChild<QFileDialog*>(QStringLiteral("ExportTasksDialog"))) {
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
+    auto* dialog = new QFileDialog(window, QStringLiteral("Export tasks"),
+                                   QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog->setObjectName(QStringLiteral("ExportTasksDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const ExportChoice& choice : exportChoices()) {
+        filters << QString::fromLatin1(choice.filter);
+    }
+    dialog->setNameFilters(filters);
+    // The calendar keeps everything a task has: the one chosen at the start.
+    dialog->selectNameFilter(filters.last());
+    dialog->selectFile(QStringLiteral("tasks.ics"));
+    // The file name follows the filter chosen.
+    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
+        for (const ExportChoice& choice : exportChoices()) {
+            if (filter == QLatin1String(choice.filter)) {
+                dialog->setDefaultSuffix(ExportFileSuffix(choice.format));
+            }
+        }
+    });
+    dialog->setDefaultSuffix(QStringLiteral("ics"));
+    QObject::connect(dialog, &QFileDialog::fileSelected, window, [window, dialog](const QString& path) {
+        TransferFormat format = TransferFormat::ICalendar;
+        for (const ExportChoice& choice : exportChoices()) {
+            if (dialog->selectedNameFilter() == QLatin1String(choice.filter)) {
+                format = choice.format;
+            }
+        }
+        exportTasksTo(window, exportPath(path, format), format);
+    });
+    // Not waited for: the window's loop goes on.
+    dialog->open();
+    return dialog;
+}
 } // namespace
 
 void TFormTasks::setUpTaskTransfer()
 {
     connect(m_maintenance->bImportTasks, &QPushButton::clicked, this, &TFormTasks::importTasks);
+    if (auto* file = menuBar()->findChild<QMenu*>(QStringLiteral("miFile"))) {
+        auto* exportAction = new QAction(QStringLiteral("Export tasks..."), file);
+        exportAction->setObjectName(QStringLiteral("miExportTasks"));
+        // Beside "Import tasks...".
+        const QList<QAction*> entries = file->actions();
+        const qsizetype import = entries.indexOf(findChild<QAction*>(QStringLiteral("miImportTasks")));
+        file->insertAction(import >= 0 && import + 1 < entries.size() ? entries.at(import + 1) : nullptr, exportAction);
+        connect(exportAction, &QAction::triggered, this, [this] { openExportWindow(this); });
+    }
     m_timerExternalChanges = new QTimer(this);
     m_timerExternalChanges->setObjectName(QStringLiteral("timerExternalChanges"));
     m_timerExternalChanges->setInterval(kExternalChangeCheckMs);

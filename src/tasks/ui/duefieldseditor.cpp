@@ -100,7 +100,8 @@ QString DescribeTaskDates(const TaskExtras& extras)
     parts << (extras.due ? at(QStringLiteral("Due"), *extras.due, extras.dueAllDay) : QStringLiteral("no due date"));
     parts << (extras.remindAt ? at(QStringLiteral("Remind"), *extras.remindAt, false) : QStringLiteral("no reminder"));
     if (!extras.repeat.isEmpty()) {
-        parts << QStringLiteral("Repeat ") + extras.repeat;
+        const QString words = DescribeRule(extras.repeat);
+        parts << QStringLiteral("Repeat ") + (words.isEmpty() ? extras.repeat : words);
     }
     return parts.join(QStringLiteral(" \u00b7 "));
 }
