@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -119,6 +120,30 @@ private slots:
         QCOMPARE(list->topLevelItem(0)->text(0) + u'=' + list->topLevelItem(0)->text(1), listed.first());
         // A second call brings the same window forward.
         QCOMPARE(m_window->showKeyboardShortcuts(), shortcuts);
+    }
+
+    // The task's date commands sit in the Tasks menu with keys of their own, and no two commands of the
+    // window share a key.
+    void dateCommandsHaveKeysOfTheirOwn()
+    {
+        auto* tasks = m_window->findChild<QMenu*>("miTasks");
+        QVERIFY(tasks);
+        QStringList captions;
+        for (QAction* a : tasks->actions()) {
+            captions << a->text() + u'=' + a->shortcut().toString(QKeySequence::PortableText);
+        }
+        for (const char* entry : {"Due date...=F6", "Reminder...=F7", "Repeat...=F8"}) {
+            QVERIFY2(captions.contains(entry), qPrintable(captions.join(" | ")));
+        }
+        QHash<QString, QString> owners;
+        for (QAction* action : m_window->findChildren<QAction*>()) {
+            for (const QKeySequence& key : action->shortcuts()) {
+                const QString text = key.toString(QKeySequence::PortableText);
+                QVERIFY2(!owners.contains(text) || owners.value(text) == action->objectName(),
+                         qPrintable(text + ": " + owners.value(text) + ", " + action->objectName()));
+                owners.insert(text, action->objectName());
+            }
+        }
     }
 
     // Ctrl+E reaches the notes from a one-line box too (the box would take it as "end of line").
