@@ -7,6 +7,8 @@
 # The program runs portable from a temporary folder with a few sample tasks; nothing of the
 # user's own data is read or written.
 #   scripts/screenshots.sh [build folder] [output folder]
+# SHOTS="tasks-due edit-dates" takes only the pictures named (in both palettes; the rest are left as
+# they are).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -42,6 +44,11 @@ cli add --category Home "Water the plants"
 cli add --category Home "Fix the kitchen tap — the washer is worn and it drips all night long"
 cli add --category Garden "Cut the hedge before the rain"
 cli done 3
+# Dates, counted from the day the pictures are taken: one task overdue, one due soon with a reminder,
+# one repeating.
+cli edit 2 --due yesterday
+cli edit 1 --due "+2d 17:00" --remind "+2d 9:00"
+cli edit 5 --due "+6d" --repeat weekly
 printf '\xef\xbb\xbfShopping: bread, milk, apples\r\nIdeas for the weekend' >"$work/draftpad.txt"
 
 # A free display number.
@@ -73,6 +80,9 @@ stop_app() {
     app_pid=""
 }
 shot() {
+    if [ -n "${SHOTS:-}" ] && [[ " $SHOTS " != *" $1 "* ]]; then
+        return
+    fi
     sleep 1
     import -window root "$out/$1$suffix.png"
     echo "$out/$1$suffix.png"
@@ -84,6 +94,12 @@ take_set() {
     start_app
     key ctrl+q
     shot tasks
+    # The Due column: overdue in red and bold; then the edit panel (F2) of the task with a reminder.
+    shot tasks-due
+    key ctrl+period ctrl+period End
+    key F2
+    shot edit-dates
+    key Escape
     # Status "Both": finished tasks struck through.
     key ctrl+period Tab b
     shot tasks-both
