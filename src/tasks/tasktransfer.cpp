@@ -812,8 +812,17 @@ ImportPlan parseICalendar(const QByteArray& bytes, const QDateTime& now)
                                       .arg(kFirstWhenYear)
                                       .arg(kLastWhenYear);
         }
-        if (const std::optional<RepeatRule> rule = RepeatRule::Parse(c.repeat)) {
-            extras.repeat = rule->text();
+        // The rule as the file has it, kept whether or not it can be stepped here.
+        if (!c.repeat.isEmpty()) {
+            TaskExtras rule;
+            rule.repeat = c.repeat;
+            if (TaskExtrasProblem(rule).isEmpty()) {
+                extras.repeat = c.repeat;
+            } else {
+                plan.notes << label + QStringLiteral(": the repeat rule \"%1\" cannot be kept; the task was imported "
+                                                     "without it")
+                                          .arg(c.repeat.left(80));
+            }
         }
         extras.priority = c.priority == 0   ? QString()
                           : c.priority <= 4 ? QStringLiteral("H")
