@@ -3,6 +3,8 @@
 #include "common/clock.h"
 #include "common/dates.h"
 #include "syncaccount.h"
+#include "tasks/repeatrule.h"
+#include "tasks/sqldates.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskextras.h"
 #include "tasks/taskoperations.h"
@@ -35,9 +37,15 @@ QDateTime toSecond(const QDateTime& t)
     return local.addMSecs(-local.time().msec());
 }
 
+// A time the clock skipped (stored before such times were resolved at entry) goes as the clock shows it,
+// never as no date.
 QDateTime fromDay(const std::optional<double>& day)
 {
-    return day ? toSecond(FromDayNumber(*day)) : QDateTime();
+    if (!day) {
+        return {};
+    }
+    const DayNumberParts parts = SplitDayNumber(*day);
+    return toSecond(ResolveWallClock(parts.date, QTime::fromMSecsSinceStartOfDay(parts.msecsOfDay)));
 }
 
 QVariant nullableDate(const QDateTime& t)
@@ -290,7 +298,8 @@ struct SyncEngine::Impl
         f.due = fromDay(t.extras.due);
         f.dueAllDay = t.extras.due && t.extras.dueAllDay;
         f.remind = fromDay(t.extras.remindAt);
-        f.repeat = t.extras.repeat;
+        // The words of an older row go as the RRULE they name.
+        f.repeat = RecurrenceOf(t.extras.repeat, f.due.date());
         return t;
     }
 
@@ -403,7 +412,7 @@ struct SyncEngine::Impl
             if (mask & SyncFields::Repeat) {
                 e.repeat = f.repeat;
             }
-            SaveTaskExtras(db().handle(), task.id, e);
+            SaveTaskExtras(db().handle(), task.id, e, ReminderMove::AsGiven);
         }
         task.fields.take(f, mask);
     }
@@ -436,7 +445,7 @@ struct SyncEngine::Impl
         auto write = [&] {
             database.insertTask(record);
             if (!extras.IsEmpty()) {
-                SaveTaskExtras(db().handle(), id, extras);
+                SaveTaskExtras(db().handle(), id, extras, ReminderMove::AsGiven);
             }
         };
         if (uid.isEmpty()) {
@@ -846,7 +855,8 @@ struct SyncEngine::Impl
             for (LocalTask* local : tasks) {
                 if (local->extras.uid.isEmpty()) {
                     local->extras.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                    ownWrite(local->id, [&] { SaveTaskExtras(db().handle(), local->id, local->extras); });
+                    ownWrite(local->id,
+                             [&] { SaveTaskExtras(db().handle(), local->id, local->extras, ReminderMove::AsGiven); });
                     any = true;
                 }
             }

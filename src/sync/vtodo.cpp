@@ -37,10 +37,11 @@ QDateTime dateOfJson(const QJsonValue& v)
     return s.isEmpty() ? QDateTime() : toSecond(QDateTime::fromString(s, Qt::ISODate));
 }
 
+// The rule as RRULE text: as the server wrote it, byte for byte; the words of an older record as the rule
+// they name.
 QString canonicalRepeat(const QString& text)
 {
-    const std::optional<RepeatRule> rule = RepeatRule::Parse(text);
-    return rule ? rule->text() : QString();
+    return RecurrenceOf(text);
 }
 
 // ---- content lines (RFC 5545 section 3.1)
@@ -285,9 +286,9 @@ QList<QByteArray> ownedLines(const SyncFields& f, int mask)
                               : QByteArray("DUE:") + utcStamp(f.due));
     }
     if (mask & SyncFields::Repeat) {
-        const QString rule = RepeatRuleToRecurrence(f.repeat);
-        if (!rule.isEmpty()) {
-            lines << "RRULE:" + rule.toLatin1();
+        const QString rule = RecurrenceOf(f.repeat, f.due.date());
+        if (!rule.isEmpty() && IsStorableRule(rule)) {
+            lines << "RRULE:" + rule.toUtf8();
         }
     }
     return lines;
@@ -421,7 +422,7 @@ SyncFields SyncFields::fromJson(const QJsonObject& o)
     f.due = dateOfJson(o.value(QStringLiteral("due")));
     f.dueAllDay = o.value(QStringLiteral("allDay")).toBool();
     f.remind = dateOfJson(o.value(QStringLiteral("remind")));
-    f.repeat = o.value(QStringLiteral("repeat")).toString();
+    f.repeat = canonicalRepeat(o.value(QStringLiteral("repeat")).toString());
     return f;
 }
 
@@ -576,6 +577,35 @@ QByteArray NewTodo(const QString& uid, const SyncFields& f, const QDateTime& now
     return out;
 }
 
+namespace {
+// The DTSTART line moved as far as the due date moved (from `from` to `to`), in the form it was written
+// (a date, a floating or zoned time, a UTC time) with its parameters; the line as it was when its value
+// is none of those.
+QByteArray movedStart(const ContentLine& line, const QDateTime& from, const QDateTime& to, bool allDay)
+{
+    const qsizetype colon = line.logical.indexOf(':');
+    if (colon < 0) {
+        return line.logical;
+    }
+    const QByteArray head = line.logical.left(colon + 1);
+    const QString value = QString::fromLatin1(line.logical.mid(colon + 1).trimmed());
+    const qint64 days = from.date().daysTo(to.date());
+    if (value.size() == 8) {
+        const QDate date = QDate::fromString(value, QStringLiteral("yyyyMMdd"));
+        return date.isValid() ? head + date.addDays(days).toString(QStringLiteral("yyyyMMdd")).toLatin1()
+                              : line.logical;
+    }
+    const bool utc = value.endsWith(u'Z');
+    const QDateTime start = QDateTime::fromString(utc ? value.chopped(1) : value, QStringLiteral("yyyyMMdd'T'HHmmss"));
+    if (!start.isValid()) {
+        return line.logical;
+    }
+    // Wall-clock arithmetic: a start at 09:00 stays at 09:00 across a change of the clock.
+    const QDateTime moved = allDay ? start.addDays(days) : start.addSecs(from.secsTo(to));
+    return head + moved.toString(QStringLiteral("yyyyMMdd'T'HHmmss")).toLatin1() + (utc ? "Z" : "");
+}
+} // namespace
+
 QByteArray UpdateTodo(const QByteArray& ics, const SyncFields& f, int mask, const QDateTime& now)
 {
     const QByteArray eol = ics.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
@@ -583,6 +613,13 @@ QByteArray UpdateTodo(const QByteArray& ics, const SyncFields& f, int mask, cons
     if (s.task < 0) {
         return ics;
     }
+    // A task moved on to a later due date (a repeating one completed here) takes its start along, as the
+    // programs on the other side move a repeating task on.
+    QDateTime dueBefore;
+    if ((mask & SyncFields::Due) && f.due.isValid()) {
+        dueBefore = ParseTodo(ics).fields.due;
+    }
+    const bool moveStart = dueBefore.isValid() && dueBefore != f.due;
     QByteArray out;
     out.reserve(ics.size() + 512);
     bool categoriesDone = !(mask & SyncFields::Category);
@@ -641,6 +678,10 @@ QByteArray UpdateTodo(const QByteArray& ics, const SyncFields& f, int mask, cons
                 continue; // written anew for a completed task; an open one keeps no stale 100
             }
             if (replaces(line.name, mask)) {
+                continue;
+            }
+            if (moveStart && line.name == "DTSTART") {
+                out += fold(movedStart(line, dueBefore, f.due, f.dueAllDay), eol);
                 continue;
             }
             if (line.name == "CATEGORIES" && !categoriesDone && line.hasValue()) {

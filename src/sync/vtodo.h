@@ -34,7 +34,7 @@ struct SyncFields
     QDateTime due;
     bool dueAllDay = false;
     QDateTime remind;
-    // Canonical repeat rule text ("weekly", "every 2 days"); "" for none.
+    // The RRULE text, as the server wrote it ("FREQ=WEEKLY;BYDAY=MO,WE"); "" for none.
     QString repeat;
 
     // The fields whose values differ (a missing sort order on either side counts as no difference).
@@ -85,8 +85,8 @@ TodoPlace FindTodo(const QByteArray& ics);
 QByteArray NewTodo(const QString& uid, const SyncFields& fields, const QDateTime& now);
 
 // The server's resource with the fields of the mask rewritten in the task ParseTodo reads (and
-// LAST-MODIFIED, DTSTAMP set to now); every other line of the text, other components included, is
-// kept byte for byte. A text that is not well nested is written back well nested: an END that closes
-// components left open inside its own is preceded by theirs, a stray END is dropped, and components
-// left open at the end are closed there.
+// LAST-MODIFIED, DTSTAMP set to now); a DTSTART moves as far as the due date moved; every other line of
+// the text, other components included, is kept byte for byte. A text that is not well nested is written back well
+// nested: an END that closes components left open inside its own is preceded by theirs, a stray END is dropped, and
+// components left open at the end are closed there.
 QByteArray UpdateTodo(const QByteArray& ics, const SyncFields& fields, int mask, const QDateTime& now);

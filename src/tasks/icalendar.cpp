@@ -17,7 +17,8 @@
 namespace {
 // Calendars nest three deep (VCALENDAR, VTODO, VALARM); freeing a component recurses.
 constexpr int kMaxNesting = 16;
-constexpr int kMaxRepeatInterval = RepeatRule::kMaxInterval;
+// The property a task's RRULE is handed to the library as, its bytes in hex.
+constexpr const char* kRawRuleName = "X-RIZOZ-RAW-RRULE";
 // The library writes the separators of a category list bare, so a category name's own "," and ";"
 // go in as private-use characters that no category being written holds, and are escaped in the
 // written CATEGORIES lines afterwards.
@@ -191,7 +192,9 @@ QDateTime localTime(icaltimetype t, icalproperty* property, icalcomponent* calen
         return {};
     }
     if (t.is_date) {
-        return QDateTime(date, QTime(0, 0));
+        // The start of the day: midnight, or when the clock skips it (a spring change at midnight, as in
+        // Chile) the first time the day has.
+        return ResolveWallClock(date, QTime(0, 0));
     }
     const QTime time(t.hour, t.minute, t.second == 60 ? 59 : t.second);
     if (!time.isValid()) {
@@ -242,98 +245,6 @@ QDateTime dateProperty(icalcomponent* todo, icalproperty_kind kind, icalcomponen
     return localTime(t, p, calendar);
 }
 
-// The days Monday to Friday, each once, nothing else.
-bool isWorkWeek(const icalrecurrencetype& r)
-{
-    int mask = 0;
-    int workWeek = 0;
-    for (int day = ICAL_MONDAY_WEEKDAY; day <= ICAL_FRIDAY_WEEKDAY; ++day) {
-        workWeek |= 1 << day;
-    }
-    for (int i = 0; i < ICAL_BY_DAY_SIZE && r.by_day[i] != ICAL_RECURRENCE_ARRAY_MAX; ++i) {
-        if (icalrecurrencetype_day_position(r.by_day[i]) != 0) {
-            return false;
-        }
-        const int day = icalrecurrencetype_day_day_of_week(r.by_day[i]);
-        if (day < ICAL_MONDAY_WEEKDAY || day > ICAL_FRIDAY_WEEKDAY) {
-            return false;
-        }
-        mask |= 1 << day;
-    }
-    return mask == workWeek;
-}
-
-int listSize(const short* list, int capacity)
-{
-    int n = 0;
-    while (n < capacity && list[n] != ICAL_RECURRENCE_ARRAY_MAX) {
-        ++n;
-    }
-    return n;
-}
-
-// The repeat rule of an RRULE, or a reason it has none. A single BYDAY, BYMONTHDAY or BYMONTH
-// only restates the due date's own day as calendar programs write it, and is accepted as that.
-QString repeatRule(const icalrecurrencetype& r, QString& reason)
-{
-    const int interval = r.interval < 1 ? 1 : r.interval;
-    if (interval > kMaxRepeatInterval) {
-        reason = QStringLiteral("the repeat rule's interval %1 is more than %2; the task was imported without it")
-                     .arg(interval)
-                     .arg(kMaxRepeatInterval);
-        return {};
-    }
-    const int days = listSize(r.by_day, ICAL_BY_DAY_SIZE);
-    const bool extra = listSize(r.by_second, ICAL_BY_SECOND_SIZE) || listSize(r.by_minute, ICAL_BY_MINUTE_SIZE) ||
-                       listSize(r.by_hour, ICAL_BY_HOUR_SIZE) || listSize(r.by_year_day, ICAL_BY_YEARDAY_SIZE) ||
-                       listSize(r.by_week_no, ICAL_BY_WEEKNO_SIZE) || listSize(r.by_set_pos, ICAL_BY_SETPOS_SIZE) ||
-                       listSize(r.by_month_day, ICAL_BY_MONTHDAY_SIZE) > 1 ||
-                       listSize(r.by_month, ICAL_BY_MONTH_SIZE) > 1;
-    QString rule;
-    if (!extra) {
-        switch (r.freq) {
-        case ICAL_DAILY_RECURRENCE:
-            if (days == 0) {
-                rule = interval == 1 ? QStringLiteral("daily") : QStringLiteral("every %1 days").arg(interval);
-            } else if (interval == 1 && isWorkWeek(r)) {
-                rule = QStringLiteral("weekdays");
-            }
-            break;
-        case ICAL_WEEKLY_RECURRENCE:
-            if (interval == 1 && isWorkWeek(r)) {
-                rule = QStringLiteral("weekdays");
-            } else if (days <= 1) {
-                rule = interval == 1 ? QStringLiteral("weekly") : QStringLiteral("every %1 weeks").arg(interval);
-            }
-            break;
-        case ICAL_MONTHLY_RECURRENCE:
-            if (days == 0) {
-                rule = interval == 1 ? QStringLiteral("monthly") : QStringLiteral("every %1 months").arg(interval);
-            }
-            break;
-        case ICAL_YEARLY_RECURRENCE:
-            if (days == 0) {
-                rule = interval == 1 ? QStringLiteral("yearly") : QStringLiteral("every %1 years").arg(interval);
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    if (rule.isEmpty()) {
-        char* written = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype*>(&r));
-        reason = QStringLiteral("the repeat rule \"%1\" is none of daily, weekdays, weekly, monthly, yearly or every N "
-                                "days, weeks, months or years; the task was imported without it")
-                     .arg(text(written));
-        icalmemory_free_buffer(written);
-    } else if (r.count > 0 || !icaltime_is_null_time(r.until)) {
-        reason = QStringLiteral("the repeat rule's end (a count or a last date) is not kept; the task repeats %1 "
-                                "until it is changed")
-                     .arg(rule);
-    }
-    return rule;
-}
-
 // The years of the dates the task table stores.
 constexpr int kFirstStoredYear = 1900;
 constexpr int kLastStoredYear = 9999;
@@ -368,7 +279,8 @@ CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList&
     };
     task.uid = oneLine(text(icalcomponent_get_uid(todo)));
     if (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_SUMMARY_PROPERTY)) {
-        task.summary = oneLine(text(icalproperty_get_summary(p)));
+        // Line breaks stay: a description written with one here reads back the same.
+        task.summary = plainText(text(icalproperty_get_summary(p)));
     }
     if (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_DESCRIPTION_PROPERTY)) {
         task.notes = plainText(text(icalproperty_get_description(p)));
@@ -419,15 +331,26 @@ CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList&
             task.completed = task.created.isValid() ? task.created : QDateTime::currentDateTime();
         }
     }
-    if (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_RRULE_PROPERTY)) {
-        const icalrecurrencetype r = icalproperty_get_rrule(p);
-        if (r.freq != ICAL_NO_RECURRENCE) {
-            QString reason;
-            task.repeat = repeatRule(r, reason);
-            if (!reason.isEmpty()) {
-                notes << label + QStringLiteral(": ") + reason;
+    for (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(todo, ICAL_X_PROPERTY)) {
+        if (qstrcmp(icalproperty_get_x_name(p), kRawRuleName) != 0) {
+            continue;
+        }
+        const QString rule =
+            QString::fromUtf8(QByteArray::fromHex(QByteArray(text(icalproperty_get_x(p)).toLatin1()))).trimmed();
+        if (!IsStorableRule(rule)) {
+            notes << label + QStringLiteral(": the repeat rule is longer than %1 characters or holds line breaks; "
+                                            "the task was imported without it")
+                                 .arg(kMaxRuleLength);
+        } else if (!rule.isEmpty()) {
+            task.repeat = rule;
+            if (!IsReadableRule(rule)) {
+                notes << label + QStringLiteral(": the repeat rule \"%1\" is kept as a custom rule; completing the "
+                                                "task adds no next occurrence")
+                                     .arg(rule.left(80));
             }
         }
+        break;
     }
     // The first alarm: a moment, or a time before or after the due date (or the start).
     for (icalcomponent* alarm = icalcomponent_get_first_component(todo, ICAL_VALARM_COMPONENT); alarm;
@@ -850,6 +773,12 @@ private:
             }
         } else if (name == "TZID" && m_nesting.open().last() == "VTIMEZONE") {
             m_zone = QString::fromUtf8(logical.mid(colon + 1).trimmed().left(80));
+        } else if (name == "RRULE" && m_nesting.open().last() == "VTODO") {
+            // A task's rule goes on as the bytes it was written with (hex: the library would read escapes
+            // into an X- value), kept whether or not the library can read it.
+            put(QByteArray(QByteArray(kRawRuleName) + ':' +
+                           QByteArrayView(logical).sliced(colon + 1).toByteArray().toHex()));
+            return;
         }
         put(logical);
     }
@@ -1054,36 +983,50 @@ CalendarRead ReadCalendar(const QByteArray& bytes)
     return read;
 }
 
-QString RepeatRuleToRecurrence(const QString& rule)
+QString RepeatRuleToRecurrence(const QString& rule, const QDate& due)
 {
-    const std::optional<RepeatRule> r = RepeatRule::Parse(rule);
-    if (!r || r->isNone()) {
-        return {};
-    }
-    // The day a monthly rule keeps to in short months is not written: calendar programs repeat on
-    // the due date's day and would skip months too short for a BYMONTHDAY.
-    QString freq;
-    switch (r->unit) {
-    case RepeatRule::Unit::None:
-        return {};
-    case RepeatRule::Unit::Weekday:
-        return QStringLiteral("FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR");
-    case RepeatRule::Unit::Day:
-        freq = QStringLiteral("DAILY");
-        break;
-    case RepeatRule::Unit::Week:
-        freq = QStringLiteral("WEEKLY");
-        break;
-    case RepeatRule::Unit::Month:
-        freq = QStringLiteral("MONTHLY");
-        break;
-    case RepeatRule::Unit::Year:
-        freq = QStringLiteral("YEARLY");
-        break;
-    }
-    return r->interval == 1 ? QStringLiteral("FREQ=") + freq
-                            : QStringLiteral("FREQ=%1;INTERVAL=%2").arg(freq).arg(r->interval);
+    return RecurrenceOf(rule, due);
 }
+
+namespace {
+// The written calendar with each rule's stand-in line replaced by the rule, folded at 75 octets.
+QByteArray withRules(const QByteArray& written, const QList<QByteArray>& rules)
+{
+    QByteArray out;
+    out.reserve(written.size() + rules.size() * 64);
+    const QByteArray standIn = QByteArray(kRawRuleName) + ':';
+    qsizetype pos = 0;
+    while (pos < written.size()) {
+        qsizetype end = written.indexOf("\r\n", pos);
+        end = end < 0 ? written.size() : end + 2;
+        const QByteArrayView line = QByteArrayView(written).sliced(pos, end - pos);
+        if (line.startsWith(standIn)) {
+            bool ok = false;
+            const qsizetype index = line.sliced(standIn.size()).trimmed().toLongLong(&ok);
+            if (ok && index >= 0 && index < rules.size()) {
+                const QByteArray logical = "RRULE:" + rules.at(index);
+                qsizetype at = 0;
+                qsizetype limit = 75;
+                while (logical.size() - at > limit) {
+                    // Never inside a UTF-8 sequence.
+                    qsizetype cut = limit;
+                    while (cut > 1 && (uchar(logical.at(at + cut)) & 0xC0) == 0x80) {
+                        --cut;
+                    }
+                    out += logical.mid(at, cut) + "\r\n ";
+                    at += cut;
+                    limit = 74;
+                }
+                out += logical.mid(at) + "\r\n";
+            }
+        } else {
+            out += line;
+        }
+        pos = end;
+    }
+    return out;
+}
+} // namespace
 
 QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now, QStringList* leftOut)
 {
@@ -1106,6 +1049,7 @@ QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now,
         return false;
     };
     const SeparatorStandIns standIns = separatorStandInsFor(tasks);
+    QList<QByteArray> rules;
     ComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Rizoz//Rizoz Manager//EN"));
@@ -1150,10 +1094,13 @@ QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now,
         } else {
             icalcomponent_add_property(todo, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
         }
-        const QString rule = RepeatRuleToRecurrence(t.repeat);
-        if (!rule.isEmpty()) {
-            const icalrecurrencetype r = icalrecurrencetype_from_string(rule.toUtf8().constData());
-            icalcomponent_add_property(todo, icalproperty_new_rrule(r));
+        const QString rule = RepeatRuleToRecurrence(t.repeat, t.due.date());
+        if (!rule.isEmpty() && IsStorableRule(rule)) {
+            // A stand-in the library writes as it is, replaced by the rule's own text below.
+            icalproperty* p = icalproperty_new_x(QByteArray::number(rules.size()).constData());
+            icalproperty_set_x_name(p, kRawRuleName);
+            icalcomponent_add_property(todo, p);
+            rules << rule.toUtf8();
         }
         if (writable(t, t.remind, false, "reminder")) {
             icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
@@ -1170,7 +1117,10 @@ QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now,
         icalcomponent_add_component(calendar.get(), todo);
     }
     char* written = icalcomponent_as_ical_string_r(calendar.get());
-    const QByteArray out(written);
+    QByteArray out(written);
     icalmemory_free_buffer(written);
+    if (!rules.isEmpty()) {
+        out = withRules(out, rules);
+    }
     return escapeCategorySeparators(out, standIns);
 }

@@ -16,7 +16,7 @@
 struct CalendarTask
 {
     QString uid;
-    QString summary;     // SUMMARY (line breaks and control characters become spaces)
+    QString summary;     // SUMMARY (line breaks and tabs kept, other control characters become spaces)
     QString notes;       // DESCRIPTION, as written
     QString category;    // the first CATEGORIES value
     QDateTime created;   // CREATED
@@ -24,9 +24,8 @@ struct CalendarTask
     QDateTime due;       // DUE; for an all-day date the time is 00:00
     bool dueAllDay = false;
     QDateTime remind; // the first VALARM's trigger as a moment
-    // RRULE as one of "daily", "weekdays", "weekly", "monthly", "yearly", "every N days", "every N
-    // weeks", "every N months", "every N years"; empty for none or a rule this program cannot
-    // repeat by.
+    // The RRULE value as it was written, whether or not this program can read it (repeatrule.h); empty
+    // for none. Written back byte for byte (a rule in words of an older row as the RRULE it names).
     QString repeat;
     int priority = 0; // PRIORITY: 1 (highest) to 9, 0 for none
 };
@@ -86,5 +85,7 @@ constexpr int kLastCalendarYear = 3000;
 // left out, each named in leftOut.
 QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now, QStringList* leftOut = nullptr);
 
-// The RRULE text of a repeat rule ("every 2 weeks" -> "FREQ=WEEKLY;INTERVAL=2"); empty for none.
-QString RepeatRuleToRecurrence(const QString& rule);
+// The RRULE text of a stored rule: RRULE text as it stands, words of an older row as the rule they name
+// ("every 2 weeks" -> "FREQ=WEEKLY;INTERVAL=2"; the due date gives the day a monthly rule keeps to); empty
+// for none.
+QString RepeatRuleToRecurrence(const QString& rule, const QDate& due = {});

@@ -10,6 +10,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace {
 const QString kColumns = QStringLiteral("due, due_all_day, remind_at, remind_done, repeat, uid, priority, annotations");
 
@@ -66,6 +68,9 @@ TaskExtras storedForm(const TaskExtras& extras, const std::optional<TaskExtras>&
     TaskExtras e = extras;
     if (e.due && !e.dueAllDay) {
         e.due = resolvedTime(*e.due);
+    } else if (e.due && std::isfinite(*e.due)) {
+        // An all-day date is the day itself, whatever time its start has (a day the clock starts at 01:00).
+        e.due = std::floor(*e.due);
     }
     if (before && before->due && e.due && before->remindAt && e.remindAt == before->remindAt &&
         *before->due != *e.due) {

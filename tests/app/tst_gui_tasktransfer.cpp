@@ -147,7 +147,7 @@ private slots:
         QCOMPARE(dialog->lbImportSummary->text(), "3 to add");
         QCOMPARE(previewCell(dialog, 0, "Due"), "2024-03-15 17:00");
         QCOMPARE(previewCell(dialog, 0, "Remind"), "2024-03-15 16:30");
-        QCOMPARE(previewCell(dialog, 0, "Repeat"), "weekly");
+        QCOMPARE(previewCell(dialog, 0, "Repeat"), "FREQ=WEEKLY");
         QCOMPARE(previewCell(dialog, 0, "Priority"), "High");
         QCOMPARE(previewCell(dialog, 2, "Priority"), "Low");
         QCOMPARE(previewCell(dialog, 0, "Import"), "add");

@@ -7,6 +7,7 @@
 #include "sync/syncaccount.h"
 #include "sync/syncengine.h"
 #include "sync/syncworker.h"
+#include "tasks/taskcompletion.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskextras.h"
 #include "tasks/taskundo.h"
@@ -515,13 +516,13 @@ private slots:
         here.due = day;
         here.dueAllDay = true;
         here.remind = day.addSecs(9 * 3600);
-        here.repeat = QStringLiteral("weekly");
+        here.repeat = QStringLiteral("FREQ=WEEKLY");
         SyncFields there = here;
         there.category = QStringLiteral("There");
         there.completed = QDateTime(QDate(2030, 2, 2), QTime(11, 0));
         there.due = day.addDays(3);
         there.remind = day.addSecs(10 * 3600);
-        there.repeat = QStringLiteral("daily");
+        there.repeat = QStringLiteral("FREQ=DAILY");
 
         switch (field) {
         case SyncFields::Category:
@@ -586,6 +587,60 @@ private slots:
         }
         QVERIFY(task.data.contains("DESCRIPTION:Bring the old passport"));
         compareWithServer(side);
+    }
+
+    // A phone's task repeating on Mondays and Wednesdays, completed here on two machines before either
+    // syncs: on the server the task moves on to Wednesday, still open, its rule and the properties of the
+    // phone kept as they were; the occurrence done is one completed task without a rule, the same one from
+    // both machines, and both end with the same two tasks.
+    void repeatingTaskMovesOnOnTheServer()
+    {
+        const QByteArray phone = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Phone Tasks 1.0//EN\r\n"
+                                 "BEGIN:VTODO\r\nUID:gym-series-1\r\nDTSTAMP:20250601T080000Z\r\n"
+                                 "CREATED:20250601T080000Z\r\nLAST-MODIFIED:20250601T080000Z\r\nSUMMARY:Gym\r\n"
+                                 "DTSTART;VALUE=DATE:20250602\r\nDUE;VALUE=DATE:20250602\r\n"
+                                 "RRULE:FREQ=WEEKLY;BYDAY=MO,WE\r\nX-PHONE-COLOR:#ff8800\r\n"
+                                 "STATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+        serverPut(QStringLiteral("gym.ics"), phone);
+        Side laptop;
+        Side desktop;
+        QVERIFY(sync(laptop).ok());
+        QVERIFY(sync(desktop).ok());
+        for (Side* side : {&laptop, &desktop}) {
+            const int id = side->idOf(QStringLiteral("Gym"));
+            QCOMPARE(LoadTaskExtras(side->db->db().handle(), id).repeat, QStringLiteral("FREQ=WEEKLY;BYDAY=MO,WE"));
+            QVERIFY(CompleteTask(*side->db, id, QDateTime(QDate(2025, 6, 2), QTime(20, 0))).completed);
+        }
+        QVERIFY(sync(laptop).ok());
+        QVERIFY(sync(desktop).ok());
+        QVERIFY(sync(laptop).ok());
+
+        const auto server = serverTasks();
+        QCOMPARE(server.size(), size_t(2));
+        const ServerTask& series = server.at(QStringLiteral("gym-series-1"));
+        QVERIFY2(!series.fields.completed.isValid(), series.data.constData());
+        QCOMPARE(series.fields.due, QDateTime(QDate(2025, 6, 4), QTime(0, 0)));
+        // The server's own writing of the text: its lines, in whatever order and line ending it keeps them.
+        QList<QByteArray> lines = series.data.split('\n');
+        for (QByteArray& line : lines) {
+            line = line.trimmed();
+        }
+        for (const char* kept : {"RRULE:FREQ=WEEKLY;BYDAY=MO,WE", "X-PHONE-COLOR:#ff8800",
+                                 "DTSTART;VALUE=DATE:20250604", "DUE;VALUE=DATE:20250604", "STATUS:NEEDS-ACTION"}) {
+            QVERIFY2(lines.contains(kept), kept);
+        }
+        const ServerTask& done = server.at(QStringLiteral("gym-series-1-20250602"));
+        QVERIFY(done.fields.completed.isValid());
+        QCOMPARE(done.fields.due, QDateTime(QDate(2025, 6, 2), QTime(0, 0)));
+        QVERIFY2(!done.data.contains("RRULE"), done.data.constData());
+        for (Side* side : {&laptop, &desktop}) {
+            QCOMPARE(side->count(), 2);
+            QCOMPARE(side->db->db()
+                         .scalar(QStringLiteral("select count(*) from tasks where completion_date is null"))
+                         .toInt(),
+                     1);
+            compareWithServer(*side);
+        }
     }
 
     // Undo brings a task the server deleted back whole (its uid, due date... in the side table), so the

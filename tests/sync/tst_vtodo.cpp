@@ -82,12 +82,12 @@ private slots:
         SyncFields dated = basic();
         dated.due = local("2025-04-01T00:00:00");
         dated.dueAllDay = true;
-        dated.repeat = QStringLiteral("every 2 weeks");
+        dated.repeat = QStringLiteral("FREQ=WEEKLY;INTERVAL=2");
         QTest::newRow("all-day due, repeating") << dated;
         SyncFields timed = basic();
         timed.due = local("2025-04-01T17:30:00");
         timed.remind = local("2025-04-01T17:00:00");
-        timed.repeat = QStringLiteral("weekdays");
+        timed.repeat = QStringLiteral("FREQ=MONTHLY;BYDAY=-1FR;COUNT=4");
         QTest::newRow("timed due with a reminder") << timed;
         SyncFields top = basic();
         top.sortOrder = 32767;
@@ -248,8 +248,9 @@ private slots:
         QTest::newRow("description and completion")
             << int(SyncFields::Description | SyncFields::Completed)
             << QList<QByteArray>{"SUMMARY", "STATUS", "COMPLETED", "PERCENT-COMPLETE"};
+        // The start moves with the due date.
         QTest::newRow("due, repeat and order") << int(SyncFields::Due | SyncFields::Repeat | SyncFields::SortOrder)
-                                               << QList<QByteArray>{"DUE", "RRULE", "X-APPLE-SORT-ORDER"};
+                                               << QList<QByteArray>{"DUE", "DTSTART", "RRULE", "X-APPLE-SORT-ORDER"};
         QTest::newRow("created") << int(SyncFields::Created) << QList<QByteArray>{"CREATED"};
     }
     void updateKeepsEverythingItDoesNotOwn()
@@ -262,7 +263,7 @@ private slots:
         ours.completed = local("2025-03-04T18:00:00");
         ours.due = local("2025-05-01T00:00:00");
         ours.dueAllDay = true;
-        ours.repeat = QStringLiteral("monthly");
+        ours.repeat = QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=-1");
         ours.sortOrder = 7;
         ours.created = local("2024-01-01T08:00:00");
         const QByteArray updated = UpdateTodo(server, ours, mask, local("2025-03-05T10:00:00"));
@@ -283,6 +284,67 @@ private slots:
         const SyncFields before = ParseTodo(server).fields;
         const int follows = (mask & SyncFields::Due) ? int(SyncFields::Remind) : 0;
         QCOMPARE(back.fields.differences(before) & ~mask & ~follows, 0);
+    }
+
+    // A repeating task moved on to its next occurrence: DUE and DTSTART move as far (in the form each was
+    // written), the status stays open, the rule and every property of the other program stay byte for byte.
+    void movingOnKeepsTheRule_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("due");
+        QTest::addColumn<QDateTime>("next");
+        QTest::addColumn<bool>("allDay");
+        QTest::addColumn<QByteArray>("movedStart");
+        QTest::newRow("dates") << QByteArray("DTSTART;VALUE=DATE:20250602") << QByteArray("DUE;VALUE=DATE:20250602")
+                               << local("2025-06-04T00:00:00") << true << QByteArray("DTSTART;VALUE=DATE:20250604\r\n");
+        QTest::newRow("zoned times") << QByteArray("DTSTART;TZID=Europe/Berlin:20250602T080000")
+                                     << QByteArray("DUE;TZID=Europe/Berlin:20250602T090000")
+                                     << QDateTime(QDate(2025, 6, 4), QTime(9, 0), QTimeZone("Europe/Berlin")) << false
+                                     << QByteArray("DTSTART;TZID=Europe/Berlin:20250604T080000\r\n");
+        QTest::newRow("utc") << QByteArray("DTSTART:20250602T060000Z") << QByteArray("DUE:20250602T070000Z")
+                             << QDateTime(QDate(2025, 6, 9), QTime(7, 0), QTimeZone::utc()) << false
+                             << QByteArray("DTSTART:20250609T060000Z\r\n");
+    }
+    void movingOnKeepsTheRule()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, due);
+        QFETCH(QDateTime, next);
+        QFETCH(bool, allDay);
+        QFETCH(QByteArray, movedStart);
+        const QByteArray rule = "RRULE:FREQ=WEEKLY;BYDAY=MO,WE;X-PHONE=a\\,b\r\n";
+        const QByteArray phone = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Phone Tasks//EN\r\n"
+                                 "BEGIN:VTODO\r\nUID:gym\r\nDTSTAMP:20250601T080000Z\r\nSUMMARY:Gym\r\n" +
+                                 start + "\r\n" + due + "\r\n" + rule +
+                                 "X-APPLE-SORT-ORDER:5\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+        const ParsedTodo parsed = ParseTodo(phone);
+        QCOMPARE(parsed.fields.repeat, QStringLiteral("FREQ=WEEKLY;BYDAY=MO,WE;X-PHONE=a\\,b"));
+        SyncFields ours = parsed.fields;
+        ours.due = next.toLocalTime();
+        ours.dueAllDay = allDay;
+        const QByteArray updated = UpdateTodo(phone, ours, SyncFields::Due, local("2025-06-02T20:00:00"));
+        QVERIFY2(updated.contains(movedStart), updated.constData());
+        QVERIFY(updated.contains(rule));
+        QVERIFY(updated.contains("STATUS:NEEDS-ACTION\r\n"));
+        QVERIFY(updated.contains("X-APPLE-SORT-ORDER:5\r\n"));
+        const ParsedTodo back = ParseTodo(updated);
+        QCOMPARE(back.fields.due, ours.due);
+        QCOMPARE(back.fields.repeat, parsed.fields.repeat);
+        QVERIFY(!back.fields.completed.isValid());
+    }
+
+    // A rule no program here can read travels as it was; one of an older record in words goes as its RRULE.
+    void rulesTravelAsWritten()
+    {
+        SyncFields f = basic();
+        f.repeat = QStringLiteral("FREQ=LUNAR;X-PHASE=full");
+        const QByteArray text = NewTodo(QStringLiteral("uid-1"), f, local("2025-03-05T10:00:00"));
+        QVERIFY(text.contains("RRULE:FREQ=LUNAR;X-PHASE=full\r\n"));
+        QCOMPARE(ParseTodo(text).fields.repeat, f.repeat);
+        f.repeat = QStringLiteral("every 2 weeks");
+        QVERIFY(NewTodo(QStringLiteral("uid-1"), f, local("2025-03-05T10:00:00"))
+                    .contains("RRULE:FREQ=WEEKLY;INTERVAL=2\r\n"));
+        QCOMPARE(SyncFields::fromJson(f.toJson()).repeat, QStringLiteral("FREQ=WEEKLY;INTERVAL=2"));
     }
 
     void categoriesKeepTheirOtherValues_data()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTest>
 
+#include <ctime>
 #include <malloc.h>
 
 namespace {
@@ -67,29 +68,30 @@ private slots:
             << "thunderbird.ics"
             << QStringList{"3c1a9d2e-6f0b-4d7e-9a51-1f2b3c4d5e6f | Renew passport | Personal | "
                            "created 2024-01-05T08:30:00Z | due 2024-07-15T15:00:00Z | remind "
-                           "2024-07-15T14:45:00Z | repeat every 2 weeks | done - | priority 0",
+                           "2024-07-15T14:45:00Z | repeat FREQ=WEEKLY;INTERVAL=2 | done - | priority 0",
                            "8d7e6f5a-4b3c-2d1e-0f9a-8b7c6d5e4f3a | Stand-up notes | Work | created "
                            "2024-01-06T10:00:00Z | due 2024-01-12T08:30:00Z | remind - | repeat "
-                           "weekdays | done 2024-01-12T10:15:00Z | priority 0"}
+                           "FREQ=DAILY;BYDAY=MO,TU,WE,TH,FR | done 2024-01-12T10:15:00Z | priority 0"}
             << 0 << 0 << 0;
         QTest::newRow("Evolution")
             << "evolution.ics"
             << QStringList{"20240201T091500Z-4711-1000-1-7@laptop | Quarterly report | Work | "
                            "created 2024-02-01T09:15:00Z | due day 2024-02-29 | remind - | "
-                           "repeat monthly | done - | priority 1",
+                           "repeat FREQ=MONTHLY | done - | priority 1",
                            "20240202T080000Z-4711-1000-1-8@laptop | Team lunch |  | created "
                            "2024-02-02T08:00:00Z | "
-                           "due 2024-03-12T12:00:00Z | remind - | repeat - | done - | priority 0"}
-            << 1 << 1 << 1;
-        QTest::newRow("tasks.org") << "tasksorg.ics"
-                                   << QStringList{"6203473917358265913 | Water the plants |  | created "
-                                                  "2024-03-01T06:59:00Z | due 2024-03-10T12:30:00Z | remind "
-                                                  "2024-03-10T12:30:00Z | repeat every 3 days | done - | priority 9",
-                                                  "6203473917358265914 | Call the bank |  | created "
-                                                  "2024-03-02T06:59:00Z | due day 2024-03-05 | remind "
-                                                  "2024-03-05T08:00:00Z | repeat - | done 2024-03-05T18:15:00Z | "
-                                                  "priority 0"}
-                                   << 1 << 0 << 0;
+                           "due 2024-03-12T12:00:00Z | remind - | repeat FREQ=MONTHLY;BYDAY=2TU | done - | priority 0"}
+            << 0 << 1 << 1;
+        QTest::newRow("tasks.org")
+            << "tasksorg.ics"
+            << QStringList{"6203473917358265913 | Water the plants |  | created "
+                           "2024-03-01T06:59:00Z | due 2024-03-10T12:30:00Z | remind "
+                           "2024-03-10T12:30:00Z | repeat FREQ=DAILY;COUNT=30;INTERVAL=3 | done - | priority 9",
+                           "6203473917358265914 | Call the bank |  | created "
+                           "2024-03-02T06:59:00Z | due day 2024-03-05 | remind "
+                           "2024-03-05T08:00:00Z | repeat - | done 2024-03-05T18:15:00Z | "
+                           "priority 0"}
+            << 0 << 0 << 0;
     }
 
     void producers()
@@ -118,43 +120,39 @@ private slots:
         QCOMPARE(read.tasks.first().notes, QStringLiteral("Figures from Anna, then the charts.\nSend to the board."));
     }
 
-    // Repeat rules: the ones this program repeats by are recognised however a producer spells
-    // them; any other rule is dropped with a reason, and an end (COUNT/UNTIL) is reported as lost.
+    // Repeat rules are kept as the producer wrote them, byte for byte; a rule this program cannot step
+    // (another frequency, one the library cannot read) is kept all the same, with a note that it is.
     void repeatRules_data()
     {
         QTest::addColumn<QByteArray>("rrule");
-        QTest::addColumn<QString>("rule");
         QTest::addColumn<bool>("reported");
 
-        QTest::newRow("daily") << QByteArray("FREQ=DAILY") << "daily" << false;
-        QTest::newRow("daily, interval 1") << QByteArray("FREQ=DAILY;INTERVAL=1") << "daily" << false;
-        QTest::newRow("every 10 days") << QByteArray("FREQ=DAILY;INTERVAL=10") << "every 10 days" << false;
-        QTest::newRow("weekdays, weekly") << QByteArray("FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR") << "weekdays" << false;
-        QTest::newRow("weekdays, daily") << QByteArray("FREQ=DAILY;BYDAY=FR,TH,WE,TU,MO") << "weekdays" << false;
-        QTest::newRow("weekly on one day") << QByteArray("FREQ=WEEKLY;BYDAY=TH;WKST=MO") << "weekly" << false;
-        QTest::newRow("every 3 weeks") << QByteArray("FREQ=WEEKLY;INTERVAL=3") << "every 3 weeks" << false;
-        QTest::newRow("monthly on the 31st") << QByteArray("FREQ=MONTHLY;BYMONTHDAY=31") << "monthly" << false;
-        QTest::newRow("yearly") << QByteArray("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29") << "yearly" << false;
-        QTest::newRow("with an end date") << QByteArray("FREQ=WEEKLY;UNTIL=20250101T000000Z") << "weekly" << true;
-        QTest::newRow("Mondays and Thursdays") << QByteArray("FREQ=WEEKLY;BYDAY=MO,TH") << "" << true;
-        QTest::newRow("weekend") << QByteArray("FREQ=DAILY;BYDAY=SA,SU") << "" << true;
-        QTest::newRow("every two months") << QByteArray("FREQ=MONTHLY;INTERVAL=2") << "every 2 months" << false;
-        QTest::newRow("every 5 years") << QByteArray("FREQ=YEARLY;INTERVAL=5") << "every 5 years" << false;
-        QTest::newRow("interval too large") << QByteArray("FREQ=DAILY;INTERVAL=1000") << "" << true;
-        QTest::newRow("last Friday") << QByteArray("FREQ=MONTHLY;BYDAY=-1FR") << "" << true;
-        QTest::newRow("hourly") << QByteArray("FREQ=HOURLY") << "" << true;
-        QTest::newRow("garbage") << QByteArray("FREQ=SOMETIMES;INTERVAL=-4") << "" << true;
+        QTest::newRow("daily") << QByteArray("FREQ=DAILY") << false;
+        QTest::newRow("weekdays, daily") << QByteArray("FREQ=DAILY;BYDAY=FR,TH,WE,TU,MO") << false;
+        QTest::newRow("Mondays and Thursdays") << QByteArray("FREQ=WEEKLY;BYDAY=MO,TH;WKST=SU") << false;
+        QTest::newRow("last Friday") << QByteArray("FREQ=MONTHLY;BYDAY=-1FR") << false;
+        QTest::newRow("every 2nd Tuesday, 6 times") << QByteArray("FREQ=MONTHLY;BYDAY=2TU;COUNT=6") << false;
+        QTest::newRow("last workday") << QByteArray("FREQ=MONTHLY;BYDAY=MO,TU,WE,TH,FR;BYSETPOS=-1") << false;
+        QTest::newRow("with an end date") << QByteArray("FREQ=WEEKLY;UNTIL=20250101T000000Z") << false;
+        QTest::newRow("leap day") << QByteArray("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=29") << false;
+        QTest::newRow("large interval") << QByteArray("FREQ=DAILY;INTERVAL=1000") << false;
+        QTest::newRow("hourly") << QByteArray("FREQ=HOURLY") << true;
+        QTest::newRow("garbage") << QByteArray("FREQ=SOMETIMES;INTERVAL=-4") << true;
+        QTest::newRow("escapes and commas") << QByteArray("FREQ=WEEKLY;X-NOTE=a\\,b;BYDAY=MO") << true;
     }
 
     void repeatRules()
     {
         QFETCH(QByteArray, rrule);
-        QFETCH(QString, rule);
         QFETCH(bool, reported);
         const CalendarRead read = ReadCalendar(calendarWith("DUE;VALUE=DATE:20240131\r\nRRULE:" + rrule + "\r\n"));
         QCOMPARE(read.tasks.size(), 1);
-        QCOMPARE(read.tasks.first().repeat, rule);
+        QCOMPARE(read.tasks.first().repeat, QString::fromUtf8(rrule));
         QVERIFY2(read.problems.isEmpty() != reported, qPrintable(read.problems.join(u'\n')));
+        // Written back as it came.
+        const QByteArray written = WriteCalendar(read.tasks, QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
+        QVERIFY2(written.contains(QByteArray("RRULE:" + rrule + "\r\n")), written.constData());
+        QCOMPARE(ReadCalendar(written).tasks.first().repeat, QString::fromUtf8(rrule));
     }
 
     // Everything written reads back the same: each repeat rule, timed and all-day due dates, an
@@ -162,8 +160,14 @@ private slots:
     void roundTrip()
     {
         QList<CalendarTask> tasks;
-        const QStringList rules{"daily",  "weekdays",     "weekly",        "monthly",
-                                "yearly", "every 2 days", "every 6 weeks", ""};
+        const QStringList rules{"FREQ=DAILY",
+                                "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR",
+                                "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,WE;WKST=SU",
+                                "FREQ=MONTHLY;BYDAY=-1FR;COUNT=5",
+                                "FREQ=MONTHLY;BYMONTHDAY=28,29,30;BYSETPOS=-1",
+                                "FREQ=YEARLY;UNTIL=20300101",
+                                "FREQ=DAILY;INTERVAL=2",
+                                ""};
         for (qsizetype i = 0; i < rules.size(); ++i) {
             CalendarTask t;
             t.uid = QStringLiteral("uid-%1@rizoz").arg(i);
@@ -171,6 +175,10 @@ private slots:
             // zero-width no-break space first: it is text, not a byte order mark.
             t.summary =
                 QStringLiteral("\ufeffTask %1; with, commas: and \"quotes\" \u00e9\u6f22 \ue000\ue001\ue002").arg(i);
+            if (i == 3) {
+                // A line break typed into the description comes back as one.
+                t.summary += QStringLiteral("\nand a second line");
+            }
             t.category = i % 2 ? QStringLiteral("Home, garden; shed \ue000") : QString();
             t.notes = i == 0 ? QStringLiteral("line one\nline two; \\ backslash \ue001,\ue002;") : QString();
             t.created = QDateTime(QDate(2024, 1, 1 + int(i)), QTime(8, 30, 5));
@@ -197,6 +205,46 @@ private slots:
         QCOMPARE(read.tasks.first().notes, tasks.first().notes);
         QVERIFY(written.contains("DUE;VALUE=DATE:20240331"));
         QVERIFY(written.contains("RRULE:FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"));
+    }
+
+    // A file written in one zone and read in another gives the same moments, days, reminders and rules.
+    void roundTripAcrossZones()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        auto inZone = [](const char* name) {
+            qputenv("TZ", name);
+            tzset();
+        };
+        auto restore = qScopeGuard([&] {
+            qputenv("TZ", zone);
+            tzset();
+        });
+        inZone("Europe/Berlin");
+        QList<CalendarTask> tasks;
+        CalendarTask timed;
+        timed.uid = QStringLiteral("timed");
+        timed.summary = QStringLiteral("Gym");
+        timed.due = QDateTime(QDate(2027, 3, 29), QTime(18, 30));
+        timed.remind = timed.due.addSecs(-1800);
+        timed.repeat = QStringLiteral("FREQ=WEEKLY;BYDAY=MO,WE");
+        CalendarTask allDay;
+        allDay.uid = QStringLiteral("all-day");
+        allDay.summary = QStringLiteral("Rent");
+        allDay.due = QDateTime(QDate(2027, 9, 5), QTime(0, 0));
+        allDay.dueAllDay = true;
+        allDay.repeat = QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=-1");
+        tasks << timed << allDay;
+        QStringList expected;
+        for (const CalendarTask& t : tasks) {
+            expected << describe(t);
+        }
+        const QByteArray written = WriteCalendar(tasks, QDateTime(QDate(2027, 1, 1), QTime(12, 0)));
+        inZone("America/Santiago");
+        QStringList got;
+        for (const CalendarTask& t : ReadCalendar(written).tasks) {
+            got << describe(t);
+        }
+        QCOMPARE(got, expected);
     }
 
     // libical writes zeros for a date after the year 3000: such a date is left out and named, the
