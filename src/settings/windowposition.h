@@ -6,16 +6,18 @@
 
 #include <optional>
 
-// The stored window position: one line "left,top,width,height,state" where state is "Normal" or
-// "Max". For a maximized window the rectangle is not the window's own but one inside the work area,
-// inset by a sixteenth of its width left and right and an eighth of its height top and bottom, so
+// The stored window position: one line "left,top,width,height,state" of the client area, where state
+// is "Normal" or "Max". For a maximized window the rectangle is not the window's own but one inside the
+// work area, inset by a sixteenth of its width left and right and an eighth of its height top and bottom, so
 // that the window has a sensible size when it is restored from maximized.
 
 QRect MaximizedInsetRect(const QRect& workArea);
 
 struct WindowPlacement
 {
-    QRect geometry; // position of the frame, size of the window
+    // The client area (without the frame a window manager adds): stored and restored as such, so a
+    // decorated window comes back where it was.
+    QRect geometry;
     bool maximized = false;
 
     bool operator==(const WindowPlacement&) const = default;

@@ -148,7 +148,9 @@ private slots:
         QVERIFY(!w.seenMaximizePads);
         QVERIFY(!QFile::exists(m_folder + "tasks.ini"));
         QVERIFY(!w.isMaximized());
-        QCOMPARE(QRect(w.pos(), w.size()), workArea());
+        // The work area's size, the frame at its corner (where the window system keeps it on the screen).
+        QCOMPARE(w.size(), workArea().size());
+        QCOMPARE(w.frameGeometry().topLeft(), workArea().topLeft());
     }
 
     void userChangesSurviveRealClose()
@@ -177,8 +179,8 @@ private slots:
         w.show();
         const QRect area = workArea();
         const QRect wanted(area.left() + 20, area.top() + 30, area.width() / 2, area.height() / 2);
-        w.move(wanted.topLeft());
-        w.resize(wanted.size());
+        // The client area is kept (a window manager's frame is not known when the window comes back).
+        w.setGeometry(wanted);
         QVERIFY(!w.close());
         QVERIFY(w.isHidden());
         QCOMPARE(LoadLines(m_folder + "tasks.Session.ini"),
@@ -190,7 +192,7 @@ private slots:
 
         TestWindow next;
         next.show();
-        QCOMPARE(QRect(next.pos(), next.size()), wanted);
+        QCOMPARE(next.geometry(), wanted);
         QVERIFY(!next.isMaximized());
     }
 
@@ -288,7 +290,7 @@ private slots:
         next.show();
         QVERIFY(!next.seenCloseToTray);
         QVERIFY(next.settings->valueWasStored("cb_InsaneBackup_Tasks.Checked"));
-        QCOMPARE(QRect(next.pos(), next.size()), QRect(10, 20, 500, 400));
+        QCOMPARE(next.geometry(), QRect(10, 20, 500, 400));
     }
 
     void maximizedWindowRoundTrip()
@@ -333,7 +335,9 @@ private slots:
         w.show();
         QCOMPARE(w.isMaximized(), maximized);
         if (!maximized) {
-            QCOMPARE(QRect(w.pos(), w.size()), workArea());
+            // The work area's size, the frame at its corner (where the window system keeps it on the screen).
+            QCOMPARE(w.size(), workArea().size());
+            QCOMPARE(w.frameGeometry().topLeft(), workArea().topLeft());
             w.grab(); // paints, as the screen would
         }
     }
@@ -344,7 +348,7 @@ private slots:
         TestWindow w;
         QVERIFY(!QFile::exists(m_folder + "tasks.positions.ini"));
         w.show();
-        QCOMPARE(QRect(w.pos(), w.size()), QRect(12, 34, 500, 400));
+        QCOMPARE(w.geometry(), QRect(12, 34, 500, 400));
     }
 
     void ownerMustBeAWindow()

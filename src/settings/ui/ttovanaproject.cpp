@@ -165,9 +165,10 @@ void TTovanaProject::FormSize_Load()
     const QRect current(m_owner->pos(), m_owner->size());
     const WindowPlacement placement =
         PlanWindowPlacement(SessionFile(m_sessionFn).readFormPosition(), current, area, screenAreas());
-    // Frame position and window size: the same pair FormSize_Save stores.
-    m_owner->move(placement.geometry.topLeft());
-    m_owner->resize(placement.geometry.size());
+    // The client area, as FormSize_Save stores it: the frame a window manager adds is not known before
+    // the window is mapped, so a frame position given now would be taken for the client's and the
+    // window would move by the title bar's height at every start.
+    m_owner->setGeometry(placement.geometry);
     Qt::WindowStates state = m_owner->windowState() & ~(Qt::WindowMinimized | Qt::WindowFullScreen);
     state.setFlag(Qt::WindowMaximized, placement.maximized);
     m_owner->setWindowState(state);
@@ -180,8 +181,7 @@ void TTovanaProject::FormSize_Save()
         return;
     }
     const QRect area = workArea();
-    const std::optional<QString> value =
-        WindowPositionValue(QRect(m_owner->pos(), m_owner->size()), m_owner->isMaximized(), area);
+    const std::optional<QString> value = WindowPositionValue(m_owner->geometry(), m_owner->isMaximized(), area);
     QString reason;
     if (value && !SessionFile(m_sessionFn).writeFormPosition(*value, &reason)) {
         ShowError(QStringLiteral("Saving to ") + m_sessionFn + QStringLiteral(" FAILED\r\n") + reason);
