@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QTest>
 
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -314,6 +315,40 @@ private slots:
         const CliRun again = cli({"import", m_data + "tasks.ics", "--format", "ics"});
         QVERIFY2(again.out.contains("Imported 0 tasks, updated 10"), qPrintable(again.out));
         QCOMPARE(listed().size(), 10);
+    }
+
+    // What the table holds comes back from its iCalendar export exactly: a description with a line break, a
+    // due time in the spring change's gap (stored as the clock shows it, and written), its reminder, a rule
+    // another program wrote that cannot be stepped here.
+    void iCalendarKeepsEveryField()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        tzset();
+        auto restore = qScopeGuard([&] {
+            qputenv("TZ", zone);
+            tzset();
+        });
+        m_data = m_env->resetDataFolder();
+        QCOMPARE(cli({"add", "--due", "2027-03-28 02:30", "--remind", "2027-03-28 01:00", "--repeat",
+                      "RRULE:FREQ=MONTHLY;BYDAY=-1FR;COUNT=3", "First line\nsecond line"})
+                     .status,
+                 0);
+        QCOMPARE(cli({"add", "--due", "2027-04-30", "--repeat", "monthly", "Rent"}).status, 0);
+        {
+            // A rule of another program, kept as it came.
+            TaskDatabase db(m_data);
+            db.db().execute("update task_extras set repeat = 'FREQ=LUNAR;X-PHASE=full' where task_id = 2");
+        }
+        const QStringList before = listed();
+        QCOMPARE(before.last(),
+                 QString("First line\nsecond line|2027-03-28 03:30|2027-03-28 01:00|FREQ=MONTHLY;BYDAY=-1FR;COUNT=3"));
+        QCOMPARE(cli({"export", "--format", "ics", m_data + "tasks.ics"}).status, 0);
+        const QString second = m_env->resetDataFolder();
+        const CliRun imported = cli({"import", m_data + "tasks.ics"}, second);
+        QVERIFY2(imported.out.contains("Imported 2 tasks"), qPrintable(imported.out + imported.err));
+        QVERIFY2(imported.err.contains("custom rule"), qPrintable(imported.err));
+        QCOMPARE(listed({}, second), before);
     }
 
     void taskwarriorTwice()
