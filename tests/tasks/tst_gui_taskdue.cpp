@@ -330,7 +330,7 @@ private slots:
                                       << "Repeat every 3 days"
                                       << "due |remind 2024-03-14 08:00|repeat FREQ=DAILY;INTERVAL=3";
         QTest::newRow("repeat, list menu") << "list" << repeat << "weekdays"
-                                           << "Repeat weekdays"
+                                           << "Repeat every weekday"
                                            << "due |remind 2024-03-14 08:00|repeat FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR";
     }
     void oneFieldEditors()

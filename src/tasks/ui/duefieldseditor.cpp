@@ -5,6 +5,7 @@
 #include "tasks/datephrases.h"
 #include "tasks/repeatrule.h"
 #include "tasks/sqldates.h"
+#include "tasks/ui/repeatruledialog.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -188,9 +189,19 @@ DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
     for (QLineEdit* box : {edDue, edRemind, cbRepeat->lineEdit()}) {
         connect(box, &QLineEdit::returnPressed, this, &DueFieldsEditor::submitted);
     }
-    connect(cbRepeat, &QComboBox::currentTextChanged, this, [this] {
+    connect(cbRepeat, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        if (text == kCustomRepeat) {
+            return; // the choice opens the dialog and puts the text back
+        }
+        m_repeatText = text;
         updatePreview();
         emit edited();
+    });
+    connect(cbRepeat, &QComboBox::activated, this, [this](int index) {
+        if (cbRepeat->itemText(index) == kCustomRepeat) {
+            cbRepeat->setEditText(m_repeatText);
+            openRuleDialog();
+        }
     });
     updatePreview();
 }
@@ -202,7 +213,8 @@ QComboBox* DueFieldsEditor::createRepeatBox()
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItems({QString(), QStringLiteral("daily"), QStringLiteral("weekdays"), QStringLiteral("weekly"),
-                   QStringLiteral("monthly"), QStringLiteral("yearly"), QStringLiteral("every 2 weeks")});
+                   QStringLiteral("monthly"), QStringLiteral("yearly"), QStringLiteral("every 2 weeks"),
+                   kCustomRepeat});
     box->setToolTip(RepeatRuleHelp());
     return box;
 }
@@ -240,8 +252,46 @@ void DueFieldsEditor::setExtras(const TaskExtras& extras)
     m_base = extras;
     edDue->setText(extras.due ? WhenText(*extras.due, extras.dueAllDay) : QString());
     edRemind->setText(extras.remindAt ? WhenText(*extras.remindAt, false) : QString());
-    cbRepeat->setEditText(extras.repeat);
+    setRule(extras.repeat);
     updatePreview();
+}
+
+void DueFieldsEditor::setRule(const QString& rule)
+{
+    m_rule = rule;
+    m_ruleWords = DescribeRule(rule);
+    cbRepeat->setEditText(m_ruleWords);
+}
+
+std::optional<QString> DueFieldsEditor::repeatRule(const QDate& due, QString& error) const
+{
+    const QString text = cbRepeat->currentText().trimmed();
+    if (!m_rule.isEmpty() && text == m_ruleWords) {
+        return m_rule;
+    }
+    if (text.isEmpty()) {
+        return QString();
+    }
+    std::optional<QString> rule = RecurrenceOfInput(text, due);
+    if (!rule) {
+        error = QStringLiteral("Repeat: \"%1\" is not understood. ").arg(text.left(40)) + RepeatRuleHelp();
+    }
+    return rule;
+}
+
+void DueFieldsEditor::openRuleDialog()
+{
+    const QDate due = ParseWhen(edDue->text(), appClock().now()).date;
+    QString ignored;
+    const QString rule = repeatRule(due, ignored).value_or(QString());
+    auto* dialog = new RepeatRuleDialog(rule, due, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        setRule(dialog->rule());
+        cbRepeat->setFocus();
+    });
+    // Window-modal and not waited for, as the one-field windows are.
+    dialog->open();
 }
 
 void DueFieldsEditor::clear()
@@ -278,14 +328,13 @@ std::optional<TaskExtras> DueFieldsEditor::read(QString& error) const
     }
     extras.remindAt = remindAt;
 
-    const std::optional<RepeatRule> rule = RepeatRule::Parse(cbRepeat->currentText());
+    // The rule set (a custom rule of a server, the anchor day of a stored rule) stays while the box shows
+    // its words unchanged.
+    const std::optional<QString> rule = repeatRule(due.date, error);
     if (!rule) {
-        error = QStringLiteral("Repeat: \"%1\" is not understood. ").arg(cbRepeat->currentText().left(40)) +
-                RepeatRuleHelp();
         return std::nullopt;
     }
-    // The anchor day of a stored rule stays while the box shows it unchanged.
-    extras.repeat = rule->text();
+    extras.repeat = *rule;
     return extras;
 }
 
@@ -320,7 +369,7 @@ QString DueFieldsEditor::understood() const
         parts << describe(QStringLiteral("Remind"), at);
     }
     if (!extras->repeat.isEmpty() && shows(Field::Repeat)) {
-        parts << QStringLiteral("Repeat ") + extras->repeat;
+        parts << QStringLiteral("Repeat ") + DescribeRule(extras->repeat);
     }
     return parts.join(QStringLiteral(" · "));
 }

@@ -62,6 +62,14 @@ public:
     // Whether one of the boxes has the keyboard focus.
     bool boxHasFocus() const;
 
+    // The last choice of the repeat box: opens the rule dialog.
+    static inline const QString kCustomRepeat = QStringLiteral("Custom\u2026");
+    // Puts this rule (RRULE text) in the repeat box, shown in words; read() gives it back as it is while
+    // the box still shows those words.
+    void setRule(const QString& rule);
+    // Opens the rule dialog on the repeat box's rule (not waited for); OK puts its rule in the box.
+    void openRuleDialog();
+
 signals:
     void edited();
     // Enter in the due, reminder or repeat box: the owner adds or saves, as Ctrl+Enter does.
@@ -73,10 +81,19 @@ private:
     QComboBox* createRepeatBox();
     void sizeBoxes();
     void updatePreview();
+    // The rule the repeat box holds: the rule set while its words show, else the rule typed (words or
+    // RRULE); nullopt with error set when the text is no rule.
+    std::optional<QString> repeatRule(const QDate& due, QString& error) const;
 
     TaskExtras m_base;
     QString m_preview;
     Field m_field = Field::All;
+    // The rule set in the repeat box and the words it shows for it; a rule from a server that cannot be
+    // read ("custom rule") is kept byte for byte while the words stand.
+    QString m_rule;
+    QString m_ruleWords;
+    // The box's text before "Custom…" was chosen, put back while the dialog is open.
+    QString m_repeatText;
     QList<QWidget*> m_dueWidgets;
     QList<QWidget*> m_remindWidgets;
     QList<QWidget*> m_repeatWidgets;
