@@ -694,8 +694,10 @@ private slots:
     {
         freshPage();
         DraftPadPage draft(m_page.get());
-        QDir().mkpath(draft.file().path()); // a folder where the file should be
         draft.LoadDraftPad();
+        // The write is held back (as when another program's version cannot be kept aside); a folder in
+        // the file's place no longer makes a save fail: it is set aside.
+        draft.file().beforeSave = [] { return false; };
         QTest::keyClicks(draft.DraftPadEditor, "abc");
         draft.timerKickSaveDraftPadTimer();
         QVERIFY(m_dialogs->lastText().startsWith("Cannot save to " + draft.file().path() + "\n"));
@@ -727,12 +729,12 @@ private slots:
         QVERIFY(!draft.DraftPadEditor->document()->isModified());
 
         // A failed write at close is reported and leaves the text modified for the saves that follow.
-        QFile::remove(draft.file().path());
-        QDir().mkpath(draft.file().path());
+        draft.file().beforeSave = [] { return false; };
         draft.DraftPadEditor->setPlainText("second");
         draft.DraftPadEditor->document()->setModified(true);
         draft.BackupDraftPadOnClose(true);
-        QVERIFY(m_dialogs->lastText().startsWith("Cannot save to " + draft.file().path()));
+        QVERIFY2(m_dialogs->lastText().startsWith("Cannot save to " + draft.file().path()),
+                 qPrintable(m_dialogs->lastText()));
         QVERIFY(draft.DraftPadEditor->document()->isModified());
     }
 };
