@@ -15,6 +15,12 @@ namespace {
 // The problems (and the notes) an import names one by one; more are counted.
 constexpr qsizetype kShownPerKind = 5;
 
+// "1 task", "3 tasks".
+QString counted(qsizetype n, const char* one, const char* many)
+{
+    return QString::number(n) + u' ' + QLatin1StringView(n == 1 ? one : many);
+}
+
 int run(CliSession& session)
 {
     session.requireWords(1, 1);
@@ -53,7 +59,8 @@ int run(CliSession& session)
     if (!plan.ignoredColumns.isEmpty()) {
         session.err() << path << ": columns ignored: " << plan.ignoredColumns.join(QStringLiteral(", ")) << '\n';
     }
-    session.out() << plan.tasks.size() << " tasks to import, " << plan.problems.size() << " rows with errors";
+    session.out() << counted(plan.tasks.size(), "task", "tasks") << " to import, "
+                  << counted(plan.problems.size(), "row", "rows") << " with errors";
     for (const QString& kind : plan.skippedKinds) {
         session.out() << ", " << kind;
     }
@@ -71,12 +78,12 @@ int run(CliSession& session)
         return status;
     }
     const ImportResult result = ApplyImport(session.database(), session.categories(), plan);
-    session.out() << "Imported " << result.added << " tasks";
+    session.out() << "Imported " << counted(result.added, "task", "tasks");
     if (result.updated > 0) {
         session.out() << ", updated " << result.updated << " imported before";
     }
     if (!result.newCategories.isEmpty()) {
-        session.out() << " (" << result.newCategories.size() << " new categories)";
+        session.out() << " (" << counted(result.newCategories.size(), "new category", "new categories") << ')';
     }
     session.out() << Qt::endl;
     if (!result.categoriesProblem.isEmpty()) {

@@ -41,13 +41,24 @@ private slots:
         WriteBytesToNewFile(data + "in.ics", ics);
         const CliRun run = RunCli(data, {"import", "--dry-run", data + "in.ics"});
         QCOMPARE(run.status, 3);
-        QVERIFY2(run.out.contains(QStringLiteral("1 tasks to import, %1 rows with errors").arg(tasks - 1)),
+        QVERIFY2(run.out.contains(QStringLiteral("1 task to import, %1 rows with errors").arg(tasks - 1)),
                  qPrintable(run.out));
         QVERIFY2(run.err.count(u'\n') == lines, qPrintable(run.err));
         if (!counted.isEmpty()) {
             QVERIFY2(run.err.contains(counted), qPrintable(run.err));
             QVERIFY2(run.err.contains(QStringLiteral("2995 more notes")), qPrintable(run.err));
         }
+    }
+
+    // Counts read as words: one task, one new category.
+    void countsInWords()
+    {
+        const QString data = m_env->resetDataFolder();
+        WriteBytesToNewFile(data + "one.ics", "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:one\r\n"
+                                              "SUMMARY:Alone\r\nCATEGORIES:Garden\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+        const CliRun run = RunCli(data, {"import", data + "one.ics"});
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.contains(QStringLiteral("Imported 1 task (1 new category)")), qPrintable(run.out));
     }
 };
 
