@@ -235,6 +235,64 @@ bool monthDaysCanMatch(const icalrecurrencetype& r)
     return std::any_of(days.begin(), days.end(), [&](short d) { return d != 0 && std::abs(d) <= longest; });
 }
 
+// Some day of the month is both one of the BYMONTHDAY and the nth weekday a BYDAY names (the first Monday is
+// never the 31st): else the library searches every year up to its last one.
+bool nthDaysCanMatch(const icalrecurrencetype& r)
+{
+    const QList<short> monthDays = values(r.by_month_day);
+    const QList<short> days = values(r.by_day);
+    if (monthDays.isEmpty() || days.isEmpty()) {
+        return true;
+    }
+    for (const short day : days) {
+        const int n = icalrecurrencetype_day_position(day);
+        if (n == 0) {
+            return true;
+        }
+        for (int length = 28; length <= 31; ++length) {
+            const int first = n > 0 ? 7 * n - 6 : length + 7 * n + 1;
+            for (const short d : monthDays) {
+                const int at = d > 0 ? d : length + d + 1;
+                if (at >= 1 && at <= length && at >= first && at <= first + 6) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+// Every BYSETPOS can name a member of a period's set: one past the most days a period of the rule can
+// hold (a sixth Monday of a month) makes the library search every year up to its last one.
+bool setPositionsCanMatch(const icalrecurrencetype& r)
+{
+    const QList<short> positions = values(r.by_set_pos);
+    if (positions.isEmpty()) {
+        return true;
+    }
+    const qsizetype days = values(r.by_day).size();
+    const qsizetype monthDays = values(r.by_month_day).size();
+    const qsizetype months = std::max<qsizetype>(1, values(r.by_month).size());
+    qsizetype most = 0;
+    switch (r.freq) {
+    case ICAL_DAILY_RECURRENCE:
+        most = 1;
+        break;
+    case ICAL_WEEKLY_RECURRENCE:
+        most = days > 0 ? days : 1;
+        break;
+    case ICAL_MONTHLY_RECURRENCE:
+        most = monthDays > 0 ? monthDays : days > 0 ? 5 * days : 1;
+        break;
+    default:
+        most = monthDays > 0 ? monthDays * months : days > 0 ? 53 * days : 366;
+        break;
+    }
+    most *= std::max<qsizetype>(1, values(r.by_hour).size()) * std::max<qsizetype>(1, values(r.by_minute).size()) *
+            std::max<qsizetype>(1, values(r.by_second).size());
+    return std::all_of(positions.begin(), positions.end(), [most](short p) { return p != 0 && std::abs(p) <= most; });
+}
+
 struct IteratorFree
 {
     void operator()(icalrecur_iterator* i) const { icalrecur_iterator_free(i); }
@@ -703,7 +761,8 @@ RuleStep StepRule(const QString& text, const QDate& day, const QTime& time, bool
         step.outcome = RuleStep::Outcome::Unreadable;
         return step;
     }
-    if (!day.isValid() || (!allDay && !time.isValid()) || !monthDaysCanMatch(*r)) {
+    if (!day.isValid() || (!allDay && !time.isValid()) || !monthDaysCanMatch(*r) || !setPositionsCanMatch(*r) ||
+        !nthDaysCanMatch(*r)) {
         return step;
     }
     // The current occurrence is the first of what is left of the series; the COUNT is counted here so

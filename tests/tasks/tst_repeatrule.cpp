@@ -173,6 +173,14 @@ private slots:
                                     << "2025-06-01" << QStringList{"2025-06-02", "2025-06-03"};
         QTest::newRow("a february 30th never comes") << berlin << "FREQ=MONTHLY;BYMONTH=2;BYMONTHDAY=30"
                                                      << "2025-01-15" << QStringList{"end"};
+        QTest::newRow("an april 31st never comes") << berlin << "FREQ=MONTHLY;BYMONTHDAY=31;BYDAY=FR;BYMONTH=4"
+                                                   << "2025-01-15" << QStringList{"end"};
+        QTest::newRow("a first monday on the 31st never comes") << berlin << "FREQ=MONTHLY;BYDAY=1MO;BYMONTHDAY=31"
+                                                                << "2025-01-15" << QStringList{"end"};
+        QTest::newRow("a last friday on the 25th") << berlin << "FREQ=MONTHLY;BYDAY=-1FR;BYMONTHDAY=25"
+                                                   << "2025-01-15" << QStringList{"2025-04-25"};
+        QTest::newRow("a sixth monday never comes") << berlin << "FREQ=MONTHLY;BYSETPOS=6;BYDAY=MO"
+                                                    << "2025-01-15" << QStringList{"end"};
         QTest::newRow("a fifth monday of february, once in years") << berlin << "FREQ=YEARLY;BYMONTH=2;BYDAY=5MO"
                                                                    << "2004-02-29" << QStringList{"2016-02-29"};
         QTest::newRow("spring gap, Berlin")
