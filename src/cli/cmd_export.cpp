@@ -1,8 +1,8 @@
 #include "clicommands.h"
 #include "clisession.h"
 #include "common/clock.h"
-#include "common/textfiles.h"
 #include "tasks/taskdatabase.h"
+#include "tasks/taskexport.h"
 #include "tasks/tasktransfer.h"
 
 #include <QFileInfo>
@@ -18,35 +18,25 @@ int run(CliSession& session)
         throw UserError{QStringLiteral("the export format must be tsv, csv, json or ics")};
     }
     const QString file = session.args().words.value(0);
-    QByteArray bytes;
-    int count = 0;
-    if (*format == TransferFormat::Tsv) {
+    if (file.isEmpty() && *format == TransferFormat::Tsv) {
+        // The output gets plain lines; a file the maintenance page's exact bytes.
         const QStringList lines = session.database().exportLines();
-        count = int(lines.size());
-        // A file gets the maintenance page's exact bytes; the output plain lines.
-        bytes = file.isEmpty() ? (lines.join(u'\n') + (lines.isEmpty() ? QString() : QStringLiteral("\n"))).toUtf8()
-                               : EncodeLines(lines);
-    } else if (*format == TransferFormat::ICalendar) {
-        // A calendar gets the tasks that are not deleted, each with a uid kept for a later import.
-        QList<TaskRecord> tasks = ReadAllTasks(session.database());
-        tasks.removeIf([](const TaskRecord& t) { return t.deletionDate.isValid() || t.deletionDay.has_value(); });
-        count = int(tasks.size());
-        QStringList leftOut;
-        bytes = ExportICalendar(session.database(), tasks, appClock().now(), &leftOut);
-        for (const QString& note : leftOut) {
-            session.warn(note);
-        }
-    } else {
-        const QList<TaskRecord> tasks = ReadAllTasks(session.database());
-        count = int(tasks.size());
-        bytes = *format == TransferFormat::Csv ? TasksToCsv(tasks) : TasksToJson(tasks);
-    }
-    if (file.isEmpty()) {
-        session.out() << QString::fromUtf8(bytes);
+        session.out() << lines.join(u'\n') + (lines.isEmpty() ? QString() : QStringLiteral("\n"));
         return Success;
     }
-    WriteBytesToNewFile(QFileInfo(file).absoluteFilePath(), bytes);
-    session.out() << "Exported " << count << " tasks to " << file << Qt::endl;
+    // The same bytes as the window's File -> Export.
+    const TaskExport exported =
+        file.isEmpty()
+            ? ExportTasks(session.database(), *format, appClock().now())
+            : ExportTasksToFile(session.database(), *format, QFileInfo(file).absoluteFilePath(), appClock().now());
+    for (const QString& note : exported.leftOut) {
+        session.warn(note);
+    }
+    if (file.isEmpty()) {
+        session.out() << QString::fromUtf8(exported.bytes);
+        return Success;
+    }
+    session.out() << "Exported " << exported.count << " tasks to " << file << Qt::endl;
     return Success;
 }
 } // namespace
