@@ -3,18 +3,17 @@
 // looked for on the bus at every read and write, so one started after the program is found.
 
 #include "common/apperror.h"
+#include "support/privatebus.h"
 #include "sync/syncaccount.h"
 
 #include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <unistd.h>
 
 class TestPasswordFile : public QObject
 {
@@ -156,26 +155,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    // The secret store test needs a session bus of its own (never the desktop's): run again under
-    // dbus-run-session when it is there; otherwise stay off every bus.
-    if (!qEnvironmentVariableIsSet("RIZOZ_TEST_PRIVATE_BUS")) {
-        const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-        if (!runner.isEmpty()) {
-            qputenv("RIZOZ_TEST_PRIVATE_BUS", "1");
-            QList<QByteArray> args = {runner.toLocal8Bit(), "--"};
-            for (int i = 0; i < argc; ++i) {
-                args << argv[i];
-            }
-            std::vector<char*> raw;
-            for (QByteArray& a : args) {
-                raw.push_back(a.data());
-            }
-            raw.push_back(nullptr);
-            execv(raw.front(), raw.data());
-            qunsetenv("RIZOZ_TEST_PRIVATE_BUS");
-        }
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
+    // The secret store test needs a session bus of its own, never the desktop's.
+    RunOnPrivateBus(argc, argv);
     QCoreApplication app(argc, argv);
     TestPasswordFile test;
     return QTest::qExec(&test, argc, argv);

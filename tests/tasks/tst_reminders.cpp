@@ -3,6 +3,7 @@
 // service (a fake one on a private session bus) or the program's own notice.
 #include "common/dates.h"
 #include "support/fakeclock.h"
+#include "support/privatebus.h"
 #include "support/testenv.h"
 #include "tasks/dbusnotifier.h"
 #include "tasks/reminders.h"
@@ -15,11 +16,9 @@
 #include <QDBusMessage>
 #include <QRegularExpression>
 #include <QSignalSpy>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <ctime>
-#include <unistd.h>
 
 namespace {
 
@@ -496,26 +495,8 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    // The notification test needs a session bus of its own (never the desktop's): run again under
-    // dbus-run-session when it is there; otherwise stay off every bus.
-    if (!qEnvironmentVariableIsSet("RIZOZ_TEST_PRIVATE_BUS")) {
-        const QString runner = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
-        if (!runner.isEmpty()) {
-            qputenv("RIZOZ_TEST_PRIVATE_BUS", "1");
-            QList<QByteArray> args = {runner.toLocal8Bit(), "--"};
-            for (int i = 0; i < argc; ++i) {
-                args << argv[i];
-            }
-            std::vector<char*> raw;
-            for (QByteArray& a : args) {
-                raw.push_back(a.data());
-            }
-            raw.push_back(nullptr);
-            execv(raw.front(), raw.data());
-            qunsetenv("RIZOZ_TEST_PRIVATE_BUS");
-        }
-        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-    }
+    // The notification test needs a session bus of its own, never the desktop's.
+    RunOnPrivateBus(argc, argv);
     QCoreApplication app(argc, argv);
     TestReminders test;
     return QTest::qExec(&test, argc, argv);
