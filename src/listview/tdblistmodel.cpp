@@ -410,6 +410,14 @@ QVariant TDBListModel::data(const QModelIndex& index, int role) const
         return displayText(line, dataColumn);
     case RawTextRole:
         return line.GetValueXY_bydata(dataColumn);
+    case Qt::ToolTipRole:
+        if (m_cellToolTip && dataColumn >= 0) {
+            const QString text = m_cellToolTip(line, dataColumn);
+            if (!text.isEmpty()) {
+                return text;
+            }
+        }
+        return {};
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(Qt::Alignment(
             (m_columns.at(index.column()).drawnRight() ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter));

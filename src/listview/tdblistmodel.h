@@ -182,6 +182,9 @@ public:
     // to a program that knows only the other columns; their place and width are kept elsewhere. A load
     // keeps them where they are.
     void setColumnsOutsideFile(const QStringList& captions) { m_columnsOutsideFile = captions; }
+    // What a cell's tooltip says beyond its own text (the owner's words for a value); "" for nothing.
+    using CellToolTip = std::function<QString(const TLineData& line, int dataColumn)>;
+    void setCellToolTip(CellToolTip toolTip) { m_cellToolTip = std::move(toolTip); }
     // Columns files; a missing file keeps the columns. LoadColumns ignores a file that is too big to
     // be one; SaveColumns raises AppError when it cannot write.
     void LoadColumns(const QString& fn);
@@ -264,6 +267,7 @@ private:
 
     ListColumns m_columns;
     QStringList m_columnsOutsideFile;
+    CellToolTip m_cellToolTip;
     QStringList m_emptyLastColumns;
     bool emptyLast(int dataColumn) const;
 

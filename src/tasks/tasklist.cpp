@@ -5,6 +5,7 @@
 #include "common/strings.h"
 #include "listview/designcolumns.h"
 #include "listview/tdblistmodel.h"
+#include "repeatrule.h"
 #include "sqlengine.h"
 #include "taskdatabase.h"
 #include "taskextras.h"
@@ -19,6 +20,15 @@ TaskList::TaskList(TaskDatabase& db, TDBListModel& model, QObject* parent) : QOb
     m_model.setEmptyLastColumns({kDueColumn});
     m_model.setColumnsOutsideFile({kDueColumn});
     m_dataSet.setDueDates(&m_dues);
+    m_model.setCellToolTip([this](const TLineData& line, int dataColumn) {
+        return dataColumn == m_model.GetDataColumnIdx(kDueColumn) ? dueToolTip(line.key()) : QString();
+    });
+}
+
+QString TaskList::dueToolTip(int id) const
+{
+    const auto rule = m_rules.constFind(id);
+    return rule == m_rules.cend() ? QString() : QStringLiteral("Repeats ") + DescribeRule(*rule);
 }
 
 ListColumns TaskList::DesignColumns()
@@ -49,18 +59,26 @@ ListColumns TaskList::WithoutColumns(const ListColumns& columns, const QStringLi
     return kept;
 }
 
-ListDueDates TaskList::loadDueDates() const
+ListDueDates TaskList::loadDueDates(QHash<int, QString>* rules) const
 {
     ListDueDates dues;
+    QHash<int, QString> repeats;
     try {
         for (const auto& [id, extras] : LoadAllTaskExtras(m_db.db().handle())) {
             if (extras.due) {
                 dues.emplace(id, ListDueDate{*extras.due, extras.dueAllDay});
             }
+            if (!extras.repeat.isEmpty()) {
+                repeats.insert(id, extras.repeat);
+            }
         }
     } catch (const SqlError& error) {
         qWarning("Task list shown without due dates: %s", qPrintable(error.message()));
         dues.clear();
+        repeats.clear();
+    }
+    if (rules) {
+        *rules = std::move(repeats);
     }
     return dues;
 }
@@ -78,12 +96,17 @@ void TaskList::reloadDueDate(int id)
     } else {
         m_dues.erase(id);
     }
+    if (extras.repeat.isEmpty()) {
+        m_rules.remove(id);
+    } else {
+        m_rules.insert(id, extras.repeat);
+    }
 }
 
 void TaskList::reopen()
 {
     m_dataSet.close();
-    m_dues = loadDueDates();
+    m_dues = loadDueDates(&m_rules);
     m_dataSet.prepare(m_db.db(), TaskDatabase::listQuerySql());
     try {
         m_model.LoadDataIntoMemory(kKeyField);

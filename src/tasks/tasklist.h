@@ -79,6 +79,9 @@ public:
 
     // The due dates of the loaded tasks, read with every load and kept in step with each task changed.
     const ListDueDates& dueDates() const { return m_dues; }
+    // The due column's tooltip of a loaded task: its repeat rule in words ("Repeats every Monday"); "" for
+    // none.
+    QString dueToolTip(int id) const;
     // A loaded task (open or completed) has a due date.
     bool hasDueDates() const;
     // Whether the loaded task is overdue: open, due before now.
@@ -175,8 +178,8 @@ private:
     std::optional<MovePartner> movePartnerByScan(int own, MoveDirection direction, int priorityColumn) const;
     void checkAgainstReload();
     // The due dates stored for the tasks (all of them, or one); none when they cannot be read, so the
-    // list still shows the tasks.
-    ListDueDates loadDueDates() const;
+    // list still shows the tasks. The repeat rules read along go to rules when given.
+    ListDueDates loadDueDates(QHash<int, QString>* rules = nullptr) const;
     void reloadDueDate(int id);
 
     TaskDatabase& m_db;
@@ -184,6 +187,8 @@ private:
     TaskListDataSet m_dataSet;
     TaskFilter m_filter;
     ListDueDates m_dues;
+    // The repeat rules of the loaded tasks, for the due column's tooltip; kept in step with m_dues.
+    QHash<int, QString> m_rules;
     QList<int> m_filteredIds;
     // The filter the shown lines were built with, and the model's generation of that build.
     TaskFilter m_shownFilter;

@@ -347,6 +347,41 @@ private slots:
         QCOMPARE(extras(1).repeat, QString("FREQ=MONTHLY;BYMONTHDAY=-1"));
     }
 
+    // The due column's tooltip says a task's rule in words, from the load and after each change.
+    void dueColumnToolTipSaysTheRule()
+    {
+        start();
+        TaskExtras stored;
+        stored.due = 45000;
+        stored.repeat = "FREQ=WEEKLY;BYDAY=MO,WE";
+        SaveTaskExtras(m_window->database().db().handle(), 1, stored);
+        m_page->taskList().refresh();
+        const auto toolTip = [this](int id) {
+            const int row = m_page->taskList().rowOfId(id);
+            return m_list->model()->index(row, m_list->GetColumnId("due")).data(Qt::ToolTipRole).toString();
+        };
+        QVERIFY(m_list->GetColumnId("due") >= 0);
+        QCOMPARE(toolTip(1), QString("Repeats every Monday and Wednesday"));
+        QCOMPARE(toolTip(2), QString());
+
+        openEditPanel(2);
+        auto* panel = child<EditTaskPanel>(m_window.get(), "panel_EditTask");
+        panel->dueFields->edDue->setText("2024-03-29");
+        panel->dueFields->cbRepeat->setEditText("last fri monthly");
+        QTest::mouseClick(panel->bEditTask_OK, Qt::LeftButton);
+        QCOMPARE(toolTip(2), QString("Repeats on the last Friday of every month"));
+
+        m_list->SetSelecterByPK("id", "1");
+        child<QAction>(m_window.get(), "ActionTaskRepeat")->trigger();
+        auto* dialog = m_window->findChild<DueFieldDialog*>("DueFieldDialog");
+        QVERIFY(dialog);
+        dialog->fields->cbRepeat->setEditText(QString());
+        QTest::mouseClick(dialog->findChild<QPushButton*>("bDueFieldOK"), Qt::LeftButton);
+        QTRY_VERIFY(!m_window->findChild<DueFieldDialog*>("DueFieldDialog"));
+        QCOMPARE(extras(1).repeat, QString());
+        QCOMPARE(toolTip(1), QString());
+    }
+
     // Every control of the window is reached by Tab, its mnemonics go to their controls, and the day
     // boxes follow the locale's first day of the week.
     void windowByKeyboard_data()

@@ -112,7 +112,15 @@ bool TDBListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
     if (event->type() != QEvent::ToolTip) {
         return QStyledItemDelegate::helpEvent(event, view, option, index);
     }
-    const QString text = clippedText(option, index);
+    // The text a narrow column cuts off, then what the model says of the value.
+    QStringList lines;
+    if (const QString clipped = clippedText(option, index); !clipped.isEmpty()) {
+        lines << clipped;
+    }
+    if (const QString own = index.data(Qt::ToolTipRole).toString(); !own.isEmpty()) {
+        lines << own;
+    }
+    const QString text = lines.join(u'\n');
     if (text.isEmpty()) {
         QToolTip::hideText();
         event->ignore();
