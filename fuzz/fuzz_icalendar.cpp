@@ -27,13 +27,7 @@ QString describe(const CalendarTask& t)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QuietFuzzRun();
-    // UTC: every local time names one moment.
-    static const bool utc = [] {
-        qputenv("TZ", "UTC");
-        tzset();
-        return true;
-    }();
-    Q_UNUSED(utc);
+    FuzzInUtc();
     const CalendarRead read = ReadCalendar(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
     QStringList first;
     QList<CalendarTask> kept;

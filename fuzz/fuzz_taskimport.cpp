@@ -74,13 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0) {
         return 0;
     }
-    // Local time without daylight-saving gaps, so that every date text names one moment.
-    static const bool utc = [] {
-        qputenv("TZ", "UTC");
-        tzset();
-        return true;
-    }();
-    Q_UNUSED(utc);
+    FuzzInUtc();
     static const QDateTime now(QDate(2024, 5, 6), QTime(7, 8, 9));
     const TransferFormat format = data[0] % 3 == 0   ? TransferFormat::Csv
                                   : data[0] % 3 == 1 ? TransferFormat::Tsv

@@ -47,12 +47,7 @@ bool plainDescription(const QString& s)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QuietFuzzRun();
-    static const bool utc = [] {
-        qputenv("TZ", "UTC");
-        tzset();
-        return true;
-    }();
-    Q_UNUSED(utc);
+    FuzzInUtc();
     const auto start = std::chrono::steady_clock::now();
     const QByteArray bytes = FuzzBytes(data, size);
     const QDateTime now(QDate(2025, 3, 5), QTime(10, 0));

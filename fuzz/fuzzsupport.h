@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 // The address sanitizer's settings for every harness (each harness is one file, so this header is
 // compiled once per program). Only the place of each allocation is recorded, not its call stack:
@@ -25,6 +26,17 @@
 extern "C" const char* __asan_default_options()
 {
     return "malloc_context_size=1:quarantine_size_mb=4";
+}
+
+// Local time as UTC, with no daylight-saving gaps, so that every local time names one moment. Set once.
+inline void FuzzInUtc()
+{
+    static const bool utc = [] {
+        qputenv("TZ", "UTC");
+        tzset();
+        return true;
+    }();
+    Q_UNUSED(utc);
 }
 
 // The fuzzer's bytes as the program would read them from a file.
