@@ -66,7 +66,10 @@ int run(CliSession& session)
     }
     session.out() << Qt::endl;
     // A script notices: 1 when nothing is (or would be) imported, 3 when rows were left out.
-    const int status = plan.tasks.isEmpty() ? UserFailure : plan.problems.isEmpty() ? Success : PartlyDone;
+    // (Rows taken without a field this program cannot hold count as left out in part.)
+    const int status = plan.tasks.isEmpty()                               ? UserFailure
+                       : plan.problems.isEmpty() && plan.partlyTaken == 0 ? Success
+                                                                          : PartlyDone;
     if (plan.tasks.isEmpty()) {
         session.warn(QStringLiteral("nothing to import in ") + path);
     }
@@ -104,8 +107,9 @@ const CliCommand kImportCommand{
     "CSV header names (letter case ignored):\n  " +
         CsvHeaderNames().join(QStringLiteral("\n  ")) +
         "\nExit status: 0 every row imported, 1 nothing imported (or a mistake in the command), 2 the data "
-        "could not\nbe read or written, 3 some rows imported and others skipped (each one said on the error "
-        "stream);\nthe same with --dry-run for what would be imported.",
+        "could not\nbe read or written, 3 some rows imported and others skipped, or taken without a field this "
+        "program\ncannot hold (each one said on the error stream); the same with --dry-run for what would be "
+        "imported.",
     {"--format"},
     run,
     {"--dry-run"}};

@@ -262,7 +262,7 @@ qint64 durationSeconds(const icaldurationtype& d)
     return d.is_neg ? -seconds : seconds;
 }
 
-CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList& notes)
+CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList& notes, int& fieldsLeftOut)
 {
     CalendarTask task;
     QString label;
@@ -275,6 +275,7 @@ CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList&
                      .arg(label, QLatin1String(what), t.date().toString(Qt::ISODate))
                      .arg(kFirstStoredYear)
                      .arg(kLastStoredYear);
+        ++fieldsLeftOut;
         return QDateTime();
     };
     task.uid = oneLine(text(icalcomponent_get_uid(todo)));
@@ -342,6 +343,7 @@ CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList&
             notes << label + QStringLiteral(": the repeat rule is longer than %1 characters or holds line breaks; "
                                             "the task was imported without it")
                                  .arg(kMaxRuleLength);
+            ++fieldsLeftOut;
         } else if (!rule.isEmpty()) {
             task.repeat = rule;
             if (!IsReadableRule(rule)) {
@@ -395,7 +397,7 @@ void readComponent(icalcomponent* c, icalcomponent* calendar, CalendarRead& read
             ++read.cancelled;
             return;
         }
-        read.tasks.append(readTodo(c, calendar, read.problems));
+        read.tasks.append(readTodo(c, calendar, read.problems, read.fieldsLeftOut));
     } else if (kind == ICAL_VEVENT_COMPONENT || kind == ICAL_VJOURNAL_COMPONENT) {
         ++read.otherComponents;
     }

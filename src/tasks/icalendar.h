@@ -38,6 +38,9 @@ struct CalendarRead
     // Components that are no tasks (events, journal entries) and cancelled tasks, left out.
     int otherComponents = 0;
     int cancelled = 0;
+    // Fields of tasks read without a value this program cannot hold (a date out of its years, an overlong
+    // repeat rule), each named with its task in problems.
+    int fieldsLeftOut = 0;
 };
 
 // How the BEGIN and END lines of calendar text make components, the same for every reader of such

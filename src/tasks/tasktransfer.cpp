@@ -770,6 +770,7 @@ ImportPlan parseICalendar(const QByteArray& bytes, const QDateTime& now)
     ImportPlan plan;
     const CalendarRead read = ReadCalendar(bytes);
     plan.notes = read.problems;
+    plan.partlyTaken = read.fieldsLeftOut;
     int cut = 0;
     QSet<QString> uids;
     for (qsizetype i = 0; i < read.tasks.size(); ++i) {
@@ -807,10 +808,15 @@ ImportPlan parseICalendar(const QByteArray& bytes, const QDateTime& now)
             extras.remindAt = extrasDay(c.remind);
             extras.remindDone = c.remind <= now || c.completed.isValid();
         }
-        if ((c.due.isValid() && !extras.due) || (c.remind.isValid() && !extras.remindAt)) {
-            plan.notes << label + QStringLiteral(": a date outside the years %1 to %2 was left out")
-                                      .arg(kFirstWhenYear)
-                                      .arg(kLastWhenYear);
+        for (const auto& [lost, field] : {std::pair(c.due.isValid() && !extras.due, "due date"),
+                                          std::pair(c.remind.isValid() && !extras.remindAt, "reminder")}) {
+            if (lost) {
+                plan.notes << label + QStringLiteral(": its %1 is outside the years %2 to %3 and was left out")
+                                          .arg(QLatin1String(field))
+                                          .arg(kFirstWhenYear)
+                                          .arg(kLastWhenYear);
+                ++plan.partlyTaken;
+            }
         }
         // The rule as the file has it, kept whether or not it can be stepped here.
         if (!c.repeat.isEmpty()) {
@@ -822,6 +828,7 @@ ImportPlan parseICalendar(const QByteArray& bytes, const QDateTime& now)
                 plan.notes << label + QStringLiteral(": the repeat rule \"%1\" cannot be kept; the task was imported "
                                                      "without it")
                                           .arg(c.repeat.left(80));
+                ++plan.partlyTaken;
             }
         }
         extras.priority = c.priority == 0   ? QString()

@@ -65,6 +65,9 @@ struct ImportPlan
     // What was read but not kept as it stood (a repeat rule this program cannot follow, text kept
     // only in a task's notes), in plain words; the rows themselves were imported.
     QStringList notes;
+    // Rows taken without a field this program cannot hold (a date out of its years, a repeat rule it cannot
+    // keep), each named with the field in notes.
+    int partlyTaken = 0;
 };
 
 // The CSV header names each task column accepts (letter case ignored), one line per column, for the

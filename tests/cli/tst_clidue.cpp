@@ -351,6 +351,21 @@ private slots:
         QCOMPARE(listed({}, second), before);
     }
 
+    // A field the table cannot hold is named with its task in one line, and the import says it took rows
+    // only in part.
+    void iCalendarFieldLeftOutIsNamed()
+    {
+        m_data = m_env->resetDataFolder();
+        WriteBytesToNewFile(m_data + "far.ics",
+                            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Groupware 9//EN\r\n"
+                            "BEGIN:VTODO\r\nUID:far-1\r\nDTSTAMP:20240101T080000Z\r\nSUMMARY:Far away\r\n"
+                            "DUE;VALUE=DATE:18500101\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+        const CliRun run = cli({"import", m_data + "far.ics"});
+        QVERIFY2(run.status == 3, qPrintable(run.err));
+        QVERIFY2(run.err.contains("\"Far away\": the due date 1850-01-01 lies outside the years"), qPrintable(run.err));
+        QCOMPARE(listed(), QStringList{"Far away|||"});
+    }
+
     void taskwarriorTwice()
     {
         m_data = m_env->resetDataFolder();
