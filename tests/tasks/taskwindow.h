@@ -6,6 +6,9 @@
 #include "tasks/taskdatabase.h"
 #include "tasks/ui/taskspage.h"
 
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 #include <memory>
@@ -63,4 +66,16 @@ inline int SelectedId(const TDBListView* list)
 {
     const TLineData* line = list->selectedLine();
     return line ? line->key() : -1;
+}
+
+// Whether the box is wide enough to show the text whole, by its own font and style.
+inline bool ShowsWhole(const QLineEdit* box, const QString& text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(box);
+    option.rect = box->rect();
+    option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
+    const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+    const QMargins margins = box->textMargins();
+    return contents.width() - margins.left() - margins.right() - 2 * 2 >= box->fontMetrics().horizontalAdvance(text);
 }

@@ -22,8 +22,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QStyle>
-#include <QStyleOptionFrame>
 #include <QTest>
 
 class TestGuiTaskDue : public QObject
@@ -77,17 +75,6 @@ private:
         }
     }
     // Whether a one-line box shows this text whole at its present width.
-    static bool showsWhole(QLineEdit* box, const QString& text)
-    {
-        QStyleOptionFrame option;
-        option.initFrom(box);
-        option.rect = box->rect();
-        option.lineWidth = box->hasFrame() ? box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box) : 0;
-        const QRect contents = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
-        const QMargins margins = box->textMargins();
-        return contents.width() - margins.left() - margins.right() - 2 * 2 >=
-               box->fontMetrics().horizontalAdvance(text);
-    }
     void addFromDescription(const QString& text)
     {
         auto* description = child<QLineEdit>("edDescription");
@@ -420,23 +407,26 @@ private slots:
     }
 
     // The date boxes show their longest values whole, in the new-entry row, the edit panel and the
-    // one-field window alike.
+    // one-field window alike, in a window of the default width (a narrower one may cut them down to a
+    // date).
     void dateBoxesShowTheirLongestValues()
     {
         start();
+        m_window->resize(1000, 700);
+        QTRY_COMPARE(m_window->width(), 1000);
         m_list->SetSelecterByPK("id", "1");
         m_page->openEditPanel();
         QList<DueFieldsEditor*> editors{child<DueFieldsEditor>("newDueFields"),
                                         child<DueFieldsEditor>("editDueFields")};
         for (DueFieldsEditor* editor : editors) {
             for (const QString& text : DueFieldsEditor::LongestDueTexts()) {
-                QVERIFY2(showsWhole(editor->edDue, text), qPrintable(editor->objectName() + ": " + text));
+                QVERIFY2(ShowsWhole(editor->edDue, text), qPrintable(editor->objectName() + ": " + text));
             }
             for (const QString& text : DueFieldsEditor::LongestRemindTexts()) {
-                QVERIFY2(showsWhole(editor->edRemind, text), qPrintable(editor->objectName() + ": " + text));
+                QVERIFY2(ShowsWhole(editor->edRemind, text), qPrintable(editor->objectName() + ": " + text));
             }
             for (const QString& text : DueFieldsEditor::LongestRepeatTexts()) {
-                QVERIFY2(showsWhole(editor->cbRepeat->lineEdit(), text),
+                QVERIFY2(ShowsWhole(editor->cbRepeat->lineEdit(), text),
                          qPrintable(editor->objectName() + ": " + text));
             }
         }
@@ -448,7 +438,7 @@ private slots:
             QLineEdit* box = dialog->field() == DueFieldsEditor::Field::Due      ? dialog->fields->edDue
                              : dialog->field() == DueFieldsEditor::Field::Remind ? dialog->fields->edRemind
                                                                                  : dialog->fields->cbRepeat->lineEdit();
-            QVERIFY2(showsWhole(box, "2027-12-28 23:58"), action);
+            QVERIFY2(ShowsWhole(box, "2027-12-28 23:58"), action);
             dialog->reject();
             QTRY_VERIFY(!fieldDialog());
         }

@@ -12,6 +12,7 @@
 #include "tasks/taskdatabase.h"
 #include "tasks/taskoperations.h"
 #include "tasks/ui/changecategorypanel.h"
+#include "tasks/ui/duefieldseditor.h"
 #include "tasks/ui/edittaskpanel.h"
 #include "tasks/ui/tasklistlook.h"
 #include "tasks/ui/taskspage.h"
@@ -206,6 +207,13 @@ private slots:
             QVERIFY(header->sectionSize(description) > 420);
         }
         QCOMPARE(m_list->listModel()->columns().at(description).width, 420);
+
+        // The new-entry row fits the window: its date boxes give up width, never so much that a date or
+        // a short rule is cut.
+        auto* fields = m_window->findChild<DueFieldsEditor*>("newDueFields");
+        QVERIFY(ShowsWhole(fields->edDue, DueFieldsEditor::NarrowText(DueFieldsEditor::Field::Due)));
+        QVERIFY(ShowsWhole(fields->edRemind, DueFieldsEditor::NarrowText(DueFieldsEditor::Field::Remind)));
+        QVERIFY(ShowsWhole(fields->cbRepeat->lineEdit(), DueFieldsEditor::NarrowText(DueFieldsEditor::Field::Repeat)));
 
         auto* delegate = qobject_cast<TDBListDelegate*>(m_list->itemDelegate());
         QStyleOptionViewItem option;
@@ -416,8 +424,9 @@ private slots:
                 QVERIFY2(action->isEnabled() || action->objectName().startsWith("act"), qPrintable(action->text()));
             }
         }
-        QCOMPARE(entries, (QStringList{"Mark completed\tCtrl+P", "Edit description...\tF2", "Change category...",
-                                       "Delete\tCtrl+D", "Move up\tCtrl+Up", "Move down\tCtrl+Down", "Undo", "Redo"}));
+        QCOMPARE(entries, (QStringList{"Mark completed\tCtrl+P", "Edit description...\tF2", "Due date...\tF6",
+                                       "Reminder...\tF7", "Repeat...\tF8", "Change category...", "Delete\tCtrl+D",
+                                       "Move up\tCtrl+Up", "Move down\tCtrl+Down", "Undo", "Redo"}));
 
         m_dialogs->queueAnswer(true);
         menu->findChild<QAction*>("piMarkCompleted")->trigger();

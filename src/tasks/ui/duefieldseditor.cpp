@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QWidgetAction>
 
+#include <algorithm>
+
 namespace {
 QString describe(const QString& caption, const ParsedWhen& when)
 {
@@ -30,6 +32,34 @@ QString describe(const QString& caption, const ParsedWhen& when)
         text += u' ' + when.time->toString(QStringLiteral("HH:mm"));
     }
     return text;
+}
+
+// A box that asks for the width of its longest values, and may be given less (down to its minimum
+// width) when the window is too narrow for that.
+template <typename Box> class PreferredWidthBox : public Box
+{
+public:
+    using Box::Box;
+    int preferredWidth = 0;
+    QSize sizeHint() const override
+    {
+        QSize hint = Box::sizeHint();
+        if (preferredWidth > 0) {
+            hint.setWidth(preferredWidth);
+        }
+        return hint;
+    }
+};
+
+void SetWidths(QWidget* box, int narrow, int preferred)
+{
+    if (auto* line = dynamic_cast<PreferredWidthBox<QLineEdit>*>(box)) {
+        line->preferredWidth = preferred;
+    } else if (auto* combo = dynamic_cast<PreferredWidthBox<QComboBox>*>(box)) {
+        combo->preferredWidth = preferred;
+    }
+    box->setMinimumWidth(std::min(narrow, preferred));
+    box->updateGeometry();
 }
 
 // The width a one-line box needs to show each of these texts whole, by the box's own font and style.
@@ -86,6 +116,11 @@ QStringList DueFieldsEditor::LongestRepeatTexts()
     return {QStringLiteral("every 2 weeks"), QStringLiteral("every 12 months"), QStringLiteral("weekdays")};
 }
 
+QString DueFieldsEditor::NarrowText(Field field)
+{
+    return field == Field::Repeat ? QStringLiteral("weekdays") : QStringLiteral("2027-12-28");
+}
+
 QString DescribeTaskDates(const TaskExtras& extras)
 {
     QStringList parts;
@@ -116,7 +151,7 @@ DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
     column->addLayout(row);
 
     auto* dueLabel = new QLabel(QStringLiteral("&Due:"), this);
-    edDue = new QLineEdit(this);
+    edDue = new PreferredWidthBox<QLineEdit>(this);
     edDue->setObjectName(QStringLiteral("edDue"));
     edDue->setPlaceholderText(QStringLiteral("fri, +3d, 2027-01-15 9:00"));
     edDue->setToolTip(QStringLiteral("Due date: today, tomorrow, a weekday (fri), +3d, +2w, +1m, or 2027-01-15, "
@@ -151,7 +186,7 @@ DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
     });
 
     auto* remindLabel = new QLabel(QStringLiteral("Re&mind:"), this);
-    edRemind = new QLineEdit(this);
+    edRemind = new PreferredWidthBox<QLineEdit>(this);
     edRemind->setObjectName(QStringLiteral("edRemind"));
     edRemind->setPlaceholderText(QStringLiteral("9:00, tomorrow 8:30"));
     edRemind->setToolTip(QStringLiteral("Reminder: a time (on the due day, or today without one) or a date and "
@@ -162,13 +197,17 @@ DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
     cbRepeat = createRepeatBox();
     repeatLabel->setBuddy(cbRepeat);
 
+    // No stretch factors: a layout gives a stretched box its share from its minimum width rather than its
+    // size hint. The boxes get their full widths first, then share what is left; a narrow window takes
+    // from each down to its minimum.
+    cbRepeat->setSizePolicy(QSizePolicy::Expanding, cbRepeat->sizePolicy().verticalPolicy());
     row->addWidget(dueLabel);
-    row->addWidget(edDue, 2);
+    row->addWidget(edDue);
     row->addWidget(bDueCalendar);
     row->addWidget(remindLabel);
-    row->addWidget(edRemind, 1);
+    row->addWidget(edRemind);
     row->addWidget(repeatLabel);
-    row->addWidget(cbRepeat, 1);
+    row->addWidget(cbRepeat);
     m_dueWidgets = {dueLabel, edDue, bDueCalendar};
     m_remindWidgets = {remindLabel, edRemind};
     m_repeatWidgets = {repeatLabel, cbRepeat};
@@ -208,7 +247,7 @@ DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
 
 QComboBox* DueFieldsEditor::createRepeatBox()
 {
-    auto* box = new QComboBox(this);
+    auto* box = new PreferredWidthBox<QComboBox>(this);
     box->setObjectName(QStringLiteral("cbRepeat"));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
@@ -221,10 +260,13 @@ QComboBox* DueFieldsEditor::createRepeatBox()
 
 void DueFieldsEditor::sizeBoxes()
 {
-    // Wide enough for the longest value each box shows, so "2027-01-15 09:00" never reads "-15 09:00".
-    edDue->setMinimumWidth(LineEditWidthFor(edDue, LongestDueTexts()));
-    edRemind->setMinimumWidth(LineEditWidthFor(edRemind, LongestRemindTexts()));
-    cbRepeat->setMinimumWidth(ComboBoxWidthFor(cbRepeat, LongestRepeatTexts()));
+    // As wide as the longest value each box shows, so "2027-01-15 09:00" never reads "-15 09:00", where
+    // the window has the room; a narrow window still shows a date or a short rule whole.
+    SetWidths(edDue, LineEditWidthFor(edDue, {NarrowText(Field::Due)}), LineEditWidthFor(edDue, LongestDueTexts()));
+    SetWidths(edRemind, LineEditWidthFor(edRemind, {NarrowText(Field::Remind)}),
+              LineEditWidthFor(edRemind, LongestRemindTexts()));
+    SetWidths(cbRepeat, ComboBoxWidthFor(cbRepeat, {NarrowText(Field::Repeat)}),
+              ComboBoxWidthFor(cbRepeat, LongestRepeatTexts()));
 }
 
 void DueFieldsEditor::showOnly(Field field)

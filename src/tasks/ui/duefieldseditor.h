@@ -40,6 +40,9 @@ public:
     static QStringList LongestDueTexts();
     static QStringList LongestRemindTexts();
     static QStringList LongestRepeatTexts();
+    // What a box still shows whole in a narrow window, where it gives up the width of its longest texts
+    // so that the row fits: a date (due, reminder), a short rule (repeat).
+    static QString NarrowText(Field field);
 
     // Shows the stored values (the rest of the extras is kept for read()).
     void setExtras(const TaskExtras& extras);

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 EditTaskPanel::EditTaskPanel(QWidget* parent) : CaptionedPanel(QStringLiteral("Edit task"), parent)
 {
     setObjectName(QStringLiteral("panel_EditTask"));
@@ -51,8 +53,13 @@ EditTaskPanel::EditTaskPanel(QWidget* parent) : CaptionedPanel(QStringLiteral("E
 
 void EditTaskPanel::open(int id, const QString& description)
 {
-    // The date boxes are as wide as their longest values: the panel grows to hold them.
-    resize(size().expandedTo(minimumSizeHint()));
+    // The panel grows to show the date boxes' longest values whole, as far as the window has room; a
+    // narrow window gives it its minimum, where the boxes still show a date.
+    int wide = std::max(width(), sizeHint().width());
+    if (parentWidget()) {
+        wide = std::min(wide, parentWidget()->width());
+    }
+    resize(QSize(wide, height()).expandedTo(minimumSizeHint()));
     ShowPanel(this);
     edEditingRowID->setText(QString::number(id));
     Memo1->setPlainText(description);
