@@ -251,15 +251,22 @@ TaskChange TaskOperations::completeById(int id)
         ShowInfo(TaskMessages::AlreadyClosed);
         return {};
     }
-    const int next = completeWithRepeat(id);
-    m_list.tasksChanged(next > 0 ? QList<int>{id, next} : QList<int>{id});
+    const CompletedTask result = completeAsOneStep(id);
+    m_list.tasksChanged(result.nextId > 0 ? QList<int>{id, result.nextId} : QList<int>{id});
     TaskChange change;
     change.done = true;
-    change.selectId = next > 0 ? next : id;
+    // The open occurrence: a series with an external id moves on under its own id while the task added is
+    // the occurrence done; a task known only here is followed by the task added.
+    change.selectId = result.openId > 0 ? result.openId : result.nextId > 0 ? result.nextId : id;
     return change;
 }
 
 int TaskOperations::completeWithRepeat(int id)
+{
+    return completeAsOneStep(id).nextId;
+}
+
+CompletedTask TaskOperations::completeAsOneStep(int id)
 {
     TaskUndo::Step step;
     if (m_undo) {
@@ -273,7 +280,7 @@ int TaskOperations::completeWithRepeat(int id)
         }
         m_undo->commit(std::move(step));
     }
-    return result.nextId;
+    return result;
 }
 
 TaskChange TaskOperations::deleteTask(int row)

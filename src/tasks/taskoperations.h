@@ -1,5 +1,6 @@
 #pragma once
 
+#include "taskcompletion.h"
 #include "taskextras.h"
 #include "tasklist.h"
 
@@ -106,7 +107,7 @@ public:
     // task completed already is left as it is, with no step.
     int completeWithRepeat(int id);
     // Completes the task with this id without asking (a reminder's "Mark completed"); "This record is
-    // already closed" when it is completed or gone.
+    // already closed" when it is completed or gone. Selects the open occurrence when the task repeats.
     TaskChange completeById(int id);
     TaskChange deleteTask(int row);
 
@@ -122,6 +123,8 @@ public:
 
 private:
     TaskChange keepPosition(int row) const;
+    // completeWithRepeat with all that the completion did.
+    CompletedTask completeAsOneStep(int id);
     // The stored extras of the task with the dates replaced; a message when they cannot be stored.
     std::optional<TaskExtras> mergedDates(int id, const TaskExtras& dates) const;
     // Stores the dates, and the description when one is given, as one step in one transaction.

@@ -293,6 +293,47 @@ private slots:
         QVERIFY(following.dueAllDay);
     }
 
+    // A reminder's "Mark completed" selects the occurrence still open: the task added when the task is
+    // known only here, the task itself when its series moves on under its external id (the task added
+    // there is the occurrence done), and the task itself when its series ended.
+    void completeByIdSelectsTheOpenOccurrence_data()
+    {
+        QTest::addColumn<QString>("uid");
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<bool>("selectsAdded");
+        QTest::addColumn<bool>("selectedOpen");
+        QTest::newRow("known only here") << ""
+                                         << "FREQ=WEEKLY" << true << true;
+        QTest::newRow("with an external id") << "series@example.org"
+                                             << "FREQ=WEEKLY" << false << true;
+        QTest::newRow("external id, series ended") << "series@example.org"
+                                                   << "FREQ=WEEKLY;COUNT=1" << false << false;
+        QTest::newRow("no rule") << ""
+                                 << "" << false << false;
+    }
+    void completeByIdSelectsTheOpenOccurrence()
+    {
+        QFETCH(QString, uid);
+        QFETCH(QString, rule);
+        QFETCH(bool, selectsAdded);
+        QFETCH(bool, selectedOpen);
+        UndoWorld w(*m_env);
+        fill(w);
+        TaskExtras extras = LoadTaskExtras(w.db.db().handle(), 2);
+        extras.uid = uid;
+        extras.repeat = rule;
+        SaveTaskExtras(w.db.db().handle(), 2, extras);
+        w.list.tasksChanged({2});
+        const int lastBefore = w.db.db().scalar("select max(id) from tasks").toInt();
+
+        const TaskChange change = w.ops.completeById(2);
+        QVERIFY(change.done);
+        const int added = w.db.db().scalar("select max(id) from tasks").toInt();
+        QCOMPARE(added > lastBefore, !rule.isEmpty() && selectedOpen);
+        QCOMPARE(change.selectId, selectsAdded ? added : 2);
+        QCOMPARE(w.field(change.selectId, "completion_date").isValid(), !selectedOpen);
+    }
+
     // When the next occurrence cannot be added (no id left), the task is not completed either.
     void completeWithRepeatIsAllOrNothing()
     {
