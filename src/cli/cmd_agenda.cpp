@@ -3,6 +3,7 @@
 #include "clisession.h"
 #include "common/clock.h"
 #include "tasks/duewindow.h"
+#include "tasks/repeatrule.h"
 #include "tasks/sqldates.h"
 #include "tasks/taskfilter.h"
 
@@ -100,7 +101,11 @@ int run(CliSession& session)
                            DueText(a.extras).leftJustified(16) + QStringLiteral("  ") + a.row.category +
                            QStringLiteral(": ") + text;
             if (!a.extras.repeat.isEmpty()) {
-                line += QStringLiteral("  (") + a.extras.repeat + u')';
+                // Said in words; --format json keeps the rule as stored.
+                const QString words = DescribeRule(a.extras.repeat);
+                QString repeat = words.isEmpty() ? a.extras.repeat : words;
+                repeat.replace(u'\r', u' ').replace(u'\n', u' ').replace(u'\t', u' ');
+                line += QStringLiteral("  (") + repeat + u')';
             }
             out << line << '\n';
         }

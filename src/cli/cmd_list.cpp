@@ -4,6 +4,7 @@
 #include "common/clock.h"
 #include "common/dates.h"
 #include "tasks/duewindow.h"
+#include "tasks/repeatrule.h"
 #include "tasks/sqldates.h"
 #include "tasks/tasktransfer.h"
 
@@ -75,12 +76,21 @@ int run(CliSession& session)
     }
     // The table: the description takes the room the terminal leaves; one line per task.
     QStringList ids{QStringLiteral("ID")}, cats{QStringLiteral("Category")}, entered{QStringLiteral("Entered")},
-        completed{QStringLiteral("Done")}, texts{QStringLiteral("Description")}, dues{QStringLiteral("Due")};
+        completed{QStringLiteral("Done")}, texts{QStringLiteral("Description")}, dues{QStringLiteral("Due")},
+        repeats{QStringLiteral("Repeat")};
     bool anyDue = false;
+    bool anyRepeat = false;
     for (const ListRow& r : rows) {
-        const QString dueText = DueText(extrasOf(r.id));
+        const TaskExtras& e = extrasOf(r.id);
+        const QString dueText = DueText(e);
         anyDue = anyDue || !dueText.isEmpty();
         dues.append(dueText);
+        // The rule in words; tsv and json keep it as stored.
+        const QString words = DescribeRule(e.repeat);
+        QString repeatText = words.isEmpty() ? e.repeat : words;
+        repeatText.replace(u'\r', u' ').replace(u'\n', u' ').replace(u'\t', u' ');
+        anyRepeat = anyRepeat || !repeatText.isEmpty();
+        repeats.append(repeatText);
         ids.append(QString::number(r.id));
         cats.append(r.category);
         entered.append(ShortDate(r.input));
@@ -101,7 +111,12 @@ int run(CliSession& session)
     const bool showDone = session.filterFromOptions().status != TaskStatus::Open;
     // The due column only when a task listed has a due date.
     const qsizetype dueW = anyDue ? widest(dues) : 0;
-    const qsizetype fixed = idW + 2 + catW + 2 + 10 + 2 + (showDone ? 12 : 0) + (anyDue ? dueW + 2 : 0);
+    // The repeat column likewise; on a terminal a long rule is cut to leave the description its room.
+    const qsizetype repeatW = !anyRepeat            ? 0
+                              : session.width() > 0 ? std::min<qsizetype>(widest(repeats), 40)
+                                                    : widest(repeats);
+    const qsizetype fixed =
+        idW + 2 + catW + 2 + 10 + 2 + (showDone ? 12 : 0) + (anyDue ? dueW + 2 : 0) + (anyRepeat ? repeatW + 2 : 0);
     const qsizetype textW = session.width() > 0 ? std::max<qsizetype>(10, session.width() - fixed) : -1;
     auto fit = [](const QString& s, qsizetype w) { return w < 0 || s.size() <= w ? s : s.left(w - 1) + QChar(0x2026); };
     for (qsizetype i = 0; i < ids.size(); ++i) {
@@ -113,6 +128,9 @@ int run(CliSession& session)
         }
         if (anyDue) {
             line += dues.at(i).leftJustified(dueW) + QStringLiteral("  ");
+        }
+        if (anyRepeat) {
+            line += fit(repeats.at(i), repeatW).leftJustified(repeatW) + QStringLiteral("  ");
         }
         line += fit(texts.at(i), textW);
         while (line.endsWith(u' ')) {
@@ -134,7 +152,8 @@ const CliCommand kListCommand{
     "--completed-to those completed on them; with --status both they are the tasks the report counts.\n"
     "--due keeps the open tasks due before now (overdue), due later today (today), due from now to the\n"
     "end of this week (week; the week starts on the locale's first day), or due on the seven days after\n"
-    "today (next7, as agenda's \"Next 7 days\"). TSV and JSON carry the due date, reminder and repeat rule.",
+    "today (next7, as agenda's \"Next 7 days\"). The table says a repeat rule in words; TSV and JSON carry\n"
+    "the due date, reminder and repeat rule as stored.",
     {"--category", "--status", "--keyword", "--format", "--from", "--to", "--completed-from", "--completed-to",
      "--due"},
     run};

@@ -111,7 +111,7 @@ private slots:
         WriteBytesToNewFile(path, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\n"
                                   "BEGIN:VTODO\r\nUID:rent-1\r\nSUMMARY:" +
                                       firstSummary +
-                                      "\r\nCATEGORIES:Home\r\nDUE:20240315T170000\r\nRRULE:FREQ=WEEKLY\r\n"
+                                      "\r\nCATEGORIES:Home\r\nDUE:20240315T170000\r\nRRULE:FREQ=WEEKLY;BYDAY=MO,FR\r\n"
                                       "PRIORITY:1\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\n"
                                       "TRIGGER;RELATED=END:-PT30M\r\nEND:VALARM\r\nEND:VTODO\r\n"
                                       "BEGIN:VTODO\r\nUID:done-2\r\nSUMMARY:Filed taxes\r\nCATEGORIES:Home\r\n"
@@ -120,15 +120,19 @@ private slots:
                                       "END:VTODO\r\nEND:VCALENDAR\r\n");
         return path;
     }
-    QString previewCell(const ImportTasksDialog* dialog, int row, const QString& header) const
+    const QTableWidgetItem* previewItem(const ImportTasksDialog* dialog, int row, const QString& header) const
     {
         for (int c = 0; c < dialog->tvImportPreview->columnCount(); ++c) {
             if (dialog->tvImportPreview->horizontalHeaderItem(c)->text() == header) {
-                const QTableWidgetItem* item = dialog->tvImportPreview->item(row, c);
-                return item ? item->text() : QString();
+                return dialog->tvImportPreview->item(row, c);
             }
         }
-        return "no column " + header;
+        return nullptr;
+    }
+    QString previewCell(const ImportTasksDialog* dialog, int row, const QString& header) const
+    {
+        const QTableWidgetItem* item = previewItem(dialog, row, header);
+        return item ? item->text() : "no cell " + header;
     }
 
     // A calendar file: the preview shows the dates, repeat and priority of each row and what it would do;
@@ -147,7 +151,12 @@ private slots:
         QCOMPARE(dialog->lbImportSummary->text(), "3 to add");
         QCOMPARE(previewCell(dialog, 0, "Due"), "2024-03-15 17:00");
         QCOMPARE(previewCell(dialog, 0, "Remind"), "2024-03-15 16:30");
-        QCOMPARE(previewCell(dialog, 0, "Repeat"), "FREQ=WEEKLY");
+        // The rule in words, as the repeat box says it; the file's text in the tooltip.
+        QCOMPARE(previewCell(dialog, 0, "Repeat"), "every Monday and Friday");
+        const QTableWidgetItem* repeatCell = previewItem(dialog, 0, "Repeat");
+        QVERIFY(repeatCell);
+        QCOMPARE(repeatCell->toolTip(), "FREQ=WEEKLY;BYDAY=MO,FR");
+        QCOMPARE(previewCell(dialog, 1, "Repeat"), "");
         QCOMPARE(previewCell(dialog, 0, "Priority"), "High");
         QCOMPARE(previewCell(dialog, 2, "Priority"), "Low");
         QCOMPARE(previewCell(dialog, 0, "Import"), "add");

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <ctime>
@@ -120,6 +121,55 @@ private slots:
         QCOMPARE(listed(), QStringList{"Gym|2027-01-31||" + stored});
         QCOMPARE(cli({"edit", "1", "--repeat", typed}).status, 0);
         QCOMPARE(listed(), QStringList{"Gym|2027-01-31||" + stored});
+    }
+
+    // Where a person reads a rule (the agenda, the list's table) it is said in words; tsv and json keep
+    // the stored text for programs.
+    void rulesReadInWords_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("day list") << "FREQ=WEEKLY;BYDAY=MO,WE"
+                                  << "every Monday and Wednesday";
+        QTest::newRow("nth weekday") << "FREQ=MONTHLY;BYDAY=-1FR"
+                                     << "on the last Friday of every month";
+        QTest::newRow("another program's rule") << "FREQ=LUNAR;X-PHASE=full"
+                                                << "custom rule";
+        QTest::newRow("none") << ""
+                              << "";
+    }
+    void rulesReadInWords()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, words);
+        m_data = m_env->resetDataFolder();
+        QCOMPARE(cli({"add", "--due", "tomorrow", "Gym"}).status, 0);
+        {
+            TaskDatabase db(m_data);
+            db.db().execute("update task_extras set repeat = ? where task_id = 1",
+                            {stored.isEmpty() ? QVariant() : QVariant(stored)});
+        }
+        QCOMPARE(listed(), QStringList{"Gym|2027-01-16||" + stored});
+        const QString tsv = cli({"list", "--format", "tsv"}).out;
+        QVERIFY2(tsv.section(u'\n', 1, 1).endsWith(u'\t' + stored), qPrintable(tsv));
+        const QString agendaJson = cli({"agenda", "--format", "json"}).out;
+        QCOMPARE(QJsonDocument::fromJson(agendaJson.toUtf8())["next_7_days"][0]["repeat"].toString(), stored);
+
+        const QString agenda = cli({"agenda"}).out;
+        const QString table = cli({"list"}).out;
+        if (stored.isEmpty()) {
+            QVERIFY2(agenda.contains(": Gym\n"), qPrintable(agenda));
+            QVERIFY2(!table.contains("Repeat"), qPrintable(table));
+            return;
+        }
+        QVERIFY2(agenda.contains(": Gym  (" + words + ")\n"), qPrintable(agenda));
+        QVERIFY2(!agenda.contains("FREQ="), qPrintable(agenda));
+        const QStringList lines = table.split(u'\n');
+        QVERIFY2(lines.at(0).contains(QRegularExpression("Due +Repeat +Description$")), qPrintable(table));
+        QVERIFY2(
+            lines.at(1).contains(QRegularExpression("2027-01-16  " + QRegularExpression::escape(words) + "  Gym$")),
+            qPrintable(table));
+        QVERIFY2(!table.contains("FREQ="), qPrintable(table));
     }
 
     // A series that ends is completed without a next occurrence, and done says so.

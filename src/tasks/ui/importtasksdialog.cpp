@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "common/dialogservice.h"
 #include "tasks/datephrases.h"
+#include "tasks/repeatrule.h"
 #include "tasks/sqldates.h"
 #include "tasks/taskextras.h"
 
@@ -192,6 +193,12 @@ void ImportTasksDialog::fillPreview()
                : extras.priority == u"L" ? QStringLiteral("Low")
                                          : QString();
     };
+    // The rule in words, as the window's repeat boxes show it; the rule as the file has it in the tooltip.
+    constexpr int kRepeatColumn = 6;
+    const auto repeat = [](const QString& rule) {
+        const QString words = DescribeRule(rule);
+        return words.isEmpty() ? rule : words;
+    };
     for (int r = 0; r < rows; ++r) {
         const TaskRecord& t = m_plan.tasks.at(r);
         const TaskExtras extras = r < m_plan.extras.size() ? m_plan.extras.at(r) : TaskExtras();
@@ -202,13 +209,16 @@ void ImportTasksDialog::fillPreview()
                                 date(t.completionDate, t.completionDay),
                                 when(extras.due, extras.dueAllDay),
                                 when(extras.remindAt, false),
-                                extras.repeat,
+                                repeat(extras.repeat),
                                 priority(t, extras),
                                 action == ImportAction::Add      ? QStringLiteral("add")
                                 : action == ImportAction::Update ? QStringLiteral("update")
                                                                  : QStringLiteral("unchanged")};
         for (int c = 0; c < cells.size(); ++c) {
             tvImportPreview->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+        }
+        if (!extras.repeat.isEmpty()) {
+            tvImportPreview->item(r, kRepeatColumn)->setToolTip(extras.repeat);
         }
     }
     const QStringList problems = ImportReportLines(m_plan);
