@@ -4,6 +4,7 @@
 #include "common/apperror.h"
 #include "common/clock.h"
 #include "tasks/categories.h"
+#include "tasks/repeatrule.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskoperations.h"
 
@@ -39,7 +40,7 @@ int run(CliSession& session)
         session.out() << ", reminder " << RemindText(extras);
     }
     if (!extras.repeat.isEmpty()) {
-        session.out() << ", repeats " << extras.repeat;
+        session.out() << ", repeats " << DescribeRule(extras.repeat);
     }
     session.out() << Qt::endl;
     try {
