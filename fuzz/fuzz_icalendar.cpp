@@ -1,6 +1,6 @@
 // The iCalendar reader: whatever a file holds, it returns without a fault, every task read has
-// texts without control characters and a priority of 0 to 9, and the tasks read come back the same
-// after writing them and reading the written file.
+// texts without control characters (a description may hold line breaks and tabs) and a priority of 0 to 9, and the
+// tasks read come back the same after writing them and reading the written file.
 #include "fuzzsupport.h"
 #include "tasks/icalendar.h"
 
@@ -32,9 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QStringList first;
     QList<CalendarTask> kept;
     for (const CalendarTask& t : read.tasks) {
-        for (const QChar c : QString(t.summary + t.category + t.uid)) {
+        for (const QChar c : QString(t.category + t.uid)) {
             if (c.unicode() < 0x20) {
                 FuzzFail("read", QStringLiteral("a control character in a one-line text: ") + describe(t));
+            }
+        }
+        // A description keeps its line breaks and tabs, and no other control character.
+        for (const QChar c : t.summary) {
+            if (c.unicode() < 0x20 && c != u'\n' && c != u'\t') {
+                FuzzFail("read", QStringLiteral("a control character in a description: ") + describe(t));
             }
         }
         if (t.priority < 0 || t.priority > 9) {

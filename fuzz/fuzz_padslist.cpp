@@ -196,8 +196,10 @@ void checkAgainstReference(const PadStore& store, const QStringList& lines, cons
                 ++fileLines;
             }
         }
-        const bool plain =
-            !file.isEmpty() && !file.contains(u'/') && !file.contains(u'\\') && file != u"." && file != u"..";
+        // A name that could lead out of the notes folder, or holds a control character, is refused.
+        const bool plain = !file.isEmpty() && !file.contains(u'/') && !file.contains(u'\\') && file != u"." &&
+                           file != u".." &&
+                           std::none_of(file.cbegin(), file.cend(), [](QChar c) { return c.unicode() < 0x20; });
         if (fileLines == 1 && plain && fileUses.value(file) == 1 && pad->fn != notesFolder + file) {
             FuzzFail(
                 "pads list",

@@ -29,7 +29,7 @@ SyncFields ourFields()
     f.due = QDateTime(QDate(2025, 4, 1), QTime(0, 0));
     f.dueAllDay = true;
     f.remind = QDateTime(QDate(2025, 3, 31), QTime(9, 0));
-    f.repeat = QStringLiteral("every 2 weeks");
+    f.repeat = QStringLiteral("FREQ=WEEKLY;INTERVAL=2"); // as the sync fields hold a rule
     return f;
 }
 

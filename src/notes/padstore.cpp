@@ -29,12 +29,16 @@ const QString kNotePrefix = QStringLiteral("notepad_");
 const QString kNoteExtension = QStringLiteral(".txt");
 
 // A note name as part of a file name: no folder separators.
+// A note's name as part of its file's name: no folder separator and no control character, so the name
+// made here is one the list's reader takes back.
 QString fileSafe(const QString& name)
 {
     QString s = name;
-    s.replace(u'/', u'_');
-    s.replace(u'\\', u'_');
-    s.replace(QChar(0), u'_');
+    for (QChar& c : s) {
+        if (c == u'/' || c == u'\\' || c.unicode() < 0x20) {
+            c = u'_';
+        }
+    }
     return s;
 }
 
