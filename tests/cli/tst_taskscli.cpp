@@ -4,6 +4,7 @@
 #include "notes/padstore.h"
 #include "search/searchresults.h"
 #include "support/fakeclock.h"
+#include "support/foreignentry.h"
 #include "support/fulldisk.h"
 #include "support/testenv.h"
 #include "support/trickynotes.h"
@@ -600,11 +601,7 @@ private slots:
                             "[pads Count]\r\n1\r\n[pads list]\r\ntheirs\r\n[theirs]\r\nname=theirs\r\nfilename=" +
                                 QFile::encodeName(outside.filePath("notepad_theirs.txt")) + "\r\n");
         QVERIFY(QFile::remove(list));
-        if (entry == "link") {
-            QVERIFY(QFile::link(outside.filePath("theirs.ini"), list));
-        } else {
-            QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
-        }
+        QVERIFY(PlaceForeignEntry(list, entry, outside.filePath("theirs.ini")));
         const CliRun run = cli({"search", "milk"});
         QCOMPARE(run.out, QString("note mine:1: milk here\n"));
         QCOMPARE(run.status, 0);

@@ -6,6 +6,7 @@
 #include "notes/notefiles.h"
 #include "notes/padstore.h"
 #include "support/fakeclock.h"
+#include "support/foreignentry.h"
 #include "support/fulldisk.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
@@ -869,15 +870,7 @@ private slots:
         QVERIFY(QFileInfo(validBak).isFile());
         const QString path = which == "list" ? list : validBak;
         QVERIFY(QFile::remove(path));
-        const QByteArray encoded = QFile::encodeName(path);
-        if (entry == "link") {
-            QVERIFY(::symlink(QFile::encodeName(outside).constData(), encoded.constData()) == 0);
-        } else if (entry == "fifo") {
-            QVERIFY(::mkfifo(encoded.constData(), 0600) == 0);
-        } else {
-            QVERIFY(QDir().mkpath(path));
-            WriteBytesToNewFile(path + "/inside.txt", "inside");
-        }
+        QVERIFY(PlaceForeignEntry(path, entry, entry == "link" ? outside : QStringLiteral("inside")));
         m_dialogs->clear();
 
         auto again = std::make_unique<PadStore>();

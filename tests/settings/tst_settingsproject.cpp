@@ -4,6 +4,7 @@
 #include "settings/propertyaccess.h"
 #include "settings/settingsproject.h"
 #include "settings/vendorserver.h"
+#include "support/foreignentry.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
 
@@ -13,8 +14,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 // Controls as a table: component -> kind -> stored text. Components in `unsupported` reject every
 // property; those in `listLike` reject as non-list-views.
@@ -297,11 +296,7 @@ private slots:
         SaveLines({"[cbCloseToTray.Checked]", "0"}, outside);
         const QByteArray outsideBytes = ReadBytes(outside);
         const QString path = m_folder + "tasks.ini";
-        if (entry == "link") {
-            QVERIFY(QFile::link(outside, path));
-        } else {
-            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-        }
+        QVERIFY(PlaceForeignEntry(path, entry, outside));
         SettingsProject project(m_controls);
         project.setPropertiesList({"cbCloseToTray.Checked"});
         project.openSingleProject("tasks");

@@ -2,6 +2,7 @@
 #include "common/textfiles.h"
 #include "settings/sessionfile.h"
 #include "settings/windowposition.h"
+#include "support/foreignentry.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -9,8 +10,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <sys/stat.h>
 
 namespace {
 const QRect kWorkArea(0, 0, 1600, 900);
@@ -146,11 +145,7 @@ private slots:
         SaveLines({"[Form Position and Size]", "9,9,9,9,Normal"}, outside);
         const QByteArray outsideBytes = ReadBytes(outside);
         const QString path = m_folder + "tasks.Session.ini";
-        if (entry == "link") {
-            QVERIFY(QFile::link(outside, path));
-        } else {
-            QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
-        }
+        QVERIFY(PlaceForeignEntry(path, entry, outside));
         SessionFile session(path);
         QCOMPARE(session.readFormPosition(), QString());
         QString reason;
