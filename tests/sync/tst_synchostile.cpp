@@ -6,6 +6,7 @@
 #include "net/loopbackserver.h"
 #include "sync/syncaccount.h"
 #include "sync/syncengine.h"
+#include "sync/syncside.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskextras.h"
 
@@ -286,54 +287,6 @@ private:
     QList<std::pair<int, QByteArray>> m_log;
     int m_version = 0;
     LoopbackServer m_server; // last: it stops before the state it reads goes
-};
-
-// One data folder of the program.
-struct Side
-{
-    QTemporaryDir dir;
-    std::unique_ptr<TaskDatabase> db;
-
-    Side()
-    {
-        db = std::make_unique<TaskDatabase>(dir.path());
-        db->createIfMissing();
-        EnsureTaskExtrasTable(db->db().handle());
-    }
-    int add(const QString& description)
-    {
-        return db->addTask(QStringLiteral("Work"), description, QDateTime::currentDateTime().addSecs(-3600));
-    }
-    int count() { return db->db().scalar(QStringLiteral("select count(*) from tasks")).toInt(); }
-    bool has(const QString& description)
-    {
-        return db->db()
-                   .scalar(QStringLiteral("select count(*) from tasks where description = ?"), {description})
-                   .toInt() > 0;
-    }
-    // Runs tasks-cli with these arguments after "--data DIR"; the status, and what it wrote.
-    int cli(const QStringList& args, QString& out, QString& err)
-    {
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        CliConsole console{outStream, errStream};
-        db->close();
-        const int status = RunTasksCli(QStringList{QStringLiteral("--data"), dir.path()} + args, console);
-        outStream.flush();
-        errStream.flush();
-        db = std::make_unique<TaskDatabase>(dir.path());
-        return status;
-    }
-    QString passwordFile()
-    {
-        const QString path = dir.filePath(QStringLiteral("password"));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly);
-        f.write("secret\n");
-        f.close();
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        return path;
-    }
 };
 
 class TestSyncHostile : public QObject

@@ -6,6 +6,7 @@
 #include "sync/radicaleserver.h"
 #include "sync/syncaccount.h"
 #include "sync/syncengine.h"
+#include "sync/syncside.h"
 #include "sync/syncworker.h"
 #include "tasks/taskcompletion.h"
 #include "tasks/taskdatabase.h"
@@ -174,29 +175,6 @@ private:
     bool m_dead = false;
     bool m_dropped = false;
     bool m_stripEtags = false;
-};
-
-// One data folder of the program.
-struct Side
-{
-    QTemporaryDir dir;
-    std::unique_ptr<TaskDatabase> db;
-
-    Side()
-    {
-        db = std::make_unique<TaskDatabase>(dir.path());
-        db->createIfMissing();
-        EnsureTaskExtrasTable(db->db().handle());
-    }
-    int add(const QString& description, const QString& category = QStringLiteral("Work"))
-    {
-        return db->addTask(category, description, QDateTime::currentDateTime().addSecs(-3600));
-    }
-    int idOf(const QString& description)
-    {
-        return db->db().scalar(QStringLiteral("select id from tasks where description = ?"), {description}).toInt();
-    }
-    int count() { return db->db().scalar(QStringLiteral("select count(*) from tasks")).toInt(); }
 };
 
 // The server's tasks by uid, as another client sees them.
@@ -725,27 +703,15 @@ private slots:
         qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
         Side side;
         side.add(QStringLiteral("From a script"));
-        QStringList args{
-            QStringLiteral("--data"), side.dir.path(), QStringLiteral("sync"),         QStringLiteral("--url"), url,
-            QStringLiteral("--user"), kUser,           QStringLiteral("--collection"), QStringLiteral("Tasks")};
+        QStringList args{QStringLiteral("sync"),         QStringLiteral("--url"), url, QStringLiteral("--user"), kUser,
+                         QStringLiteral("--collection"), QStringLiteral("Tasks")};
         if (password != u"-") {
-            const QString file = side.dir.filePath(QStringLiteral("password"));
-            QFile f(file);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            f.write(password.toUtf8() + (password.isEmpty() ? "" : "\n"));
-            f.close();
-            f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            args << QStringLiteral("--password-file") << file;
+            args << QStringLiteral("--password-file")
+                 << side.passwordFile(password.toUtf8() + (password.isEmpty() ? "" : "\n"));
         }
         QString out;
         QString err;
-        QTextStream outStream(&out);
-        QTextStream errStream(&err);
-        CliConsole console{outStream, errStream};
-        side.db->close();
-        QCOMPARE(RunTasksCli(args, console), status);
-        outStream.flush();
-        errStream.flush();
+        QCOMPARE(side.cli(args, out, err), status);
         const QString said = out + err;
         QVERIFY2(said.contains(message), qPrintable(said));
         if (status != 0) {
