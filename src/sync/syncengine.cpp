@@ -3,6 +3,7 @@
 #include "common/clock.h"
 #include "common/dates.h"
 #include "syncaccount.h"
+#include "syncstate.h"
 #include "tasks/repeatrule.h"
 #include "tasks/sqldates.h"
 #include "tasks/taskdatabase.h"
@@ -59,16 +60,6 @@ struct LocalTask
     int id = 0;
     TaskExtras extras;
     SyncFields fields;
-};
-
-// What the last sync left of a task.
-struct SyncedItem
-{
-    QString uid;
-    int taskId = 0;
-    QString href;
-    QString etag;
-    SyncFields base;
 };
 
 // A savepoint around the writes of one task, so that one the database refuses leaves the others of its
@@ -192,6 +183,9 @@ struct SyncEngine::Impl
     QDateTime localWritten;
 
     SqlDatabase& db() { return database.db(); }
+    // The sync's own tables: what was synced, the changes of this side, the tasks not taken.
+    SyncState state{database.db()};
+
     // Writes what the server confirmed so far in one transaction and empties the list: a batch at a
     // time, so no transaction stays open while the server is waited for.
     template <typename T, typename Write> void writeBatch(QList<T>& confirmed, Write write)
@@ -212,68 +206,6 @@ struct SyncEngine::Impl
         if (engine.progress) {
             engine.progress(text);
         }
-    }
-
-    QString meta(const QString& key)
-    {
-        return db().scalar(QStringLiteral("select value from caldav_meta where key = ?"), {key}).toString();
-    }
-    void setMeta(const QString& key, const QString& value)
-    {
-        db().execute(QStringLiteral("insert or replace into caldav_meta (key, value) values (?, ?)"), {key, value});
-    }
-
-    static constexpr const char* kItemSelect = "select uid, task_id, href, etag, synced from caldav_items";
-
-    static SyncedItem readItem(const SqlStatement& q)
-    {
-        SyncedItem item;
-        item.uid = q.textValue(0);
-        item.taskId = static_cast<int>(q.int64Value(1));
-        item.href = q.textValue(2);
-        item.etag = q.textValue(3);
-        item.base = SyncFields::fromJson(QJsonDocument::fromJson(q.textValue(4).toUtf8()).object());
-        return item;
-    }
-
-    QHash<QString, SyncedItem> loadItems()
-    {
-        QHash<QString, SyncedItem> items;
-        SqlStatement q = db().prepare(QString::fromLatin1(kItemSelect));
-        while (q.step()) {
-            SyncedItem item = readItem(q);
-            items.insert(item.href, item);
-        }
-        return items;
-    }
-
-    // Adds the items whose column (href or task_id) holds one of the keys.
-    void loadItemsWhere(QHash<QString, SyncedItem>& items, const QString& column, const QVariantList& keys)
-    {
-        SqlStatement q = db().prepare(QString::fromLatin1(kItemSelect) + QStringLiteral(" where ") + column +
-                                      QStringLiteral(" = ?"));
-        for (const QVariant& key : keys) {
-            q.reset();
-            q.bind(1, key);
-            while (q.step()) {
-                SyncedItem item = readItem(q);
-                items.insert(item.href, item);
-            }
-        }
-    }
-
-    void saveItem(const SyncedItem& item)
-    {
-        db().execute(QStringLiteral("delete from caldav_items where href = ? or uid = ?"), {item.href, item.uid});
-        db().execute(
-            QStringLiteral("insert into caldav_items (uid, task_id, href, etag, synced) values (?, ?, ?, ?, ?)"),
-            {item.uid, item.taskId, item.href, item.etag,
-             QString::fromUtf8(QJsonDocument(item.base.toJson()).toJson(QJsonDocument::Compact))});
-    }
-
-    void dropItem(const QString& href)
-    {
-        db().execute(QStringLiteral("delete from caldav_items where href = ?"), {href});
     }
 
     static constexpr const char* kLocalSelect = "select id, category, description, input_date, completion_date, "
@@ -331,56 +263,15 @@ struct SyncEngine::Impl
         }
     }
 
-    // ---- changes of this side
-    // Every write to a task's shared fields, by this program or any other, leaves the task's id in
-    // caldav_changes (triggers); seq grows with every write. A sync takes the ids up to the highest seq
-    // when it starts, and clears those at its end: a write made while it runs stays for the next one.
-    qint64 changesUpTo = 0;
-    QSet<int> changedHere;
-    // Tasks whose change did not go (the server's copy changed meanwhile): they stay for the next sync.
-    QSet<int> keepChanged;
     // The tasks of this side the sync read.
     QHash<int, LocalTask> localTasks;
     // Tasks made here for descriptions changed on both sides: sent in the same sync.
     QSet<int> conflictCopies;
 
-    void takeChanges()
-    {
-        changesUpTo = db().scalar(QStringLiteral("select coalesce(max(seq), 0) from caldav_changes")).toLongLong();
-        SqlStatement q = db().prepare(QStringLiteral("select task_id from caldav_changes where seq <= ?"));
-        q.bind(1, changesUpTo);
-        while (q.step()) {
-            changedHere.insert(static_cast<int>(q.int64Value(0)));
-        }
-    }
-
-    void clearChanges()
-    {
-        SqlTransaction transaction(db());
-        db().execute(QStringLiteral("delete from caldav_changes where seq <= ?"), {changesUpTo});
-        for (const int id : std::as_const(keepChanged)) {
-            db().execute(QStringLiteral("insert or ignore into caldav_changes (task_id) values (?)"), {id});
-        }
-        transaction.commit();
-    }
-
-    // A write of the sync's own to a task (inside the caller's transaction): not a change to send. The
-    // task's record is left as it was, so a change made by the user meanwhile stays recorded.
-    template <typename Write> void ownWrite(int id, Write&& write)
-    {
-        const QVariant before = db().scalar(QStringLiteral("select seq from caldav_changes where task_id = ?"), {id});
-        write();
-        if (before.isValid() && !before.isNull()) {
-            db().execute(QStringLiteral("update caldav_changes set seq = ? where task_id = ?"), {before, id});
-        } else {
-            db().execute(QStringLiteral("delete from caldav_changes where task_id = ?"), {id});
-        }
-    }
-
     // Writes the fields of the mask to the task (inside the caller's transaction).
     void writeLocal(LocalTask& task, const SyncFields& f, int mask)
     {
-        ownWrite(task.id, [&] { writeLocalFields(task, f, mask); });
+        state.ownWrite(task.id, [&] { writeLocalFields(task, f, mask); });
     }
     void writeLocalFields(LocalTask& task, const SyncFields& f, int mask)
     {
@@ -451,7 +342,7 @@ struct SyncEngine::Impl
         if (uid.isEmpty()) {
             write();
         } else {
-            ownWrite(id, write);
+            state.ownWrite(id, write);
         }
         return id;
     }
@@ -499,7 +390,7 @@ struct SyncEngine::Impl
             const ParsedTodo parsed = readServerTask(server);
             if (!parsed.problem.isEmpty()) {
                 skip(server, parsed);
-                keepChanged.insert(local.id);
+                state.keepChanged.insert(local.id);
                 return;
             }
             serverFields = parsed.fields;
@@ -550,7 +441,7 @@ struct SyncEngine::Impl
                 savepoint.release();
             } catch (const AppError& e) {
                 savepoint.rollback();
-                keepChanged.insert(m.taskId);
+                state.keepChanged.insert(m.taskId);
                 report.addProblem(QStringLiteral("The server's task \"%1\" (%2) was not taken: %3")
                                       .arg(m.serverFields.description.left(60), m.item.href.left(200), e.message()));
             }
@@ -585,7 +476,7 @@ struct SyncEngine::Impl
             item.taskId = local.id;
             item.etag = m.etag;
             item.base = m.merged;
-            saveItem(item);
+            state.saveItem(item);
         }
     }
 
@@ -617,7 +508,7 @@ struct SyncEngine::Impl
                 if (written.status == 412) {
                     // Changed there meanwhile: merged by the next sync.
                     ++report.postponed;
-                    keepChanged.insert(merges.at(i).taskId);
+                    state.keepChanged.insert(merges.at(i).taskId);
                     return;
                 }
                 ++report.sent;
@@ -655,14 +546,14 @@ struct SyncEngine::Impl
             requests << CalDavClient::Removal{url, item.etag};
         }
         QStringList done;
-        auto note = [&] { writeBatch(done, [this](const QString& href) { dropItem(href); }); };
+        auto note = [&] { writeBatch(done, [this](const QString& href) { state.dropItem(href); }); };
         Progress deleting(*this, QStringLiteral("Deleting tasks"), removals.size());
         try {
             client.removeAll(requests, [&](qsizetype i, int status) {
                 deleting.answered();
                 if (status == 412) {
                     ++report.postponed;
-                    keepChanged.insert(removals.at(i).taskId);
+                    state.keepChanged.insert(removals.at(i).taskId);
                     return;
                 }
                 ++report.deleted;
@@ -684,7 +575,7 @@ struct SyncEngine::Impl
         report.addProblem(QStringLiteral("The task noted at %1 is not inside the task list, so it was neither "
                                          "written nor deleted there.")
                               .arg(href.left(200)));
-        keepChanged.insert(taskId);
+        state.keepChanged.insert(taskId);
     }
 
     // "<what>: n of m" for the status bar while a batch of requests goes, at most every kProgressEveryMs.
@@ -713,40 +604,8 @@ struct SyncEngine::Impl
     // invalid for one that is not directly inside the task list.
     QUrl collectionUrl(const QString& href) const { return CalDavClient::MemberUrl(collection, href); }
 
-    // ---- tasks of the server that cannot be taken
-    // Remembered by href with the ETag they had: asked for again only once they changed there.
-    QHash<QString, QString> skipped;
-    QHash<QString, QString> skippedNow;
     // The ETags of the listing, for resources whose answer gave none.
     QHash<QString, QString> serverEtags;
-
-    void loadSkipped()
-    {
-        SqlStatement q = db().prepare(QStringLiteral("select href, etag from caldav_skipped"));
-        while (q.step()) {
-            skipped.insert(q.textValue(0), q.textValue(1));
-        }
-    }
-    bool isSkipped(const QString& href, const QString& etag) const
-    {
-        const auto it = skipped.constFind(href);
-        return it != skipped.cend() && *it == etag;
-    }
-    // Records what the sync learned: the resources skipped now, and those taken or gone since.
-    void saveSkipped(const QSet<QString>& settled)
-    {
-        SqlTransaction transaction(db());
-        for (const QString& href : settled) {
-            if (skipped.contains(href) && !skippedNow.contains(href)) {
-                db().execute(QStringLiteral("delete from caldav_skipped where href = ?"), {href});
-            }
-        }
-        for (auto it = skippedNow.cbegin(); it != skippedNow.cend(); ++it) {
-            db().execute(QStringLiteral("insert or replace into caldav_skipped (href, etag) values (?, ?)"),
-                         {it.key(), it.value()});
-        }
-        transaction.commit();
-    }
 
     // The server's task, read; problem set when it cannot be taken. What the reading left out or mended
     // is said once the task is taken (see takenInPart).
@@ -793,7 +652,7 @@ struct SyncEngine::Impl
                                ? QStringLiteral("The server's task %1").arg(r.href.left(200))
                                : QStringLiteral("The server's task \"%1\" (%2)").arg(summary, r.href.left(200))) +
                           QStringLiteral(" was not taken: %1. It is left as it is until it changes there.").arg(why));
-        skippedNow.insert(r.href, r.etag.isEmpty() ? serverEtags.value(r.href) : r.etag);
+        state.skippedNow.insert(r.href, r.etag.isEmpty() ? serverEtags.value(r.href) : r.etag);
         takenInPart.remove(r.href);
     }
 
@@ -824,7 +683,7 @@ struct SyncEngine::Impl
                         all = false;
                         continue;
                     }
-                    saveItem(SyncedItem{a.uid, *id, a.href, a.etag, a.fields});
+                    state.saveItem(SyncedItem{a.uid, *id, a.href, a.etag, a.fields});
                     savepoint.release();
                     added.append({*id, a.fields.category});
                 } catch (const AppError& e) {
@@ -855,8 +714,9 @@ struct SyncEngine::Impl
             for (LocalTask* local : tasks) {
                 if (local->extras.uid.isEmpty()) {
                     local->extras.uid = QUuid::createUuid().toString(QUuid::WithoutBraces);
-                    ownWrite(local->id,
-                             [&] { SaveTaskExtras(db().handle(), local->id, local->extras, ReminderMove::AsGiven); });
+                    state.ownWrite(local->id, [&] {
+                        SaveTaskExtras(db().handle(), local->id, local->extras, ReminderMove::AsGiven);
+                    });
                     any = true;
                 }
             }
@@ -882,7 +742,7 @@ struct SyncEngine::Impl
         // What the server stored is noted in batches: one transaction per batch, and never held open
         // while waiting for the server longer than a batch takes.
         QList<SyncedItem> stored;
-        auto note = [&] { writeBatch(stored, [this](const SyncedItem& item) { saveItem(item); }); };
+        auto note = [&] { writeBatch(stored, [this](const SyncedItem& item) { state.saveItem(item); }); };
         qsizetype answered = 0;
         QElapsedTimer sinceProgress;
         sinceProgress.start();
@@ -893,7 +753,7 @@ struct SyncEngine::Impl
                     // Stored there already (a sync that stopped before it could note it): linked by the next
                     // listing.
                     ++report.postponed;
-                    keepChanged.insert(tasks.at(i)->id);
+                    state.keepChanged.insert(tasks.at(i)->id);
                 } else {
                     const LocalTask* local = tasks.at(i);
                     stored << SyncedItem{local->extras.uid, local->id, hrefs.at(i), written.etag, local->fields};
@@ -918,27 +778,28 @@ struct SyncEngine::Impl
     void run(CalDavClient& client)
     {
         const QString accountKey = engine.m_account.url.toString() + u'\n' + engine.m_account.collection;
-        if (meta(QStringLiteral("account")) == accountKey && !meta(QStringLiteral("collection")).isEmpty()) {
-            collection = QUrl(meta(QStringLiteral("collection")));
+        if (state.meta(QStringLiteral("account")) == accountKey &&
+            !state.meta(QStringLiteral("collection")).isEmpty()) {
+            collection = QUrl(state.meta(QStringLiteral("collection")));
         } else {
             step(QStringLiteral("Looking for the task list"));
             collection = client.findCollection();
             SqlTransaction transaction(db());
-            if (meta(QStringLiteral("collection")) != collection.toString()) {
+            if (state.meta(QStringLiteral("collection")) != collection.toString()) {
                 // Another task list: what was synced with the old one means nothing there.
                 db().execute(QStringLiteral("delete from caldav_items"));
                 db().execute(QStringLiteral("delete from caldav_skipped"));
-                setMeta(QStringLiteral("token"), QString());
+                state.setMeta(QStringLiteral("token"), QString());
             }
-            setMeta(QStringLiteral("account"), accountKey);
-            setMeta(QStringLiteral("collection"), collection.toString());
+            state.setMeta(QStringLiteral("account"), accountKey);
+            state.setMeta(QStringLiteral("collection"), collection.toString());
             transaction.commit();
         }
 
-        takeChanges();
-        loadSkipped();
+        state.takeChanges();
+        state.loadSkipped();
         step(QStringLiteral("Asking the server for changes"));
-        const DavListing listing = client.list(collection, meta(QStringLiteral("token")));
+        const DavListing listing = client.list(collection, state.meta(QStringLiteral("token")));
         for (const QString& href : listing.refused) {
             report.addProblem(QStringLiteral("The server's task list names %1, which is not one of its tasks (it "
                                              "leads out of the list or to another server); it was left alone.")
@@ -956,25 +817,25 @@ struct SyncEngine::Impl
         }
         QHash<QString, SyncedItem> items;
         QHash<int, LocalTask>& local = localTasks;
-        if (listing.incremental && changedHere.size() + listing.items.size() <= kFewChanges) {
+        if (listing.incremental && state.changedHere.size() + listing.items.size() <= kFewChanges) {
             // Only the tasks changed on either side since the last sync.
             QVariantList hrefs;
             for (const DavResource& r : listing.items) {
                 hrefs << r.href;
             }
-            loadItemsWhere(items, QStringLiteral("href"), hrefs);
+            state.loadItemsWhere(items, QStringLiteral("href"), hrefs);
             QVariantList ids;
-            for (const int id : std::as_const(changedHere)) {
+            for (const int id : std::as_const(state.changedHere)) {
                 ids << id;
             }
-            loadItemsWhere(items, QStringLiteral("task_id"), ids);
-            QSet<int> wantedHere = changedHere;
+            state.loadItemsWhere(items, QStringLiteral("task_id"), ids);
+            QSet<int> wantedHere = state.changedHere;
             for (const SyncedItem& item : std::as_const(items)) {
                 wantedHere.insert(item.taskId);
             }
             loadLocal(local, wantedHere);
         } else {
-            items = loadItems();
+            items = state.loadItems();
             local = loadLocal();
         }
 
@@ -1009,14 +870,14 @@ struct SyncEngine::Impl
         for (auto it = serverEtags.cbegin(); it != serverEtags.cend(); ++it) {
             const auto known = items.constFind(it.key());
             if ((known == items.cend() || known->etag != it.value() || it.value().isEmpty()) &&
-                !isSkipped(it.key(), it.value())) {
+                !state.isSkipped(it.key(), it.value())) {
                 wanted << it.key();
                 asked.insert(it.key());
             }
         }
         for (const SyncedItem& item : std::as_const(items)) {
             LocalTask* t = localOf(item);
-            if (t && !gone.contains(item.href) && !asked.contains(item.href) && !skipped.contains(item.href) &&
+            if (t && !gone.contains(item.href) && !asked.contains(item.href) && !state.skipped.contains(item.href) &&
                 collectionUrl(item.href).isValid() && t->fields.differences(item.base) != 0) {
                 wanted << item.href; // changed here: its server text is rewritten
                 asked.insert(item.href);
@@ -1068,7 +929,7 @@ struct SyncEngine::Impl
                 etag = serverCopy->etag;
             }
             if (!t && !onServer) {
-                dropItem(item.href);
+                state.dropItem(item.href);
             } else if (!t && !serverChanged) {
                 SyncedItem removal = item;
                 removal.etag = etag;
@@ -1087,7 +948,7 @@ struct SyncEngine::Impl
                     removeLocal(item, *t);
                 } else {
                     // Deleted there, changed here: the change is not lost; the task goes back.
-                    dropItem(item.href);
+                    state.dropItem(item.href);
                     sendNew(client, {t}, {item.href});
                 }
             } else if (serverCopy != fetched.cend()) {
@@ -1199,21 +1060,21 @@ struct SyncEngine::Impl
             settled.insert(it.key());
         }
         if (wholeListing) {
-            for (auto it = skipped.cbegin(); it != skipped.cend(); ++it) {
+            for (auto it = state.skipped.cbegin(); it != state.skipped.cend(); ++it) {
                 if (!present.contains(it.key())) {
                     settled.insert(it.key());
                 }
             }
         }
-        saveSkipped(settled);
+        state.saveSkipped(settled);
         for (const QString& line : std::as_const(takenInPart)) {
             report.addProblem(line, true);
         }
 
-        if (everythingTaken && listing.syncToken != meta(QStringLiteral("token"))) {
-            setMeta(QStringLiteral("token"), listing.syncToken);
+        if (everythingTaken && listing.syncToken != state.meta(QStringLiteral("token"))) {
+            state.setMeta(QStringLiteral("token"), listing.syncToken);
         }
-        clearChanges();
+        state.clearChanges();
     }
 
     void removeLocal(const SyncedItem& item, const LocalTask& t)
@@ -1223,8 +1084,8 @@ struct SyncEngine::Impl
             undoStep = engine.undo->begin(TaskUndo::kDelete, {t.id});
         }
         SqlTransaction transaction(db());
-        ownWrite(t.id, [&] { database.deleteTask(t.id); });
-        dropItem(item.href);
+        state.ownWrite(t.id, [&] { database.deleteTask(t.id); });
+        state.dropItem(item.href);
         transaction.commit();
         if (undoStep) {
             engine.undo->commit(*undoStep);
@@ -1236,69 +1097,6 @@ struct SyncEngine::Impl
 
 SyncEngine::SyncEngine(TaskDatabase& database, const SyncAccount& account) : m_database(database), m_account(account)
 {}
-
-void SyncEngine::EnsureSyncTables(TaskDatabase& database)
-{
-    database.db().executeScript(
-        QStringLiteral("create table if not exists caldav_items (uid text primary key, task_id integer not null, "
-                       "href text not null unique, etag text not null default '', synced text not null);\n"
-                       "create table if not exists caldav_meta (key text primary key, value text);\n"
-                       "create table if not exists caldav_skipped (href text primary key, etag text not null);\n"));
-}
-
-void SyncEngine::EnsureChangeRecord(TaskDatabase& database)
-{
-    EnsureTaskExtrasTable(database.db().handle());
-    EnsureSyncTables(database);
-    SqlDatabase& db = database.db();
-    const bool tracked =
-        db.scalar(QStringLiteral("select 1 from sqlite_master where type = 'table' and name = 'caldav_changes'"))
-            .isValid();
-    // Which tasks changed since the last sync, kept by the database itself so that every writer (another
-    // copy of the program, an older version, a script) is seen, and a sync reads only those tasks.
-    // (Not "insert or replace": the conflict clause of the statement that fires a trigger overrides the one
-    // of the trigger's own statements.)
-    const QString record = QStringLiteral("delete from caldav_changes where task_id = %1.%2; "
-                                          "insert into caldav_changes (task_id) values (%1.%2);");
-    auto trigger = [&](const QString& name, const QString& event, const QString& table, const QString& column,
-                       bool before, bool after) {
-        QString body;
-        if (before) {
-            body += record.arg(QStringLiteral("old"), column);
-        }
-        if (after) {
-            body += record.arg(QStringLiteral("new"), column);
-        }
-        return QStringLiteral("create trigger if not exists %1 after %2 on %3 begin %4 end;\n")
-            .arg(name, event, table, body);
-    };
-    SqlTransaction transaction(db);
-    db.executeScript(
-        QStringLiteral("create index if not exists caldav_items_task on caldav_items (task_id);\n"
-                       "create table if not exists caldav_changes (seq integer primary key autoincrement, "
-                       "task_id integer not null unique);\n") +
-        trigger(QStringLiteral("caldav_changes_task_insert"), QStringLiteral("insert"), QStringLiteral("tasks"),
-                QStringLiteral("id"), false, true) +
-        trigger(QStringLiteral("caldav_changes_task_update"),
-                QStringLiteral("update of id, category, description, input_date, completion_date, priority, "
-                               "deletion_date"),
-                QStringLiteral("tasks"), QStringLiteral("id"), true, true) +
-        trigger(QStringLiteral("caldav_changes_task_delete"), QStringLiteral("delete"), QStringLiteral("tasks"),
-                QStringLiteral("id"), true, false) +
-        trigger(QStringLiteral("caldav_changes_extras_insert"), QStringLiteral("insert"), QStringLiteral("task_extras"),
-                QStringLiteral("task_id"), false, true) +
-        trigger(QStringLiteral("caldav_changes_extras_update"),
-                QStringLiteral("update of task_id, due, due_all_day, remind_at, repeat, uid"),
-                QStringLiteral("task_extras"), QStringLiteral("task_id"), true, true) +
-        trigger(QStringLiteral("caldav_changes_extras_delete"), QStringLiteral("delete"), QStringLiteral("task_extras"),
-                QStringLiteral("task_id"), true, false));
-    if (!tracked) {
-        // Changes made before the record existed are unknown: the first sync compares every task.
-        db.execute(QStringLiteral("insert or ignore into caldav_changes (task_id) select id from tasks union "
-                                  "select task_id from caldav_items"));
-    }
-    transaction.commit();
-}
 
 SyncReport SyncEngine::run()
 {
