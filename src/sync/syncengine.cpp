@@ -787,8 +787,7 @@ struct SyncEngine::Impl
             SqlTransaction transaction(db());
             if (state.meta(QStringLiteral("collection")) != collection.toString()) {
                 // Another task list: what was synced with the old one means nothing there.
-                db().execute(QStringLiteral("delete from caldav_items"));
-                db().execute(QStringLiteral("delete from caldav_skipped"));
+                state.forgetTaskList();
                 state.setMeta(QStringLiteral("token"), QString());
             }
             state.setMeta(QStringLiteral("account"), accountKey);
@@ -988,8 +987,7 @@ struct SyncEngine::Impl
             if (same == byUid.cend()) {
                 if (const std::optional<int> owner = FindTaskByUid(db().handle(), uid)) {
                     // A task of this side has the uid: the same task when no other member holds it.
-                    const QString other =
-                        db().scalar(QStringLiteral("select href from caldav_items where uid = ?"), {uid}).toString();
+                    const QString other = state.hrefOfUid(uid);
                     if (!other.isEmpty() && other != r.href) {
                         parsed.problem = QStringLiteral("its UID is the one of %1").arg(other.left(200));
                         skip(r, parsed);

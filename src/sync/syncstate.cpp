@@ -65,6 +65,17 @@ void SyncState::dropItem(const QString& href)
     db().execute(QStringLiteral("delete from caldav_items where href = ?"), {href});
 }
 
+QString SyncState::hrefOfUid(const QString& uid)
+{
+    return db().scalar(QStringLiteral("select href from caldav_items where uid = ?"), {uid}).toString();
+}
+
+void SyncState::forgetTaskList()
+{
+    db().execute(QStringLiteral("delete from caldav_items"));
+    db().execute(QStringLiteral("delete from caldav_skipped"));
+}
+
 void SyncState::takeChanges()
 {
     changesUpTo = db().scalar(QStringLiteral("select coalesce(max(seq), 0) from caldav_changes")).toLongLong();

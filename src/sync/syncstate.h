@@ -35,6 +35,10 @@ public:
     void loadItemsWhere(QHash<QString, SyncedItem>& items, const QString& column, const QVariantList& keys);
     void saveItem(const SyncedItem& item);
     void dropItem(const QString& href);
+    // The address of the synced task with the uid; empty for none.
+    QString hrefOfUid(const QString& uid);
+    // Forgets what was synced and skipped: it means nothing to another task list.
+    void forgetTaskList();
 
     // ---- changes of this side
     // Every write to a task's shared fields, by this program or any other, leaves the task's id in
