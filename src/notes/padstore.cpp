@@ -11,6 +11,7 @@
 #include "notefiles.h"
 #include "notefilewatch.h"
 #include "padeditorport.h"
+#include "padslistfile.h"
 #include "padslistwriter.h"
 
 #include <QDir>
@@ -261,19 +262,6 @@ TPadEntry& PadStore::CreatePad(const QString& name)
     return entry;
 }
 
-QList<PadsFileSection> SplitSections(const QStringList& lines)
-{
-    QList<PadsFileSection> sections;
-    for (const QString& line : lines) {
-        if (line.startsWith(u'[')) {
-            sections.append({line, {}});
-        } else if (!sections.isEmpty() && !line.trimmed().isEmpty()) {
-            sections.last().lines.append(line);
-        }
-    }
-    return sections;
-}
-
 namespace {
 enum class PadsFileState
 {
@@ -286,102 +274,6 @@ enum class PadsFileState
 
 // A list of 10,000 notes takes about 4 MB; a file far larger than any list is not read into memory.
 constexpr qint64 kMaxPadsFileSize = kMaxListFileBytes;
-
-// The sections of a pads list file's text (as SplitSections gives them), its lines split as
-// SplitTextLines splits, made without a list of all the lines first: at 20,000 notes the list has over
-// 200,000 lines. A line that many notes share ("x=20", "visible=0", a font) is held once. blank tells
-// whether the text holds nothing but blank lines.
-QList<PadsFileSection> decodeListSections(const QByteArray& bytes, bool& blank)
-{
-    QList<PadsFileSection> sections;
-    // About one section a header line: sized once rather than grown (and copied) step by step.
-    sections.reserve(bytes.count("\n[") + 1);
-    blank = true;
-    QHash<QStringView, QString> shared;
-    const auto add = [&](QStringView line) {
-        const bool lineBlank = line.trimmed().isEmpty();
-        blank = blank && lineBlank;
-        if (line.startsWith(u'[')) {
-            sections.append({line.toString(), {}});
-            return;
-        }
-        if (sections.isEmpty() || lineBlank) {
-            return;
-        }
-        QStringList& lines = sections.last().lines;
-        if (line.size() > 64 || line.startsWith(u"name=") || line.startsWith(u"filename=")) {
-            lines.append(line.toString());
-            return;
-        }
-        auto it = shared.find(line);
-        if (it == shared.end()) {
-            // The key views the text of the value it maps to, which lives as long as the table.
-            const QString kept = line.toString();
-            it = shared.insert(kept, kept);
-        }
-        lines.append(*it);
-    };
-
-    // UTF-8 (the list as this program writes it) is decoded line by line, so the whole text is never
-    // held beside its bytes; a "\r" or "\n" byte is never part of a longer UTF-8 sequence. Anything
-    // else, or bytes that are not valid UTF-8, is decoded as a whole as DecodeText decodes it.
-    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    if (!bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF")) {
-        const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? 3 : 0);
-        // Every line is a text of its own: a byte order mark at its start stays text.
-        QStringDecoder utf8(QStringConverter::Utf8,
-                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-        QString buffer;
-        bool valid = true;
-        const auto decoded = [&](QByteArrayView line) {
-            if (buffer.size() < line.size()) {
-                buffer.resize(line.size());
-            }
-            QChar* const begin = buffer.data();
-            // Most lines are plain ASCII: widened as they are, without the decoder's set-up per call.
-            char16_t* out = reinterpret_cast<char16_t*>(begin);
-            unsigned char high = 0;
-            for (const char c : line) {
-                high |= static_cast<unsigned char>(c);
-                *out++ = static_cast<unsigned char>(c);
-            }
-            if (high < 0x80) {
-                return QStringView(begin, line.size());
-            }
-            const QChar* const stop = utf8.appendToBuffer(begin, line);
-            valid = valid && !utf8.hasError();
-            return QStringView(begin, stop - begin);
-        };
-        for (ByteLines lines(body); valid && lines.hasLine(); lines.next()) {
-            add(decoded(lines.line()));
-        }
-        if (valid) {
-            return sections;
-        }
-        // With a byte order mark, bad bytes are decoded as the whole text decodes them.
-        sections.clear();
-        shared.clear();
-        blank = true;
-    }
-
-    const QString text = DecodeText(bytes);
-    const qsizetype n = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text.at(i);
-        if (c == u'\r' || c == u'\n') {
-            add(QStringView(text).mid(start, i - start));
-            if (c == u'\r' && i + 1 < n && text.at(i + 1) == u'\n') {
-                ++i;
-            }
-            start = i + 1;
-        }
-    }
-    if (start < n) {
-        add(QStringView(text).mid(start));
-    }
-    return sections;
-}
 
 // Read a pads list file into its sections; Good when it can be read and holds the "[pads list]" header.
 PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray& bytes,
@@ -1257,15 +1149,6 @@ bool PadStore::createEmptyFile(const QString& path)
 {
     ownNotesFolder(true);
     return m_disk.createEmpty(path);
-}
-
-bool IsSafeNoteFileName(const QString& fileName)
-{
-    if (fileName.isEmpty() || fileName == u"." || fileName == u".." || fileName.contains(u'/') ||
-        fileName.contains(u'\\')) {
-        return false;
-    }
-    return std::none_of(fileName.cbegin(), fileName.cend(), [](QChar c) { return c.unicode() < 0x20; });
 }
 
 QString PadStore::ownFolderNotice(const QString& folder, const QString& aside)

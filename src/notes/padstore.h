@@ -264,16 +264,3 @@ private:
     std::atomic<bool> m_writeFailed{false};
     std::unique_ptr<PadsListWriter> m_writer;
 };
-
-// Whether a file name read from the pads list names a file inside the notes folder: not empty, not "."
-// or "..", no folder separator, no control character (a NUL would end the name early).
-bool IsSafeNoteFileName(const QString& fileName);
-
-// The pads list file's text split into its sections: every header line ("[name]") with the lines
-// after it up to the next header, blank lines skipped, in file order (a header can occur twice).
-struct PadsFileSection
-{
-    QString header;
-    QStringList lines;
-};
-QList<PadsFileSection> SplitSections(const QStringList& lines);

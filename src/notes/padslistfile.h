@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -35,3 +38,19 @@ private:
     QByteArray m_bytes;
     std::vector<Note> m_notes;
 };
+
+// Whether a file name read from the pads list names a file inside the notes folder: not empty, not "."
+// or "..", no folder separator, no control character (a NUL would end the name early).
+bool IsSafeNoteFileName(const QString& fileName);
+
+// The pads list file's text split into its sections: every header line ("[name]") with the lines
+// after it up to the next header, blank lines skipped, in file order (a header can occur twice).
+struct PadsFileSection
+{
+    QString header;
+    QStringList lines;
+};
+QList<PadsFileSection> SplitSections(const QStringList& lines);
+// The sections of a pads list file's bytes (see decodeListSections in the source); blank tells whether
+// the text holds nothing but blank lines.
+QList<PadsFileSection> decodeListSections(const QByteArray& bytes, bool& blank);

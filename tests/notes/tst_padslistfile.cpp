@@ -1,5 +1,5 @@
+#include "notes/padslistfile.h"
 #include "notes/padstore.h"
-#include "search/listednotes.h"
 #include "support/testenv.h"
 
 #include <QDir>
@@ -164,4 +164,4 @@ private slots:
 };
 
 QTEST_GUILESS_MAIN(TestListedNotes)
-#include "tst_listednotes.moc"
+#include "tst_padslistfile.moc"
