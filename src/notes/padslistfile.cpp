@@ -1,8 +1,10 @@
 #include "padslistfile.h"
 
+#include "colortext.h"
 #include "common/textfiles.h"
-#include "notes/colortext.h"
-#include "notes/padfont.h"
+#include "paddisk.h"
+#include "padentry.h"
+#include "padfont.h"
 
 #include <QFile>
 #include <QHash>
@@ -16,9 +18,56 @@
 #include <string_view>
 
 namespace {
-// The largest list the store reads.
-constexpr qint64 kMaxListSize = 64 * 1024 * 1024;
+struct KeyName
+{
+    std::string_view text;
+    PadKey key;
+};
+// Every key of a note's block, as the list writes it.
+constexpr KeyName kKeys[] = {
+    {"name", PadKey::Name},   {"filename", PadKey::FileName}, {"color", PadKey::Color},   {"x", PadKey::X},
+    {"y", PadKey::Y},         {"width", PadKey::Width},       {"height", PadKey::Height}, {"font", PadKey::Font},
+    {"state", PadKey::State}, {"visible", PadKey::Visible}};
+} // namespace
 
+PadKey PadKeyOf(QStringView key)
+{
+    for (const KeyName& k : kKeys) {
+        if (key == QLatin1StringView(k.text.data(), qsizetype(k.text.size()))) {
+            return k.key;
+        }
+    }
+    return PadKey::Other;
+}
+
+PadKey PadKeyOf(QByteArrayView key)
+{
+    for (const KeyName& k : kKeys) {
+        if (key == QByteArrayView(k.text.data(), qsizetype(k.text.size()))) {
+            return k.key;
+        }
+    }
+    return PadKey::Other;
+}
+
+bool IsNumberKey(PadKey key)
+{
+    return key == PadKey::X || key == PadKey::Y || key == PadKey::Width || key == PadKey::Height ||
+           key == PadKey::State;
+}
+
+bool SplitKeyValue(QStringView line, QStringView& key, QStringView& value)
+{
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) {
+        return false;
+    }
+    key = line.left(eq).trimmed();
+    value = line.mid(eq + 1).trimmed();
+    return true;
+}
+
+namespace {
 std::string_view sv(QByteArrayView v)
 {
     return {v.data(), size_t(v.size())};
@@ -88,19 +137,19 @@ bool isSmallInteger(QByteArrayView v)
 // Whether the store takes a key and value (both trimmed) of a note's block without a complaint; only the
 // keys that set the look of the note are checked (their values cannot change which file is searched).
 // A colour or font takes a parse: the lines found good are kept in goodTexts.
-bool lookValueIsGood(QByteArrayView key, QByteArrayView value, QByteArrayView line, QSet<QByteArrayView>& goodTexts)
+bool lookValueIsGood(PadKey key, QByteArrayView value, QByteArrayView line, QSet<QByteArrayView>& goodTexts)
 {
     bool ok = true;
-    if (key == "x" || key == "y" || key == "width" || key == "height" || key == "state") {
+    if (IsNumberKey(key)) {
         if (!isSmallInteger(value)) {
             QString::fromUtf8(value).toInt(&ok);
         }
         return ok;
     }
-    if ((key != "color" && key != "font") || goodTexts.contains(line)) {
+    if ((key != PadKey::Color && key != PadKey::Font) || goodTexts.contains(line)) {
         return true;
     }
-    if (key == "color") {
+    if (key == PadKey::Color) {
         TextToColor(QString::fromUtf8(value), &ok);
     } else {
         PadFont font;
@@ -119,7 +168,7 @@ std::optional<ListedNotes> ListedNotes::read(const QString& padsFile)
     // the cap. Anything else is left to the store's careful reading.
     QByteArray bytes;
     try {
-        bytes = ReadRegularFileBytes(padsFile, kMaxListSize);
+        bytes = ReadRegularFileBytes(padsFile, kMaxListFileBytes);
     } catch (const FileError&) {
         return std::nullopt;
     }
@@ -177,7 +226,9 @@ std::optional<ListedNotes> ListedNotes::parse(QByteArray bytes)
         }
         byHeader.insert(sections[i].header, i);
     }
-    const auto listAt = byHeader.constFind("[pads list]");
+    static const QByteArray listHeader = kPadsListHeader.toLatin1();
+    static const QByteArray countHeader = kPadsCountHeader.toLatin1();
+    const auto listAt = byHeader.constFind(listHeader);
     if (listAt == byHeader.cend() || sections[*listAt].empty()) {
         return std::nullopt;
     }
@@ -185,7 +236,7 @@ std::optional<ListedNotes> ListedNotes::parse(QByteArray bytes)
     const qsizetype listed = list.end - list.first;
     // A list that counts more or fewer names than it holds was cut short.
     std::optional<size_t> countIndex;
-    if (const auto countAt = byHeader.constFind("[pads Count]");
+    if (const auto countAt = byHeader.constFind(countHeader);
         countAt != byHeader.cend() && *countAt < *listAt && !sections[*countAt].empty()) {
         countIndex = *countAt;
         bool ok = false;
@@ -227,12 +278,13 @@ std::optional<ListedNotes> ListedNotes::parse(QByteArray bytes)
             if (!key || !value) {
                 return std::nullopt;
             }
-            if (*key == "name") {
+            const PadKey known = PadKeyOf(*key);
+            if (known == PadKey::Name) {
                 // Another name than the listed one is renamed back by the store, with a complaint.
                 if (!value->isEmpty() && *value != *name) {
                     return std::nullopt;
                 }
-            } else if (*key == "filename") {
+            } else if (known == PadKey::FileName) {
                 if (fileName) {
                     return std::nullopt;
                 }
@@ -242,7 +294,7 @@ std::optional<ListedNotes> ListedNotes::parse(QByteArray bytes)
                 if (fileName->isEmpty() || !insertNew(files, *fileName)) {
                     return std::nullopt;
                 }
-            } else if (!lookValueIsGood(*key, *value, line, goodLines)) {
+            } else if (!lookValueIsGood(known, *value, line, goodLines)) {
                 return std::nullopt;
             }
         }
@@ -269,11 +321,9 @@ QList<PadsFileSection> SplitSections(const QStringList& lines)
     return sections;
 }
 
-// The sections of a pads list file's text (as SplitSections gives them), its lines split as
-// SplitTextLines splits, made without a list of all the lines first: at 20,000 notes the list has over
-// 200,000 lines. A line that many notes share ("x=20", "visible=0", a font) is held once. blank tells
-// whether the text holds nothing but blank lines.
-QList<PadsFileSection> decodeListSections(const QByteArray& bytes, bool& blank)
+// At 20,000 notes the list has over 200,000 lines: they are not gathered in a list first, and a line
+// that many notes share ("x=20", "visible=0", a font) is held once.
+QList<PadsFileSection> DecodePadsList(const QByteArray& bytes, bool& blank)
 {
     QList<PadsFileSection> sections;
     // About one section a header line: sized once rather than grown (and copied) step by step.
@@ -372,4 +422,50 @@ bool IsSafeNoteFileName(const QString& fileName)
         return false;
     }
     return std::none_of(fileName.cbegin(), fileName.cend(), [](QChar c) { return c.unicode() < 0x20; });
+}
+
+QByteArray PadsListHead(const QStringList& tree, qsizetype sizeHint, qsizetype& lastLine)
+{
+    QByteArray head;
+    head.reserve(sizeHint + 256);
+    head += "\xEF\xBB\xBF[pads Count]\r\n";
+    head += QByteArray::number(tree.size());
+    head += "\r\n[pads list]\r\n";
+    lastLine = head.size();
+    for (const QString& name : tree) {
+        lastLine = head.size();
+        // Most names are plain ASCII: copied as they are, without a conversion of their own.
+        head.resize(lastLine + name.size());
+        char* out = head.data() + lastLine;
+        bool ascii = true;
+        for (const QChar c : name) {
+            if (c.unicode() >= 0x80) {
+                ascii = false;
+                break;
+            }
+            *out++ = char(c.unicode());
+        }
+        if (!ascii) {
+            head.truncate(lastLine);
+            head += name.toUtf8();
+        }
+        head += "\r\n";
+    }
+    return head;
+}
+
+QByteArray PadsListBlock(const TPadEntry& pad)
+{
+    const QString text = u'[' + pad.Name + QStringLiteral("]\r\nname=") + pad.Name + QStringLiteral("\r\nfilename=") +
+                         pad.fn + QStringLiteral("\r\ncolor=") + QString::number(pad.color) + QStringLiteral("\r\nx=") +
+                         QString::number(pad._x) + QStringLiteral("\r\ny=") + QString::number(pad._y) +
+                         QStringLiteral("\r\nwidth=") + QString::number(pad._w) + QStringLiteral("\r\nheight=") +
+                         QString::number(pad._h) + QStringLiteral("\r\nfont=") + FontToText(pad.font) +
+                         QStringLiteral("\r\nstate=") + QString::number(pad.State) + QStringLiteral("\r\nvisible=") +
+                         (pad.visible ? u'1' : u'0') + QStringLiteral("\r\n");
+    QByteArray bytes = text.toUtf8();
+    // The conversion leaves room for three bytes a character: 20,000 blocks would hold several times
+    // the list's size.
+    bytes.squeeze();
+    return bytes;
 }

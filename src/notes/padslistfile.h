@@ -5,19 +5,81 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 #include <optional>
 #include <vector>
 
-// The notes a search of the command line reads, taken straight from the bytes of the pads list file:
-// no note entries, no text per setting, only the names and the file names, as views into the file.
+struct TPadEntry;
+
+// The pads list file "ReradAzev.ini" as bytes: the full read into its sections (what the store makes
+// its notes from), the writing of it from the notes, and a fast read of only what a search needs. Pure
+// functions of the bytes; the store does the disk work.
 //
-// It gives exactly the notes and the order PadStore::LoadPads gives (in the order of the notes tree,
-// each with the file its block names) for a list that loads cleanly as it is written, which is every
-// list the program writes itself. Anything else (a list that is missing, damaged, not UTF-8, has a
-// line the store would skip, a name given twice, a block or file missing) gives no answer, and the
-// caller loads the store instead. Whether the files exist is left to the caller: a file that is not
-// there also means loading the store (it may look for the file by the note's name).
+// Sections start at a line beginning with "["; lines end at CR, LF or CR LF; blank lines are skipped.
+// "[pads Count]" holds the number of notes, "[pads list]" their names in the order of the notes tree,
+// and each note has a block "[name]" of "key=value" lines.
+
+// The list's own sections.
+inline const QString kPadsListHeader = QStringLiteral("[pads list]");
+inline const QString kPadsCountHeader = QStringLiteral("[pads Count]");
+
+// The keys of a note's block; Other for a key the list does not know (kept out of the note).
+enum class PadKey
+{
+    Other,
+    Name,
+    FileName,
+    Color,
+    X,
+    Y,
+    Width,
+    Height,
+    Font,
+    State,
+    Visible
+};
+PadKey PadKeyOf(QStringView key);
+PadKey PadKeyOf(QByteArrayView key);
+// The keys whose value is a whole number (x, y, width, height, state).
+bool IsNumberKey(PadKey key);
+// Key and value of a "key=value" line, both trimmed: the value is everything after the first "=".
+bool SplitKeyValue(QStringView line, QStringView& key, QStringView& value);
+
+// The pads list file's text split into its sections: every header line ("[name]") with the lines
+// after it up to the next header, blank lines skipped, in file order (a header can occur twice).
+struct PadsFileSection
+{
+    QString header;
+    QStringList lines;
+};
+QList<PadsFileSection> SplitSections(const QStringList& lines);
+// The full read: the sections of a pads list file's bytes, as SplitSections gives them for the lines
+// DecodeLines gives, made without a list of all the lines first. blank tells whether the text holds
+// nothing but blank lines.
+QList<PadsFileSection> DecodePadsList(const QByteArray& bytes, bool& blank);
+
+// The writing. The head of the list: the count and the names of the tree, one a line; lastLine
+// receives where the last name starts. sizeHint: the size of the last head made, to make this one in
+// a single allocation.
+QByteArray PadsListHead(const QStringList& tree, qsizetype sizeHint, qsizetype& lastLine);
+// A note's block as the list holds it; the file is the head followed by the blocks of the named notes.
+QByteArray PadsListBlock(const TPadEntry& pad);
+
+// Whether a file name read from the pads list names a file inside the notes folder: not empty, not "."
+// or "..", no folder separator, no control character (a NUL would end the name early).
+bool IsSafeNoteFileName(const QString& fileName);
+
+// The fast read, for a search: the notes taken straight from the bytes of the list, with no note
+// entries and no text per setting, only the names and the file names, as views into the file.
+//
+// It gives exactly the notes and the order the full read gives as PadStore::LoadPads loads it (in the
+// order of the notes tree, each with the file its block names) for a list that loads cleanly as it is
+// written, which is every list the program writes itself. Anything else (a list that is missing,
+// damaged, not UTF-8, has a line the store would skip, a name given twice, a block or file missing)
+// gives no answer, and the caller loads the store instead. Whether the files exist is left to the
+// caller: a file that is not there also means loading the store (it may look for the file by the
+// note's name).
 class ListedNotes
 {
 public:
@@ -38,19 +100,3 @@ private:
     QByteArray m_bytes;
     std::vector<Note> m_notes;
 };
-
-// Whether a file name read from the pads list names a file inside the notes folder: not empty, not "."
-// or "..", no folder separator, no control character (a NUL would end the name early).
-bool IsSafeNoteFileName(const QString& fileName);
-
-// The pads list file's text split into its sections: every header line ("[name]") with the lines
-// after it up to the next header, blank lines skipped, in file order (a header can occur twice).
-struct PadsFileSection
-{
-    QString header;
-    QStringList lines;
-};
-QList<PadsFileSection> SplitSections(const QStringList& lines);
-// The sections of a pads list file's bytes (see decodeListSections in the source); blank tells whether
-// the text holds nothing but blank lines.
-QList<PadsFileSection> decodeListSections(const QByteArray& bytes, bool& blank);

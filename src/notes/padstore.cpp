@@ -43,9 +43,6 @@ QString fileSafe(const QString& name)
     return s;
 }
 
-const QString kPadsListHeader = QStringLiteral("[pads list]");
-const QString kPadsCountHeader = QStringLiteral("[pads Count]");
-
 QString folded(const QString& name)
 {
     return name.toCaseFolded();
@@ -55,30 +52,6 @@ QString folded(const QString& name)
 QString headerFor(const QString& name)
 {
     return name.startsWith(u'[') ? name : u'[' + name + u']';
-}
-
-// Key and value of a "key=value" line: the value is everything after the first "=".
-bool splitKeyValue(const QString& line, QString& key, QString& value)
-{
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0) {
-        return false;
-    }
-    key = line.left(eq).trimmed();
-    value = line.mid(eq + 1).trimmed();
-    return true;
-}
-
-// The same without copying: key and value point into the line.
-bool splitKeyValue(QStringView line, QStringView& key, QStringView& value)
-{
-    const qsizetype eq = line.indexOf(u'=');
-    if (eq < 0) {
-        return false;
-    }
-    key = line.left(eq).trimmed();
-    value = line.mid(eq + 1).trimmed();
-    return true;
 }
 
 bool readInt(QStringView value, qint32& target)
@@ -294,7 +267,7 @@ PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray&
         return PadsFileState::Unreadable;
     }
     bool blank = true;
-    sections = decodeListSections(bytes, blank);
+    sections = DecodePadsList(bytes, blank);
     if (blank) {
         return PadsFileState::Empty;
     }
@@ -333,12 +306,12 @@ QHash<QString, QStringList> blocksByHeader(const QList<PadsFileSection>& section
     return blocks;
 }
 
-bool hasKey(const QStringList& block, QStringView wanted)
+bool hasKey(const QStringList& block, PadKey wanted)
 {
     QStringView key;
     QStringView value;
     return std::any_of(block.cbegin(), block.cend(), [&](const QString& line) {
-        return splitKeyValue(line, key, value) && key == wanted && !value.isEmpty();
+        return SplitKeyValue(line, key, value) && PadKeyOf(key) == wanted && !value.isEmpty();
     });
 }
 
@@ -565,7 +538,7 @@ void PadStore::LoadPads()
             for (const QString& blockLine : sections.at(candidates.at(c)).lines) {
                 QStringView key;
                 QStringView value;
-                if (splitKeyValue(blockLine, key, value) && key == u"name" && value == listed) {
+                if (SplitKeyValue(blockLine, key, value) && PadKeyOf(key) == PadKey::Name && value == listed) {
                     chosen = c;
                     break;
                 }
@@ -580,10 +553,10 @@ void PadStore::LoadPads()
             blockIndex = candidates.takeAt(chosen);
             block = &sections.at(blockIndex).lines;
         }
-        if (listIsFile && (!block || !hasKey(*block, u"filename"))) {
+        if (listIsFile && (!block || !hasKey(*block, PadKey::FileName))) {
             (block ? withoutFile : withoutBlock).append(name);
             const auto safety = safetyBlocks().constFind(headerFor(listed));
-            if (safety != safetyBlocks().constEnd() && hasKey(*safety, u"filename")) {
+            if (safety != safetyBlocks().constEnd() && hasKey(*safety, PadKey::FileName)) {
                 block = &*safety;
             }
         }
@@ -703,7 +676,7 @@ void PadStore::LoadPad(TPadEntry& pad, const QStringList& lines, QStringList* pr
     for (const QString& line : lines) {
         QStringView key;
         QStringView value;
-        if (splitKeyValue(line, key, value)) {
+        if (SplitKeyValue(line, key, value)) {
             applyKey(pad, key, value, line, problems);
         }
     }
@@ -712,11 +685,12 @@ void PadStore::LoadPad(TPadEntry& pad, const QStringList& lines, QStringList* pr
 void PadStore::applyKey(TPadEntry& pad, QStringView key, QStringView value, const QString& line, QStringList* problems)
 {
     bool ok = true;
-    if (key == u"name") {
+    const PadKey known = PadKeyOf(key);
+    if (known == PadKey::Name) {
         if (!value.isEmpty()) {
             setName(pad, value.toString());
         }
-    } else if (key == u"filename") {
+    } else if (known == PadKey::FileName) {
         const QString file = FileNamePart(value.toString());
         if (file.isEmpty()) {
             setFile(pad, QString());
@@ -752,7 +726,7 @@ void PadStore::applyKey(TPadEntry& pad, QStringView key, QStringView value, cons
                 m_disk.rename(m_paths.dataFolder + file, pad.fn);
             }
         }
-    } else if (key == u"color") {
+    } else if (known == PadKey::Color) {
         // Most notes share a colour and a font: the last text read is not read again.
         if (!m_lastColor.known || value != m_lastColor.text) {
             m_lastColor.known = true;
@@ -763,15 +737,15 @@ void PadStore::applyKey(TPadEntry& pad, QStringView key, QStringView value, cons
         if (ok) {
             pad.color = m_lastColor.value;
         }
-    } else if (key == u"x") {
+    } else if (known == PadKey::X) {
         ok = readInt(value, pad._x);
-    } else if (key == u"y") {
+    } else if (known == PadKey::Y) {
         ok = readInt(value, pad._y);
-    } else if (key == u"width") {
+    } else if (known == PadKey::Width) {
         ok = readInt(value, pad._w);
-    } else if (key == u"height") {
+    } else if (known == PadKey::Height) {
         ok = readInt(value, pad._h);
-    } else if (key == u"font") {
+    } else if (known == PadKey::Font) {
         if (!m_lastFont.known || value != m_lastFont.text) {
             m_lastFont.known = true;
             m_lastFont.text = value.toString();
@@ -781,9 +755,9 @@ void PadStore::applyKey(TPadEntry& pad, QStringView key, QStringView value, cons
         if (ok) {
             pad.font = m_lastFont.font;
         }
-    } else if (key == u"state") {
+    } else if (known == PadKey::State) {
         ok = readInt(value, pad.State);
-    } else if (key == u"visible") {
+    } else if (known == PadKey::Visible) {
         pad.visible = value == u"1";
     }
     if (!ok && problems) {
@@ -798,31 +772,8 @@ QList<QByteArray> PadStore::PadsFilePieces(bool saveNotes)
     // neither builds 200,000 lines nor copies the blocks into one buffer.
     QList<QByteArray> pieces;
     pieces.reserve(qsizetype(m_entries.size()) + 1);
-    QByteArray head;
-    head.reserve(m_headSizeHint + 256);
-    head += "\xEF\xBB\xBF[pads Count]\r\n";
-    head += QByteArray::number(m_tree.size());
-    head += "\r\n[pads list]\r\n";
-    qsizetype lastLine = head.size();
-    for (const QString& name : m_tree) {
-        lastLine = head.size();
-        // Most names are plain ASCII: copied as they are, without a conversion of their own.
-        head.resize(lastLine + name.size());
-        char* out = head.data() + lastLine;
-        bool ascii = true;
-        for (const QChar c : name) {
-            if (c.unicode() >= 0x80) {
-                ascii = false;
-                break;
-            }
-            *out++ = char(c.unicode());
-        }
-        if (!ascii) {
-            head.truncate(lastLine);
-            head += name.toUtf8();
-        }
-        head += "\r\n";
-    }
+    qsizetype lastLine = 0;
+    const QByteArray head = PadsListHead(m_tree, m_headSizeHint, lastLine);
     pieces.append(head);
     for (const auto& padPtr : m_entries) {
         TPadEntry& pad = *padPtr;
@@ -853,18 +804,7 @@ QList<QByteArray> PadStore::PadsFilePieces(bool saveNotes)
             block.state = pad.State;
             block.visible = pad.visible;
             block.font = pad.font;
-            const QString text = u'[' + pad.Name + QStringLiteral("]\r\nname=") + pad.Name +
-                                 QStringLiteral("\r\nfilename=") + pad.fn + QStringLiteral("\r\ncolor=") +
-                                 QString::number(pad.color) + QStringLiteral("\r\nx=") + QString::number(pad._x) +
-                                 QStringLiteral("\r\ny=") + QString::number(pad._y) + QStringLiteral("\r\nwidth=") +
-                                 QString::number(pad._w) + QStringLiteral("\r\nheight=") + QString::number(pad._h) +
-                                 QStringLiteral("\r\nfont=") + FontToText(pad.font) + QStringLiteral("\r\nstate=") +
-                                 QString::number(pad.State) + QStringLiteral("\r\nvisible=") +
-                                 (pad.visible ? u'1' : u'0') + QStringLiteral("\r\n");
-            block.bytes = text.toUtf8();
-            // The conversion leaves room for three bytes a character: 20,000 blocks would hold
-            // several times the list's size.
-            block.bytes.squeeze();
+            block.bytes = PadsListBlock(pad);
         }
         pieces.append(block.bytes);
     }
@@ -1517,10 +1457,10 @@ QStringList PadStore::relistUnownedNoteFiles(const QHash<QString, QStringList>& 
     QHash<QString, const QStringList*> blockOfFile;
     for (auto it = safetyBlocks.cbegin(); it != safetyBlocks.cend(); ++it) {
         for (const QString& line : it.value()) {
-            QString key;
-            QString value;
-            if (splitKeyValue(line, key, value) && key == u"filename" && !value.isEmpty()) {
-                blockOfFile.insert(FileNamePart(value), &it.value());
+            QStringView key;
+            QStringView value;
+            if (SplitKeyValue(line, key, value) && PadKeyOf(key) == PadKey::FileName && !value.isEmpty()) {
+                blockOfFile.insert(FileNamePart(value.toString()), &it.value());
                 break;
             }
         }
@@ -1535,10 +1475,10 @@ QStringList PadStore::relistUnownedNoteFiles(const QHash<QString, QStringList>& 
         QString name;
         if (block) {
             for (const QString& line : *block) {
-                QString key;
-                QString value;
-                if (splitKeyValue(line, key, value) && key == u"name") {
-                    name = value;
+                QStringView key;
+                QStringView value;
+                if (SplitKeyValue(line, key, value) && PadKeyOf(key) == PadKey::Name) {
+                    name = value.toString();
                     break;
                 }
             }
@@ -1567,10 +1507,10 @@ QStringList PadStore::GetDeletedPads()
     const QStringList files = unownedNoteFiles(true);
     QSet<QString> mentioned;
     for (const QString& line : ReadFromFile_s_5x(m_paths.padsFile)) {
-        QString key;
-        QString value;
-        if (splitKeyValue(line, key, value) && key == u"filename") {
-            mentioned.insert(FileNamePart(value));
+        QStringView key;
+        QStringView value;
+        if (SplitKeyValue(line, key, value) && PadKeyOf(key) == PadKey::FileName) {
+            mentioned.insert(FileNamePart(value.toString()));
         }
     }
     QStringList deleted;

@@ -6,9 +6,11 @@
 #include <QFile>
 #include <QTest>
 
-// The search's reader of the pads list must give the notes, their order and their files exactly as the
-// store loads them, or no answer at all.
-class TestListedNotes : public QObject
+#include <algorithm>
+
+// The fast read of the pads list (for a search) must give the notes, their order and their files exactly
+// as the full read gives them to the store, or no answer at all.
+class TestPadsListFile : public QObject
 {
     Q_OBJECT
 
@@ -44,7 +46,7 @@ private:
 private slots:
     void initTestCase() { m_env = std::make_unique<TestEnv>(); }
 
-    void agreesWithTheStore_data()
+    void fastReadAgreesWithFullRead_data()
     {
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<bool>("answers");
@@ -113,7 +115,7 @@ private slots:
             << QByteArray("[pads list]\r\npads list\r\n[pads list]\r\nfilename=a.txt\r\n") << false;
         QTest::newRow("no list") << QByteArray("[shopping]\r\nfilename=a.txt\r\n") << false;
     }
-    void agreesWithTheStore()
+    void fastReadAgreesWithFullRead()
     {
         QFETCH(QByteArray, list);
         QFETCH(bool, answers);
@@ -140,10 +142,23 @@ private slots:
             QCOMPARE(pad->fn, paths.notesFolder + QString::fromUtf8(note.fileName));
         }
         QCOMPARE(names, store.tree());
+        // The full read's own list section names them in the same order.
+        bool blank = true;
+        const QList<PadsFileSection> sections = DecodePadsList(list, blank);
+        QVERIFY(!blank);
+        const auto listSection = std::find_if(sections.cbegin(), sections.cend(), [](const PadsFileSection& section) {
+            return section.header == kPadsListHeader;
+        });
+        QVERIFY(listSection != sections.cend());
+        QStringList fullNames;
+        for (const QString& line : listSection->lines) {
+            fullNames.append(line.trimmed());
+        }
+        QCOMPARE(names, fullNames);
     }
 
-    // What the program writes itself is read without the store.
-    void readsWhatTheStoreWrites()
+    // What the program writes itself is read by the fast read.
+    void fastReadTakesWhatTheStoreWrites()
     {
         const PadStore::Paths paths = pathsIn(m_env->resetDataFolder());
         QVERIFY(QDir().mkpath(paths.notesFolder));
@@ -163,5 +178,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestListedNotes)
+QTEST_GUILESS_MAIN(TestPadsListFile)
 #include "tst_padslistfile.moc"
