@@ -477,15 +477,57 @@ bool NoteFileWatcher::checkNote(TPadEntry& pad, bool beforeSave)
         tracked.path = pad.fn;
         tracked.stamp.statKnown = false;
     }
+    const Watched note{tracked,
+                       *pad.editor,
+                       pad.saveSchedule,
+                       QStringLiteral("The note \"") + pad.Name + u'"',
+                       QStringLiteral("the note"),
+                       QStringLiteral("the note"),
+                       pad.Name,
+                       [this, &pad] { m_store.SavePadFile(pad); }};
+    return checkFile(note, beforeSave);
+}
+
+bool NoteFileWatcher::checkDraft(bool beforeSave)
+{
+    if (!m_draftKnown || !m_draftFile || !m_draftEditor) {
+        return true;
+    }
+    const Watched draft{m_draft,
+                        *m_draftEditor,
+                        m_draftFile->schedule,
+                        QStringLiteral("The draft pad"),
+                        QStringLiteral("the draft pad"),
+                        QStringLiteral("it"),
+                        draftPadCopyName(),
+                        [this] {
+                            try {
+                                m_draftFile->save(m_draftEditor->text());
+                                m_draftEditor->setModified(false);
+                                m_draftFile->schedule.saved();
+                            } catch (const AppError& e) {
+                                emit notice(e.message());
+                            }
+                            m_draftEditor->saveStateChanged();
+                        }};
+    return checkFile(draft, beforeSave);
+}
+
+bool NoteFileWatcher::checkFile(const Watched& watched, bool beforeSave)
+{
+    Tracked& tracked = watched.tracked;
+    PadEditorPort& editor = watched.editor;
     BusyGuard busy(m_busy);
     QByteArray bytes;
     TextQuality quality = TextQuality::Good;
     EntryKind kind = EntryKind::Regular;
     const DiskChange change = look(tracked, bytes, quality, kind);
     // Text kept on screen after the file was deleted is saved nowhere: a new file does not replace it.
-    const bool modified = beforeSave || pad.isModified() || pad.saveSchedule.isPending() ||
-                          (!tracked.stamp.exists && pad.editor->hasText());
-    const QString who = QStringLiteral("The note \"") + pad.Name + u'"';
+    const bool modified = beforeSave || editor.isModified() || watched.schedule.isPending() ||
+                          (!tracked.stamp.exists && editor.hasText());
+    const QString& who = watched.who;
+    // "the note" as the start of a sentence.
+    const QString holderFirst = watched.holder.at(0).toUpper() + watched.holder.mid(1);
     switch (DecideForeignChange(change, modified, quality)) {
     case ForeignAction::Nothing:
         if (tracked.stamp.exists) {
@@ -493,29 +535,30 @@ bool NoteFileWatcher::checkNote(TPadEntry& pad, bool beforeSave)
         }
         return true;
     case ForeignAction::Reload:
-        pad.editor->reloadText(DecodeEditorText(bytes));
-        pad.saveSchedule.stop();
+        editor.reloadText(DecodeEditorText(bytes));
+        watched.schedule.stop();
         tracked.stamp = FileStamp::of(tracked.path, &bytes);
         tracked.goneSaid = false;
-        pad.editor->saveStateChanged();
+        editor.saveStateChanged();
         emit notice(who + QStringLiteral(" was changed by another program; it shows the new text."));
         return true;
     case ForeignAction::KeepBoth: {
-        const QString copy = keepAsNote(pad.Name, bytes);
+        const QString copy = keepAsNote(watched.copyName, bytes);
         if (copy.isEmpty()) {
             return false;
         }
         tracked.stamp = FileStamp::of(tracked.path, &bytes);
         tracked.goneSaid = false;
-        emit notice(who +
-                    (modified
-                         ? QStringLiteral(" was changed by another program while you edited it. Your text stays in "
-                                          "the note; the other version is kept as the note \"")
-                         : QStringLiteral(" was changed by another program into text of an unknown encoding. The "
-                                          "note keeps its text; the other version is kept as the note \"")) +
-                    copy + QStringLiteral("\"."));
+        const QString whatHappened =
+            modified
+                ? QString(QStringLiteral(" was changed by another program while you edited it. Your text stays in ") +
+                          watched.holder)
+                : QString(QStringLiteral(" was changed by another program into text of an unknown encoding. ") +
+                          holderFirst + QStringLiteral(" keeps its text"));
+        emit notice(who + whatHappened + QStringLiteral("; the other version is kept as the note \"") + copy +
+                    QStringLiteral("\"."));
         if (!beforeSave) {
-            m_store.SavePadFile(pad);
+            watched.save();
         }
         return true;
     }
@@ -530,10 +573,10 @@ bool NoteFileWatcher::checkNote(TPadEntry& pad, bool beforeSave)
         }
         tracked.stamp = FileStamp{};
         emit notice(who + QStringLiteral("'s file was replaced by another program with ") + what +
-                    QStringLiteral(". That file is kept as ") + QDir::toNativeSeparators(kept) +
-                    QStringLiteral("; the note keeps its text."));
+                    QStringLiteral(". That file is kept as ") + QDir::toNativeSeparators(kept) + QStringLiteral("; ") +
+                    watched.holder + QStringLiteral(" keeps its text."));
         if (!beforeSave) {
-            m_store.SavePadFile(pad);
+            watched.save();
         }
         return true;
     }
@@ -542,95 +585,9 @@ bool NoteFileWatcher::checkNote(TPadEntry& pad, bool beforeSave)
         if (!tracked.goneSaid) {
             tracked.goneSaid = true;
             emit notice(who + QStringLiteral("'s file ") + QDir::toNativeSeparators(tracked.path) +
-                        QStringLiteral(" was deleted by another program. The note keeps its text; the file is "
-                                       "written again when you edit the note."));
-        }
-        return true;
-    }
-    return true;
-}
-
-bool NoteFileWatcher::checkDraft(bool beforeSave)
-{
-    if (!m_draftKnown || !m_draftFile || !m_draftEditor) {
-        return true;
-    }
-    Tracked& tracked = m_draft;
-    BusyGuard busy(m_busy);
-    QByteArray bytes;
-    TextQuality quality = TextQuality::Good;
-    EntryKind kind = EntryKind::Regular;
-    const DiskChange change = look(tracked, bytes, quality, kind);
-    const bool modified = beforeSave || m_draftEditor->isModified() || m_draftFile->schedule.isPending() ||
-                          (!tracked.stamp.exists && m_draftEditor->hasText());
-    const QString who = QStringLiteral("The draft pad");
-    const auto saveDraft = [this] {
-        try {
-            m_draftFile->save(m_draftEditor->text());
-            m_draftEditor->setModified(false);
-            m_draftFile->schedule.saved();
-        } catch (const AppError& e) {
-            emit notice(e.message());
-        }
-        m_draftEditor->saveStateChanged();
-    };
-    switch (DecideForeignChange(change, modified, quality)) {
-    case ForeignAction::Nothing:
-        if (tracked.stamp.exists) {
-            tracked.goneSaid = false;
-        }
-        return true;
-    case ForeignAction::Reload:
-        m_draftEditor->reloadText(DecodeEditorText(bytes));
-        m_draftFile->schedule.stop();
-        tracked.stamp = FileStamp::of(tracked.path, &bytes);
-        tracked.goneSaid = false;
-        m_draftEditor->saveStateChanged();
-        emit notice(who + QStringLiteral(" was changed by another program; it shows the new text."));
-        return true;
-    case ForeignAction::KeepBoth: {
-        const QString copy = keepAsNote(draftPadCopyName(), bytes);
-        if (copy.isEmpty()) {
-            return false;
-        }
-        tracked.stamp = FileStamp::of(tracked.path, &bytes);
-        tracked.goneSaid = false;
-        emit notice(who +
-                    (modified
-                         ? QStringLiteral(" was changed by another program while you edited it. Your text stays in "
-                                          "the draft pad; the other version is kept as the note \"")
-                         : QStringLiteral(" was changed by another program into text of an unknown encoding. The "
-                                          "draft pad keeps its text; the other version is kept as the note \"")) +
-                    copy + QStringLiteral("\"."));
-        if (!beforeSave) {
-            saveDraft();
-        }
-        return true;
-    }
-    case ForeignAction::KeepAside: {
-        const QString kept = moveAside(tracked.path);
-        if (kept.isEmpty()) {
-            emit notice(who + QStringLiteral("'s file ") + tracked.path +
-                        QStringLiteral(" was replaced by another program with ") + asideText(kind, bytes) +
-                        QStringLiteral(", and could not be moved aside; your text was not saved over it."));
-            return false;
-        }
-        tracked.stamp = FileStamp{};
-        emit notice(who + QStringLiteral("'s file was replaced by another program with ") + asideText(kind, bytes) +
-                    QStringLiteral(". That file is kept as ") + QDir::toNativeSeparators(kept) +
-                    QStringLiteral("; the draft pad keeps its text."));
-        if (!beforeSave) {
-            saveDraft();
-        }
-        return true;
-    }
-    case ForeignAction::FileGone:
-        tracked.stamp = FileStamp{};
-        if (!tracked.goneSaid) {
-            tracked.goneSaid = true;
-            emit notice(who + QStringLiteral("'s file ") + QDir::toNativeSeparators(tracked.path) +
-                        QStringLiteral(" was deleted by another program. The draft pad keeps its text; the file is "
-                                       "written again when you edit it."));
+                        QStringLiteral(" was deleted by another program. ") + holderFirst +
+                        QStringLiteral(" keeps its text; the file is written again when you edit ") +
+                        watched.editTarget + u'.');
         }
         return true;
     }

@@ -17,6 +17,7 @@ class PadEditorPort;
 class PadStore;
 class QFileSystemWatcher;
 class QTimer;
+class SaveScheduler;
 struct TPadEntry;
 
 // What this program last read from or wrote to a file: its bytes' hash and how the file looked on disk
@@ -141,6 +142,23 @@ private:
     // false when the editor must not be written now (the other version could not be kept).
     bool checkNote(TPadEntry& pad, bool beforeSave);
     bool checkDraft(bool beforeSave);
+    // A watched file with its editor: a note's or the draft pad's.
+    struct Watched
+    {
+        Tracked& tracked;
+        PadEditorPort& editor;
+        SaveScheduler& schedule;
+        // How the notices name it: "The note "x"" / "The draft pad" at the start of a sentence, then
+        // "the note" / "the draft pad", and what the user edits to have the file written again.
+        QString who;
+        QString holder;
+        QString editTarget;
+        // The name of the note that keeps another program's version.
+        QString copyName;
+        // Writes the editor's text to the file.
+        std::function<void()> save;
+    };
+    bool checkFile(const Watched& watched, bool beforeSave);
     // Looks at the file (a link is not followed); bytes receives its content when it changed and could be
     // read; kind says what stands there (Regular, or the link or special file found in its place).
     DiskChange look(Tracked& tracked, QByteArray& bytes, TextQuality& quality, EntryKind& kind) const;
