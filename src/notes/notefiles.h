@@ -30,6 +30,11 @@ QByteArray EncodeEditorText(const QString& text, const TextShape& shape = {});
 // A file's text as an editor shows it: its lines joined with '\n'.
 QString DecodeEditorText(const QByteArray& bytes);
 
+// A note's file in the notes folder: "notepad_" + the note's name + ".txt"; a deleted note's file is
+// retired as "notepad_<name>.txt_<time>.del".
+inline const QString kNoteFilePrefix = QStringLiteral("notepad_");
+inline const QString kNoteFileExtension = QStringLiteral(".txt");
+
 // The largest file a note or the draft pad opens: an editor holding more would stall the window.
 constexpr qint64 kMaxNoteBytes = 16 * 1024 * 1024;
 

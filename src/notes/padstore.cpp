@@ -26,9 +26,6 @@
 #include <unistd.h>
 
 namespace {
-const QString kNotePrefix = QStringLiteral("notepad_");
-const QString kNoteExtension = QStringLiteral(".txt");
-
 // A note name as part of a file name: no folder separators.
 // A note's name as part of its file's name: no folder separator and no control character, so the name
 // made here is one the list's reader takes back.
@@ -202,7 +199,7 @@ QString PadStore::NewPadName() const
 
 QString PadStore::NewNoteFilePath(const QString& name) const
 {
-    return uniqueNotePath(m_paths.notesFolder + kNotePrefix + fileSafe(name) + kNoteExtension);
+    return uniqueNotePath(m_paths.notesFolder + kNoteFilePrefix + fileSafe(name) + kNoteFileExtension);
 }
 
 QString PadStore::uniqueNotePath(const QString& wanted) const
@@ -599,7 +596,7 @@ void PadStore::LoadPads()
         if (!pad->hasName() || (!pad->fn.isEmpty() && fileExists(pad->fn))) {
             continue;
         }
-        const QString byName = m_paths.notesFolder + kNotePrefix + fileSafe(pad->Name) + kNoteExtension;
+        const QString byName = m_paths.notesFolder + kNoteFilePrefix + fileSafe(pad->Name) + kNoteFileExtension;
         if (!m_byFile.contains(byName) && m_disk.isFile(byName)) {
             setFile(*pad, byName);
         }
@@ -929,7 +926,7 @@ bool PadStore::SavePadsIfChanged()
 QString PadStore::backupNameFor(const QString& noteFile) const
 {
     return IncludeTrailingSlash(m_paths.backupFolder) + QFileInfo(noteFile).fileName() + u'.' +
-           appClock().now().toString(QStringLiteral("yyyyMMdd_hhmmss")) + kNoteExtension;
+           appClock().now().toString(QStringLiteral("yyyyMMdd_hhmmss")) + kNoteFileExtension;
 }
 
 bool PadStore::SavePadFile(TPadEntry& pad)
@@ -1400,9 +1397,9 @@ void PadStore::RetireNoteFile(TPadEntry& pad)
 
 QStringList PadStore::unownedNoteFiles(bool withRetired)
 {
-    QStringList patterns{kNotePrefix + QStringLiteral("*") + kNoteExtension};
+    QStringList patterns{kNoteFilePrefix + QStringLiteral("*") + kNoteFileExtension};
     if (withRetired) {
-        patterns.append(kNotePrefix + QStringLiteral("*.del"));
+        patterns.append(kNoteFilePrefix + QStringLiteral("*.del"));
     }
     const QStringList files = m_disk.files(m_paths.notesFolder, patterns);
     QStringList unowned;
@@ -1484,8 +1481,8 @@ QStringList PadStore::relistUnownedNoteFiles(const QHash<QString, QStringList>& 
             }
         }
         if (name.isEmpty()) {
-            name = file.mid(kNotePrefix.size());
-            name.chop(kNoteExtension.size());
+            name = file.mid(kNoteFilePrefix.size());
+            name.chop(kNoteFileExtension.size());
         }
         name = freeRecoveredName(CleanPadName(name));
         TPadEntry& pad = CreatePad(name);
@@ -1531,11 +1528,11 @@ QString PadStore::DeletedNoteName(const QString& fileName)
     if (name.endsWith(QStringLiteral(".del"))) {
         name.chop(4);
     }
-    if (name.endsWith(kNoteExtension)) {
-        name.chop(kNoteExtension.size());
+    if (name.endsWith(kNoteFileExtension)) {
+        name.chop(kNoteFileExtension.size());
     }
-    if (name.startsWith(kNotePrefix)) {
-        name.remove(0, kNotePrefix.size());
+    if (name.startsWith(kNoteFilePrefix)) {
+        name.remove(0, kNoteFilePrefix.size());
     }
     name.remove(uniqueSuffix);
     return name;
@@ -1571,8 +1568,8 @@ QList<TPadEntry*> PadStore::RecoverDeletedPads(const QStringList& fileNames, boo
             if (original.endsWith(QStringLiteral(".del"))) {
                 original.chop(4);
             }
-            if (!original.endsWith(kNoteExtension)) {
-                original += kNoteExtension;
+            if (!original.endsWith(kNoteFileExtension)) {
+                original += kNoteFileExtension;
             }
             const QString target = uniqueNotePath(m_paths.notesFolder + original);
             if (!m_disk.rename(path, target)) {
