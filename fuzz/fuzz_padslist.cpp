@@ -1,8 +1,10 @@
 // The pads list: whatever "ReradAzev.ini" holds, every note it lists is loaded under its name with
-// the file its block names, every note keeps a file of its own, and the list written after loading
-// it loads back the same.
+// the file its block names, every note keeps a file of its own, the fast read for a search answers
+// only for a list that loads cleanly and then with the notes and files the store loaded, and the list
+// written after loading it loads back the same.
 #include "common/clock.h"
 #include "fuzzsupport.h"
+#include "notes/padslistfile.h"
 #include "notes/padstore.h"
 
 #include <QHash>
@@ -208,6 +210,33 @@ void checkAgainstReference(const PadStore& store, const QStringList& lines, cons
     }
 }
 
+// The fast read of the list either gives no answer or the store's notes, in the tree's order, each with
+// the file the store loaded for it.
+void checkFastRead(const PadStore& store, const QByteArray& bytes, const QString& notesFolder)
+{
+    const std::optional<ListedNotes> listed = ListedNotes::parse(bytes);
+    if (!listed) {
+        return;
+    }
+    if (!store.loadedCleanly()) {
+        FuzzFail("pads list", QStringLiteral("the fast read answered for a list that did not load cleanly"));
+    }
+    QStringList names;
+    for (const ListedNotes::Note& note : listed->notes()) {
+        names << QString::fromUtf8(note.name);
+        const TPadEntry* pad = store.FindPadByName(names.last());
+        const QString file = notesFolder + QString::fromUtf8(note.fileName);
+        if (!pad || pad->fn != file) {
+            FuzzFail("pads list",
+                     QStringLiteral("the fast read gives the note \"%1\" the file \"%2\", the store \"%3\"")
+                         .arg(names.last(), file, pad ? pad->fn : QStringLiteral("(no note)")));
+        }
+    }
+    if (names != store.tree()) {
+        RequireSameLines(store.tree(), names, "pads list fast read");
+    }
+}
+
 // A damaged list is copied aside under a name holding the time: a fixed time keeps a run repeatable
 // and spares reading the system clock and time zone on every input.
 class FixedClock : public Clock
@@ -234,6 +263,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     PadStore first(paths, &disk);
     first.LoadPads();
     checkAgainstReference(first, DecodeLines(bytes), paths.notesFolder);
+    checkFastRead(first, bytes, paths.notesFolder);
     // The list as the program writes it; its lines are decoded only to show a difference.
     const QByteArray written = first.PadsFileBytes(false);
     QSet<QString> files;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 struct KeyName
@@ -290,8 +291,9 @@ std::optional<ListedNotes> ListedNotes::parse(QByteArray bytes)
                 }
                 const qsizetype cut = std::max(value->lastIndexOf('/'), value->lastIndexOf('\\'));
                 fileName = value->sliced(cut + 1);
-                // No file, or the file of another note: the store gives the note a new one.
-                if (fileName->isEmpty() || !insertNew(files, *fileName)) {
+                // No file, a name that leads out of the notes folder, or the file of another note: the store
+                // gives the note a new one.
+                if (!IsSafeNoteFileName(*fileName) || !insertNew(files, *fileName)) {
                     return std::nullopt;
                 }
             } else if (!lookValueIsGood(known, *value, line, goodLines)) {
@@ -415,13 +417,34 @@ QList<PadsFileSection> DecodePadsList(const QByteArray& bytes, bool& blank)
     return sections;
 }
 
-bool IsSafeNoteFileName(const QString& fileName)
+namespace {
+// The rule of IsSafeNoteFileName for text and for UTF-8 bytes alike (a byte below 0x20 is a control
+// character in UTF-8).
+template <class Name, class Char> bool isSafeName(const Name& fileName, Char dot, Char slash, Char backslash)
 {
-    if (fileName.isEmpty() || fileName == u"." || fileName == u".." || fileName.contains(u'/') ||
-        fileName.contains(u'\\')) {
+    if (fileName.isEmpty() || (fileName.size() == 1 && fileName.front() == dot) ||
+        (fileName.size() == 2 && fileName.front() == dot && fileName.back() == dot) || fileName.contains(slash) ||
+        fileName.contains(backslash)) {
         return false;
     }
-    return std::none_of(fileName.cbegin(), fileName.cend(), [](QChar c) { return c.unicode() < 0x20; });
+    return std::none_of(fileName.begin(), fileName.end(), [](auto c) {
+        if constexpr (std::is_same_v<decltype(c), QChar>) {
+            return c.unicode() < 0x20;
+        } else {
+            return uchar(c) < 0x20;
+        }
+    });
+}
+} // namespace
+
+bool IsSafeNoteFileName(const QString& fileName)
+{
+    return isSafeName(QStringView(fileName), u'.', u'/', u'\\');
+}
+
+bool IsSafeNoteFileName(QByteArrayView fileName)
+{
+    return isSafeName(fileName, '.', '/', '\\');
 }
 
 QByteArray PadsListHead(const QStringList& tree, qsizetype sizeHint, qsizetype& lastLine)

@@ -69,6 +69,8 @@ QByteArray PadsListBlock(const TPadEntry& pad);
 // Whether a file name read from the pads list names a file inside the notes folder: not empty, not "."
 // or "..", no folder separator, no control character (a NUL would end the name early).
 bool IsSafeNoteFileName(const QString& fileName);
+// The same for a name as UTF-8 bytes.
+bool IsSafeNoteFileName(QByteArrayView fileName);
 
 // The fast read, for a search: the notes taken straight from the bytes of the list, with no note
 // entries and no text per setting, only the names and the file names, as views into the file.

@@ -91,6 +91,11 @@ private slots:
                                                 block("shopping", "a.txt") + block("work", "b.txt")
                                          << false;
         QTest::newRow("file of another note") << two + block("shopping", "a.txt") + block("work", "a.txt") << false;
+        // The store gives such a note a new file of its own.
+        QTest::newRow("file name with a control character")
+            << QByteArray("[pads list]\r\nshopping\r\n[shopping]\r\nfilename=a\tb.txt\r\n") << false;
+        QTest::newRow("file name ..") << QByteArray("[pads list]\r\nshopping\r\n[shopping]\r\nfilename=/x/..\r\n")
+                                      << false;
         QTest::newRow("no file") << QByteArray("[pads list]\r\nshopping\r\n[shopping]\r\nname=shopping\r\n") << false;
         QTest::newRow("block of another name")
             << QByteArray("[pads list]\r\nshopping\r\n[shopping]\r\nname=work\r\nfilename=a.txt\r\n") << false;
@@ -122,7 +127,7 @@ private slots:
         const PadStore::Paths paths = pathsIn(m_env->resetDataFolder());
         QVERIFY(QDir().mkpath(paths.notesFolder));
         write(paths.padsFile, list);
-        for (const char* file : {"a.txt", "b.txt", "c.txt"}) {
+        for (const char* file : {"a.txt", "b.txt", "c.txt", "a\tb.txt"}) {
             write(paths.notesFolder + file, "text");
         }
         const std::optional<ListedNotes> listed = ListedNotes::read(paths.padsFile);
