@@ -516,17 +516,13 @@ void TFormTasks::terminate()
 void TFormTasks::escape()
 {
     // Esc in the search box takes back the search before anything else.
-    if (auto* box = findChild<QLineEdit*>(QStringLiteral("edSearchPads")); box && box->hasFocus()) {
-        if (!box->text().isEmpty() || !m_tasksPage->keyword().isEmpty()) {
-            box->clear();
-            m_searchPanel->bClearFilterClick();
-            return;
-        }
+    if (m_searchPanel->escape()) {
+        return;
     }
     if (escapeTasksPanels()) {
         return;
     }
-    if (currentPage() == Page::Tasks && clearStatisticsFilter()) {
+    if (currentPage() == Page::Tasks && m_tasksPage->clearAppliedFilter()) {
         return;
     }
     if (m_panelSettings->isVisible()) {

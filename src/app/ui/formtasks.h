@@ -40,7 +40,6 @@ class PadsPage;
 class DraftPadPage;
 class SearchPanel;
 class StatisticsPage;
-class TaskFilter;
 class TTovanaProject;
 class TTovanaUpgrade;
 struct RecoveredText;
@@ -231,10 +230,6 @@ private:
     void setUpStatisticsPage(); // the page, cbCategories2 following the task page's categories
     void statisticsFirstShow(); // the period
     void statisticsPageShown(); // recompute
-    // The task list filtered from a report (category, and a month of a date column); Esc or
-    // "Clear filter" restores the filters and goes back (true when there was such a filter).
-    void showTasksFromStatistics(const TaskFilter& request);
-    bool clearStatisticsFilter();
     void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();
 
@@ -263,9 +258,6 @@ private:
     DraftPadPage* m_draftPadPage = nullptr;
     SearchPanel* m_searchPanel = nullptr;
     StatisticsPage* m_statisticsPage = nullptr;
-    QWidget* m_panelStatisticsFilter = nullptr;
-    QLabel* m_labelStatisticsFilter = nullptr;
-    std::pair<QString, QString> m_statisticsFilterReturn; // category and status texts
 
     QStackedWidget* m_pcMain = nullptr;
     QWidget* m_panelTopFilters = nullptr;

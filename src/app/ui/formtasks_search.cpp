@@ -58,6 +58,7 @@ void TFormTasks::setUpSearchPanel()
             m_tasksPage->clearKeyword();
         }
     };
+    host.taskKeywordOn = [this] { return m_tasksPage && !m_tasksPage->keyword().isEmpty(); };
     host.currentPage = [this] { return searchPageOf(currentPage()); };
     host.goToNotes = [runCommand] { runCommand("Action_GoToPads", Page::Pads); };
     host.goToDraftPad = [runCommand] { runCommand("ActionGoToDraftPad", Page::DraftPad); };
@@ -67,6 +68,9 @@ void TFormTasks::setUpSearchPanel()
             m_searchPanel->padRenamed(oldName, newName);
         };
     }
+
+    // A task was added: the search box empties.
+    connect(m_tasksPage, &TasksPage::searchBoxCleared, m_searchPanel, &SearchPanel::clearSearchBox);
 
     // The panel has its place at the right of the top row; results make it (and the row) taller.
     connect(m_searchPanel, &SearchPanel::heightChanged, this,

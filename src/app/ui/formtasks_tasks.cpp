@@ -28,11 +28,6 @@ void TFormTasks::setUpTasksPage()
     connect(m_tasksPage, &TasksPage::showPageRequested, this, [this] { showPage(Page::Tasks); });
     connect(m_tasksPage, &TasksPage::countsChanged, this,
             [this](const QString& text) { setStatusText(StatusCounts, text); });
-    connect(m_tasksPage, &TasksPage::searchBoxCleared, this, [this] {
-        if (auto* box = findChild<QLineEdit*>(QStringLiteral("edSearchPads"))) {
-            box->clear();
-        }
-    });
     connect(m_maintenance->bLoadCategories, &QPushButton::clicked, m_tasksPage, &TasksPage::loadCategories);
     connect(m_maintenance->bSaveCategories, &QPushButton::clicked, m_tasksPage, &TasksPage::saveCategories);
 

@@ -491,6 +491,29 @@ void SearchPanel::Action_FocusSearchBoxExecute()
     edSearchPads->selectAll();
 }
 
+bool SearchPanel::hasSearchFocus() const
+{
+    return edSearchPads->hasFocus();
+}
+
+bool SearchPanel::escape()
+{
+    if (!hasSearchFocus()) {
+        return false;
+    }
+    if (edSearchPads->text().isEmpty() && !(host.taskKeywordOn && host.taskKeywordOn())) {
+        return false;
+    }
+    edSearchPads->clear();
+    bClearFilterClick();
+    return true;
+}
+
+void SearchPanel::clearSearchBox()
+{
+    edSearchPads->clear();
+}
+
 void SearchPanel::padRenamed(const QString& oldName, const QString& newName)
 {
     if (searchingNotes()) {

@@ -37,6 +37,8 @@ public:
         // Set the task list's keyword filter; gives the number of tasks the list then shows.
         std::function<int(const QString& keyword)> applyTaskKeyword;
         std::function<void()> clearTaskKeyword;
+        // Whether the task list's keyword filter is on.
+        std::function<bool()> taskKeywordOn;
         std::function<SearchPage()> currentPage;
         // The go-to-notes, go-to-draft-pad and go-to-tasks commands.
         std::function<void()> goToNotes;
@@ -81,6 +83,13 @@ public:
     void labelResult_taskstableClick();
     void ShowSearchResultPad(const QString& name, bool switchPage);
     void Action_FocusSearchBoxExecute();
+    // The search box has the keyboard focus.
+    bool hasSearchFocus() const;
+    // Esc: in the search box, takes back the search (the box, the results and the task list's keyword);
+    // true when there was one to take back.
+    bool escape();
+    // Empties the search box; the results stay as they are.
+    void clearSearchBox();
     // A note was renamed: the result list follows.
     void padRenamed(const QString& oldName, const QString& newName);
 

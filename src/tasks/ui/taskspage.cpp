@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -42,6 +43,16 @@ QToolButton* flatButton(QWidget* parent, const char* name, const QString& captio
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     return button;
+}
+
+// Chooses an entry of a fixed drop-down without firing its change signal.
+void chooseSilently(QComboBox* box, const QString& text)
+{
+    const QSignalBlocker blocker(box);
+    const int index = box->findText(text);
+    if (index >= 0) {
+        box->setCurrentIndex(index);
+    }
 }
 
 // Drop-down contents without firing change signals; the edit text is put back as it was.
@@ -89,6 +100,7 @@ TasksPage::TasksPage(TaskDatabase& db, QWidget* parent) : QWidget(parent)
     m_categoryOperations->setUndo(m_undo.get());
     connectControls();
     createUndoActions();
+    createAppliedFilterBanner();
 }
 
 TasksPage::~TasksPage() = default;
@@ -593,6 +605,78 @@ void TasksPage::filterControlChanged(bool showPage)
         m_list->filterChange();
         selectFirst();
     });
+}
+
+void TasksPage::createAppliedFilterBanner()
+{
+    m_appliedFilterBanner = new QWidget(this);
+    m_appliedFilterBanner->setObjectName(QStringLiteral("panelStatisticsFilter"));
+    auto* layout = new QHBoxLayout(m_appliedFilterBanner);
+    layout->setContentsMargins(4, 2, 4, 2);
+    m_appliedFilterLabel = new QLabel(m_appliedFilterBanner);
+    m_appliedFilterLabel->setObjectName(QStringLiteral("labelStatisticsFilter"));
+    layout->addWidget(m_appliedFilterLabel, 1);
+    auto* clear = new QPushButton(QStringLiteral("Clear filter"), m_appliedFilterBanner);
+    clear->setObjectName(QStringLiteral("bClearStatisticsFilter"));
+    layout->addWidget(clear);
+    connect(clear, &QPushButton::clicked, this, [this] { clearAppliedFilter(); });
+    m_appliedFilterBanner->hide();
+    static_cast<QBoxLayout*>(this->layout())->insertWidget(0, m_appliedFilterBanner);
+}
+
+bool TasksPage::hasAppliedFilter() const
+{
+    return !m_appliedFilterBanner->isHidden();
+}
+
+void TasksPage::applyFilter(const TaskFilter& request)
+{
+    if (!hasAppliedFilter()) {
+        m_appliedFilterReturn = {cbCategories->currentText(), cbTaskStatus->currentText()};
+    }
+    // The list shows exactly the tasks the filter names: its category, status and dates, and no keyword.
+    TaskFilter filter = m_list->filter();
+    filter.dateColumn = request.dateColumn;
+    filter.dateFrom = request.dateFrom;
+    filter.dateBefore = request.dateBefore;
+    m_list->setFilter(filter);
+
+    QString text = QStringLiteral("Tasks of the report: ") + request.category;
+    if (request.hasDateRange()) {
+        const QLocale locale;
+        const QDate from = QDate::fromString(request.dateFrom, Qt::ISODate);
+        const QDate last = QDate::fromString(request.dateBefore, Qt::ISODate).addDays(-1);
+        text += (request.dateColumn == QStringLiteral("completion_date") ? QStringLiteral(", completed ")
+                                                                         : QStringLiteral(", entered ")) +
+                locale.toString(from, QLocale::ShortFormat) + QStringLiteral(" – ") +
+                locale.toString(last, QLocale::ShortFormat);
+    }
+    text += u", " + TaskStatusText(request.status).toLower();
+    m_appliedFilterLabel->setText(text + QStringLiteral("  (Esc goes back)"));
+    m_appliedFilterBanner->show();
+
+    SetTextSilently(cbCategories, request.category.isEmpty() ? kAllCategories : request.category);
+    chooseSilently(cbTaskStatus, TaskStatusText(request.status));
+    SetTextSilently(edKeyword, QString());
+    filterControlChanged(true);
+}
+
+bool TasksPage::clearAppliedFilter()
+{
+    if (!hasAppliedFilter()) {
+        return false;
+    }
+    m_appliedFilterBanner->hide();
+    TaskFilter filter = m_list->filter();
+    filter.dateColumn.clear();
+    filter.dateFrom.clear();
+    filter.dateBefore.clear();
+    m_list->setFilter(filter);
+    SetTextSilently(cbCategories, m_appliedFilterReturn.first);
+    chooseSilently(cbTaskStatus, m_appliedFilterReturn.second);
+    filterControlChanged(true);
+    emit appliedFilterCleared();
+    return true;
 }
 
 // ---- commands

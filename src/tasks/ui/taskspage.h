@@ -136,6 +136,13 @@ public:
     QString keyword() const;
     // Ids of the tasks shown, ascending.
     const QList<int>& filteredIds() const { return m_list->filteredIds(); }
+    // The list filtered from elsewhere (a number of a report): exactly the tasks of the filter's
+    // category, status and date range, with no keyword, under a banner naming them. The filters the
+    // user had are restored by clearAppliedFilter (Esc, or the banner's "Clear filter"), which is
+    // false when no such filter was on.
+    void applyFilter(const TaskFilter& request);
+    bool clearAppliedFilter();
+    bool hasAppliedFilter() const;
 
     // ---- categories
     void loadCategories();
@@ -208,6 +215,8 @@ signals:
     void categoryNamesChanged(const QStringList& filterNames);
     // What a completion, deletion, undo or redo did, in words for the status bar.
     void operationDone(const QString& text);
+    // The filter applied from elsewhere was taken away: the place it came from may show again.
+    void appliedFilterCleared();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -257,6 +266,12 @@ private:
     void replayStep(bool forward);
     // Why the undo history was last dropped; empty while nothing dropped it.
     QString m_undoDroppedBecause;
+    void createAppliedFilterBanner();
+    // Shown above the list while a filter applied from elsewhere is on; the category and status texts
+    // the user had before it.
+    QWidget* m_appliedFilterBanner = nullptr;
+    QLabel* m_appliedFilterLabel = nullptr;
+    std::pair<QString, QString> m_appliedFilterReturn;
 
     std::unique_ptr<CategoryList> m_categories;
     std::unique_ptr<TaskList> m_list;
