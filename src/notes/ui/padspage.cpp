@@ -3,6 +3,7 @@
 #include "codeeditor.h"
 #include "common/apperror.h"
 #include "common/dialogservice.h"
+#include "deletednoteswindow.h"
 #include "framepad.h"
 #include "notepanel.h"
 #include "notes/notefilewatch.h"
@@ -981,59 +982,5 @@ QList<TPadEntry*> PadsPage::restoreDeletedNotes(const QStringList& fileNames)
 
 QDialog* PadsPage::showDeletedNotes()
 {
-    if (auto* open = findChild<QDialog*>(QStringLiteral("FormDeletedNotes"))) {
-        open->raise();
-        open->activateWindow();
-        return open;
-    }
-    auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("FormDeletedNotes"));
-    dialog->setWindowTitle(tr("Deleted notes"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* list = new QListWidget(dialog);
-    list->setObjectName(QStringLiteral("lbDeletedNotes"));
-    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    auto* empty = new QLabel(tr("There are no deleted notes to restore."), dialog);
-    empty->setObjectName(QStringLiteral("lbNoDeletedNotes"));
-    auto* restore = new QPushButton(tr("Restore"), dialog);
-    restore->setObjectName(QStringLiteral("bRestoreDeletedNotes"));
-    auto* close = new QPushButton(tr("Close"), dialog);
-    close->setObjectName(QStringLiteral("bCloseDeletedNotes"));
-    const auto fill = [this, list, empty, restore] {
-        list->clear();
-        for (const QString& file : m_store->GetDeletedPads()) {
-            auto* item = new QListWidgetItem(PadStore::DeletedNoteName(file), list);
-            item->setData(Qt::UserRole, file);
-            item->setToolTip(file);
-        }
-        if (list->count() > 0) {
-            list->setCurrentRow(0);
-        }
-        empty->setVisible(list->count() == 0);
-        restore->setEnabled(list->count() > 0);
-    };
-    fill();
-    connect(list, &QListWidget::itemDoubleClicked, restore, &QPushButton::click);
-    connect(restore, &QPushButton::clicked, this, [this, list, fill] {
-        QStringList files;
-        for (const QListWidgetItem* item : list->selectedItems()) {
-            files << item->data(Qt::UserRole).toString();
-        }
-        if (!files.isEmpty()) {
-            restoreDeletedNotes(files);
-            fill();
-        }
-    });
-    connect(close, &QPushButton::clicked, dialog, &QDialog::reject);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(restore);
-    buttons->addWidget(close);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(list);
-    layout->addWidget(empty);
-    layout->addLayout(buttons);
-    dialog->resize(360, 320);
-    dialog->show();
-    return dialog;
+    return ShowDeletedNotesWindow(*this);
 }
