@@ -361,7 +361,128 @@ QString PadStore::keepDamagedList(const QByteArray& bytes, bool& failed)
     return {};
 }
 
+// What one LoadPads read and found, handed from step to step.
+struct PadStore::Load
+{
+    Load(const PadDisk& d, const QString& padsFile)
+        : disk(d), listPath(padsFile), validBak(padsFile + QStringLiteral(".VALIDBAK"))
+    {}
+
+    const PadDisk& disk;
+    const QString listPath;
+    const QString validBak;
+    // What the messages of this load say, in one message at the end.
+    QStringList report;
+    // The list file's bytes and sections; the sections of the safety copy or the legacy file stand in
+    // for a list that is not Good.
+    PadsFileState state = PadsFileState::Missing;
+    QByteArray bytes;
+    QList<PadsFileSection> sections;
+    QString why;
+    // A good list is compared with its safety copy and fingerprinted when read, and its bytes then let
+    // go unless the safety copy is to be written from them: at 20,000 notes they would be held beside
+    // all the notes made from them. A damaged list's bytes are read again when they are to be kept.
+    std::optional<Fingerprint> fingerprint;
+    bool backupSame = false;
+    // Lines of the note blocks that could not be read; notes the list names without a block, or
+    // without a file; whether "[pads Count]" agrees with the names.
+    QStringList problems;
+    QStringList withoutBlock;
+    QStringList withoutFile;
+    bool countAgrees = true;
+
+    bool listIsFile() const { return state == PadsFileState::Good; }
+
+    // The list's bytes, read again when they were let go.
+    const QByteArray& listBytes()
+    {
+        if (bytes.isEmpty() && fingerprint && fingerprint->size > 0) {
+            try {
+                bytes = disk.read(listPath);
+            } catch (const AppError&) {
+            }
+        }
+        return bytes;
+    }
+
+    // The safety copy is read only when something needs it: a list that loads cleanly is merely
+    // compared with it (at 20,000 notes reading it costs as much as reading the list).
+    bool backupGood()
+    {
+        if (!m_backupRead) {
+            m_backupRead = true;
+            QString backupWhy;
+            QByteArray backupBytes;
+            m_backupGood =
+                readPadsFile(disk, validBak, backupBytes, m_backupSections, backupWhy) == PadsFileState::Good;
+        }
+        return m_backupGood;
+    }
+    const QList<PadsFileSection>& backupSections()
+    {
+        backupGood();
+        return m_backupSections;
+    }
+
+    // The blocks of the safety copy, which stand in for blocks the list lacks (split when first needed).
+    const QHash<QString, QStringList>& safetyBlocks()
+    {
+        if (!m_safetyBlocksMade) {
+            m_safetyBlocksMade = true;
+            if (listIsFile() && backupGood()) {
+                m_safetyBlocks = blocksByHeader(m_backupSections);
+            }
+        }
+        return m_safetyBlocks;
+    }
+
+private:
+    QList<PadsFileSection> m_backupSections;
+    bool m_backupRead = false;
+    bool m_backupGood = false;
+    QHash<QString, QStringList> m_safetyBlocks;
+    bool m_safetyBlocksMade = false;
+};
+
 void PadStore::LoadPads()
+{
+    clearForLoad();
+    if (!readOnly) {
+        ownNotesFolder(false);
+    }
+    Load load(m_disk, m_paths.padsFile);
+    if (!readOnly) {
+        setAsideForeignListFiles({m_paths.padsFile, load.validBak}, load.report);
+    }
+    readList(load);
+    makeListedNotes(load);
+    findFilesByName();
+    if (!load.withoutBlock.isEmpty() || !load.withoutFile.isEmpty() || !load.countAgrees) {
+        reportIncompleteList(load);
+    }
+    if (load.listIsFile() && m_loadedCleanly) {
+        keepAsSafetyCopy(load);
+    }
+    if (!m_loadedCleanly || (load.state == PadsFileState::Missing && load.backupGood())) {
+        // Notes the list lost: their files are still in the folder.
+        const QStringList relisted = relistUnownedNoteFiles(blocksByHeader(load.backupSections()));
+        if (!relisted.isEmpty()) {
+            load.report.append(QStringLiteral("These notes were missing from the list and were added again: ") +
+                               nameList(relisted) + u'.');
+        }
+    }
+    giveFilesToNotesWithout();
+
+    if (!load.problems.isEmpty()) {
+        load.report.append(QStringLiteral("These lines of ") + m_paths.padsFile +
+                           QStringLiteral(" could not be read and were skipped:\n") + load.problems.join(u'\n'));
+    }
+    if (!load.report.isEmpty()) {
+        dialogs().showWarning(load.report.join(QStringLiteral("\n\n")));
+    }
+}
+
+void PadStore::clearForLoad()
 {
     waitForWrites();
     m_writeFailed = false;
@@ -376,96 +497,60 @@ void PadStore::LoadPads()
     m_savedFingerprint.reset();
     m_loadedCleanly = true;
     m_keepListFile = false;
+}
 
-    if (!readOnly) {
-        ownNotesFolder(false);
-    }
-    const QString validBak = m_paths.padsFile + QStringLiteral(".VALIDBAK");
-    // What the messages of this load say, in one message at the end.
-    QStringList report;
-    if (!readOnly) {
-        setAsideForeignListFiles({m_paths.padsFile, validBak}, report);
-    }
-    QByteArray bytes;
-    QList<PadsFileSection> sections;
-    QString why;
-    const PadsFileState state = readPadsFile(m_disk, m_paths.padsFile, bytes, sections, why);
-    // A good list is compared with its safety copy and fingerprinted now, and its bytes then let go
-    // unless the safety copy is to be written from them: at 20,000 notes they would be held beside
-    // all the notes made from them. A damaged list's bytes are read again when they are to be kept.
-    std::optional<Fingerprint> loadedFingerprint;
-    bool backupSame = false;
-    if (state == PadsFileState::Good) {
-        loadedFingerprint = fingerprintOf(bytes);
-        backupSame = m_disk.holds(validBak, bytes);
-        if (backupSame) {
-            bytes = QByteArray();
+void PadStore::readList(Load& load)
+{
+    load.state = readPadsFile(m_disk, m_paths.padsFile, load.bytes, load.sections, load.why);
+    if (load.state == PadsFileState::Good) {
+        load.fingerprint = fingerprintOf(load.bytes);
+        load.backupSame = m_disk.holds(load.validBak, load.bytes);
+        if (load.backupSame) {
+            load.bytes = QByteArray();
         }
+        return;
     }
-    const auto listBytes = [&]() -> const QByteArray& {
-        if (bytes.isEmpty() && loadedFingerprint && loadedFingerprint->size > 0) {
+    m_loadedCleanly = load.state == PadsFileState::Missing;
+    bool keepFailed = false;
+    const QString kept = readOnly ? QString() : keepDamagedList(load.bytes, keepFailed);
+    QString text = m_paths.padsFile + u' ' + stateText(load.state, load.why) + u'.';
+    if (!kept.isEmpty()) {
+        text += QStringLiteral("\nIt is kept as ") + kept + u'.';
+    } else if (keepFailed) {
+        text += QStringLiteral("\nIt could not be copied aside, so it is left as it is: changes to the list of "
+                               "notes are not written until it is moved away or the program can read it.");
+        m_keepListFile = true;
+    }
+    if (load.backupGood()) {
+        load.sections = load.backupSections();
+        text += QStringLiteral("\nThe notes were loaded from its safety copy ") + load.validBak +
+                QStringLiteral("; the list is written again at the next change.");
+        load.report.append(text);
+    } else if (load.state == PadsFileState::Missing) {
+        if (m_disk.exists(m_paths.legacyFile)) {
+            // Read as the list is read: no link followed, no pipe waited on, nothing larger than a list.
+            QStringList legacyLines;
             try {
-                bytes = m_disk.read(m_paths.padsFile);
-            } catch (const AppError&) {
+                legacyLines = DecodeLines(m_disk.read(m_paths.legacyFile));
+            } catch (const AppError& e) {
+                load.report.append(e.message());
             }
-        }
-        return bytes;
-    };
-    // The safety copy is read only when something needs it: a list that loads cleanly is merely compared
-    // with it (at 20,000 notes reading it costs as much as reading the list).
-    QByteArray backupBytes;
-    QList<PadsFileSection> backupSections;
-    bool backupRead = false;
-    bool backupGoodValue = false;
-    const auto backupGood = [&] {
-        if (!backupRead) {
-            backupRead = true;
-            QString backupWhy;
-            backupGoodValue =
-                readPadsFile(m_disk, validBak, backupBytes, backupSections, backupWhy) == PadsFileState::Good;
-        }
-        return backupGoodValue;
-    };
-    if (state != PadsFileState::Good) {
-        m_loadedCleanly = state == PadsFileState::Missing;
-        bool keepFailed = false;
-        const QString kept = readOnly ? QString() : keepDamagedList(bytes, keepFailed);
-        QString text = m_paths.padsFile + u' ' + stateText(state, why) + u'.';
-        if (!kept.isEmpty()) {
-            text += QStringLiteral("\nIt is kept as ") + kept + u'.';
-        } else if (keepFailed) {
-            text += QStringLiteral("\nIt could not be copied aside, so it is left as it is: changes to the list of "
-                                   "notes are not written until it is moved away or the program can read it.");
-            m_keepListFile = true;
-        }
-        if (backupGood()) {
-            sections = backupSections;
-            text += QStringLiteral("\nThe notes were loaded from its safety copy ") + validBak +
-                    QStringLiteral("; the list is written again at the next change.");
-            report.append(text);
-        } else if (state == PadsFileState::Missing) {
-            if (m_disk.exists(m_paths.legacyFile)) {
-                // Read as the list is read: no link followed, no pipe waited on, nothing larger than a list.
-                QStringList legacyLines;
-                try {
-                    legacyLines = DecodeLines(m_disk.read(m_paths.legacyFile));
-                } catch (const AppError& e) {
-                    report.append(e.message());
-                }
-                QStringList lines = ReadSection(legacyLines, QStringLiteral("edPadsList.Lines"));
-                for (QString& line : lines) {
-                    line.remove(0, 1);
-                }
-                sections = SplitSections(lines);
+            QStringList lines = ReadSection(legacyLines, QStringLiteral("edPadsList.Lines"));
+            for (QString& line : lines) {
+                line.remove(0, 1);
             }
-        } else {
-            sections.clear();
-            report.append(text);
+            load.sections = SplitSections(lines);
         }
+    } else {
+        load.sections.clear();
+        load.report.append(text);
     }
+}
 
+void PadStore::makeListedNotes(Load& load)
+{
+    QList<PadsFileSection>& sections = load.sections;
     // Files of the older layout, listed once instead of looked for note by note.
-    m_oldLayoutFiles.clear();
     const QStringList dataFiles = m_disk.files(m_paths.dataFolder);
     m_oldLayoutFiles = QSet<QString>(dataFiles.cbegin(), dataFiles.cend());
 
@@ -490,33 +575,16 @@ void PadStore::LoadPads()
     }
     const QStringList names = listIndex >= 0 ? sections.at(listIndex).lines : QStringList();
     // The list as written always counts its names: fewer names than counted means it was cut short.
-    bool countAgrees = true;
-    if (state == PadsFileState::Good && countIndex >= 0) {
+    if (load.listIsFile() && countIndex >= 0) {
         bool ok = false;
         const qsizetype counted = sections.at(countIndex).lines.constFirst().trimmed().toLongLong(&ok);
-        countAgrees = !ok || counted == names.size();
+        load.countAgrees = !ok || counted == names.size();
     }
-    // The blocks of the safety copy stand in for blocks the list lacks (split when first needed).
-    QHash<QString, QStringList> safetyBlocksValue;
-    bool safetyBlocksMade = false;
-    const bool listIsFile = state == PadsFileState::Good;
-    const auto safetyBlocks = [&]() -> const QHash<QString, QStringList>& {
-        if (!safetyBlocksMade) {
-            safetyBlocksMade = true;
-            if (listIsFile && backupGood()) {
-                safetyBlocksValue = blocksByHeader(backupSections);
-            }
-        }
-        return safetyBlocksValue;
-    };
     m_entries.reserve(size_t(names.size()));
     m_tree.reserve(names.size());
     m_byName.reserve(names.size());
     m_foldedNames.reserve(names.size());
     m_byFile.reserve(names.size());
-    QStringList problems;
-    QStringList withoutBlock;
-    QStringList withoutFile;
     for (const QString& line : names) {
         const QString listed = line.trimmed();
         // A listed name that starts with "[" (only a hand-edited line with blanks in front holds one)
@@ -549,20 +617,20 @@ void PadStore::LoadPads()
             blockIndex = candidates.takeAt(chosen);
             block = &sections.at(blockIndex).lines;
         }
-        if (listIsFile && (!block || !hasKey(*block, PadKey::FileName))) {
-            (block ? withoutFile : withoutBlock).append(name);
-            const auto safety = safetyBlocks().constFind(headerFor(listed));
-            if (safety != safetyBlocks().constEnd() && hasKey(*safety, PadKey::FileName)) {
+        if (load.listIsFile() && (!block || !hasKey(*block, PadKey::FileName))) {
+            (block ? load.withoutFile : load.withoutBlock).append(name);
+            const auto safety = load.safetyBlocks().constFind(headerFor(listed));
+            if (safety != load.safetyBlocks().constEnd() && hasKey(*safety, PadKey::FileName)) {
                 block = &*safety;
             }
         }
         if (block) {
-            LoadPad(pad, *block, &problems);
+            LoadPad(pad, *block, &load.problems);
             // The list names the note (and indexes it under that name); a "name=" line that says
             // otherwise in a hand-edited file must not leave a tree node no note answers to.
             if (pad.Name != name) {
                 if (pad.Name != listed) {
-                    problems.append(QStringLiteral("name=") + pad.Name);
+                    load.problems.append(QStringLiteral("name=") + pad.Name);
                 }
                 setName(pad, name);
             }
@@ -576,8 +644,10 @@ void PadStore::LoadPads()
     }
     m_oldLayoutFiles.clear();
     sections = QList<PadsFileSection>();
-    byHeader = QHash<QString, QList<qsizetype>>();
+}
 
+void PadStore::findFilesByName()
+{
     // Which files the note folder holds, from one listing instead of a look-up per note.
     const QStringList folderEntries = m_disk.files(m_paths.notesFolder, {}, true);
     const QSet<QString> inNotesFolder(folderEntries.cbegin(), folderEntries.cend());
@@ -600,54 +670,49 @@ void PadStore::LoadPads()
             setFile(*pad, byName);
         }
     }
+}
 
-    if (!withoutBlock.isEmpty() || !withoutFile.isEmpty() || !countAgrees) {
-        m_loadedCleanly = false;
-        bool keepFailed = false;
-        const QString kept = readOnly ? QString() : keepDamagedList(listBytes(), keepFailed);
-        m_keepListFile = keepFailed;
-        QString text = m_paths.padsFile + QStringLiteral(" is incomplete (it was probably cut short)");
-        if (!withoutBlock.isEmpty()) {
-            text += QStringLiteral("; it has no settings for ") + nameList(withoutBlock);
-        }
-        if (!withoutFile.isEmpty()) {
-            text += QStringLiteral("; it names no file for ") + nameList(withoutFile);
-        }
-        text += QStringLiteral(
-            ".\nThose notes took their settings from the safety copy or their file from the notes folder by name.");
-        if (!kept.isEmpty()) {
-            text += QStringLiteral("\nThe damaged list is kept as ") + kept + u'.';
-        }
-        if (backupGood()) {
-            text += QStringLiteral("\nThe safety copy ") + validBak +
-                    QStringLiteral(" still holds the last complete list.");
-        }
-        report.append(text);
+void PadStore::reportIncompleteList(Load& load)
+{
+    m_loadedCleanly = false;
+    bool keepFailed = false;
+    const QString kept = readOnly ? QString() : keepDamagedList(load.listBytes(), keepFailed);
+    m_keepListFile = keepFailed;
+    QString text = m_paths.padsFile + QStringLiteral(" is incomplete (it was probably cut short)");
+    if (!load.withoutBlock.isEmpty()) {
+        text += QStringLiteral("; it has no settings for ") + nameList(load.withoutBlock);
     }
-
-    if (state == PadsFileState::Good && m_loadedCleanly) {
-        // The list that loaded cleanly is the one to fall back on.
-        if (!backupSame && !readOnly) {
-            try {
-                m_disk.write(validBak, bytes);
-            } catch (const AppError& e) {
-                qWarning("%s", qPrintable(e.message()));
-            }
-        }
-        m_savedFingerprint = loadedFingerprint;
-        m_savedKnown = true;
+    if (!load.withoutFile.isEmpty()) {
+        text += QStringLiteral("; it names no file for ") + nameList(load.withoutFile);
     }
+    text += QStringLiteral(
+        ".\nThose notes took their settings from the safety copy or their file from the notes folder by name.");
+    if (!kept.isEmpty()) {
+        text += QStringLiteral("\nThe damaged list is kept as ") + kept + u'.';
+    }
+    if (load.backupGood()) {
+        text += QStringLiteral("\nThe safety copy ") + load.validBak +
+                QStringLiteral(" still holds the last complete list.");
+    }
+    load.report.append(text);
+}
 
-    if (!m_loadedCleanly || (state == PadsFileState::Missing && backupGood())) {
-        // Notes the list lost: their files are still in the folder.
-        backupGood();
-        const QStringList relisted = relistUnownedNoteFiles(blocksByHeader(backupSections));
-        if (!relisted.isEmpty()) {
-            report.append(QStringLiteral("These notes were missing from the list and were added again: ") +
-                          nameList(relisted) + u'.');
+void PadStore::keepAsSafetyCopy(Load& load)
+{
+    // The list that loaded cleanly is the one to fall back on.
+    if (!load.backupSame && !readOnly) {
+        try {
+            m_disk.write(load.validBak, load.bytes);
+        } catch (const AppError& e) {
+            qWarning("%s", qPrintable(e.message()));
         }
     }
+    m_savedFingerprint = load.fingerprint;
+    m_savedKnown = true;
+}
 
+void PadStore::giveFilesToNotesWithout()
+{
     // A note without a file name gets one now; missing files are created when the note is opened.
     for (const auto& pad : m_entries) {
         if (pad->fn.isEmpty() && pad->hasName()) {
@@ -656,14 +721,6 @@ void PadStore::LoadPads()
                 createEmptyFile(pad->fn);
             }
         }
-    }
-
-    if (!problems.isEmpty()) {
-        report.append(QStringLiteral("These lines of ") + m_paths.padsFile +
-                      QStringLiteral(" could not be read and were skipped:\n") + problems.join(u'\n'));
-    }
-    if (!report.isEmpty()) {
-        dialogs().showWarning(report.join(QStringLiteral("\n\n")));
     }
 }
 

@@ -195,6 +195,22 @@ private:
     // The pads list and its safety copy are this program's own files: a link, a folder or a pipe in
     // place of either is set aside unread (see SetAsideForeignEntry), each said in report.
     void setAsideForeignListFiles(const QStringList& paths, QStringList& report);
+    // The steps of LoadPads, in order; a Load (see the source) carries what one step hands the next.
+    struct Load;
+    void clearForLoad();
+    // Read the list, or in place of a list that is not good its safety copy or the legacy file (each
+    // said in the load's report).
+    void readList(Load& load);
+    // Make the notes the list names, in its order, each from its block (or the safety copy's).
+    void makeListedNotes(Load& load);
+    // A note whose file is not where its block says takes the file of its name.
+    void findFilesByName();
+    // Keep a list with notes missing their block or file aside, and say so.
+    void reportIncompleteList(Load& load);
+    // A list that loaded cleanly becomes the safety copy ".VALIDBAK".
+    void keepAsSafetyCopy(Load& load);
+    // A note without a file name gets one (and, unless only reading, an empty file).
+    void giveFilesToNotesWithout();
     void applyKey(TPadEntry& pad, QStringView key, QStringView value, const QString& line, QStringList* problems);
     void step(const char* name) const;
     // Write the pads list now (after the background writes asked for), raising AppError on failure.
