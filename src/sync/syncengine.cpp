@@ -2,6 +2,7 @@
 
 #include "common/clock.h"
 #include "common/dates.h"
+#include "fieldmerge.h"
 #include "syncaccount.h"
 #include "syncstate.h"
 #include "tasks/repeatrule.h"
@@ -399,18 +400,12 @@ struct SyncEngine::Impl
                 serverFields.created = item.base.created;
             }
         }
-        const int localMask = local.fields.differences(item.base);
-        const int serverMask = serverChanged ? serverFields.differences(item.base) : 0;
-        Merge m;
-        m.merged = item.base;
-        m.merged.take(serverFields, serverMask);
-        m.merged.take(local.fields, localMask);
         const bool serverNewer = serverTime.isValid() && localWritten.isValid() && serverTime > localWritten;
-        if (serverNewer) {
-            m.merged.take(serverFields, serverMask & localMask & ~SyncFields::Description);
-        }
-        m.descriptionConflict =
-            (localMask & serverMask & SyncFields::Description) && local.fields.description != serverFields.description;
+        // (serverFields is the base when the server's copy did not change.)
+        const FieldMerge fields = MergeFields(item.base, local.fields, serverFields, serverNewer);
+        Merge m;
+        m.merged = fields.merged;
+        m.descriptionConflict = fields.conflictCopy;
         const int toServer = m.merged.differences(serverFields);
         m.etag = serverChanged ? server.etag : item.etag;
         if (toServer != 0) {
