@@ -20,7 +20,7 @@ int run(CliSession& session)
         throw UserError{
             QStringLiteral("\"%1\" cannot be a category: the filters use it; choose another name").arg(name)};
     }
-    if (name.size() > 100) {
+    if (name.size() > TaskDatabase::kMaxCategoryLength) {
         throw UserError{TaskMessages::CategoryTooLong};
     }
     if (const TCategoryRecord* known = session.categories().find(name)) {

@@ -22,7 +22,6 @@
 #include <QUuid>
 
 namespace {
-constexpr int kMaxDescription = 255;
 // Answers of the server noted in one transaction.
 constexpr qsizetype kNoteBatch = 200;
 // The progress text changes at most this often while tasks go.
@@ -459,7 +458,8 @@ struct SyncEngine::Impl
             }
             if (m.descriptionConflict) {
                 SyncFields other = m.serverFields;
-                other.description = other.description.left(kMaxDescription - kConflictMark.size()) + kConflictMark;
+                other.description =
+                    other.description.left(TaskDatabase::kMaxDescriptionLength - kConflictMark.size()) + kConflictMark;
                 other.sortOrder.reset();
                 if (const std::optional<int> copy = insertLocal(other, QString())) {
                     ++report.conflictCopies;

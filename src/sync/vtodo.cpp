@@ -3,6 +3,7 @@
 #include "tasks/categories.h"
 #include "tasks/icalendar.h"
 #include "tasks/repeatrule.h"
+#include "tasks/taskdatabase.h"
 #include "tasks/taskoperations.h"
 
 #include <QHash>
@@ -11,9 +12,6 @@
 #include <QTimeZone>
 
 namespace {
-// The lengths the task table holds.
-constexpr int kMaxDescription = 255;
-constexpr int kMaxCategory = 100;
 // Priorities are 16-bit; the sort order counts down from here so that the top of the list comes first.
 constexpr qint64 kSortOrderBase = 32768;
 
@@ -434,7 +432,7 @@ qint64 SortOrderOfPriority(int priority)
 std::optional<int> PriorityOfSortOrder(qint64 sortOrder)
 {
     const qint64 priority = kSortOrderBase - sortOrder;
-    if (priority < -32768 || priority > 32767) {
+    if (priority < TaskDatabase::kMinPriority || priority > TaskDatabase::kMaxPriority) {
         return std::nullopt;
     }
     return static_cast<int>(priority);
@@ -532,16 +530,17 @@ ParsedTodo ParseTodo(const QByteArray& ics)
     f.description.removeIf(
         [](QChar c) { return (c.unicode() < 0x20 && c != u'\n' && c != u'\t') || c.unicode() == 0x7f; });
     f.description = f.description.trimmed();
-    if (f.description.size() > kMaxDescription) {
-        parsed.warnings << QStringLiteral("the summary is longer than %1 characters; it was cut").arg(kMaxDescription);
-        f.description.truncate(kMaxDescription);
+    if (f.description.size() > TaskDatabase::kMaxDescriptionLength) {
+        parsed.warnings << QStringLiteral("the summary is longer than %1 characters; it was cut")
+                               .arg(TaskDatabase::kMaxDescriptionLength);
+        f.description.truncate(TaskDatabase::kMaxDescriptionLength);
         // Cut as it reads back: no half of a surrogate pair at the end, no space the next read trims.
         if (f.description.back().isHighSurrogate()) {
             f.description.chop(1);
         }
         f.description = f.description.trimmed();
     }
-    f.category = CleanCategoryName(t.category.trimmed()).left(kMaxCategory).trimmed();
+    f.category = CleanCategoryName(t.category.trimmed()).left(TaskDatabase::kMaxCategoryLength).trimmed();
     if (isGeneral(f.category)) {
         f.category = kGeneralCategory;
     }

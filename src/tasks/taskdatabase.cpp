@@ -41,11 +41,11 @@ QString TaskDatabase::createTableSql()
     // Categories compare without regard to case, as the statements on them expect.
     return QStringLiteral("create table tasks (\n"
                           "  id smallint not null primary key\n"
-                          "    constraint id_16bit check (typeof(id) = 'integer' and id between -32768 and 32767),\n"
-                          "  category varchar(100) collate nocase\n"
-                          "    constraint category_length check (length(category) <= 100),\n"
-                          "  description varchar(255)\n"
-                          "    constraint description_length check (length(description) <= 255),\n"
+                          "    constraint id_16bit check (typeof(id) = 'integer' and id between %1 and %2),\n"
+                          "  category varchar(%5) collate nocase\n"
+                          "    constraint category_length check (length(category) <= %5),\n"
+                          "  description varchar(%6)\n"
+                          "    constraint description_length check (length(description) <= %6),\n"
                           "  input_date datetime\n"
                           "    constraint input_date_number check\n"
                           "      (typeof(input_date) <> 'text' and typeof(input_date) <> 'blob'),\n"
@@ -57,8 +57,14 @@ QString TaskDatabase::createTableSql()
                           "      (typeof(deletion_date) <> 'text' and typeof(deletion_date) <> 'blob'),\n"
                           "  priority smallint\n"
                           "    constraint priority_16bit check (priority is null or\n"
-                          "      (typeof(priority) = 'integer' and priority between -32768 and 32767))\n"
-                          ");\n");
+                          "      (typeof(priority) = 'integer' and priority between %3 and %4))\n"
+                          ");\n")
+        .arg(kMinTaskId)
+        .arg(kMaxTaskId)
+        .arg(kMinPriority)
+        .arg(kMaxPriority)
+        .arg(kMaxCategoryLength)
+        .arg(kMaxDescriptionLength);
 }
 
 void TaskDatabase::createIfMissing()

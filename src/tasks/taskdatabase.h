@@ -64,8 +64,14 @@ class TaskDatabase : public QObject
 public:
     static constexpr const char* kFileName = "tasks.mdb";
     static constexpr const char* kBackupFolder = "RecycledTasks";
-    // Ids are stored in a 16-bit column by older versions.
+    // The limits of the table's columns (createTableSql checks them; older versions store ids and
+    // priorities in 16-bit columns). Every reader that fills the table keeps to them.
+    static constexpr int kMinTaskId = -32768;
     static constexpr int kMaxTaskId = 32767;
+    static constexpr int kMinPriority = -32768;
+    static constexpr int kMaxPriority = 32767;
+    static constexpr int kMaxCategoryLength = 100;
+    static constexpr int kMaxDescriptionLength = 255;
 
     // dataFolder holds "tasks.mdb", the backup folder and the exports.
     explicit TaskDatabase(const QString& dataFolder, QObject* parent = nullptr);

@@ -49,14 +49,14 @@ QString exportDateText(const QDateTime& time, const std::optional<double>& day)
 QString checkRow(TaskRecord& task)
 {
     task.category = TaskOperations::NewTaskCategory(task.category);
-    if (task.category.size() > kMaxCategoryLength) {
-        return QStringLiteral("the category is longer than %1 characters").arg(kMaxCategoryLength);
+    if (task.category.size() > TaskDatabase::kMaxCategoryLength) {
+        return QStringLiteral("the category is longer than %1 characters").arg(TaskDatabase::kMaxCategoryLength);
     }
     if (task.description.trimmed().isEmpty()) {
         return QStringLiteral("the description is empty");
     }
-    if (task.description.size() > kMaxDescriptionLength) {
-        return QStringLiteral("the description is longer than %1 characters").arg(kMaxDescriptionLength);
+    if (task.description.size() > TaskDatabase::kMaxDescriptionLength) {
+        return QStringLiteral("the description is longer than %1 characters").arg(TaskDatabase::kMaxDescriptionLength);
     }
     return {};
 }

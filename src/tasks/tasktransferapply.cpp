@@ -130,11 +130,11 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
             }
         }
         const qsizetype adding = plan.tasks.size() - result.updated;
-        if (!plan.keepIds && qint64(db.highestId()) + adding > kMaxId) {
+        if (!plan.keepIds && qint64(db.highestId()) + adding > TaskDatabase::kMaxTaskId) {
             throw AppError(
                 QStringLiteral("Nothing was imported: the task table holds ids up to %1; the table's highest id "
                                "is %2 and the %3 tasks would need ids up to %4.")
-                    .arg(kMaxId)
+                    .arg(TaskDatabase::kMaxTaskId)
                     .arg(db.highestId())
                     .arg(adding)
                     .arg(qint64(db.highestId()) + adding));

@@ -164,7 +164,7 @@ ImportPlan parseTsv(const QByteArray& bytes)
         TaskRecord task;
         bool ok = false;
         task.id = f.at(0).trimmed().toInt(&ok);
-        if (!ok || task.id < -32768 || task.id > kMaxId) {
+        if (!ok || task.id < TaskDatabase::kMinTaskId || task.id > TaskDatabase::kMaxTaskId) {
             plan.problems.append(
                 {lineNo, QStringLiteral("the id \"%1\" is not a number the table can hold").arg(f.at(0))});
             continue;
@@ -197,7 +197,8 @@ ImportPlan parseTsv(const QByteArray& bytes)
             continue;
         }
         // The export keeps the table's own spelling: only the lengths are checked.
-        if (task.category.size() > kMaxCategoryLength || task.description.size() > kMaxDescriptionLength) {
+        if (task.category.size() > TaskDatabase::kMaxCategoryLength ||
+            task.description.size() > TaskDatabase::kMaxDescriptionLength) {
             plan.problems.append({lineNo, QStringLiteral("a text is longer than the table holds")});
             continue;
         }

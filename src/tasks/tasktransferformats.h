@@ -7,13 +7,9 @@
 
 #include <optional>
 
-// What the per-format readers and writers of tasktransfer*.cpp share: the table's limits, the dates
-// of the exports and the checks every imported row passes.
+// What the per-format readers and writers of tasktransfer*.cpp share: the dates of the exports and the
+// checks every imported row passes (the table's limits are TaskDatabase's).
 namespace transfer {
-inline constexpr int kMaxId = 32767;
-inline constexpr int kMaxCategoryLength = 100;
-inline constexpr int kMaxDescriptionLength = 255;
-
 // A date read from an export: a time, none (both empty), or a day number outside the calendar,
 // which the exports write as the number itself.
 struct ExportDate

@@ -30,9 +30,9 @@ ImportPlan parseICalendar(const QByteArray& bytes, const QDateTime& now)
         task.category = c.category;
         task.description = c.summary;
         QStringList notes;
-        if (task.description.size() > kMaxDescriptionLength) {
-            const qsizetype space = task.description.lastIndexOf(u' ', kMaxDescriptionLength);
-            task.description = task.description.left(space > 0 ? space : kMaxDescriptionLength);
+        if (task.description.size() > TaskDatabase::kMaxDescriptionLength) {
+            const qsizetype space = task.description.lastIndexOf(u' ', TaskDatabase::kMaxDescriptionLength);
+            task.description = task.description.left(space > 0 ? space : TaskDatabase::kMaxDescriptionLength);
             notes << c.summary;
             ++cut;
         }
@@ -99,7 +99,7 @@ ImportPlan parseICalendar(const QByteArray& bytes, const QDateTime& now)
     if (cut > 0) {
         plan.notes << countOf(cut, QStringLiteral("summary was"), QStringLiteral("summaries were")) +
                           QStringLiteral(" longer than %1 characters: cut at a word, kept whole in the task's notes")
-                              .arg(kMaxDescriptionLength);
+                              .arg(TaskDatabase::kMaxDescriptionLength);
     }
     plan.skipped = read.cancelled + read.otherComponents;
     if (read.cancelled > 0) {

@@ -321,7 +321,7 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
             const auto when = parseTaskwarriorDate(annotation.value(QStringLiteral("entry")).toString());
             notes << (when && when->isValid() ? DateTimeText(*when).left(16) + u' ' + text : text);
             const QString note = QStringLiteral(" / ") + text;
-            if (!keptApart && task.description.size() + note.size() <= kMaxDescriptionLength) {
+            if (!keptApart && task.description.size() + note.size() <= TaskDatabase::kMaxDescriptionLength) {
                 task.description += note;
             } else {
                 keptApart = true;
@@ -337,7 +337,7 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
                 continue;
             }
             const QString text = QStringLiteral(" #") + word;
-            if (tagsApart.isEmpty() && task.description.size() + text.size() <= kMaxDescriptionLength) {
+            if (tagsApart.isEmpty() && task.description.size() + text.size() <= TaskDatabase::kMaxDescriptionLength) {
                 task.description += text;
             } else {
                 tagsApart << u'#' + word;
