@@ -9,6 +9,7 @@
 #include "notes/notefilewatch.h"
 #include "notes/padstore.h"
 #include "notes/panelgeometry.h"
+#include "notesarea.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -146,9 +147,10 @@ PadsPage::~PadsPage()
 {
     // The tree empties as the children go; the empty-area line is gone by then.
     disconnect(tvPads->model(), nullptr, this, nullptr);
-    m_emptyArea = nullptr;
+    disconnect(tvPads->model(), nullptr, m_notesArea, nullptr);
     // The frames refer to their entries: remove them while the pad list still exists.
-    discardPanels();
+    m_notesArea->discardPanels();
+    selectedPad = nullptr;
 }
 
 void PadsPage::buildControls()
@@ -212,18 +214,13 @@ void PadsPage::buildControls()
     ScrollBoxPads = new QScrollArea(splitter);
     ScrollBoxPads->setObjectName(QStringLiteral("ScrollBoxPads"));
     ScrollBoxPads->setWidgetResizable(false);
-    m_area = new QWidget;
-    m_area->setObjectName(QStringLiteral("padsArea"));
-    ScrollBoxPads->setWidget(m_area);
-    m_emptyArea = new QLabel(m_area);
-    m_emptyArea->setObjectName(QStringLiteral("lbPadsEmpty"));
-    m_emptyArea->setForegroundRole(QPalette::PlaceholderText);
-    m_emptyArea->move(12, 12);
+    m_notesArea = new NotesArea(*m_store, ScrollBoxPads, this, [this] { return tvPads->topLevelItemCount() == 0; });
     for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
-        connect(tvPads->model(), signal, this, &PadsPage::updateEmptyArea);
+        connect(tvPads->model(), signal, m_notesArea, &NotesArea::updateEmptyLine);
     }
-    connect(tvPads->model(), &QAbstractItemModel::modelReset, this, &PadsPage::updateEmptyArea);
-    ScrollBoxPads->viewport()->installEventFilter(this);
+    connect(tvPads->model(), &QAbstractItemModel::modelReset, m_notesArea, &NotesArea::updateEmptyLine);
+    connect(m_notesArea, &NotesArea::closeClicked, this, &PadsPage::CaptionPanel1ButtonClick);
+    connect(m_notesArea, &NotesArea::activated, this, [this](TPadEntry* pad) { ActivatePad(pad, true); });
     splitter->addWidget(left);
     splitter->addWidget(ScrollBoxPads);
     splitter->setStretchFactor(1, 1);
@@ -377,7 +374,7 @@ void PadsPage::tvPadsChange(QTreeWidgetItem* item)
         ActivatePad(pad, false);
         setItemImage(item, 1);
     } else {
-        setCaptionActive(selectedPad, false);
+        m_notesArea->setCaptionActive(selectedPad, false);
         selectedPad = nullptr;
     }
 }
@@ -462,8 +459,6 @@ bool PadsPage::eventFilter(QObject* watched, QEvent* event)
             tvPadsDblClick();
             return true;
         }
-    } else if (ScrollBoxPads && watched == ScrollBoxPads->viewport() && event->type() == QEvent::Resize) {
-        layoutArea();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -477,58 +472,17 @@ void PadsPage::focusTree()
 
 NotePanel* PadsPage::panelOf(const TPadEntry* pad) const
 {
-    return m_panels.value(pad, nullptr);
+    return m_notesArea->panelOf(pad);
 }
 
 TPadEntry* PadsPage::FindPadByPanel(const NotePanel* panel) const
 {
-    return panel ? m_panelPads.value(panel, nullptr) : nullptr;
-}
-
-NotePanel* PadsPage::ensurePanel(TPadEntry* pad)
-{
-    if (NotePanel* panel = panelOf(pad)) {
-        return panel;
-    }
-    FlagGuard guard(flagDontSavePadPositions);
-    // The panel is put together before it joins the window: each widget added to a widget of the
-    // window walks the window's whole focus chain, which grows with every note open.
-    auto* panel = new NotePanel(nullptr);
-    auto* frame = new TFramePad(*m_store, *pad, panel);
-    panel->setBody(frame);
-    panel->setParent(m_area);
-    panel->setCaption(pad->Name);
-    panel->areaSize = [this]() { return ScrollBoxPads->viewport()->size(); };
-    panel->setGeometry(std::max(0, pad->_x), std::max(0, pad->_y), pad->_w, pad->_h);
-    if (pad->State == 0) {
-        placeClearOfOthers(pad, panel);
-    }
-    m_panels.insert(pad, panel);
-    m_panelPads.insert(panel, pad);
-    ApplyPadState(pad, pad->State);
-
-    connect(panel, &NotePanel::closeClicked, this, [this, panel]() { CaptionPanel1ButtonClick(panel); });
-    connect(panel, &NotePanel::pressed, this, [this, panel]() { ActivatePad(FindPadByPanel(panel), true); });
-    connect(panel, &NotePanel::released, this, [this, panel]() { recordGeometry(FindPadByPanel(panel)); });
-    connect(panel, &NotePanel::resized, this, [this, panel]() { recordGeometry(FindPadByPanel(panel)); });
-    connect(frame, &TFramePad::editorFocused, this, [this, panel]() { ActivatePad(FindPadByPanel(panel), true); });
-    connect(frame, &TFramePad::restoreClicked, this, [this, panel]() { MaximizeOrRestorePad(FindPadByPanel(panel)); });
-    return panel;
-}
-
-void PadsPage::discardPanels()
-{
-    for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
-        delete it.value();
-    }
-    m_panels.clear();
-    m_panelPads.clear();
-    selectedPad = nullptr;
+    return m_notesArea->padOf(panel);
 }
 
 TFramePad* PadsPage::frameOf(TPadEntry* pad)
 {
-    return pad ? ensurePanel(pad)->findChild<TFramePad*>() : nullptr;
+    return m_notesArea->frameOf(pad);
 }
 
 QPlainTextEdit* PadsPage::editorOf(TPadEntry* pad)
@@ -537,137 +491,24 @@ QPlainTextEdit* PadsPage::editorOf(TPadEntry* pad)
     return frame ? frame->PadEditor : nullptr;
 }
 
-void PadsPage::setCaptionActive(TPadEntry* pad, bool active)
-{
-    if (NotePanel* panel = panelOf(pad)) {
-        panel->setActiveCaption(active);
-    }
-}
-
-void PadsPage::recordGeometry(TPadEntry* pad)
-{
-    NotePanel* panel = panelOf(pad);
-    if (!panel || flagDontSavePadPositions || !isVisible() || pad->State == 1) {
-        return;
-    }
-    if (panel->x() < 0 || panel->y() < 0) {
-        panel->move(std::max(0, panel->x()), std::max(0, panel->y()));
-    }
-    pad->_x = panel->x();
-    pad->_y = panel->y();
-    pad->_w = panel->width();
-    pad->_h = panel->height();
-    layoutArea();
-}
-
-void PadsPage::layoutArea()
-{
-    const QSize view = ScrollBoxPads->viewport()->size();
-    QRect bounds(QPoint(0, 0), view);
-    for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
-        NotePanel* panel = it.value();
-        if (panel->isMaximizedLook()) {
-            panel->setGeometry(QRect(QPoint(0, 0), view));
-        } else if (panel->isVisibleTo(m_area)) {
-            bounds = bounds.united(panel->geometry());
-        }
-    }
-    m_area->resize(bounds.right() + 1, bounds.bottom() + 1);
-    updateEmptyArea();
-}
-
-void PadsPage::updateEmptyArea()
-{
-    if (!m_emptyArea) {
-        return;
-    }
-    bool anyOpen = false;
-    for (auto it = m_panels.cbegin(); it != m_panels.cend() && !anyOpen; ++it) {
-        anyOpen = it.value()->isVisibleTo(m_area);
-    }
-    m_emptyArea->setText(tvPads->topLevelItemCount() == 0
-                             ? tr("No notes yet — click \"Add note\" to write the first one")
-                             : tr("No note is open — double-click one in the list to open it"));
-    m_emptyArea->adjustSize();
-    m_emptyArea->setVisible(!anyOpen);
-    m_emptyArea->lower();
-}
-
 void PadsPage::ApplyPadState(TPadEntry* pad, int state)
 {
-    NotePanel* panel = panelOf(pad);
-    if (!panel) {
-        return;
-    }
-    panel->setMaximizedLook(state == 1);
-    if (state == 1) {
-        panel->setGeometry(QRect(QPoint(0, 0), ScrollBoxPads->viewport()->size()));
-    }
-    if (auto* frame = panel->findChild<TFramePad*>()) {
-        frame->showState(state);
-    }
+    m_notesArea->applyState(pad, state);
 }
 
 void PadsPage::MaximizeOrRestorePad(TPadEntry* pad)
 {
-    if (!pad) {
-        return;
-    }
-    if (pad->State == 0) {
-        MaximizePad(pad);
-    } else {
-        RestorePad(pad);
-    }
+    m_notesArea->maximizeOrRestore(pad);
 }
 
 void PadsPage::MaximizePad(TPadEntry* pad)
 {
-    NotePanel* panel = panelOf(pad);
-    if (!pad || pad->State != 0) {
-        return;
-    }
-    FlagGuard guard(flagDontSavePadPositions);
-    if (panel) {
-        pad->_x = panel->x();
-        pad->_y = panel->y();
-        pad->_w = panel->width();
-        pad->_h = panel->height();
-    }
-    pad->State = 1;
-    ApplyPadState(pad, 1);
+    m_notesArea->maximize(pad);
 }
 
 void PadsPage::RestorePad(TPadEntry* pad)
 {
-    if (!pad) {
-        return;
-    }
-    FlagGuard guard(flagDontSavePadPositions);
-    pad->State = 0;
-    ApplyPadState(pad, 0);
-    if (NotePanel* panel = panelOf(pad)) {
-        panel->setGeometry(std::max(0, pad->_x), std::max(0, pad->_y), pad->_w, pad->_h);
-        placeClearOfOthers(pad, panel);
-    }
-    layoutArea();
-}
-
-void PadsPage::placeClearOfOthers(TPadEntry* pad, NotePanel* panel)
-{
-    // Panels that open on the very place of another (new notes, notes saved by older versions) would
-    // hide it exactly: they cascade instead.
-    QList<QPoint> taken;
-    for (auto it = m_panels.cbegin(); it != m_panels.cend(); ++it) {
-        if (it.key() != pad && it.value() != panel && !it.value()->isHidden() && it.key()->State == 0) {
-            taken << it.value()->pos();
-        }
-    }
-    const QPoint at = CascadePanel(panel->geometry(), taken, ScrollBoxPads->viewport()->size());
-    if (at != panel->pos()) {
-        panel->move(at);
-        pad->_x = at.x();
-        pad->_y = at.y();
-    }
+    m_notesArea->restore(pad);
 }
 
 void PadsPage::ActivatePad(TPadEntry* pad, bool forceFocus)
@@ -677,15 +518,15 @@ void PadsPage::ActivatePad(TPadEntry* pad, bool forceFocus)
     }
     FlagGuard guard(flagActivatingPad);
     if (selectedPad != pad) {
-        setCaptionActive(selectedPad, false);
+        m_notesArea->setCaptionActive(selectedPad, false);
     }
     selectedPad = pad;
-    NotePanel* panel = ensurePanel(pad);
+    NotePanel* panel = m_notesArea->ensurePanel(pad);
     pad->visible = true;
     panel->show();
     m_store->LoadNoteText(*pad);
     panel->raise();
-    layoutArea();
+    m_notesArea->layout();
     TFramePad* frame = panel->findChild<TFramePad*>();
     if (forceFocus && frame && !frame->PadEditor->hasFocus()) {
         frame->PadEditor->setFocus();
@@ -703,7 +544,8 @@ void PadsPage::LoadPads()
 {
     // Reloading replaces the editors: what was typed and not yet saved goes to the files first.
     m_store->SaveModifiedNotes();
-    discardPanels();
+    m_notesArea->discardPanels();
+    selectedPad = nullptr;
     m_store->LoadPads();
     selectedTreeviewPadName.clear();
     popupSelectedTreeitem = nullptr;
@@ -711,12 +553,12 @@ void PadsPage::LoadPads()
     // Open notes show again as they were left.
     for (const auto& pad : m_store->entries()) {
         if (pad->visible) {
-            NotePanel* panel = ensurePanel(pad.get());
+            NotePanel* panel = m_notesArea->ensurePanel(pad.get());
             panel->show();
             m_store->LoadNoteText(*pad);
         }
     }
-    layoutArea();
+    m_notesArea->layout();
     m_watcher->start();
 #ifdef __GLIBC__
     // Reading a large list leaves much freed memory behind; give it back to the system.
@@ -758,11 +600,11 @@ void PadsPage::bDeletePadClick()
     const bool wasOpen = pad && pad->visible;
     if (pad) {
         // Shown with its text, so the user sees what would go.
-        NotePanel* panel = ensurePanel(pad);
+        NotePanel* panel = m_notesArea->ensurePanel(pad);
         panel->show();
         m_store->LoadNoteText(*pad);
         panel->raise();
-        layoutArea();
+        m_notesArea->layout();
     }
     const QString name = pad ? pad->Name : item->text(0);
     if (!AskYesNoCancel(QStringLiteral("Are you sure you want to delete note \"") + name + QStringLiteral("\"?"))) {
@@ -772,7 +614,7 @@ void PadsPage::bDeletePadClick()
                 panel->hide();
             }
             m_store->SaveCloseAndUnload(*pad);
-            layoutArea();
+            m_notesArea->layout();
         }
         return;
     }
@@ -780,10 +622,7 @@ void PadsPage::bDeletePadClick()
     if (pad) {
         // What was typed last goes into the file that is retired with the note.
         m_store->SaveCloseAndUnload(*pad);
-        if (NotePanel* panel = m_panels.take(pad)) {
-            m_panelPads.remove(panel);
-            delete panel;
-        }
+        m_notesArea->discardPanel(pad);
         pad->editor = nullptr;
         if (selectedPad == pad) {
             selectedPad = nullptr;
@@ -857,13 +696,13 @@ void PadsPage::ClosePad(TPadEntry* pad)
     pad->visible = false;
     m_store->SaveCloseAndUnload(*pad);
     setItemImage(itemNamed(pad->Name), 0);
-    layoutArea();
+    m_notesArea->layout();
 }
 
 void PadsPage::bClosePadsClick()
 {
     // Only notes with a panel can be open.
-    const QList<const TPadEntry*> withPanels = m_panels.keys();
+    const QList<const TPadEntry*> withPanels = m_notesArea->padsWithPanels();
     for (const auto& pad : m_store->entries()) {
         if (pad->visible || withPanels.contains(pad.get())) {
             ClosePad(pad.get());

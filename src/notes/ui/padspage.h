@@ -8,6 +8,7 @@
 
 class NotePanel;
 class NoteFileWatcher;
+class NotesArea;
 class PadStore;
 class QAction;
 class QCheckBox;
@@ -130,14 +131,6 @@ private:
     void appendItem(const QString& name);
     void swapItems(int a, int b);
     void selectItem(QTreeWidgetItem* item);
-    NotePanel* ensurePanel(TPadEntry* pad);
-    void placeClearOfOthers(TPadEntry* pad, NotePanel* panel);
-    void discardPanels();
-    void recordGeometry(TPadEntry* pad);
-    void layoutArea();
-    // The one line the notes area shows while no note is open there.
-    void updateEmptyArea();
-    void setCaptionActive(TPadEntry* pad, bool active);
 
     void tvPadsChange(QTreeWidgetItem* item);
     void tvPadsDblClick();
@@ -146,12 +139,9 @@ private:
 
     std::unique_ptr<PadStore> m_store;
     std::unique_ptr<NoteFileWatcher> m_watcher;
-    QWidget* m_area = nullptr;
-    QLabel* m_emptyArea = nullptr;
-    QHash<const TPadEntry*, NotePanel*> m_panels;
-    QHash<const NotePanel*, TPadEntry*> m_panelPads;
+    // The panels of the notes shown.
+    NotesArea* m_notesArea = nullptr;
     QIcon m_images[2];
     bool flagActivatingPad = false;
-    bool flagDontSavePadPositions = false;
     bool m_updatingTree = false;
 };
