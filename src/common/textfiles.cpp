@@ -11,7 +11,12 @@
 #include <QStringDecoder>
 #include <QThread>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -43,7 +48,7 @@ QString windows1252ToString(const QByteArray& bytes)
 
 // UTF-16 files may hold unpaired surrogates, which no file we write can hold: they become U+FFFD at
 // once, so the text shown is the text a later save writes.
-QString decodeUtf16(QStringConverter::Encoding encoding, const QByteArray& bytes)
+QString decodeUtf16(QStringConverter::Encoding encoding, QByteArrayView bytes)
 {
     QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom);
     QString text = decoder(bytes);
@@ -74,20 +79,89 @@ QByteArray EncodeLines(const QStringList& lines)
     return bytes;
 }
 
+std::optional<TextEncoding> MarkedEncoding(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        return TextEncoding::Utf8Marked;
+    }
+    if (bytes.startsWith("\xFF\xFE")) {
+        return TextEncoding::Utf16LE;
+    }
+    if (bytes.startsWith("\xFE\xFF")) {
+        return TextEncoding::Utf16BE;
+    }
+    return std::nullopt;
+}
+
+bool IsUtf16(QByteArrayView bytes)
+{
+    const std::optional<TextEncoding> marked = MarkedEncoding(bytes);
+    return marked == TextEncoding::Utf16LE || marked == TextEncoding::Utf16BE;
+}
+
+qsizetype MarkSize(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8Marked:
+        return 3;
+    case TextEncoding::Utf16LE:
+    case TextEncoding::Utf16BE:
+        return 2;
+    case TextEncoding::Utf8:
+    case TextEncoding::Windows1252:
+        break;
+    }
+    return 0;
+}
+
+TextEncoding TextEncodingOf(QByteArrayView bytes)
+{
+    if (const std::optional<TextEncoding> marked = MarkedEncoding(bytes)) {
+        return *marked;
+    }
+    return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+bool IsValidUtf8(QByteArrayView bytes)
+{
+    const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        if (n - i >= 16) {
+            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i)));
+            if (high == 0) {
+                i += 16;
+                continue;
+            }
+            i += std::countr_zero(unsigned(high));
+        }
+#endif
+        const int size = Utf8SequenceAt(h, i, n);
+        if (size == 0) {
+            return false;
+        }
+        i += size;
+    }
+    return true;
+}
+
 QString DecodeText(const QByteArray& bytes)
 {
     // Exactly one byte order mark is taken off; a second one is text (a zero-width space) and stays,
     // so a file reads back the same after a save.
-    if (bytes.startsWith(kUtf8Bom)) {
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        return decoder(QByteArrayView(bytes).sliced(3));
+    if (const std::optional<TextEncoding> marked = MarkedEncoding(bytes)) {
+        const QByteArrayView body = QByteArrayView(bytes).sliced(MarkSize(*marked));
+        if (*marked == TextEncoding::Utf8Marked) {
+            QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+            return decoder(body);
+        }
+        return decodeUtf16(*marked == TextEncoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                           body);
     }
-    if (bytes.startsWith("\xFF\xFE")) {
-        return decodeUtf16(QStringConverter::Utf16LE, bytes.mid(2));
-    }
-    if (bytes.startsWith("\xFE\xFF")) {
-        return decodeUtf16(QStringConverter::Utf16BE, bytes.mid(2));
-    }
+    // Without a mark the bytes are decoded as UTF-8 and checked in the same pass (TextEncodingOf's
+    // decision without a pass of its own).
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8(bytes);
     if (!utf8.hasError()) {

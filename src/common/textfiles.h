@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 // Text files of the program: UTF-8 with a byte order mark, every line followed by CR LF, and a
 // last empty line left out. Writes replace the file atomically, so a crash or a full disk never
@@ -41,6 +42,59 @@ bool IsPassingFileError(int systemError);
 
 // The exact bytes SaveLines writes for these lines.
 QByteArray EncodeLines(const QStringList& lines);
+// How the bytes of a text file are read. A byte order mark decides: UTF-8 (whatever the bytes after it
+// hold, a byte that fits no sequence being read as a replacement character), UTF-16 LE or BE. Without
+// one the bytes are UTF-8 when valid, else Windows-1252 (the usual "ANSI" code page).
+enum class TextEncoding
+{
+    Utf8Marked,
+    Utf16LE,
+    Utf16BE,
+    Utf8,
+    Windows1252
+};
+// The encoding the byte order mark at the start of the bytes gives, or nullopt without one. The fast
+// paths ask this first and check the bytes for UTF-8 only where their answer depends on it.
+std::optional<TextEncoding> MarkedEncoding(QByteArrayView bytes);
+// Whether the bytes start with a UTF-16 byte order mark.
+bool IsUtf16(QByteArrayView bytes);
+// The length of the byte order mark of an encoding (0 without one).
+qsizetype MarkSize(TextEncoding encoding);
+// The whole decision: the mark, else whether the bytes are valid UTF-8.
+TextEncoding TextEncodingOf(QByteArrayView bytes);
+// Whether the bytes are UTF-8 as the program's decoder accepts it (see Utf8SequenceAt).
+bool IsValidUtf8(QByteArrayView bytes);
+// The length of the UTF-8 sequence at i of the n bytes at h as the program's decoder accepts it (no
+// overlong forms, no surrogates, nothing beyond U+10FFFF, not cut short by the end at n), or 0 when it is
+// not one. Inline: the searches ask it byte by byte.
+inline int Utf8SequenceAt(const unsigned char* h, qsizetype i, qsizetype n)
+{
+    const unsigned char c = h[i];
+    if (c < 0x80) {
+        return 1;
+    }
+    const auto continuation = [&](qsizetype k) { return (h[k] & 0xC0) == 0x80; };
+    if (c < 0xC2) {
+        return 0;
+    }
+    if (c < 0xE0) {
+        return i + 1 < n && continuation(i + 1) ? 2 : 0;
+    }
+    if (c < 0xF0) {
+        if (i + 2 >= n || !continuation(i + 1) || !continuation(i + 2)) {
+            return 0;
+        }
+        return (c == 0xE0 && h[i + 1] < 0xA0) || (c == 0xED && h[i + 1] >= 0xA0) ? 0 : 3;
+    }
+    if (c < 0xF5) {
+        if (i + 3 >= n || !continuation(i + 1) || !continuation(i + 2) || !continuation(i + 3)) {
+            return 0;
+        }
+        return (c == 0xF0 && h[i + 1] < 0x90) || (c == 0xF4 && h[i + 1] >= 0x90) ? 0 : 4;
+    }
+    return 0;
+}
+
 // Lines of a file's bytes: a byte order mark (UTF-8, UTF-16 LE/BE) decides the encoding; without
 // one the bytes are read as UTF-8 when valid, else as Windows-1252 (the usual "ANSI" code page).
 // CR LF, LF and CR all end a line; a final line end does not start another line.

@@ -51,7 +51,7 @@ TextShape shapeOf(const QByteArray& head, bool lastIsBreak, bool wholeFile)
     if (head.isEmpty()) {
         return shape;
     }
-    shape.byteOrderMark = head.startsWith("\xEF\xBB\xBF");
+    shape.byteOrderMark = MarkedEncoding(head) == TextEncoding::Utf8Marked;
     const qsizetype firstBreak = head.indexOf('\n');
     if (firstBreak >= 0) {
         shape.crlf = firstBreak > 0 && head.at(firstBreak - 1) == '\r';

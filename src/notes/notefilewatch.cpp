@@ -99,17 +99,8 @@ TextQuality NoteTextQuality(const QByteArray& bytes)
     if (controls > 8 && controls * 100 > text.size()) {
         return TextQuality::NotText;
     }
-    const bool byteOrderMark =
-        bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-    if (!byteOrderMark) {
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        const QString decoded = utf8.decode(bytes);
-        Q_UNUSED(decoded)
-        if (utf8.hasError()) {
-            return TextQuality::Doubtful;
-        }
-    }
-    return TextQuality::Good;
+    // Bytes without a mark that are not UTF-8 are read as Windows-1252, which may be a wrong guess.
+    return TextEncodingOf(bytes) == TextEncoding::Windows1252 ? TextQuality::Doubtful : TextQuality::Good;
 }
 
 bool IsSyncToolFile(const QString& fileName)

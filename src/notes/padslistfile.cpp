@@ -181,26 +181,21 @@ std::optional<ListedNotes> ListedNotes::read(const QString& padsFile)
 
 std::optional<ListedNotes> ListedNotes::parse(QByteArray bytes)
 {
-    // The program marks a list holding more than ASCII as UTF-8. UTF-16, or a NUL: the store decodes
+    // The program marks a list holding more than ASCII as UTF-8. UTF-16, text that is not valid UTF-8
+    // (read as Windows-1252, or after a mark with replacement characters), or a NUL: the store decodes
     // such a file in ways not followed here.
-    const qsizetype mark = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    if (bytes.size() == mark || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF") ||
-        std::memchr(bytes.constData(), 0, size_t(bytes.size()))) {
+    const std::optional<TextEncoding> marked = MarkedEncoding(bytes);
+    if (marked && *marked != TextEncoding::Utf8Marked) {
+        return std::nullopt;
+    }
+    const qsizetype mark = marked ? MarkSize(*marked) : 0;
+    if (bytes.size() == mark || std::memchr(bytes.constData(), 0, size_t(bytes.size()))) {
         return std::nullopt;
     }
     const char* const begin = bytes.constData() + mark;
     const char* const finish = bytes.constData() + bytes.size();
-    // Text that is not valid UTF-8 is read as Windows-1252 (or after a mark with replacement characters).
-    const char* firstHigh = begin;
-    while (firstHigh != finish && uchar(*firstHigh) < 0x80) {
-        ++firstHigh;
-    }
-    if (firstHigh != finish) {
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        const QString check = utf8(QByteArrayView(firstHigh, finish - firstHigh));
-        if (utf8.hasError()) {
-            return std::nullopt;
-        }
+    if (!IsValidUtf8(QByteArrayView(begin, finish))) {
+        return std::nullopt;
     }
 
     // Lines end at CR, LF or CR LF; blank lines are skipped, a line starting with "[" heads a section.
@@ -359,9 +354,8 @@ QList<PadsFileSection> DecodePadsList(const QByteArray& bytes, bool& blank)
     // UTF-8 (the list as this program writes it) is decoded line by line, so the whole text is never
     // held beside its bytes; a "\r" or "\n" byte is never part of a longer UTF-8 sequence. Anything
     // else, or bytes that are not valid UTF-8, is decoded as a whole as DecodeText decodes it.
-    const bool bom = bytes.startsWith("\xEF\xBB\xBF");
-    if (!bytes.startsWith("\xFF\xFE") && !bytes.startsWith("\xFE\xFF")) {
-        const QByteArrayView body = QByteArrayView(bytes).sliced(bom ? 3 : 0);
+    if (const std::optional<TextEncoding> marked = MarkedEncoding(bytes); !IsUtf16(bytes)) {
+        const QByteArrayView body = QByteArrayView(bytes).sliced(marked ? MarkSize(*marked) : 0);
         // Every line is a text of its own: a byte order mark at its start stays text.
         QStringDecoder utf8(QStringConverter::Utf8,
                             QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);

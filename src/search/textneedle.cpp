@@ -18,12 +18,6 @@
 #endif
 
 namespace {
-constexpr char kUtf8Bom[] = "\xEF\xBB\xBF";
-
-bool isUtf16(QByteArrayView bytes)
-{
-    return bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
-}
 
 void addByte(std::array<quint64, 4>& set, unsigned char c)
 {
@@ -139,62 +133,6 @@ double setWeight(const std::array<quint64, 4>& set)
 int utf8Size(char32_t c)
 {
     return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-}
-
-// The length of the UTF-8 sequence at i as the program's decoder accepts it (no overlong forms, no
-// surrogates, nothing beyond U+10FFFF, not cut short by the end at n), or 0 when it is not one.
-inline int validSequenceAt(const unsigned char* h, qsizetype i, qsizetype n)
-{
-    const unsigned char c = h[i];
-    if (c < 0x80) {
-        return 1;
-    }
-    const auto continuation = [&](qsizetype k) { return (h[k] & 0xC0) == 0x80; };
-    if (c < 0xC2) {
-        return 0;
-    }
-    if (c < 0xE0) {
-        return i + 1 < n && continuation(i + 1) ? 2 : 0;
-    }
-    if (c < 0xF0) {
-        if (i + 2 >= n || !continuation(i + 1) || !continuation(i + 2)) {
-            return 0;
-        }
-        return (c == 0xE0 && h[i + 1] < 0xA0) || (c == 0xED && h[i + 1] >= 0xA0) ? 0 : 3;
-    }
-    if (c < 0xF5) {
-        if (i + 3 >= n || !continuation(i + 1) || !continuation(i + 2) || !continuation(i + 3)) {
-            return 0;
-        }
-        return (c == 0xF0 && h[i + 1] < 0x90) || (c == 0xF4 && h[i + 1] >= 0x90) ? 0 : 4;
-    }
-    return 0;
-}
-
-// Whether the bytes are UTF-8 as the program's decoder accepts it.
-bool isValidUtf8(QByteArrayView bytes)
-{
-    const auto* h = reinterpret_cast<const unsigned char*>(bytes.data());
-    const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-#if defined(__SSE2__)
-        if (n - i >= 16) {
-            const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(h + i)));
-            if (high == 0) {
-                i += 16;
-                continue;
-            }
-            i += std::countr_zero(unsigned(high));
-        }
-#endif
-        const int size = validSequenceAt(h, i, n);
-        if (size == 0) {
-            return false;
-        }
-        i += size;
-    }
-    return true;
 }
 
 // Whether the bytes end with the lead byte of a sequence and fewer continuation bytes than it needs.
@@ -680,7 +618,7 @@ std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8
             size = 1;
             return windows1252[h[at]];
         }
-        if (validated || validSequenceAt(h, at, n) > 0) {
+        if (validated || Utf8SequenceAt(h, at, n) > 0) {
             return decodeUtf8(h, at, size);
         }
         invalid = true;
@@ -982,7 +920,7 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
     if (m_text.isEmpty()) {
         return true;
     }
-    if (m_decodeAlways || isUtf16(bytes)) {
+    if (m_decodeAlways || IsUtf16(bytes)) {
         return foundInDecodedFile(bytes);
     }
     // The forms of another length (the Kelvin sign for "k", the long s for "s") are rare: they are
@@ -993,7 +931,7 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
     // After a mark the bytes are UTF-8, a byte that fits no sequence becoming a replacement character;
     // the decoder starts over at the next byte, so every whole sequence is the character it encodes and
     // the bytes give the answer.
-    if (bytes.startsWith(kUtf8Bom)) {
+    if (MarkedEncoding(bytes) == TextEncoding::Utf8Marked) {
         const QByteArrayView body = bytes.sliced(3);
         if (!m_ignoreAccents) {
             return inBytes(body);
@@ -1015,7 +953,7 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
             }
             // The anchor's forms include its ASCII letter, so this also finds the matches as written.
             // Bytes that are not valid UTF-8 are read as Windows-1252.
-            return *foundPlainInBytes(bytes, isValidUtf8(bytes), true);
+            return *foundPlainInBytes(bytes, IsValidUtf8(bytes), true);
         }
         if (findFixed(bytes)) {
             return true;
@@ -1023,14 +961,14 @@ bool TextNeedle::foundInFileBytes(QByteArrayView bytes) const
         if (!m_hasOtherForms || !otherFormsIn(bytes)) {
             return false;
         }
-        return isValidUtf8(bytes) ? findAnyForm(bytes) : foundInDecodedFile(bytes);
+        return IsValidUtf8(bytes) ? findAnyForm(bytes) : foundInDecodedFile(bytes);
     }
     if (inBytes(bytes)) {
-        return isValidUtf8(bytes) || foundInDecodedFile(bytes);
+        return IsValidUtf8(bytes) || foundInDecodedFile(bytes);
     }
     // A miss in UTF-8; read as Windows-1252 the file can only hold the needle when every character of
     // it has a form there.
-    return m_fitsWindows1252 && !isValidUtf8(bytes) && foundInDecodedFile(bytes);
+    return m_fitsWindows1252 && !IsValidUtf8(bytes) && foundInDecodedFile(bytes);
 }
 
 std::optional<bool> TextNeedle::foundInUtf8(QByteArrayView text, bool validated) const
@@ -1062,7 +1000,7 @@ void TextNeedle::forEachLineHolding(QByteArrayView bytes,
         }
     };
     QByteArrayView body = bytes;
-    const bool marked = body.startsWith(kUtf8Bom);
+    const bool marked = MarkedEncoding(body) == TextEncoding::Utf8Marked;
     if (marked) {
         body = body.sliced(3);
     }
@@ -1070,7 +1008,7 @@ void TextNeedle::forEachLineHolding(QByteArrayView bytes,
     // and are not checked first: the searches below say when a byte that is no UTF-8 matters. Only the
     // start of a sequence cut off by the end of the file reads differently in a line (the whole text
     // leaves it out).
-    if (isUtf16(body) || (marked ? endsInsideSequence(body) : !isValidUtf8(body))) {
+    if (IsUtf16(body) || (marked ? endsInsideSequence(body) : !IsValidUtf8(body))) {
         decodeWhole();
         return;
     }
