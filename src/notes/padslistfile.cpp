@@ -51,6 +51,11 @@ PadKey PadKeyOf(QByteArrayView key)
     return PadKey::Other;
 }
 
+QString PadsListHeaderFor(const QString& name)
+{
+    return name.startsWith(u'[') ? name : u'[' + name + u']';
+}
+
 bool IsNumberKey(PadKey key)
 {
     return key == PadKey::X || key == PadKey::Y || key == PadKey::Width || key == PadKey::Height ||

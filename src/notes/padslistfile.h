@@ -24,6 +24,9 @@ struct TPadEntry;
 inline const QString kPadsListHeader = QStringLiteral("[pads list]");
 inline const QString kPadsCountHeader = QStringLiteral("[pads Count]");
 
+// The header of a note's block (the brackets are added unless the name starts with one).
+QString PadsListHeaderFor(const QString& name);
+
 // The keys of a note's block; Other for a key the list does not know (kept out of the note).
 enum class PadKey
 {

@@ -44,12 +44,6 @@ QString folded(const QString& name)
     return name.toCaseFolded();
 }
 
-// A section header for a note name (the brackets are added unless the name starts with one).
-QString headerFor(const QString& name)
-{
-    return name.startsWith(u'[') ? name : u'[' + name + u']';
-}
-
 bool readInt(QStringView value, qint32& target)
 {
     bool ok = false;
@@ -198,7 +192,12 @@ QString PadStore::NewPadName() const
 
 QString PadStore::NewNoteFilePath(const QString& name) const
 {
-    return uniqueNotePath(m_paths.notesFolder + kNoteFilePrefix + fileSafe(name) + kNoteFileExtension);
+    return uniqueNotePath(namedNotePath(name));
+}
+
+QString PadStore::namedNotePath(const QString& name) const
+{
+    return m_paths.notesFolder + kNoteFilePrefix + fileSafe(name) + kNoteFileExtension;
 }
 
 QString PadStore::uniqueNotePath(const QString& wanted) const
@@ -596,7 +595,7 @@ void PadStore::makeListedNotes(Load& load)
         TPadEntry& pad = CreatePad(name);
         // Of blocks sharing a header, the one that names this note ("name=" + name) is its block.
         // Each block serves one note, so a name listed twice keeps two blocks (and two files).
-        QList<qsizetype>& candidates = byHeader[headerFor(listed)];
+        QList<qsizetype>& candidates = byHeader[PadsListHeaderFor(listed)];
         qsizetype chosen = -1;
         for (qsizetype c = 0; c < candidates.size() && chosen < 0; ++c) {
             for (const QString& blockLine : sections.at(candidates.at(c)).lines) {
@@ -619,7 +618,7 @@ void PadStore::makeListedNotes(Load& load)
         }
         if (load.listIsFile() && (!block || !hasKey(*block, PadKey::FileName))) {
             (block ? load.withoutFile : load.withoutBlock).append(name);
-            const auto safety = load.safetyBlocks().constFind(headerFor(listed));
+            const auto safety = load.safetyBlocks().constFind(PadsListHeaderFor(listed));
             if (safety != load.safetyBlocks().constEnd() && hasKey(*safety, PadKey::FileName)) {
                 block = &*safety;
             }
@@ -665,7 +664,7 @@ void PadStore::findFilesByName()
         if (!pad->hasName() || (!pad->fn.isEmpty() && fileExists(pad->fn))) {
             continue;
         }
-        const QString byName = m_paths.notesFolder + kNoteFilePrefix + fileSafe(pad->Name) + kNoteFileExtension;
+        const QString byName = namedNotePath(pad->Name);
         if (!m_byFile.contains(byName) && m_disk.isFile(byName)) {
             setFile(*pad, byName);
         }
@@ -1248,7 +1247,7 @@ QString PadStore::CleanPadName(const QString& text)
 
 bool PadStore::IsReservedName(const QString& cleanName)
 {
-    const QString header = headerFor(cleanName);
+    const QString header = PadsListHeaderFor(cleanName);
     return header.compare(kPadsListHeader, Qt::CaseInsensitive) == 0 ||
            header.compare(kPadsCountHeader, Qt::CaseInsensitive) == 0;
 }

@@ -185,6 +185,8 @@ private:
     void setName(TPadEntry& pad, const QString& name);
     void setFile(TPadEntry& pad, const QString& path);
     QString uniqueNotePath(const QString& wanted) const;
+    // The file in the notes folder a note of that name is given, taken or not.
+    QString namedNotePath(const QString& name) const;
     bool ensureNoteFile(TPadEntry& pad);
     QString backupNameFor(const QString& noteFile) const;
     bool createEmptyFile(const QString& path);
