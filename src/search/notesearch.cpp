@@ -187,53 +187,52 @@ QString NotesFolderOf(const QList<NoteSource>& notes)
     return {};
 }
 
-namespace {
-// Notes handed to a worker at a time: small enough to share the work evenly, large enough that the
-// shared counter is not touched per file.
-constexpr qsizetype kNotesPerChunk = 16;
-// Fewer notes than this are searched on the calling thread alone.
-constexpr qsizetype kNotesForHelper = 64;
-
-// One helper thread that lives as long as the program: starting a thread per search would cost more
-// than searching a few hundred notes.
-QThreadPool& helperPool()
+QThreadPool& NoteScanPool()
 {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool;
-        p->setMaxThreadCount(qMax(1, QThread::idealThreadCount() - 1));
+        p->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
         p->setExpiryTimeout(-1);
         return p;
     }();
     return *pool;
 }
-} // namespace
 
-namespace {
-// Runs visit(i, buffer) for every i below count, in chunks shared by the calling thread and the helper
-// thread (the calling thread alone for few items). Each thread has its own buffer.
-void visitInParallel(qsizetype count, const std::function<void(qsizetype, QByteArray&)>& visit)
+void NoteChunks::work(const std::function<void(qsizetype index, QByteArray& buffer)>& visit,
+                      const std::atomic<bool>* cancel, const std::function<void()>& afterChunk)
 {
-    if (count < kNotesForHelper || QThread::idealThreadCount() < 2) {
-        QByteArray buffer;
-        for (qsizetype i = 0; i < count; ++i) {
+    const auto cancelled = [cancel] { return cancel && cancel->load(std::memory_order_relaxed); };
+    QByteArray buffer;
+    while (!cancelled()) {
+        const qsizetype begin = m_next.fetch_add(kNotesPerChunk, std::memory_order_relaxed);
+        if (begin >= m_count) {
+            return;
+        }
+        const qsizetype end = qMin(begin + kNotesPerChunk, m_count);
+        for (qsizetype i = begin; i < end && !cancelled(); ++i) {
             visit(i, buffer);
         }
+        if (afterChunk) {
+            afterChunk();
+        }
+    }
+}
+
+namespace {
+// Fewer notes than this are searched on the calling thread alone.
+constexpr qsizetype kNotesForHelper = 64;
+
+// Runs visit(i, buffer) for every i below count, shared by the calling thread and one helper of the
+// pool (the calling thread alone for few items); afterOwnChunk runs on the calling thread after each of
+// its chunks.
+void visitInParallel(qsizetype count, const std::function<void(qsizetype, QByteArray&)>& visit,
+                     const std::function<void()>& afterOwnChunk = {})
+{
+    NoteChunks chunks(count);
+    if (count < kNotesForHelper || QThread::idealThreadCount() < 2) {
+        chunks.work(visit, nullptr, afterOwnChunk);
         return;
     }
-    std::atomic<qsizetype> nextChunk{0};
-    const auto work = [&] {
-        QByteArray buffer;
-        for (;;) {
-            const qsizetype begin = nextChunk.fetch_add(kNotesPerChunk, std::memory_order_relaxed);
-            if (begin >= count) {
-                return;
-            }
-            const qsizetype end = qMin(begin + kNotesPerChunk, count);
-            for (qsizetype i = begin; i < end; ++i) {
-                visit(i, buffer);
-            }
-        }
-    };
     // The helper is waited for however the calling thread leaves (it uses this frame).
     QSemaphore helperDone;
     struct WaitForHelper
@@ -241,11 +240,11 @@ void visitInParallel(qsizetype count, const std::function<void(qsizetype, QByteA
         QSemaphore& done;
         ~WaitForHelper() { done.acquire(); }
     } waitForHelper{helperDone};
-    helperPool().start([&] {
-        work();
+    NoteScanPool().start([&] {
+        chunks.work(visit);
         helperDone.release();
     });
-    work();
+    chunks.work(visit, nullptr, afterOwnChunk);
 }
 } // namespace
 
@@ -282,30 +281,7 @@ QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle
             }
         }
     };
-    std::atomic<qsizetype> nextChunk{0};
     std::atomic<int> found{0};
-    // Takes chunks from the shared counter until none is left; afterChunk runs after each one.
-    const auto work = [&](const std::function<void()>& afterChunk) {
-        QByteArray buffer;
-        for (;;) {
-            const qsizetype begin = nextChunk.fetch_add(kNotesPerChunk, std::memory_order_relaxed);
-            if (begin >= count) {
-                return;
-            }
-            const qsizetype end = qMin(begin + kNotesPerChunk, count);
-            for (qsizetype i = begin; i < end; ++i) {
-                FileRead read = FileRead::Read;
-                if (NoteContains(notes.at(i), needle, files, buffer, &read)) {
-                    hits[size_t(i)] = 1;
-                    found.fetch_add(1, std::memory_order_relaxed);
-                }
-                tooLarge[size_t(i)] = read == FileRead::TooLarge;
-            }
-            if (afterChunk) {
-                afterChunk();
-            }
-        }
-    };
 
     QStringList names;
     if (count < kNotesForHelper || QThread::idealThreadCount() < 2) {
@@ -326,26 +302,24 @@ QStringList FindNotesContaining(const QList<NoteSource>& notes, const TextNeedle
     }
 
     // The helper thread and the calling thread share the chunks; the calling thread reports the count
-    // found so far. The helper is waited for however the calling thread leaves (it uses this frame).
+    // found so far.
     int reported = 0;
-    {
-        QSemaphore helperDone;
-        struct WaitForHelper
-        {
-            QSemaphore& done;
-            ~WaitForHelper() { done.acquire(); }
-        } waitForHelper{helperDone};
-        helperPool().start([&] {
-            work({});
-            helperDone.release();
-        });
-        work([&] {
+    visitInParallel(
+        count,
+        [&](qsizetype i, QByteArray& buffer) {
+            FileRead read = FileRead::Read;
+            if (NoteContains(notes.at(i), needle, files, buffer, &read)) {
+                hits[size_t(i)] = 1;
+                found.fetch_add(1, std::memory_order_relaxed);
+            }
+            tooLarge[size_t(i)] = read == FileRead::TooLarge;
+        },
+        [&] {
             if (onFound) {
                 reported = found.load(std::memory_order_relaxed);
                 onFound(reported);
             }
         });
-    }
     for (qsizetype i = 0; i < count; ++i) {
         if (hits[size_t(i)]) {
             names.append(notes.at(i).name);

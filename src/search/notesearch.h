@@ -5,12 +5,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <vector>
 
 class PadStore;
+class QThreadPool;
 class TextNeedle;
 
 // One note as the search sees it: its name and either the text of its open editor or its file.
@@ -84,6 +86,31 @@ bool NoteContains(const NoteSource& note, const TextNeedle& needle, const NoteFi
                   FileRead* read = nullptr);
 // The folder of the first note read from a file, for a NoteFileReader; empty when there is none.
 QString NotesFolderOf(const QList<NoteSource>& notes);
+
+// The threads that read note files for the searches, one per core, that live as long as the program:
+// starting threads per search would cost more than searching a few hundred notes.
+QThreadPool& NoteScanPool();
+
+// The notes of one scan handed out in chunks to the threads that take part: small enough to share the
+// work evenly and to stop soon when cancelled, large enough that the shared counter is not touched per
+// file.
+class NoteChunks
+{
+public:
+    static constexpr qsizetype kNotesPerChunk = 16;
+
+    explicit NoteChunks(qsizetype count) : m_count(count) {}
+
+    // Calls visit(i, buffer) for each note of the chunks this thread takes, until none is left or
+    // cancel (when given) is set, which is looked at before each note; afterChunk (when given) runs
+    // after each chunk. Each thread brings its own call and so its own buffer.
+    void work(const std::function<void(qsizetype index, QByteArray& buffer)>& visit,
+              const std::atomic<bool>* cancel = nullptr, const std::function<void()>& afterChunk = {});
+
+private:
+    const qsizetype m_count;
+    std::atomic<qsizetype> m_next{0};
+};
 
 // The files named (encoded names, without a folder) in one folder, searched as FindNotesContaining
 // searches notes, on two threads: onFound is called for each file read that holds the needle, with its

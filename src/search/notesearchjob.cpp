@@ -8,25 +8,6 @@
 #include <atomic>
 #include <vector>
 
-namespace {
-// Notes a helper takes at a time: small enough to share the work evenly and to stop soon when
-// cancelled, large enough that the shared counter is not touched per file.
-constexpr qsizetype kNotesPerChunk = 16;
-
-// Helpers that live as long as the program, one per core: the window's thread only waits for the
-// result, so every core may read notes.
-QThreadPool& jobPool()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(qMax(1, QThread::idealThreadCount()));
-        p->setExpiryTimeout(-1);
-        return p;
-    }();
-    return *pool;
-}
-} // namespace
-
 struct NoteSearchJob::State
 {
     State(QList<NoteSource> n, const TextNeedle& t)
@@ -41,7 +22,7 @@ struct NoteSearchJob::State
     std::vector<char> hits;
     // The same for notes whose file was too large to be read.
     std::vector<char> tooLarge;
-    std::atomic<qsizetype> nextChunk{0};
+    NoteChunks chunks{notes.size()};
     std::atomic<int> found{0};
     std::atomic<bool> cancel{false};
     std::function<void()> onDone;
@@ -55,23 +36,16 @@ struct NoteSearchJob::State
 
     void work()
     {
-        QByteArray buffer;
-        const qsizetype count = notes.size();
-        while (!cancel.load(std::memory_order_relaxed)) {
-            const qsizetype begin = nextChunk.fetch_add(kNotesPerChunk, std::memory_order_relaxed);
-            if (begin >= count) {
-                break;
-            }
-            const qsizetype end = qMin(begin + kNotesPerChunk, count);
-            for (qsizetype i = begin; i < end && !cancel.load(std::memory_order_relaxed); ++i) {
+        chunks.work(
+            [this](qsizetype i, QByteArray& buffer) {
                 FileRead read = FileRead::Read;
                 if (NoteContains(notes.at(i), needle, files, buffer, &read)) {
                     hits[size_t(i)] = 1;
                     found.fetch_add(1, std::memory_order_relaxed);
                 }
                 tooLarge[size_t(i)] = read == FileRead::TooLarge;
-            }
-        }
+            },
+            &cancel);
     }
 
     // A helper has left work(): the last one marks the job done and reports it.
@@ -108,9 +82,10 @@ NoteSearchJob::~NoteSearchJob()
 
 void NoteSearchJob::start(std::function<void()> onDone)
 {
-    QThreadPool& pool = jobPool();
-    // No more helpers than chunks: a few notes are searched by one.
-    const qsizetype chunks = (m_state->notes.size() + kNotesPerChunk - 1) / kNotesPerChunk;
+    // Every core may read notes: the window's thread only waits for the result. No more helpers than
+    // chunks: a few notes are searched by one.
+    QThreadPool& pool = NoteScanPool();
+    const qsizetype chunks = (m_state->notes.size() + NoteChunks::kNotesPerChunk - 1) / NoteChunks::kNotesPerChunk;
     const int helpers = int(qBound(qsizetype(1), chunks, qsizetype(pool.maxThreadCount())));
     {
         QMutexLocker lock(&m_state->mutex);
