@@ -1,0 +1,609 @@
+#include "common/apperror.h"
+#include "common/clock.h"
+#include "common/dialogservice.h"
+#include "common/sections.h"
+#include "common/textfiles.h"
+#include "notefiles.h"
+#include "padslistfile.h"
+#include "padstore.h"
+
+#include <QSet>
+
+// Loading the notes list: LoadPads and its steps, and a note's block applied to its entry.
+
+namespace {
+bool readInt(QStringView value, qint32& target)
+{
+    bool ok = false;
+    const int v = value.toInt(&ok);
+    if (ok) {
+        target = v;
+    }
+    return ok;
+}
+
+enum class PadsFileState
+{
+    Good,
+    Missing,
+    Empty,
+    Unreadable,
+    NoList
+};
+
+// A list of 10,000 notes takes about 4 MB; a file far larger than any list is not read into memory.
+constexpr qint64 kMaxPadsFileSize = kMaxListFileBytes;
+
+// Read a pads list file into its sections; Good when it can be read and holds the "[pads list]" header.
+PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray& bytes,
+                           QList<PadsFileSection>& sections, QString& why)
+{
+    const PadDisk::Info info = disk.info(path);
+    if (!info.exists) {
+        return PadsFileState::Missing;
+    }
+    if (info.isFile && info.size > kMaxPadsFileSize) {
+        why = QStringLiteral("it is larger than 64 MB, far larger than any list of notes");
+        return PadsFileState::Unreadable;
+    }
+    try {
+        bytes = disk.read(path);
+    } catch (const AppError& e) {
+        why = e.message();
+        return PadsFileState::Unreadable;
+    }
+    bool blank = true;
+    sections = DecodePadsList(bytes, blank);
+    if (blank) {
+        return PadsFileState::Empty;
+    }
+    const bool hasList = std::any_of(sections.cbegin(), sections.cend(),
+                                     [](const PadsFileSection& section) { return section.header == kPadsListHeader; });
+    return hasList ? PadsFileState::Good : PadsFileState::NoList;
+}
+
+QString stateText(PadsFileState state, const QString& why)
+{
+    switch (state) {
+    case PadsFileState::Missing:
+        return QStringLiteral("is missing");
+    case PadsFileState::Empty:
+        return QStringLiteral("is empty");
+    case PadsFileState::Unreadable:
+        return QStringLiteral("cannot be read (") + why + u')';
+    case PadsFileState::NoList:
+        return QStringLiteral("holds no list of notes");
+    case PadsFileState::Good:
+        break;
+    }
+    return {};
+}
+
+// The blocks of a list by header, the first of each; the list's own sections left out.
+QHash<QString, QStringList> blocksByHeader(const QList<PadsFileSection>& sections)
+{
+    QHash<QString, QStringList> blocks;
+    for (const PadsFileSection& section : sections) {
+        if (section.header != kPadsListHeader && section.header != kPadsCountHeader && !section.lines.isEmpty() &&
+            !blocks.contains(section.header)) {
+            blocks.insert(section.header, section.lines);
+        }
+    }
+    return blocks;
+}
+
+bool hasKey(const QStringList& block, PadKey wanted)
+{
+    QStringView key;
+    QStringView value;
+    return std::any_of(block.cbegin(), block.cend(), [&](const QString& line) {
+        return SplitKeyValue(line, key, value) && PadKeyOf(key) == wanted && !value.isEmpty();
+    });
+}
+
+// Names in a message: at most 20, then how many more.
+QString nameList(const QStringList& names)
+{
+    QStringList shown = names.mid(0, 20);
+    if (names.size() > shown.size()) {
+        shown.append(QStringLiteral("… and %1 more").arg(names.size() - shown.size()));
+    }
+    return shown.join(QStringLiteral(", "));
+}
+} // namespace
+
+QString PadStore::keepDamagedList(const QByteArray& bytes, bool& failed)
+{
+    failed = false;
+    const PadDisk::Info list = m_disk.info(m_paths.padsFile);
+    if (!list.exists || (list.isFile && list.size == 0)) {
+        return {};
+    }
+    // A copy kept by an earlier start (or by the command line tool) that holds the same bytes will do.
+    const qsizetype slash = m_paths.padsFile.lastIndexOf(u'/');
+    const QString folder = m_paths.padsFile.left(slash + 1);
+    const QString prefix = m_paths.padsFile.mid(slash + 1) + QStringLiteral(".unreadable-");
+    for (const QString& name : m_disk.files(folder, {prefix + u'*'}, true)) {
+        const QString copy = folder + name;
+        if (list.isFile && m_disk.info(copy).size == list.size) {
+            try {
+                if (m_disk.read(copy) == bytes) {
+                    return copy;
+                }
+            } catch (const AppError&) {
+            }
+        }
+    }
+    QString target = m_paths.padsFile + QStringLiteral(".unreadable-") +
+                     appClock().now().toString(QStringLiteral("yyyyMMdd_hhmmss"));
+    for (int n = 1; m_disk.exists(target) && n <= 99999; ++n) {
+        target = folder + prefix + appClock().now().toString(QStringLiteral("yyyyMMdd_hhmmss")) + u'_' +
+                 QString::number(n).rightJustified(5, u'0');
+    }
+    // A copy keeps the list in place meanwhile; a file that cannot even be copied is moved aside.
+    if (list.isFile && m_disk.copy(m_paths.padsFile, target)) {
+        return target;
+    }
+    if (m_disk.rename(m_paths.padsFile, target)) {
+        return target;
+    }
+    failed = true;
+    return {};
+}
+
+// What one LoadPads read and found, handed from step to step.
+struct PadStore::Load
+{
+    Load(const PadDisk& d, const QString& padsFile)
+        : disk(d), listPath(padsFile), validBak(padsFile + QStringLiteral(".VALIDBAK"))
+    {}
+
+    const PadDisk& disk;
+    const QString listPath;
+    const QString validBak;
+    // What the messages of this load say, in one message at the end.
+    QStringList report;
+    // The list file's bytes and sections; the sections of the safety copy or the legacy file stand in
+    // for a list that is not Good.
+    PadsFileState state = PadsFileState::Missing;
+    QByteArray bytes;
+    QList<PadsFileSection> sections;
+    QString why;
+    // A good list is compared with its safety copy and fingerprinted when read, and its bytes then let
+    // go unless the safety copy is to be written from them: at 20,000 notes they would be held beside
+    // all the notes made from them. A damaged list's bytes are read again when they are to be kept.
+    std::optional<Fingerprint> fingerprint;
+    bool backupSame = false;
+    // Lines of the note blocks that could not be read; notes the list names without a block, or
+    // without a file; whether "[pads Count]" agrees with the names.
+    QStringList problems;
+    QStringList withoutBlock;
+    QStringList withoutFile;
+    bool countAgrees = true;
+
+    bool listIsFile() const { return state == PadsFileState::Good; }
+
+    // The list's bytes, read again when they were let go.
+    const QByteArray& listBytes()
+    {
+        if (bytes.isEmpty() && fingerprint && fingerprint->size > 0) {
+            try {
+                bytes = disk.read(listPath);
+            } catch (const AppError&) {
+            }
+        }
+        return bytes;
+    }
+
+    // The safety copy is read only when something needs it: a list that loads cleanly is merely
+    // compared with it (at 20,000 notes reading it costs as much as reading the list).
+    bool backupGood()
+    {
+        if (!m_backupRead) {
+            m_backupRead = true;
+            QString backupWhy;
+            QByteArray backupBytes;
+            m_backupGood =
+                readPadsFile(disk, validBak, backupBytes, m_backupSections, backupWhy) == PadsFileState::Good;
+        }
+        return m_backupGood;
+    }
+    const QList<PadsFileSection>& backupSections()
+    {
+        backupGood();
+        return m_backupSections;
+    }
+
+    // The blocks of the safety copy, which stand in for blocks the list lacks (split when first needed).
+    const QHash<QString, QStringList>& safetyBlocks()
+    {
+        if (!m_safetyBlocksMade) {
+            m_safetyBlocksMade = true;
+            if (listIsFile() && backupGood()) {
+                m_safetyBlocks = blocksByHeader(m_backupSections);
+            }
+        }
+        return m_safetyBlocks;
+    }
+
+private:
+    QList<PadsFileSection> m_backupSections;
+    bool m_backupRead = false;
+    bool m_backupGood = false;
+    QHash<QString, QStringList> m_safetyBlocks;
+    bool m_safetyBlocksMade = false;
+};
+
+void PadStore::LoadPads()
+{
+    clearForLoad();
+    if (!readOnly) {
+        ownNotesFolder(false);
+    }
+    Load load(m_disk, m_paths.padsFile);
+    if (!readOnly) {
+        setAsideForeignListFiles({m_paths.padsFile, load.validBak}, load.report);
+    }
+    readList(load);
+    makeListedNotes(load);
+    findFilesByName();
+    if (!load.withoutBlock.isEmpty() || !load.withoutFile.isEmpty() || !load.countAgrees) {
+        reportIncompleteList(load);
+    }
+    if (load.listIsFile() && m_loadedCleanly) {
+        keepAsSafetyCopy(load);
+    }
+    if (!m_loadedCleanly || (load.state == PadsFileState::Missing && load.backupGood())) {
+        // Notes the list lost: their files are still in the folder.
+        const QStringList relisted = relistUnownedNoteFiles(blocksByHeader(load.backupSections()));
+        if (!relisted.isEmpty()) {
+            load.report.append(QStringLiteral("These notes were missing from the list and were added again: ") +
+                               nameList(relisted) + u'.');
+        }
+    }
+    giveFilesToNotesWithout();
+
+    if (!load.problems.isEmpty()) {
+        load.report.append(QStringLiteral("These lines of ") + m_paths.padsFile +
+                           QStringLiteral(" could not be read and were skipped:\n") + load.problems.join(u'\n'));
+    }
+    if (!load.report.isEmpty()) {
+        dialogs().showWarning(load.report.join(QStringLiteral("\n\n")));
+    }
+}
+
+void PadStore::clearForLoad()
+{
+    waitForWrites();
+    m_writeFailed = false;
+    m_entries.clear();
+    m_tree.clear();
+    m_byName.clear();
+    m_foldedNames.clear();
+    m_byFile.clear();
+    m_newNameFloor = 1;
+    m_savedKnown = false;
+    m_saved.clear();
+    m_savedFingerprint.reset();
+    m_loadedCleanly = true;
+    m_keepListFile = false;
+}
+
+void PadStore::readList(Load& load)
+{
+    load.state = readPadsFile(m_disk, m_paths.padsFile, load.bytes, load.sections, load.why);
+    if (load.state == PadsFileState::Good) {
+        load.fingerprint = fingerprintOf(load.bytes);
+        load.backupSame = m_disk.holds(load.validBak, load.bytes);
+        if (load.backupSame) {
+            load.bytes = QByteArray();
+        }
+        return;
+    }
+    m_loadedCleanly = load.state == PadsFileState::Missing;
+    bool keepFailed = false;
+    const QString kept = readOnly ? QString() : keepDamagedList(load.bytes, keepFailed);
+    QString text = m_paths.padsFile + u' ' + stateText(load.state, load.why) + u'.';
+    if (!kept.isEmpty()) {
+        text += QStringLiteral("\nIt is kept as ") + kept + u'.';
+    } else if (keepFailed) {
+        text += QStringLiteral("\nIt could not be copied aside, so it is left as it is: changes to the list of "
+                               "notes are not written until it is moved away or the program can read it.");
+        m_keepListFile = true;
+    }
+    if (load.backupGood()) {
+        load.sections = load.backupSections();
+        text += QStringLiteral("\nThe notes were loaded from its safety copy ") + load.validBak +
+                QStringLiteral("; the list is written again at the next change.");
+        load.report.append(text);
+    } else if (load.state == PadsFileState::Missing) {
+        if (m_disk.exists(m_paths.legacyFile)) {
+            // Read as the list is read: no link followed, no pipe waited on, nothing larger than a list.
+            QStringList legacyLines;
+            try {
+                legacyLines = DecodeLines(m_disk.read(m_paths.legacyFile));
+            } catch (const AppError& e) {
+                load.report.append(e.message());
+            }
+            QStringList lines = ReadSection(legacyLines, QStringLiteral("edPadsList.Lines"));
+            for (QString& line : lines) {
+                line.remove(0, 1);
+            }
+            load.sections = SplitSections(lines);
+        }
+    } else {
+        load.sections.clear();
+        load.report.append(text);
+    }
+}
+
+void PadStore::makeListedNotes(Load& load)
+{
+    QList<PadsFileSection>& sections = load.sections;
+    // Files of the older layout, listed once instead of looked for note by note.
+    const QStringList dataFiles = m_disk.files(m_paths.dataFolder);
+    m_oldLayoutFiles = QSet<QString>(dataFiles.cbegin(), dataFiles.cend());
+
+    // Blocks by header; the first "[pads list]" with lines is the list, even when a note is named so.
+    QHash<QString, QList<qsizetype>> byHeader;
+    byHeader.reserve(sections.size());
+    qsizetype listIndex = -1;
+    qsizetype countIndex = -1;
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (sections.at(i).lines.isEmpty()) {
+            continue;
+        }
+        if (listIndex < 0 && sections.at(i).header == kPadsListHeader) {
+            listIndex = i;
+            continue;
+        }
+        if (countIndex < 0 && listIndex < 0 && sections.at(i).header == kPadsCountHeader) {
+            countIndex = i;
+            continue;
+        }
+        byHeader[sections.at(i).header].append(i);
+    }
+    const QStringList names = listIndex >= 0 ? sections.at(listIndex).lines : QStringList();
+    // The list as written always counts its names: fewer names than counted means it was cut short.
+    if (load.listIsFile() && countIndex >= 0) {
+        bool ok = false;
+        const qsizetype counted = sections.at(countIndex).lines.constFirst().trimmed().toLongLong(&ok);
+        load.countAgrees = !ok || counted == names.size();
+    }
+    m_entries.reserve(size_t(names.size()));
+    m_tree.reserve(names.size());
+    m_byName.reserve(names.size());
+    m_foldedNames.reserve(names.size());
+    m_byFile.reserve(names.size());
+    for (const QString& line : names) {
+        const QString listed = line.trimmed();
+        // A listed name that starts with "[" (only a hand-edited line with blanks in front holds one)
+        // could not be written back into the list: it loses its "[" as a rename would.
+        const QString name = listed.startsWith(u'[') ? CleanPadName(listed) : listed;
+        if (name.isEmpty()) {
+            continue;
+        }
+        TPadEntry& pad = CreatePad(name);
+        // Of blocks sharing a header, the one that names this note ("name=" + name) is its block.
+        // Each block serves one note, so a name listed twice keeps two blocks (and two files).
+        QList<qsizetype>& candidates = byHeader[PadsListHeaderFor(listed)];
+        qsizetype chosen = -1;
+        for (qsizetype c = 0; c < candidates.size() && chosen < 0; ++c) {
+            for (const QString& blockLine : sections.at(candidates.at(c)).lines) {
+                QStringView key;
+                QStringView value;
+                if (SplitKeyValue(blockLine, key, value) && PadKeyOf(key) == PadKey::Name && value == listed) {
+                    chosen = c;
+                    break;
+                }
+            }
+        }
+        if (chosen < 0 && !candidates.isEmpty()) {
+            chosen = 0;
+        }
+        const QStringList* block = nullptr;
+        qsizetype blockIndex = -1;
+        if (chosen >= 0) {
+            blockIndex = candidates.takeAt(chosen);
+            block = &sections.at(blockIndex).lines;
+        }
+        if (load.listIsFile() && (!block || !hasKey(*block, PadKey::FileName))) {
+            (block ? load.withoutFile : load.withoutBlock).append(name);
+            const auto safety = load.safetyBlocks().constFind(PadsListHeaderFor(listed));
+            if (safety != load.safetyBlocks().constEnd() && hasKey(*safety, PadKey::FileName)) {
+                block = &*safety;
+            }
+        }
+        if (block) {
+            LoadPad(pad, *block, &load.problems);
+            // The list names the note (and indexes it under that name); a "name=" line that says
+            // otherwise in a hand-edited file must not leave a tree node no note answers to.
+            if (pad.Name != name) {
+                if (pad.Name != listed) {
+                    load.problems.append(QStringLiteral("name=") + pad.Name);
+                }
+                setName(pad, name);
+            }
+        }
+        // Each block serves one note: its lines are let go as soon as the note is made from them, so
+        // the notes and the list's text are not held in full side by side.
+        if (blockIndex >= 0) {
+            sections[blockIndex].lines = QStringList();
+        }
+        m_tree.append(name);
+    }
+    m_oldLayoutFiles.clear();
+    sections = QList<PadsFileSection>();
+}
+
+void PadStore::findFilesByName()
+{
+    // Which files the note folder holds, from one listing instead of a look-up per note.
+    const QStringList folderEntries = m_disk.files(m_paths.notesFolder, {}, true);
+    const QSet<QString> inNotesFolder(folderEntries.cbegin(), folderEntries.cend());
+    const auto fileExists = [&](const QString& path) {
+        const QStringView name = QStringView(path).mid(m_paths.notesFolder.size());
+        if (path.startsWith(m_paths.notesFolder) && !name.contains(u'/')) {
+            return inNotesFolder.contains(name.toString());
+        }
+        return m_disk.exists(path);
+    };
+
+    // A note whose file is not where its block says (or that has no block) takes the file of its name
+    // when no other note owns that one: that is where a rename puts it.
+    for (const auto& pad : m_entries) {
+        if (!pad->hasName() || (!pad->fn.isEmpty() && fileExists(pad->fn))) {
+            continue;
+        }
+        const QString byName = namedNotePath(pad->Name);
+        if (!m_byFile.contains(byName) && m_disk.isFile(byName)) {
+            setFile(*pad, byName);
+        }
+    }
+}
+
+void PadStore::reportIncompleteList(Load& load)
+{
+    m_loadedCleanly = false;
+    bool keepFailed = false;
+    const QString kept = readOnly ? QString() : keepDamagedList(load.listBytes(), keepFailed);
+    m_keepListFile = keepFailed;
+    QString text = m_paths.padsFile + QStringLiteral(" is incomplete (it was probably cut short)");
+    if (!load.withoutBlock.isEmpty()) {
+        text += QStringLiteral("; it has no settings for ") + nameList(load.withoutBlock);
+    }
+    if (!load.withoutFile.isEmpty()) {
+        text += QStringLiteral("; it names no file for ") + nameList(load.withoutFile);
+    }
+    text += QStringLiteral(
+        ".\nThose notes took their settings from the safety copy or their file from the notes folder by name.");
+    if (!kept.isEmpty()) {
+        text += QStringLiteral("\nThe damaged list is kept as ") + kept + u'.';
+    }
+    if (load.backupGood()) {
+        text += QStringLiteral("\nThe safety copy ") + load.validBak +
+                QStringLiteral(" still holds the last complete list.");
+    }
+    load.report.append(text);
+}
+
+void PadStore::keepAsSafetyCopy(Load& load)
+{
+    // The list that loaded cleanly is the one to fall back on.
+    if (!load.backupSame && !readOnly) {
+        try {
+            m_disk.write(load.validBak, load.bytes);
+        } catch (const AppError& e) {
+            qWarning("%s", qPrintable(e.message()));
+        }
+    }
+    m_savedFingerprint = load.fingerprint;
+    m_savedKnown = true;
+}
+
+void PadStore::giveFilesToNotesWithout()
+{
+    // A note without a file name gets one now; missing files are created when the note is opened.
+    for (const auto& pad : m_entries) {
+        if (pad->fn.isEmpty() && pad->hasName()) {
+            setFile(*pad, NewNoteFilePath(pad->Name));
+            if (!readOnly) {
+                createEmptyFile(pad->fn);
+            }
+        }
+    }
+}
+
+void PadStore::LoadPad(TPadEntry& pad, const QStringList& lines, QStringList* problems)
+{
+    for (const QString& line : lines) {
+        QStringView key;
+        QStringView value;
+        if (SplitKeyValue(line, key, value)) {
+            applyKey(pad, key, value, line, problems);
+        }
+    }
+}
+
+void PadStore::applyKey(TPadEntry& pad, QStringView key, QStringView value, const QString& line, QStringList* problems)
+{
+    bool ok = true;
+    const PadKey known = PadKeyOf(key);
+    if (known == PadKey::Name) {
+        if (!value.isEmpty()) {
+            setName(pad, value.toString());
+        }
+    } else if (known == PadKey::FileName) {
+        const QString file = FileNamePart(value.toString());
+        if (file.isEmpty()) {
+            setFile(pad, QString());
+            return;
+        }
+        if (!IsSafeNoteFileName(file)) {
+            // "." or ".." would name the notes folder or the one above it, a NUL or a line end a
+            // different file than the one shown: the note gets a new file of its own when opened.
+            setFile(pad, QString());
+            if (problems) {
+                problems->append(line.trimmed() + QStringLiteral(" (not a file name in the notes folder)"));
+            }
+            return;
+        }
+        const QString path = m_paths.notesFolder + file;
+        if (TPadEntry* owner = FindPadByFile(path); owner && owner != &pad) {
+            // Two notes never share a file: this one gets a file of its own (created when opened).
+            setFile(pad, QString());
+            if (problems) {
+                problems->append(line.trimmed() + QStringLiteral(" (the file of note \"") + owner->Name +
+                                 QStringLiteral("\")"));
+            }
+            return;
+        }
+        setFile(pad, path);
+        // Older versions kept the note files directly in the data folder: they move into the notes
+        // folder, or are read where they are when the store only reads.
+        if (m_oldLayoutFiles.contains(file) && !m_disk.exists(pad.fn)) {
+            if (readOnly) {
+                setFile(pad, m_paths.dataFolder + file);
+            } else {
+                m_disk.makeFolder(m_paths.notesFolder);
+                m_disk.rename(m_paths.dataFolder + file, pad.fn);
+            }
+        }
+    } else if (known == PadKey::Color) {
+        // Most notes share a colour and a font: the last text read is not read again.
+        if (!m_lastColor.known || value != m_lastColor.text) {
+            m_lastColor.known = true;
+            m_lastColor.text = value.toString();
+            m_lastColor.value = TextToColor(m_lastColor.text, &m_lastColor.ok);
+        }
+        ok = m_lastColor.ok;
+        if (ok) {
+            pad.color = m_lastColor.value;
+        }
+    } else if (known == PadKey::X) {
+        ok = readInt(value, pad._x);
+    } else if (known == PadKey::Y) {
+        ok = readInt(value, pad._y);
+    } else if (known == PadKey::Width) {
+        ok = readInt(value, pad._w);
+    } else if (known == PadKey::Height) {
+        ok = readInt(value, pad._h);
+    } else if (known == PadKey::Font) {
+        if (!m_lastFont.known || value != m_lastFont.text) {
+            m_lastFont.known = true;
+            m_lastFont.text = value.toString();
+            m_lastFont.ok = ParseFontText(m_lastFont.text, m_lastFont.font);
+        }
+        ok = m_lastFont.ok;
+        if (ok) {
+            pad.font = m_lastFont.font;
+        }
+    } else if (known == PadKey::State) {
+        ok = readInt(value, pad.State);
+    } else if (known == PadKey::Visible) {
+        pad.visible = value == u"1";
+    }
+    if (!ok && problems) {
+        problems->append(line.trimmed());
+    }
+}
