@@ -148,6 +148,7 @@ PadsPage::~PadsPage()
     // The tree empties as the children go; the empty-area line is gone by then.
     disconnect(tvPads->model(), nullptr, this, nullptr);
     disconnect(tvPads->model(), nullptr, m_notesArea, nullptr);
+    ScrollBoxPads->viewport()->removeEventFilter(m_notesArea);
     // The frames refer to their entries: remove them while the pad list still exists.
     m_notesArea->discardPanels();
     selectedPad = nullptr;
