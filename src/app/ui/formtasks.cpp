@@ -32,6 +32,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QEvent>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,7 +104,6 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     createPages();
     createToolBar();
     createStatusBar();
-    createActions();
     createMenus();
     setUpHelpMenu();
     createTray();
@@ -130,7 +130,9 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     setUpSearchPanel();
     setUpDiagnostics();
     createDatabaseProblemPanel();
+    createCommands();
     createCommandMenus();
+    updateSyncControls();
     connect(m_maintenance->bExportEntireDatabase, &QPushButton::clicked, this, &TFormTasks::bExportEntireDatabaseClick);
     connect(m_maintenance->bResetColumns, &QPushButton::clicked, this, [] {
         RequestColumnsReset();
@@ -262,24 +264,76 @@ void TFormTasks::createStatusBar()
     bar->addWidget(m_statusPanels[StatusCounts], 1);
 }
 
-QAction* TFormTasks::addCommand(const QString& name, const QList<QKeySequence>& keys, const std::function<void()>& run)
+QAction* TFormTasks::addCommand(const PageCommand& command)
 {
-    auto* action = new QAction(name, this);
-    action->setObjectName(name);
-    action->setShortcuts(keys);
+    auto* action = new QAction(command.text.isEmpty() ? command.objectName : command.text, this);
+    action->setObjectName(command.objectName);
+    action->setShortcuts(command.keys);
     action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, run);
+    connect(action, &QAction::triggered, this, command.run);
     addAction(action);
+    m_commands.append({action, command.menu, command.separatorBefore, command.needsTaskDatabase});
     return action;
 }
 
-void TFormTasks::createActions()
+QList<PageCommand> TFormTasks::windowGoCommands()
 {
-    addCommand(QStringLiteral("ActionGoToTableView"), {QKeySequence(Qt::CTRL | Qt::Key_Q)},
-               [this] { showPage(Page::Tasks); });
-    addCommand(QStringLiteral("ActionEscape"), {QKeySequence(Qt::Key_Escape)}, [this] { escape(); });
-    addCommand(QStringLiteral("ActionDebug"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
-               [this] { showPage(Page::Settings); });
+    const QString go = QStringLiteral("miGo");
+    return {
+        {QStringLiteral("ActionGoToTableView"),
+         QStringLiteral("Tasks"),
+         {QKeySequence(Qt::CTRL | Qt::Key_Q)},
+         [this] { showPage(Page::Tasks); },
+         go},
+        {QStringLiteral("ActionGoToDraftPad"),
+         QStringLiteral("Draft pad"),
+         {QKeySequence(Qt::CTRL | Qt::Key_W)},
+         [this] { showPage(Page::DraftPad); },
+         go},
+        {QStringLiteral("Action_GoToPads"),
+         QStringLiteral("Notes"),
+         {QKeySequence(Qt::CTRL | Qt::Key_E)},
+         [this] { goToNotes(); },
+         go},
+    };
+}
+
+void TFormTasks::createCommands()
+{
+    const QList<QAction*> goTo = [this] {
+        QList<QAction*> actions;
+        for (const PageCommand& command : windowGoCommands()) {
+            actions.append(addCommand(command));
+        }
+        return actions;
+    }();
+    m_actionGoToTasks = goTo.at(0);
+    m_actionGoToDraftPad = goTo.at(1);
+    m_actionGoToPads = goTo.at(2);
+    QList<PageCommand> pages = m_tasksPage->commands();
+    pages += syncCommands();
+    pages += notesCommands();
+    pages += m_searchPanel->commands();
+    for (const PageCommand& command : pages) {
+        QAction* action = addCommand(command);
+        if (command.objectName == u"ActionSyncNow") {
+            m_actionSyncNow = action;
+        } else if (command.objectName == u"ActionSyncCancel") {
+            m_actionSyncCancel = action;
+        }
+    }
+    const QString go = QStringLiteral("miGo");
+    addCommand({QStringLiteral("ActionEscape"),
+                QStringLiteral("Close panel or minimise"),
+                {QKeySequence(Qt::Key_Escape)},
+                [this] { escape(); },
+                go,
+                true});
+    addCommand({QStringLiteral("ActionDebug"),
+                QStringLiteral("Maintenance page"),
+                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
+                [this] { showPage(Page::Settings); },
+                go});
 }
 
 void TFormTasks::createMenus()
@@ -288,9 +342,10 @@ void TFormTasks::createMenus()
     bar->setObjectName(QStringLiteral("MainMenu1"));
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("miFile"));
-    QAction* import = file->addAction(QStringLiteral("Import tasks..."));
-    import->setObjectName(QStringLiteral("miImportTasks"));
-    connect(import, &QAction::triggered, this, &TFormTasks::importTasks);
+    m_fileMenu = file;
+    m_importAction = file->addAction(QStringLiteral("Import tasks..."));
+    m_importAction->setObjectName(QStringLiteral("miImportTasks"));
+    connect(m_importAction, &QAction::triggered, this, &TFormTasks::importTasks);
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("Exit"));
     exit->setObjectName(QStringLiteral("miExit"));
@@ -298,12 +353,14 @@ void TFormTasks::createMenus()
 
     QMenu* options = bar->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("miOptions"));
+    m_optionsMenu = options;
     QAction* general = options->addAction(QStringLiteral("General"));
     general->setObjectName(QStringLiteral("miGeneral"));
     connect(general, &QAction::triggered, this, [this] { openSettingsPanel(SettingsPanel::General); });
-    QAction* categories = options->addAction(QStringLiteral("Manage categories"));
-    categories->setObjectName(QStringLiteral("miManageCategories"));
-    connect(categories, &QAction::triggered, this, [this] { openSettingsPanel(SettingsPanel::ManageCategories); });
+    m_manageCategoriesAction = options->addAction(QStringLiteral("Manage categories"));
+    m_manageCategoriesAction->setObjectName(QStringLiteral("miManageCategories"));
+    connect(m_manageCategoriesAction, &QAction::triggered, this,
+            [this] { openSettingsPanel(SettingsPanel::ManageCategories); });
 }
 
 void TFormTasks::createTray()

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/quickcapture.h"
+#include "common/ui/pagecommand.h"
 
 #include <QDate>
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@ class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QDialog;
+class QFileDialog;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -29,6 +32,7 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class SettingsPanel;
+class SyncPage;
 class SyncScheduler;
 struct SyncReport;
 class StoredValue;
@@ -171,14 +175,20 @@ private:
     void createMenus();
     void createStatusBar();
     void createTray();
-    void createActions();
+    // Every command of the window and its pages as the window's actions, in the order of their menus.
+    void createCommands();
+    QList<PageCommand> windowGoCommands();
+    QList<PageCommand> notesCommands();
+    QList<PageCommand> syncCommands();
+    // Shows the notes page, or focuses its tree when it shows already.
+    void goToNotes();
     bool trayUsable() const;
     // The tray icon shows while the window is hidden, and always with "Always show the tray icon".
     void updateTrayIcon();
     // The commands' menus (before "Help") and the page buttons' tooltips; after every command exists.
     void createCommandMenus();
     bool lineEditKeepsShortcut(QObject* watched, QEvent* event) const;
-    QAction* addCommand(const QString& name, const QList<QKeySequence>& keys, const std::function<void()>& run);
+    QAction* addCommand(const PageCommand& command);
 
     void FormShow();
     void closeWork();
@@ -196,6 +206,8 @@ private:
     // The same after a task was added: taken from the task list's lines, which mirror the table then.
     void writeTaskBackupSnapshotOfList();
     void bExportEntireDatabaseClick();
+    // "Export tasks...": the save window (not waited for; a second call brings the open one forward).
+    void openExportWindow();
     // "Renumber tasks": ids 1..N in list order after a copy of the database; the undo history goes.
     void renumberTasks();
     CaptureWindow* ensureCaptureWindow();
@@ -248,6 +260,29 @@ private:
     void showFeedback();
     void showAbout();
 
+    // The window's commands, in the order of their menus.
+    struct Command
+    {
+        QAction* action = nullptr;
+        QString menu;
+        bool separatorBefore = false;
+        bool needsTaskDatabase = false;
+    };
+    QList<Command> m_commands;
+    QAction* m_actionGoToTasks = nullptr;
+    QAction* m_actionGoToDraftPad = nullptr;
+    QAction* m_actionGoToPads = nullptr;
+    QAction* m_actionHelp = nullptr;
+    QAction* m_actionSyncNow = nullptr;
+    QAction* m_actionSyncCancel = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QMenu* m_optionsMenu = nullptr;
+    QMenu* m_helpMenu = nullptr;
+    QAction* m_importAction = nullptr;
+    QAction* m_manageCategoriesAction = nullptr;
+    QPointer<QDialog> m_keyboardShortcutsWindow;
+    QPointer<QFileDialog> m_exportWindow;
+
     std::unique_ptr<TaskDatabase> m_db;
     // Task backup snapshots, written off this thread.
     TaskSnapshotWriter* m_taskSnapshots = nullptr;
@@ -294,6 +329,8 @@ private:
     SyncScheduler* m_sync = nullptr;
     QLabel* m_lblSyncStatus = nullptr;
     QToolButton* m_bSyncCancel = nullptr;
+    QToolButton* m_bSyncShowConflict = nullptr;
+    SyncPage* m_syncPage = nullptr;
     bool m_syncStarted = false;
 
     // The messages of the close under way, shown as one report at its end.

@@ -20,12 +20,6 @@
 namespace {
 Q_LOGGING_CATEGORY(lcDatabase, "rizoz.app.database")
 
-// The commands that act on tasks; they rest while the database is not open.
-const char* const kTaskCommands[] = {
-    "ActionFocusCategories",  "ActionTasksAddEntry",         "ActionTasksMarkCompleted",
-    "ActionTasksDeleteEntry", "ActionTasksFocusDescription", "ActionTasksPrepareNewEntry",
-    "ActionTaskMoveUp",       "ActionTaskMoveDown",          "miManageCategories"};
-
 QString databaseProblemText(const QString& path, const QString& reason)
 {
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
@@ -117,9 +111,11 @@ void TFormTasks::setTaskPageUsable(bool usable, const QString& problem)
           static_cast<QWidget*>(m_maintenance->bImportTasks)}) {
         widget->setEnabled(usable);
     }
-    for (const char* name : kTaskCommands) {
-        if (auto* action = findChild<QAction*>(QLatin1String(name))) {
-            action->setEnabled(usable);
+    // The commands that act on tasks rest while the database is not open.
+    for (const Command& command : m_commands) {
+        if (command.needsTaskDatabase) {
+            command.action->setEnabled(usable);
         }
     }
+    m_manageCategoriesAction->setEnabled(usable);
 }

@@ -28,6 +28,7 @@ void TFormTasks::setUpHelpMenu()
     connect(TovanaUpgrade1, &TTovanaUpgrade::installStarted, this, &TFormTasks::requestExit);
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("miHelp"));
+    m_helpMenu = help;
     auto addEntry = [this, help](const char* name, const QString& caption, const std::function<void()>& run) {
         QAction* action = help->addAction(caption);
         action->setObjectName(QLatin1String(name));
@@ -45,9 +46,13 @@ void TFormTasks::setUpHelpMenu()
         OpenDocument(url);
     });
     addEntry("miCheckForUpdates", QStringLiteral("Check for Updates..."), [this] { TovanaUpgrade1->Execute(true); });
-    QAction* help1 = addCommand(QStringLiteral("ActionHelp"), {QKeySequence(Qt::Key_F1)}, [this] { showAbout(); });
-    help1->setText(QStringLiteral("About"));
-    help->addAction(help1);
+    m_actionHelp = new QAction(QStringLiteral("About"), this);
+    m_actionHelp->setObjectName(QStringLiteral("ActionHelp"));
+    m_actionHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    m_actionHelp->setShortcutContext(Qt::WindowShortcut);
+    connect(m_actionHelp, &QAction::triggered, this, &TFormTasks::showAbout);
+    addAction(m_actionHelp);
+    help->addAction(m_actionHelp);
 
     // The automatic check asks once per start; it waits for the settings (and the server address).
     connect(ApplicationSettings, &TTovanaProject::projectLoad, TovanaUpgrade1, &TTovanaUpgrade::settingsLoaded);

@@ -16,61 +16,11 @@
 
 namespace {
 
-struct CommandEntry
+// The menus of the commands, in the order they show; the commands name the menu they are listed in.
+const QList<QPair<const char*, const char*>>& commandMenus()
 {
-    const char* action; // the command's object name
-    const char* caption;
-};
-
-struct CommandMenu
-{
-    const char* name;
-    const char* title;
-    QList<CommandEntry> entries; // nullptr action: a separator
-};
-
-// The menus of the window's commands, in the order they show.
-const QList<CommandMenu>& commandMenus()
-{
-    static const QList<CommandMenu> menus = {
-        {"miGo",
-         "&Go",
-         {{"ActionGoToTableView", "Tasks"},
-          {"ActionGoToDraftPad", "Draft pad"},
-          {"Action_GoToPads", "Notes"},
-          {nullptr, nullptr},
-          {"ActionFocusCategories", "Category filter"},
-          {"Action_FocusSearchBox", "Search box"},
-          {"ActionClearFilter", "Clear search and filter"},
-          {nullptr, nullptr},
-          {"ActionEscape", "Close panel or minimise"},
-          {"ActionDebug", "Maintenance page"}}},
-        {"miTasks",
-         "&Tasks",
-         {{"ActionTasksPrepareNewEntry", "New entry"},
-          {"ActionTasksFocusDescription", "Description box"},
-          {"ActionTasksAddEntry", "Add entry"},
-          {nullptr, nullptr},
-          {"ActionTasksMarkCompleted", "Mark completed"},
-          {"ActionTasksDeleteEntry", "Delete"},
-          {nullptr, nullptr},
-          {"ActionTaskDueDate", "Due date..."},
-          {"ActionTaskReminder", "Reminder..."},
-          {"ActionTaskRepeat", "Repeat..."},
-          {nullptr, nullptr},
-          {"ActionTaskMoveUp", "Move up"},
-          {"ActionTaskMoveDown", "Move down"},
-          {nullptr, nullptr},
-          {"ActionSyncNow", "Sync now"},
-          {"ActionSyncCancel", "Cancel sync"}}},
-        {"miNotes", "&Notes", {{"ActionAddNote", "Add note"}, {"Action_ClosePad", "Close note"}}},
-        {"miFind",
-         "F&ind",
-         {{"ActionSearch", "Find in text..."},
-          {"ActionFindNext", "Find next"},
-          {"ActionFindPrev", "Find previous"},
-          {"ActionReplace", "Replace..."}}},
-    };
+    static const QList<QPair<const char*, const char*>> menus = {
+        {"miGo", "&Go"}, {"miTasks", "&Tasks"}, {"miNotes", "&Notes"}, {"miFind", "F&ind"}};
     return menus;
 }
 
@@ -101,56 +51,46 @@ QString keysText(const QAction* action)
 void TFormTasks::createCommandMenus()
 {
     QMenuBar* bar = menuBar();
-    QAction* before = nullptr;
-    if (auto* help = bar->findChild<QMenu*>(QStringLiteral("miHelp"))) {
-        before = help->menuAction();
-    }
-    for (const CommandMenu& group : commandMenus()) {
-        auto* menu = new QMenu(QString::fromLatin1(group.title), bar);
-        menu->setObjectName(QLatin1String(group.name));
+    QAction* before = m_helpMenu ? m_helpMenu->menuAction() : nullptr;
+    for (const auto& [name, title] : commandMenus()) {
+        auto* menu = new QMenu(QString::fromLatin1(title), bar);
+        menu->setObjectName(QLatin1String(name));
         bar->insertMenu(before, menu);
-        for (const CommandEntry& entry : group.entries) {
-            if (!entry.action) {
+        bool first = true;
+        for (const Command& command : std::as_const(m_commands)) {
+            if (command.menu != QLatin1String(name)) {
+                continue;
+            }
+            if (command.separatorBefore && !first) {
                 menu->addSeparator();
-                continue;
             }
-            QAction* action = findChild<QAction*>(QLatin1String(entry.action), Qt::FindDirectChildrenOnly);
-            if (!action) {
-                continue;
-            }
+            first = false;
             // The window's own action: the menu shows its keys and runs the same command.
-            action->setText(QString::fromLatin1(entry.caption));
-            menu->addAction(action);
+            menu->addAction(command.action);
         }
     }
 
-    const auto tipWithKeys = [this](QWidget* button, const QString& tip, const char* actionName) {
-        if (auto* action = findChild<QAction*>(QLatin1String(actionName), Qt::FindDirectChildrenOnly)) {
-            button->setToolTip(tip + QStringLiteral(" (") + keysText(action) + u')');
-        }
+    const auto tipWithKeys = [](QWidget* button, const QString& tip, const QAction* action) {
+        button->setToolTip(tip + QStringLiteral(" (") + keysText(action) + u')');
     };
-    tipWithKeys(m_bMain_Tasks, QStringLiteral("Tasks"), "ActionGoToTableView");
-    tipWithKeys(m_bMain_Draftpad, QStringLiteral("Draft pad"), "ActionGoToDraftPad");
-    tipWithKeys(m_bMain_Pads, QStringLiteral("Notes"), "Action_GoToPads");
+    tipWithKeys(m_bMain_Tasks, QStringLiteral("Tasks"), m_actionGoToTasks);
+    tipWithKeys(m_bMain_Draftpad, QStringLiteral("Draft pad"), m_actionGoToDraftPad);
+    tipWithKeys(m_bMain_Pads, QStringLiteral("Notes"), m_actionGoToPads);
     m_bMain_Statistics->setToolTip(QStringLiteral("Statistics"));
 }
 
 QList<QPair<QString, QString>> TFormTasks::keyboardShortcuts() const
 {
     QList<QPair<QString, QString>> rows;
-    for (const CommandMenu& group : commandMenus()) {
-        for (const CommandEntry& entry : group.entries) {
-            if (!entry.action) {
-                continue;
-            }
-            const QAction* action = findChild<QAction*>(QLatin1String(entry.action), Qt::FindDirectChildrenOnly);
-            if (action && !action->shortcuts().isEmpty()) {
-                rows.append({keysText(action), action->text().remove(u'&')});
+    for (const auto& menu : commandMenus()) {
+        for (const Command& command : m_commands) {
+            if (command.menu == QLatin1String(menu.first) && !command.action->shortcuts().isEmpty()) {
+                rows.append({keysText(command.action), command.action->text().remove(u'&')});
             }
         }
     }
-    if (const QAction* help = findChild<QAction*>(QStringLiteral("ActionHelp"), Qt::FindDirectChildrenOnly)) {
-        rows.append({keysText(help), QStringLiteral("About")});
+    if (m_actionHelp) {
+        rows.append({keysText(m_actionHelp), QStringLiteral("About")});
     }
     rows += otherKeys();
     return rows;
@@ -158,13 +98,14 @@ QList<QPair<QString, QString>> TFormTasks::keyboardShortcuts() const
 
 QDialog* TFormTasks::showKeyboardShortcuts()
 {
-    if (auto* open = findChild<QDialog*>(QStringLiteral("FormKeyboardShortcuts"))) {
-        open->raise();
-        open->activateWindow();
-        return open;
+    if (m_keyboardShortcutsWindow) {
+        m_keyboardShortcutsWindow->raise();
+        m_keyboardShortcutsWindow->activateWindow();
+        return m_keyboardShortcutsWindow;
     }
     auto* dialog = new QDialog(this);
     dialog->setObjectName(QStringLiteral("FormKeyboardShortcuts"));
+    m_keyboardShortcutsWindow = dialog;
     dialog->setWindowTitle(QStringLiteral("Keyboard shortcuts"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* list = new QTreeWidget(dialog);

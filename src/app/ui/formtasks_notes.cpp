@@ -50,28 +50,42 @@ void TFormTasks::setUpNotesPages()
             [this] { m_padsPage->bGetDeletedPadsClick(m_maintenance->edDeletedPads); });
     connect(m_maintenance->bRecoverDeletedPads, &QPushButton::clicked, this,
             [this] { m_padsPage->bRecoverDeletedPadsClick(m_maintenance->edDeletedPads); });
+}
 
-    addCommand(QStringLiteral("ActionGoToDraftPad"), {QKeySequence(Qt::CTRL | Qt::Key_W)},
-               [this] { showPage(Page::DraftPad); });
-    addCommand(QStringLiteral("Action_GoToPads"), {QKeySequence(Qt::CTRL | Qt::Key_E)}, [this] {
-        if (currentPage() == Page::Pads) {
-            m_padsPage->focusTree();
-        } else {
-            showPage(Page::Pads);
-        }
-    });
-    addCommand(QStringLiteral("ActionAddNote"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)}, [this] {
-        // Until the notes are loaded there is no list to add to.
-        if (m_padsPage->isEnabled()) {
-            showPage(Page::Pads);
-            m_padsPage->bAddPadClick();
-        }
-    });
-    addCommand(QStringLiteral("Action_ClosePad"), {QKeySequence(Qt::CTRL | Qt::Key_F4)}, [this] {
-        if (currentPage() == Page::Pads) {
-            m_padsPage->Action_ClosePadExecute();
-        }
-    });
+void TFormTasks::goToNotes()
+{
+    if (currentPage() == Page::Pads) {
+        m_padsPage->focusTree();
+    } else {
+        showPage(Page::Pads);
+    }
+}
+
+QList<PageCommand> TFormTasks::notesCommands()
+{
+    const QString notes = QStringLiteral("miNotes");
+    return {
+        {QStringLiteral("ActionAddNote"),
+         QStringLiteral("Add note"),
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
+         [this] {
+             // Until the notes are loaded there is no list to add to.
+             if (m_padsPage->isEnabled()) {
+                 showPage(Page::Pads);
+                 m_padsPage->bAddPadClick();
+             }
+         },
+         notes},
+        {QStringLiteral("Action_ClosePad"),
+         QStringLiteral("Close note"),
+         {QKeySequence(Qt::CTRL | Qt::Key_F4)},
+         [this] {
+             if (currentPage() == Page::Pads) {
+                 m_padsPage->Action_ClosePadExecute();
+             }
+         },
+         notes},
+    };
 }
 
 void TFormTasks::notesFirstShowBeforeLoad()

@@ -33,14 +33,6 @@ void TFormTasks::setUpSearchPanel()
     m_searchPanel = new SearchPanel(this, m_panelSearch);
     m_panelSearch->layout()->addWidget(m_searchPanel);
 
-    // The go-to commands as their keys run them (the notes command focuses the tree on its own page).
-    const auto runCommand = [this](const char* name, Page fallback) {
-        if (auto* action = findChild<QAction*>(QLatin1String(name), Qt::FindDirectChildrenOnly)) {
-            action->trigger();
-        } else {
-            showPage(fallback);
-        }
-    };
     SearchPanel::Host& host = m_searchPanel->host;
     host.pads = m_padsPage;
     host.prepareNotes = [this] { ensureNotesLoaded(); };
@@ -60,9 +52,10 @@ void TFormTasks::setUpSearchPanel()
     };
     host.taskKeywordOn = [this] { return m_tasksPage && !m_tasksPage->keyword().isEmpty(); };
     host.currentPage = [this] { return searchPageOf(currentPage()); };
-    host.goToNotes = [runCommand] { runCommand("Action_GoToPads", Page::Pads); };
-    host.goToDraftPad = [runCommand] { runCommand("ActionGoToDraftPad", Page::DraftPad); };
-    host.goToTasks = [runCommand] { runCommand("ActionGoToTableView", Page::Tasks); };
+    // The go-to commands as their keys run them (the notes command focuses the tree on its own page).
+    host.goToNotes = [this] { goToNotes(); };
+    host.goToDraftPad = [this] { showPage(Page::DraftPad); };
+    host.goToTasks = [this] { showPage(Page::Tasks); };
     if (m_padsPage) {
         m_padsPage->store().onRenamed = [this](const QString& oldName, const QString& newName) {
             m_searchPanel->padRenamed(oldName, newName);
@@ -76,19 +69,5 @@ void TFormTasks::setUpSearchPanel()
     connect(m_searchPanel, &SearchPanel::heightChanged, this,
             [this](int height) { m_panelSearch->setFixedHeight(height); });
 
-    EditorSearch& editors = m_searchPanel->editorSearch();
-    editors.setStatusText = [this](const QString& text) { setStatusText(StatusState, text); };
-    addCommand(QStringLiteral("ActionSearch"), {QKeySequence(Qt::CTRL | Qt::Key_F)},
-               [&editors] { editors.ActionSearchExecute(); });
-    addCommand(QStringLiteral("ActionFindNext"), {QKeySequence(Qt::Key_F3)},
-               [&editors] { editors.ActionFindNextExecute(); });
-    addCommand(QStringLiteral("ActionFindPrev"), {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
-               [&editors] { editors.ActionFindPrevExecute(); });
-    addCommand(QStringLiteral("ActionReplace"),
-               {QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::CTRL | Qt::Key_H)},
-               [&editors] { editors.ActionReplaceExecute(); });
-    addCommand(QStringLiteral("Action_FocusSearchBox"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
-               [this] { m_searchPanel->Action_FocusSearchBoxExecute(); });
-    addCommand(QStringLiteral("ActionClearFilter"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace)},
-               [this] { m_searchPanel->bClearFilterClick(); });
+    m_searchPanel->editorSearch().setStatusText = [this](const QString& text) { setStatusText(StatusState, text); };
 }

@@ -43,7 +43,8 @@ void TFormTasks::setUpSync()
     m_sync->setObjectName(QStringLiteral("syncScheduler"));
     m_sync->setDataFolder(database().dataFolder());
 
-    auto* page = new SyncPage(*m_sync, m_panelSettings->syncPage());
+    m_syncPage = new SyncPage(*m_sync, m_panelSettings->syncPage());
+    SyncPage* page = m_syncPage;
     m_panelSettings->syncPage()->layout()->addWidget(page);
     page->storeSettings = [this](const SyncSettings& settings) {
         try {
@@ -64,7 +65,8 @@ void TFormTasks::setUpSync()
     m_bSyncCancel->setAutoRaise(true);
     m_bSyncCancel->hide();
     // After a sync that made "(conflict)" copies: one click shows the first of them in the list.
-    auto* showConflict = new QToolButton(statusBar());
+    m_bSyncShowConflict = new QToolButton(statusBar());
+    QToolButton* showConflict = m_bSyncShowConflict;
     showConflict->setObjectName(QStringLiteral("bSyncShowConflict"));
     showConflict->setText(QStringLiteral("Show"));
     showConflict->setToolTip(QStringLiteral("Show the conflict copy in the task list"));
@@ -82,17 +84,13 @@ void TFormTasks::setUpSync()
         }
     });
 
-    addCommand(QStringLiteral("ActionSyncNow"), {QKeySequence(Qt::Key_F5)}, [this] { m_sync->syncNow(); });
-    addCommand(QStringLiteral("ActionSyncCancel"), {}, [this] { m_sync->cancel(); });
-    if (auto* options = menuBar()->findChild<QMenu*>(QStringLiteral("miOptions"))) {
-        QAction* sync = options->addAction(QStringLiteral("Sync"));
-        sync->setObjectName(QStringLiteral("miSync"));
-        connect(sync, &QAction::triggered, this, [this, page] {
-            openSettingsPanel(SettingsPanel::Sync);
-            page->showSettings();
-            page->edSyncUrl->setFocus();
-        });
-    }
+    QAction* sync = m_optionsMenu->addAction(QStringLiteral("Sync"));
+    sync->setObjectName(QStringLiteral("miSync"));
+    connect(sync, &QAction::triggered, this, [this, page] {
+        openSettingsPanel(SettingsPanel::Sync);
+        page->showSettings();
+        page->edSyncUrl->setFocus();
+    });
 
     connect(m_sync, &SyncScheduler::statusChanged, this, [this](const QString& status) {
         const QString text = SyncStatusLine(*m_sync, status);
@@ -101,18 +99,31 @@ void TFormTasks::setUpSync()
         updateSyncControls();
     });
     connect(m_sync, &SyncScheduler::finished, this, &TFormTasks::syncFinished);
-    updateSyncControls();
+}
+
+QList<PageCommand> TFormTasks::syncCommands()
+{
+    const QString tasks = QStringLiteral("miTasks");
+    return {
+        {QStringLiteral("ActionSyncNow"),
+         QStringLiteral("Sync now"),
+         {QKeySequence(Qt::Key_F5)},
+         [this] { m_sync->syncNow(); },
+         tasks,
+         true},
+        {QStringLiteral("ActionSyncCancel"), QStringLiteral("Cancel sync"), {}, [this] { m_sync->cancel(); }, tasks},
+    };
 }
 
 void TFormTasks::updateSyncControls()
 {
     const bool running = m_sync->running();
     m_bSyncCancel->setVisible(running);
-    if (auto* now = findChild<QAction*>(QStringLiteral("ActionSyncNow"), Qt::FindDirectChildrenOnly)) {
-        now->setEnabled(m_sync->configured());
+    if (m_actionSyncNow) {
+        m_actionSyncNow->setEnabled(m_sync->configured());
     }
-    if (auto* cancel = findChild<QAction*>(QStringLiteral("ActionSyncCancel"), Qt::FindDirectChildrenOnly)) {
-        cancel->setEnabled(running);
+    if (m_actionSyncCancel) {
+        m_actionSyncCancel->setEnabled(running);
     }
 }
 
@@ -130,9 +141,7 @@ void TFormTasks::startSync()
         return;
     }
     sqlite3_update_hook(database().db().handle(), &taskRowChanged, m_sync);
-    if (auto* page = findChild<SyncPage*>()) {
-        page->showSettings();
-    }
+    m_syncPage->showSettings();
     updateSyncControls();
     if (m_sync->automatic()) {
         QTimer::singleShot(kStartDelayMs, m_sync, &SyncScheduler::syncOnStart);
@@ -160,10 +169,8 @@ void TFormTasks::showSyncConflicts(int count)
     }
     const QString text = SyncConflictsText(copies, count);
     showOperationMessage(text);
-    if (auto* show = statusBar()->findChild<QToolButton*>(QStringLiteral("bSyncShowConflict"))) {
-        show->setProperty("taskId", ids.value(0));
-        show->setVisible(!ids.isEmpty());
-    }
+    m_bSyncShowConflict->setProperty("taskId", ids.value(0));
+    m_bSyncShowConflict->setVisible(!ids.isEmpty());
 }
 
 void TFormTasks::syncFinished(const SyncReport& report)
@@ -190,9 +197,7 @@ void TFormTasks::syncFinished(const SyncReport& report)
     if (report.conflictCopies > 0) {
         showSyncConflicts(report.conflictCopies);
     } else if (report.ok()) {
-        if (auto* show = statusBar()->findChild<QToolButton*>(QStringLiteral("bSyncShowConflict"))) {
-            show->hide();
-        }
+        m_bSyncShowConflict->hide();
     }
     // The sync's commits are followed now: the watch for other programs starts from here.
     try {

@@ -30,28 +30,6 @@ void TFormTasks::setUpTasksPage()
             [this](const QString& text) { setStatusText(StatusCounts, text); });
     connect(m_maintenance->bLoadCategories, &QPushButton::clicked, m_tasksPage, &TasksPage::loadCategories);
     connect(m_maintenance->bSaveCategories, &QPushButton::clicked, m_tasksPage, &TasksPage::saveCategories);
-
-    TasksPage* page = m_tasksPage;
-    addCommand(QStringLiteral("ActionFocusCategories"),
-               {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_Period)},
-               [page] { page->focusCategories(); });
-    addCommand(QStringLiteral("ActionTasksAddEntry"),
-               {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
-               [page] { page->addEntry(true); });
-    addCommand(QStringLiteral("ActionTasksMarkCompleted"), {QKeySequence(Qt::CTRL | Qt::Key_P)},
-               [page] { page->markCompleted(); });
-    addCommand(QStringLiteral("ActionTasksDeleteEntry"), {QKeySequence(Qt::CTRL | Qt::Key_D)},
-               [page] { page->deleteEntry(); });
-    addCommand(QStringLiteral("ActionTasksFocusDescription"), {QKeySequence(Qt::CTRL | Qt::Key_M)},
-               [page] { page->focusDescription(); });
-    addCommand(QStringLiteral("ActionTasksPrepareNewEntry"), {QKeySequence(Qt::CTRL | Qt::Key_N)},
-               [page] { page->prepareNewEntry(); });
-    addCommand(QStringLiteral("ActionTaskDueDate"), {QKeySequence(Qt::Key_F6)}, [page] { page->editDueDate(); });
-    addCommand(QStringLiteral("ActionTaskReminder"), {QKeySequence(Qt::Key_F7)}, [page] { page->editReminder(); });
-    addCommand(QStringLiteral("ActionTaskRepeat"), {QKeySequence(Qt::Key_F8)}, [page] { page->editRepeat(); });
-    addCommand(QStringLiteral("ActionTaskMoveUp"), {QKeySequence(Qt::CTRL | Qt::Key_Up)}, [page] { page->moveUp(); });
-    addCommand(QStringLiteral("ActionTaskMoveDown"), {QKeySequence(Qt::CTRL | Qt::Key_Down)},
-               [page] { page->moveDown(); });
 }
 
 void TFormTasks::tasksFirstShowBeforeLoad()

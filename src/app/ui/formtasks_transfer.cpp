@@ -72,16 +72,37 @@ bool exportTasksTo(TFormTasks* window, const QString& path, TransferFormat forma
     }
 }
 
-QFileDialog* openExportWindow(TFormTasks* window)
+} // namespace
+
+void TFormTasks::setUpTaskTransfer()
 {
-    if (auto* open = window->findChild<QFileDialog*>(QStringLiteral("ExportTasksDialog"))) {
-        open->raise();
-        open->activateWindow();
-        return open;
+    connect(m_maintenance->bImportTasks, &QPushButton::clicked, this, &TFormTasks::importTasks);
+    auto* exportAction = new QAction(QStringLiteral("Export tasks..."), m_fileMenu);
+    exportAction->setObjectName(QStringLiteral("miExportTasks"));
+    // Beside "Import tasks...".
+    const QList<QAction*> entries = m_fileMenu->actions();
+    const qsizetype import = entries.indexOf(m_importAction);
+    m_fileMenu->insertAction(import >= 0 && import + 1 < entries.size() ? entries.at(import + 1) : nullptr,
+                             exportAction);
+    connect(exportAction, &QAction::triggered, this, &TFormTasks::openExportWindow);
+    m_timerExternalChanges = new QTimer(this);
+    m_timerExternalChanges->setObjectName(QStringLiteral("timerExternalChanges"));
+    m_timerExternalChanges->setInterval(kExternalChangeCheckMs);
+    connect(m_timerExternalChanges, &QTimer::timeout, this, &TFormTasks::checkExternalTaskChanges);
+    m_timerExternalChanges->start();
+}
+
+void TFormTasks::openExportWindow()
+{
+    if (m_exportWindow) {
+        m_exportWindow->raise();
+        m_exportWindow->activateWindow();
+        return;
     }
-    auto* dialog = new QFileDialog(window, QStringLiteral("Export tasks"),
+    auto* dialog = new QFileDialog(this, QStringLiteral("Export tasks"),
                                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     dialog->setObjectName(QStringLiteral("ExportTasksDialog"));
+    m_exportWindow = dialog;
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
@@ -94,7 +115,7 @@ QFileDialog* openExportWindow(TFormTasks* window)
     dialog->selectNameFilter(filters.last());
     dialog->selectFile(QStringLiteral("tasks.ics"));
     // The file name follows the filter chosen.
-    QObject::connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
+    connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
         for (const ExportChoice& choice : exportChoices()) {
             if (filter == QLatin1String(choice.filter)) {
                 dialog->setDefaultSuffix(ExportFileSuffix(choice.format));
@@ -102,38 +123,17 @@ QFileDialog* openExportWindow(TFormTasks* window)
         }
     });
     dialog->setDefaultSuffix(QStringLiteral("ics"));
-    QObject::connect(dialog, &QFileDialog::fileSelected, window, [window, dialog](const QString& path) {
+    connect(dialog, &QFileDialog::fileSelected, this, [this, dialog](const QString& path) {
         TransferFormat format = TransferFormat::ICalendar;
         for (const ExportChoice& choice : exportChoices()) {
             if (dialog->selectedNameFilter() == QLatin1String(choice.filter)) {
                 format = choice.format;
             }
         }
-        exportTasksTo(window, exportPath(path, format), format);
+        exportTasksTo(this, exportPath(path, format), format);
     });
     // Not waited for: the window's loop goes on.
     dialog->open();
-    return dialog;
-}
-} // namespace
-
-void TFormTasks::setUpTaskTransfer()
-{
-    connect(m_maintenance->bImportTasks, &QPushButton::clicked, this, &TFormTasks::importTasks);
-    if (auto* file = menuBar()->findChild<QMenu*>(QStringLiteral("miFile"))) {
-        auto* exportAction = new QAction(QStringLiteral("Export tasks..."), file);
-        exportAction->setObjectName(QStringLiteral("miExportTasks"));
-        // Beside "Import tasks...".
-        const QList<QAction*> entries = file->actions();
-        const qsizetype import = entries.indexOf(findChild<QAction*>(QStringLiteral("miImportTasks")));
-        file->insertAction(import >= 0 && import + 1 < entries.size() ? entries.at(import + 1) : nullptr, exportAction);
-        connect(exportAction, &QAction::triggered, this, [this] { openExportWindow(this); });
-    }
-    m_timerExternalChanges = new QTimer(this);
-    m_timerExternalChanges->setObjectName(QStringLiteral("timerExternalChanges"));
-    m_timerExternalChanges->setInterval(kExternalChangeCheckMs);
-    connect(m_timerExternalChanges, &QTimer::timeout, this, &TFormTasks::checkExternalTaskChanges);
-    m_timerExternalChanges->start();
 }
 
 void TFormTasks::checkExternalTaskChanges()

@@ -4,6 +4,7 @@
 #include "common/apperror.h"
 #include "common/clock.h"
 #include "common/dialogservice.h"
+#include "common/ui/reporterrors.h"
 #include "editorfont.h"
 #include "editortoolbar.h"
 #include "framepad.h"
@@ -156,13 +157,13 @@ void DraftPadPage::onSaveTimer()
 void DraftPadPage::timerKickSaveDraftPadTimer()
 {
     timerKickSaveDraftPad->stop();
-    try {
-        m_file.save(DraftPadEditor->toPlainText());
-        DraftPadEditor->document()->setModified(false);
-    } catch (const AppError& e) {
-        // The text stays in the editor, still modified: the next change or the close tries again.
-        ShowError(QStringLiteral("Cannot save to ") + m_file.path() + u'\n' + e.message());
-    }
+    // On failure the text stays in the editor, still modified: the next change or the close tries again.
+    ReportErrors(
+        [this] {
+            m_file.save(DraftPadEditor->toPlainText());
+            DraftPadEditor->document()->setModified(false);
+        },
+        QStringLiteral("Cannot save to ") + m_file.path());
     m_file.schedule.saved();
     HandleDraftPadButtons();
 }
@@ -203,13 +204,13 @@ void DraftPadPage::BackupDraftPadOnClose(bool insaneBackupDraftpad)
     if (!insaneBackupDraftpad) {
         return;
     }
-    try {
-        m_file.backupOnClose(DraftPadEditor->toPlainText());
-        DraftPadEditor->document()->setModified(false);
-    } catch (const AppError& e) {
-        // Reported here so the rest of the close still saves the notes; the draft stays modified.
-        ShowError(QStringLiteral("Cannot save to ") + m_file.path() + u'\n' + e.message());
-    }
+    // Reported here so the rest of the close still saves the notes; on failure the draft stays modified.
+    ReportErrors(
+        [this] {
+            m_file.backupOnClose(DraftPadEditor->toPlainText());
+            DraftPadEditor->document()->setModified(false);
+        },
+        QStringLiteral("Cannot save to ") + m_file.path());
 }
 
 void DraftPadPage::SaveModifiedEditors()

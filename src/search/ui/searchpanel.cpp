@@ -491,6 +491,45 @@ void SearchPanel::Action_FocusSearchBoxExecute()
     edSearchPads->selectAll();
 }
 
+QList<PageCommand> SearchPanel::commands()
+{
+    const QString go = QStringLiteral("miGo");
+    const QString find = QStringLiteral("miFind");
+    EditorSearch* editors = m_editorSearch;
+    return {
+        {QStringLiteral("Action_FocusSearchBox"),
+         QStringLiteral("Search box"),
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
+         [this] { Action_FocusSearchBoxExecute(); },
+         go},
+        {QStringLiteral("ActionClearFilter"),
+         QStringLiteral("Clear search and filter"),
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace)},
+         [this] { bClearFilterClick(); },
+         go},
+        {QStringLiteral("ActionSearch"),
+         QStringLiteral("Find in text..."),
+         {QKeySequence(Qt::CTRL | Qt::Key_F)},
+         [editors] { editors->ActionSearchExecute(); },
+         find},
+        {QStringLiteral("ActionFindNext"),
+         QStringLiteral("Find next"),
+         {QKeySequence(Qt::Key_F3)},
+         [editors] { editors->ActionFindNextExecute(); },
+         find},
+        {QStringLiteral("ActionFindPrev"),
+         QStringLiteral("Find previous"),
+         {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
+         [editors] { editors->ActionFindPrevExecute(); },
+         find},
+        {QStringLiteral("ActionReplace"),
+         QStringLiteral("Replace..."),
+         {QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::CTRL | Qt::Key_H)},
+         [editors] { editors->ActionReplaceExecute(); },
+         find},
+    };
+}
+
 bool SearchPanel::hasSearchFocus() const
 {
     return edSearchPads->hasFocus();

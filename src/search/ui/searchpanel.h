@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ui/pagecommand.h"
 #include "search/searchresults.h"
 
 #include <QTimer>
@@ -83,6 +84,9 @@ public:
     void labelResult_taskstableClick();
     void ShowSearchResultPad(const QString& name, bool switchPage);
     void Action_FocusSearchBoxExecute();
+    // The panel's commands with their keys (the search box, and find and replace in the editors), in the
+    // order of their menus, for the main window.
+    QList<PageCommand> commands();
     // The search box has the keyboard focus.
     bool hasSearchFocus() const;
     // Esc: in the search box, takes back the search (the box, the results and the task list's keyword);

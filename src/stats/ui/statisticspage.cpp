@@ -5,6 +5,7 @@
 #include "common/dates.h"
 #include "common/dialogservice.h"
 #include "common/textfiles.h"
+#include "common/ui/reporterrors.h"
 #include "common/ui/widgethelpers.h"
 #include "listview/ui/columnfit.h"
 #include "listview/ui/tdblistview.h"
@@ -426,11 +427,7 @@ void StatisticsPage::TovanaNavBar1TabChange(int index)
     pagecontrol_reports->setCurrentIndex(index);
     showChart(index);
     if (index == OpenByAgePage) {
-        try {
-            showOpenTasksByAge();
-        } catch (const AppError& error) {
-            ShowError(error.message());
-        }
+        ReportErrors([this] { showOpenTasksByAge(); });
     }
     const bool honoursCategory = index <= CumulativePage;
     cbCategories2->setEnabled(honoursCategory);
@@ -666,11 +663,7 @@ void StatisticsPage::saveChartAsPng(int page)
         ShowError("Could not make an image of the chart");
         return;
     }
-    try {
-        WriteBytesToNewFile(fn, bytes);
-    } catch (const AppError& error) {
-        ShowError(error.message());
-    }
+    ReportErrors([&] { WriteBytesToNewFile(fn, bytes); });
 }
 
 void StatisticsPage::saveTableAsTsv(int page)
@@ -683,9 +676,5 @@ void StatisticsPage::saveTableAsTsv(int page)
     if (fn.isEmpty()) {
         return;
     }
-    try {
-        m_listData[page].table()->ExportToTsv(fn);
-    } catch (const AppError& error) {
-        ShowError(error.message());
-    }
+    ReportErrors([&] { m_listData[page].table()->ExportToTsv(fn); });
 }

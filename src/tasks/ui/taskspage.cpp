@@ -4,6 +4,7 @@
 #include "common/apperror.h"
 #include "common/clock.h"
 #include "common/dialogservice.h"
+#include "common/ui/reporterrors.h"
 #include "common/ui/widgethelpers.h"
 #include "duefieldseditor.h"
 #include "edittaskpanel.h"
@@ -91,7 +92,7 @@ TasksPage::TasksPage(TaskDatabase& db, QWidget* parent) : QWidget(parent)
     m_operations = std::make_unique<TaskOperations>(db, *m_categories, *m_list);
     m_operations->writeBackupSnapshot = [this] {
         if (writeBackupSnapshot) {
-            reported(writeBackupSnapshot);
+            ReportErrors(writeBackupSnapshot);
         }
     };
     m_categoryOperations = std::make_unique<CategoryOperations>(*m_categories, db, *m_list);
@@ -502,7 +503,7 @@ bool TasksPage::escapePanels()
 
 void TasksPage::settingsPanelOpening()
 {
-    reported([this] {
+    ReportErrors([this] {
         recountCategories();
         if (manageCategoriesPage) {
             manageCategoriesPage->fill();
@@ -515,15 +516,6 @@ void TasksPage::settingsPanelOpening()
 bool TasksPage::pageShowing() const
 {
     return isPageShowing ? isPageShowing() : isVisibleTo(window());
-}
-
-void TasksPage::reported(const std::function<void()>& operation)
-{
-    try {
-        operation();
-    } catch (const AppError& error) {
-        ShowError(error.message());
-    }
 }
 
 std::optional<int> TasksPage::selectedId() const
@@ -595,7 +587,7 @@ void TasksPage::updateMoveButtons()
 
 void TasksPage::filterControlChanged(bool showPage)
 {
-    reported([this, showPage] {
+    ReportErrors([this, showPage] {
         if (showPage) {
             emit showPageRequested();
         }
@@ -680,6 +672,92 @@ bool TasksPage::clearAppliedFilter()
 }
 
 // ---- commands
+
+QList<PageCommand> TasksPage::commands()
+{
+    const QString go = QStringLiteral("miGo");
+    const QString tasks = QStringLiteral("miTasks");
+    QList<PageCommand> list = {
+        {QStringLiteral("ActionFocusCategories"),
+         QStringLiteral("Category filter"),
+         {QKeySequence(Qt::CTRL | Qt::Key_Tab), QKeySequence(Qt::CTRL | Qt::Key_Period)},
+         [this] { focusCategories(); },
+         go,
+         true,
+         true},
+        {QStringLiteral("ActionTasksPrepareNewEntry"),
+         QStringLiteral("New entry"),
+         {QKeySequence(Qt::CTRL | Qt::Key_N)},
+         [this] { prepareNewEntry(); },
+         tasks,
+         false,
+         true},
+        {QStringLiteral("ActionTasksFocusDescription"),
+         QStringLiteral("Description box"),
+         {QKeySequence(Qt::CTRL | Qt::Key_M)},
+         [this] { focusDescription(); },
+         tasks,
+         false,
+         true},
+        {QStringLiteral("ActionTasksAddEntry"),
+         QStringLiteral("Add entry"),
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)},
+         [this] { addEntry(true); },
+         tasks,
+         false,
+         true},
+        {QStringLiteral("ActionTasksMarkCompleted"),
+         QStringLiteral("Mark completed"),
+         {QKeySequence(Qt::CTRL | Qt::Key_P)},
+         [this] { markCompleted(); },
+         tasks,
+         true,
+         true},
+        {QStringLiteral("ActionTasksDeleteEntry"),
+         QStringLiteral("Delete"),
+         {QKeySequence(Qt::CTRL | Qt::Key_D)},
+         [this] { deleteEntry(); },
+         tasks,
+         false,
+         true},
+        {QStringLiteral("ActionTaskDueDate"),
+         QStringLiteral("Due date..."),
+         {QKeySequence(Qt::Key_F6)},
+         [this] { editDueDate(); },
+         tasks,
+         true,
+         false},
+        {QStringLiteral("ActionTaskReminder"),
+         QStringLiteral("Reminder..."),
+         {QKeySequence(Qt::Key_F7)},
+         [this] { editReminder(); },
+         tasks,
+         false,
+         false},
+        {QStringLiteral("ActionTaskRepeat"),
+         QStringLiteral("Repeat..."),
+         {QKeySequence(Qt::Key_F8)},
+         [this] { editRepeat(); },
+         tasks,
+         false,
+         false},
+        {QStringLiteral("ActionTaskMoveUp"),
+         QStringLiteral("Move up"),
+         {QKeySequence(Qt::CTRL | Qt::Key_Up)},
+         [this] { moveUp(); },
+         tasks,
+         true,
+         true},
+        {QStringLiteral("ActionTaskMoveDown"),
+         QStringLiteral("Move down"),
+         {QKeySequence(Qt::CTRL | Qt::Key_Down)},
+         [this] { moveDown(); },
+         tasks,
+         false,
+         true},
+    };
+    return list;
+}
 
 void TasksPage::addEntry(bool fromCommand)
 {
@@ -803,7 +881,7 @@ bool TasksPage::addTaskFrom(const QString& typedCategory, const QString& typedDe
     }
     const std::optional<int> selected = selectedId();
     bool added = false;
-    reported([&] {
+    ReportErrors([&] {
         TaskChange change = m_operations->add(categoryText, description, extras, true);
         added = true;
         const int addedId = change.selectId;
@@ -828,7 +906,7 @@ void TasksPage::warnNearIdCeiling(int addedId)
 bool TasksPage::storeNewTask(const QString& categoryText, const QString& description, const TaskExtras& extras)
 {
     bool added = false;
-    reported([&] {
+    ReportErrors([&] {
         const TaskChange change = m_operations->add(categoryText, description, extras);
         added = true;
         emit searchBoxCleared();
@@ -879,7 +957,7 @@ void TasksPage::markCompleted()
     }
     const QString description = m_list->valueAt(row, QStringLiteral("description"));
     const bool ask = askBeforeCompleting ? askBeforeCompleting() : true;
-    reported([this, row, ask, &description] {
+    ReportErrors([this, row, ask, &description] {
         const TaskChange change = m_operations->markCompleted(row, ask);
         applyChange(change);
         if (change.done) {
@@ -891,7 +969,7 @@ void TasksPage::markCompleted()
 
 void TasksPage::completeTask(int id)
 {
-    reported([this, id] { applyChange(m_operations->completeById(id)); });
+    ReportErrors([this, id] { applyChange(m_operations->completeById(id)); });
 }
 
 void TasksPage::revealTask(int id)
@@ -915,7 +993,7 @@ void TasksPage::deleteEntry()
         return;
     }
     const QString description = m_list->valueAt(row, QStringLiteral("description"));
-    reported([this, row, &description] {
+    ReportErrors([this, row, &description] {
         const TaskChange change = m_operations->deleteTask(row);
         applyChange(change);
         if (change.done) {
@@ -930,7 +1008,7 @@ void TasksPage::move(MoveDirection direction)
     if (!pageShowing() || !TasksDbListView1->hasFocus()) {
         return;
     }
-    reported([this, direction] { applyChange(m_operations->move(selectedId(), direction)); });
+    ReportErrors([this, direction] { applyChange(m_operations->move(selectedId(), direction)); });
 }
 
 void TasksPage::openEditPanel()
@@ -989,7 +1067,7 @@ void TasksPage::openDueFieldDialog(int field)
 
 void TasksPage::saveDueField(DueFieldDialog* dialog)
 {
-    reported([this, dialog] {
+    ReportErrors([this, dialog] {
         QString problem;
         const std::optional<TaskExtras> dates = dialog->values(problem);
         if (!dates) {
@@ -1017,7 +1095,7 @@ void TasksPage::saveEdit()
     if (!pageShowing() || !panel_EditTask->isVisible()) {
         return;
     }
-    reported([this] {
+    ReportErrors([this] {
         QString problem;
         const std::optional<TaskExtras> dates = panel_EditTask->dueFields->read(problem);
         if (!dates) {
@@ -1058,7 +1136,7 @@ void TasksPage::changeCategory()
     if (!pageShowing() || !cpanelChangeCategory->isVisible()) {
         return;
     }
-    reported([this] {
+    ReportErrors([this] {
         const TaskChange change = m_operations->changeCategory(
             cpanelChangeCategory->changingId(), cpanelChangeCategory->edOldCategory->text(),
             cpanelChangeCategory->cbNewCategoryChange->currentText());
@@ -1092,7 +1170,7 @@ QString TasksPage::keyword() const
 
 void TasksPage::loadCategories()
 {
-    reported([this] {
+    ReportErrors([this] {
         m_categories->load();
         recountCategories();
         if (manageCategoriesPage) {
@@ -1103,7 +1181,7 @@ void TasksPage::loadCategories()
 
 void TasksPage::saveCategories()
 {
-    reported([this] { m_categories->save(); });
+    ReportErrors([this] { m_categories->save(); });
 }
 
 void TasksPage::recountCategories()
@@ -1114,7 +1192,7 @@ void TasksPage::recountCategories()
 
 void TasksPage::reloadFromDatabase(const QString& why)
 {
-    reported([this, &why] {
+    ReportErrors([this, &why] {
         const std::optional<int> selected = selectedId();
         // Another program changed the table: the steps no longer describe it.
         if (m_undo->canUndo() || m_undo->canRedo()) {
@@ -1160,7 +1238,7 @@ void TasksPage::showImportedTasks(const QList<int>& ids)
 
 void TasksPage::reloadAfterSync(QList<TaskUndo::Step> steps)
 {
-    reported([this, &steps] {
+    ReportErrors([this, &steps] {
         const std::optional<int> selected = selectedId();
         const int top = TasksDbListView1->verticalScrollBar()->value();
         m_undo->push(std::move(steps));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/ui/pagecommand.h"
 #include "tasks/categories.h"
 #include "tasks/categoryoperations.h"
 #include "tasks/duewindow.h"
@@ -92,6 +93,8 @@ public:
     void settingsPanelOpening();
 
     // ---- commands
+    // The page's commands with their keys, in the order of their menus, for the main window.
+    QList<PageCommand> commands();
     void addEntry(bool fromCommand);
     // Adds a task typed elsewhere (the tray's quick capture) as the new-entry strip adds one: the same
     // checks and messages. The strip, the page shown and the list's filters stay as they are; the new
@@ -228,8 +231,6 @@ private:
     void createControls();
     void connectControls();
     bool pageShowing() const;
-    // Runs an operation; a raised AppError is shown and ends it.
-    void reported(const std::function<void()>& operation);
     void move(MoveDirection direction);
     void openDueFieldDialog(int field);
     void saveDueField(DueFieldDialog* dialog);

@@ -1,5 +1,6 @@
 // The task page's undo and redo: the shortcuts, the list's context menu, and the replay of a step
 // ending as every operation does (selection, counts, backup snapshot).
+#include "common/ui/reporterrors.h"
 #include "edittaskpanel.h"
 #include "listview/ui/tdblistview.h"
 #include "managecategoriespage.h"
@@ -110,7 +111,7 @@ void TasksPage::replayStep(bool forward)
     }
     // "Undo Delete" names the step: the message says it is done and how to go the other way.
     const QString operation = (forward ? m_undo->redoText() : m_undo->undoText()).section(u' ', 1);
-    reported([this, forward, &operation] {
+    ReportErrors([this, forward, &operation] {
         const TaskChange change = forward ? m_undo->redo() : m_undo->undo();
         applyChange(change);
         if (change.done && operation == TaskUndo::kMergeCategories) {
@@ -126,7 +127,7 @@ void TasksPage::replayStep(bool forward)
                         : QStringLiteral("Undone: ") + operation + QStringLiteral(" \u2014 Ctrl+Shift+Z to redo"));
         }
         if (change.done && writeBackupSnapshot) {
-            reported(writeBackupSnapshot);
+            ReportErrors(writeBackupSnapshot);
         }
     });
     // A refused step clears the history.
