@@ -14,3 +14,14 @@ FieldMerge MergeFields(const SyncFields& base, const SyncFields& local, const Sy
     m.conflictCopy = (localMask & remoteMask & SyncFields::Description) && local.description != remote.description;
     return m;
 }
+
+DeletionOutcome ResolveDeletion(bool deletedHere, bool deletedThere, bool changedHere, bool changedThere)
+{
+    if (deletedHere && deletedThere) {
+        return DeletionOutcome::Forget;
+    }
+    if (deletedHere) {
+        return changedThere ? DeletionOutcome::RestoreHere : DeletionOutcome::DeleteThere;
+    }
+    return changedHere ? DeletionOutcome::RestoreThere : DeletionOutcome::DeleteHere;
+}

@@ -922,28 +922,34 @@ struct SyncEngine::Impl
                 serverChanged = !parsed.problem.isEmpty() || parsed.fields.differences(item.base) != 0;
                 etag = serverCopy->etag;
             }
-            if (!t && !onServer) {
-                state.dropItem(item.href);
-            } else if (!t && !serverChanged) {
-                SyncedItem removal = item;
-                removal.etag = etag;
-                pendingRemovals << removal;
-            } else if (!t) {
-                // Deleted here, changed there: the change is not lost; the task comes back.
-                const ParsedTodo parsed = readServerTask(*serverCopy);
-                if (parsed.problem.isEmpty()) {
-                    everythingTaken =
-                        addLocal({Arrival{item.href, serverCopy->etag, item.uid, parsed.fields}}) && everythingTaken;
-                } else {
-                    skip(*serverCopy, parsed);
+            if (!t || !onServer) {
+                switch (ResolveDeletion(!t, !onServer, t && t->fields.differences(item.base) != 0, serverChanged)) {
+                case DeletionOutcome::Forget:
+                    state.dropItem(item.href);
+                    break;
+                case DeletionOutcome::DeleteThere: {
+                    SyncedItem removal = item;
+                    removal.etag = etag;
+                    pendingRemovals << removal;
+                    break;
                 }
-            } else if (!onServer) {
-                if (t->fields.differences(item.base) == 0) {
+                case DeletionOutcome::RestoreHere: {
+                    const ParsedTodo parsed = readServerTask(*serverCopy);
+                    if (parsed.problem.isEmpty()) {
+                        everythingTaken = addLocal({Arrival{item.href, serverCopy->etag, item.uid, parsed.fields}}) &&
+                                          everythingTaken;
+                    } else {
+                        skip(*serverCopy, parsed);
+                    }
+                    break;
+                }
+                case DeletionOutcome::DeleteHere:
                     removeLocal(item, *t);
-                } else {
-                    // Deleted there, changed here: the change is not lost; the task goes back.
+                    break;
+                case DeletionOutcome::RestoreThere:
                     state.dropItem(item.href);
                     sendNew(client, {t}, {item.href});
+                    break;
                 }
             } else if (serverCopy != fetched.cend()) {
                 merge(item, *t, *serverCopy, serverChanged);

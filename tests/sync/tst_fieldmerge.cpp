@@ -1,6 +1,7 @@
 // How a task changed on both sides since the last sync is combined, field by field, without a server:
 // each side's own changes are kept, a field changed on both takes the newer change, and the description
-// is never dropped (the server's differing text asks for a conflict copy).
+// is never dropped (the server's differing text asks for a conflict copy); and what becomes of a task
+// deleted on one side.
 
 #include "sync/fieldmerge.h"
 
@@ -8,6 +9,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(SyncFields)
+Q_DECLARE_METATYPE(DeletionOutcome)
 
 namespace {
 QDateTime at(const char* text)
@@ -147,6 +149,39 @@ private slots:
         const FieldMerge merged = MergeFields(base(), local, remote, remoteNewer);
         QCOMPARE(text(merged.merged), text(expected));
         QCOMPARE(merged.conflictCopy, conflictCopy);
+    }
+
+    // A task deleted on one side: the deletion goes over unless the other side changed the task, whose
+    // change then brings it back; a change made on the side that deleted it is gone with it.
+    void deletion_data()
+    {
+        QTest::addColumn<bool>("deletedHere");
+        QTest::addColumn<bool>("deletedThere");
+        QTest::addColumn<bool>("changedHere");
+        QTest::addColumn<bool>("changedThere");
+        QTest::addColumn<DeletionOutcome>("outcome");
+
+        QTest::newRow("deleted on both sides, changed there")
+            << true << true << false << true << DeletionOutcome::Forget;
+        QTest::newRow("deleted here, unchanged there")
+            << true << false << false << false << DeletionOutcome::DeleteThere;
+        QTest::newRow("deleted here, changed there") << true << false << false << true << DeletionOutcome::RestoreHere;
+        QTest::newRow("deleted there, unchanged here")
+            << false << true << false << false << DeletionOutcome::DeleteHere;
+        QTest::newRow("deleted there, changed here") << false << true << true << false << DeletionOutcome::RestoreThere;
+        QTest::newRow("deleted there after a change there")
+            << false << true << false << true << DeletionOutcome::DeleteHere;
+    }
+
+    void deletion()
+    {
+        QFETCH(bool, deletedHere);
+        QFETCH(bool, deletedThere);
+        QFETCH(bool, changedHere);
+        QFETCH(bool, changedThere);
+        QFETCH(DeletionOutcome, outcome);
+
+        QCOMPARE(ResolveDeletion(deletedHere, deletedThere, changedHere, changedThere), outcome);
     }
 };
 
