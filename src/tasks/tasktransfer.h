@@ -91,26 +91,45 @@ struct ImportPreview
 {
     // One per row of plan.tasks.
     QList<ImportAction> actions;
+    // One per row of plan.tasks: for a row that updates a task, the fields the update changes, in the order of the
+    // import window's columns: "category", "description", "entered", "completed", "due", "reminder", "repeat",
+    // "priority", "notes". Empty for the other rows.
+    QList<QStringList> changes;
     int toAdd = 0;
     int toUpdate = 0;
     int unchanged = 0;
 };
 
-// Compares the plan's rows with the tasks their uids name (as ApplyImport matches them); only reads.
+// Compares the plan's rows with the tasks their uids name (as ApplyImport matches them and writes them); only reads.
 ImportPreview PreviewImport(TaskDatabase& db, const ImportPlan& plan);
 // The plan without the rows the preview found unchanged: what there is left to write.
 ImportPlan WithoutUnchanged(const ImportPlan& plan, const ImportPreview& preview);
 
+// A task an import changed: its id, description (as the file has it) and the fields changed.
+struct ImportedUpdate
+{
+    int id = 0;
+    QString description;
+    QStringList fields;
+};
+
 struct ImportResult
 {
     int added = 0;
-    int updated = 0; // rows whose uid named a task imported earlier
+    // Rows whose uid named a task imported earlier: those that changed it (each in updates), and those that
+    // found it as the row reads (nothing written).
+    int updated = 0;
+    int unchanged = 0;
+    QList<ImportedUpdate> updates;
     QStringList newCategories;
     QString categoriesProblem; // the categories file could not be written (the tasks stand)
 };
 
 // Writes the plan's rows and their side-table fields in one transaction (all or nothing) and
-// registers their categories. A row whose uid belongs to a task already updates that task.
+// registers their categories. A row whose uid belongs to a task already updates that task, but for what
+// happened here since the file was written: its place in the list, the time it was entered, a completion, a
+// reminder already shown, and a series that moved on here (completed here since: the file's occurrence is done,
+// so the task keeps its due date, reminder and rule).
 // Raises AppError before anything is written when the ids would pass the table's limit, or when an
 // id to keep is already taken.
 ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const ImportPlan& plan);

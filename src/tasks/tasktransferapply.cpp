@@ -7,6 +7,8 @@
 #include "tasktransfer.h"
 #include "tasktransferformats.h"
 
+#include <cmath>
+
 // What an import plan would do to the table, and its writing to the table.
 using namespace transfer;
 
@@ -19,25 +21,113 @@ QVariant storedDate(const QDateTime& time, const std::optional<double>& day)
     }
     return day ? QVariant(*day) : QVariant();
 }
+
+// A task as the table holds it, to compare with a row of a file that names it.
+struct TaskHere
+{
+    QString category;
+    QString description;
+    bool entered = false;
+    bool completed = false;
+    TaskExtras extras;
+};
+
+const QString kReadTask =
+    QStringLiteral("select category, description, input_date, completion_date from tasks where id = ?");
+
+std::optional<TaskHere> readTaskHere(SqlStatement& read, sqlite3* handle, int id)
+{
+    read.reset();
+    read.bind(1, id);
+    if (!read.step()) {
+        return std::nullopt;
+    }
+    TaskHere here;
+    here.category = read.textValue(0);
+    here.description = read.textValue(1);
+    here.entered = !read.isNull(2);
+    here.completed = !read.isNull(3);
+    here.extras = LoadTaskExtras(handle, id);
+    return here;
+}
+
+// The file's occurrence of a series was completed here (once or more) since the file was written: the task here
+// is due later, on an occurrence the file's rule leads to from the file's, and carries the rule as stepping there
+// leaves it (a COUNT counted down).
+bool movedOnHere(const TaskExtras& here, const TaskExtras& file)
+{
+    if (!here.due || !file.due || here.repeat.isEmpty() || file.repeat.isEmpty() || here.dueAllDay != file.dueAllDay ||
+        *here.due <= *file.due) {
+        return false;
+    }
+    const DayNumberParts from = SplitDayNumber(*file.due);
+    const QDate to = SplitDayNumber(*here.due).date;
+    const RuleStep step = StepRule(file.repeat, from.date, QTime::fromMSecsSinceStartOfDay(from.msecsOfDay),
+                                   file.dueAllDay, to.addDays(-1));
+    if (step.outcome != RuleStep::Outcome::Next || step.day != to || step.rule != here.repeat) {
+        return false;
+    }
+    // Within a second: both are day numbers of the same wall-clock time.
+    return file.dueAllDay || std::abs(ToDayNumber(step.next) - *here.due) < 1.0 / 86400;
+}
+
+// The side-table fields an update writes: the file's, but for what happened here since the file was written. A
+// reminder already shown stays shown when the file brings the same time. A series completed here since stays where
+// it moved on to (due date, reminder, rule): the file's occurrence is done here, and setting the task back to it
+// would have it done twice.
+TaskExtras extrasOver(const TaskExtras& here, const TaskExtras& file)
+{
+    TaskExtras written = file;
+    // Rules are stored as recurrence text anchored at the due day.
+    if (RepeatRule::Parse(written.repeat)) {
+        written.repeat = RecurrenceOf(written.repeat, written.due ? SplitDayNumber(*written.due).date : QDate());
+    }
+    if (movedOnHere(here, written)) {
+        written.due = here.due;
+        written.dueAllDay = here.dueAllDay;
+        written.remindAt = here.remindAt;
+        written.remindDone = here.remindDone;
+        written.repeat = here.repeat;
+    }
+    if (here.remindAt == written.remindAt) {
+        written.remindDone = written.remindDone || here.remindDone;
+    }
+    return written;
+}
+
+// The fields an update changes (ImportPreview::changes); none when the task already reads as the row does.
+QStringList changedFields(const TaskHere& here, const TaskRecord& row, const TaskExtras& written)
+{
+    QStringList fields;
+    const auto note = [&fields](bool changed, const char* name) {
+        if (changed) {
+            fields << QLatin1String(name);
+        }
+    };
+    note(here.category != row.category, "category");
+    note(here.description != row.description, "description");
+    // The time a task was entered here and a completion made here stay; a file fills them only when missing.
+    note(!here.entered && (row.inputDate.isValid() || row.inputDay), "entered");
+    note(!here.completed && (row.completionDate.isValid() || row.completionDay), "completed");
+    const TaskExtras& e = here.extras;
+    note(e.due != written.due || (written.due && e.dueAllDay != written.dueAllDay), "due");
+    note(e.remindAt != written.remindAt || e.remindDone != written.remindDone, "reminder");
+    note(e.repeat != written.repeat, "repeat");
+    note(e.priority != written.priority, "priority");
+    note(e.annotations != written.annotations, "notes");
+    return fields;
+}
 } // namespace
 
 ImportPreview PreviewImport(TaskDatabase& db, const ImportPlan& plan)
 {
     ImportPreview preview;
     preview.actions.fill(ImportAction::Add, plan.tasks.size());
+    preview.changes.resize(plan.tasks.size());
     sqlite3* handle = db.db().handle();
     // A table's own export keeps its ids and never updates; only rows with a uid can match a task.
     const bool matches = !plan.keepIds && HasTaskExtrasTable(handle);
-    SqlStatement read = db.db().prepare(
-        QStringLiteral("select category, description, input_date, completion_date from tasks where id = ?"));
-    const auto dateText = [&read](int column) {
-        if (read.isNull(column)) {
-            return QString();
-        }
-        const double stored = read.doubleValue(column);
-        return IsCalendarDayNumber(stored) ? exportDateText(FromDayNumber(stored), std::nullopt)
-                                           : exportDateText(QDateTime(), stored);
-    };
+    SqlStatement read = db.db().prepare(kReadTask);
     for (qsizetype i = 0; matches && i < plan.tasks.size() && i < plan.extras.size(); ++i) {
         const TaskExtras& planned = plan.extras.at(i);
         if (planned.uid.isEmpty()) {
@@ -47,27 +137,11 @@ ImportPreview PreviewImport(TaskDatabase& db, const ImportPlan& plan)
         if (!id) {
             continue;
         }
-        const TaskRecord& t = plan.tasks.at(i);
-        read.reset();
-        read.bind(1, *id);
-        bool same = read.step() && read.textValue(0) == t.category && read.textValue(1) == t.description &&
-                    dateText(2) == exportDateText(t.inputDate, t.inputDay) &&
-                    dateText(3) == exportDateText(t.completionDate, t.completionDay);
-        if (same) {
-            // As the import writes them: a reminder already shown stays shown when the time is the same.
-            const TaskExtras stored = LoadTaskExtras(handle, *id);
-            TaskExtras written = planned;
-            // Rules are stored as recurrence text anchored at the due day.
-            if (RepeatRule::Parse(written.repeat)) {
-                written.repeat =
-                    RecurrenceOf(written.repeat, written.due ? SplitDayNumber(*written.due).date : QDate());
-            }
-            if (stored.remindAt == written.remindAt) {
-                written.remindDone = written.remindDone || stored.remindDone;
-            }
-            same = written == stored;
+        // As ApplyImport writes it.
+        if (const std::optional<TaskHere> here = readTaskHere(read, handle, *id)) {
+            preview.changes[i] = changedFields(*here, plan.tasks.at(i), extrasOver(here->extras, planned));
         }
-        preview.actions[i] = same ? ImportAction::Unchanged : ImportAction::Update;
+        preview.actions[i] = preview.changes.at(i).isEmpty() ? ImportAction::Unchanged : ImportAction::Update;
     }
     for (const ImportAction action : preview.actions) {
         ++(action == ImportAction::Add      ? preview.toAdd
@@ -100,6 +174,8 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
     if (plan.tasks.isEmpty()) {
         return result;
     }
+    // Rows whose uid names a task here.
+    qsizetype matched = 0;
     try {
         // The ids are taken inside the write transaction: another writer (tasks-cli, the window) waits.
         SqlTransaction transaction(db.db());
@@ -125,11 +201,11 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
             for (qsizetype i = 0; i < plan.extras.size() && i < plan.tasks.size(); ++i) {
                 if (!plan.extras.at(i).uid.isEmpty()) {
                     existing[i] = FindTaskByUid(handle, plan.extras.at(i).uid);
-                    result.updated += existing[i] ? 1 : 0;
+                    matched += existing[i] ? 1 : 0;
                 }
             }
         }
-        const qsizetype adding = plan.tasks.size() - result.updated;
+        const qsizetype adding = plan.tasks.size() - matched;
         if (!plan.keepIds && qint64(db.highestId()) + adding > TaskDatabase::kMaxTaskId) {
             throw AppError(
                 QStringLiteral("Nothing was imported: the task table holds ids up to %1; the table's highest id "
@@ -147,41 +223,42 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
         SqlStatement update = db.db().prepare(
             QStringLiteral("update tasks set category = ?, description = ?, input_date = coalesce(input_date, ?), "
                            "completion_date = coalesce(completion_date, ?) where id = ?"));
+        SqlStatement read = db.db().prepare(kReadTask);
         int nextId = db.highestId();
         for (qsizetype i = 0; i < plan.tasks.size(); ++i) {
             TaskRecord t = plan.tasks.at(i);
             if (existing.at(i)) {
                 t.id = *existing.at(i);
+                const std::optional<TaskHere> here = readTaskHere(read, handle, t.id);
+                const TaskExtras written = extrasOver(here ? here->extras : TaskExtras(), plan.extras.at(i));
+                const QStringList fields = here ? changedFields(*here, t, written) : QStringList();
+                if (fields.isEmpty()) {
+                    // The task already reads as the row does: nothing to write.
+                    ++result.unchanged;
+                    continue;
+                }
                 update.reset();
                 update.bindAll({t.category, t.description, storedDate(t.inputDate, t.inputDay),
                                 storedDate(t.completionDate, t.completionDay), t.id});
                 update.execute();
-            } else {
-                if (!plan.keepIds) {
-                    t.id = ++nextId;
-                    if (!t.priority) {
-                        t.priority = t.id;
-                    }
-                }
-                insert.reset();
-                insert.bindAll({t.id, t.category, t.description, storedDate(t.inputDate, t.inputDay),
-                                storedDate(t.completionDate, t.completionDay),
-                                storedDate(t.deletionDate, t.deletionDay),
-                                t.priority ? QVariant(*t.priority) : QVariant()});
-                insert.execute();
+                // Written as compared: the reminder is the one worked out, not moved again with the due date.
+                SaveTaskExtras(handle, t.id, written, ReminderMove::AsGiven);
+                result.updates.append({t.id, t.description, fields});
+                continue;
             }
-            if (i < plan.extras.size()) {
-                TaskExtras extras = plan.extras.at(i);
-                if (existing.at(i)) {
-                    // A reminder already shown stays shown when the import brings the same time.
-                    const TaskExtras before = LoadTaskExtras(handle, t.id);
-                    if (before.remindAt == extras.remindAt) {
-                        extras.remindDone = extras.remindDone || before.remindDone;
-                    }
+            if (!plan.keepIds) {
+                t.id = ++nextId;
+                if (!t.priority) {
+                    t.priority = t.id;
                 }
-                if (existing.at(i) || !extras.IsEmpty()) {
-                    SaveTaskExtras(handle, t.id, extras);
-                }
+            }
+            insert.reset();
+            insert.bindAll({t.id, t.category, t.description, storedDate(t.inputDate, t.inputDay),
+                            storedDate(t.completionDate, t.completionDay), storedDate(t.deletionDate, t.deletionDay),
+                            t.priority ? QVariant(*t.priority) : QVariant()});
+            insert.execute();
+            if (i < plan.extras.size() && !plan.extras.at(i).IsEmpty()) {
+                SaveTaskExtras(handle, t.id, plan.extras.at(i));
             }
         }
         transaction.commit();
@@ -198,7 +275,8 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
         throw AppError(QStringLiteral("Nothing was imported: ") + e.message());
     }
     db.readHighestId();
-    result.added = int(plan.tasks.size()) - result.updated;
+    result.updated = int(result.updates.size());
+    result.added = int(plan.tasks.size() - matched);
     QStringList seen;
     for (const TaskRecord& t : plan.tasks) {
         if (!categories.find(t.category) && !seen.contains(t.category, Qt::CaseInsensitive)) {

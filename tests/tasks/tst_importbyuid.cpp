@@ -5,6 +5,7 @@
 #include "support/testenv.h"
 #include "tasks/categories.h"
 #include "tasks/datephrases.h"
+#include "tasks/taskcompletion.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskextras.h"
 #include "tasks/tasktransfer.h"
@@ -96,7 +97,11 @@ private slots:
         again.replace("\"description\":\"Call mum\"", "\"description\":\"Call mum back\"");
         const ImportResult second = importInto(db, TransferFormat::Taskwarrior, again, m_now);
         QCOMPARE(second.added, 0);
-        QCOMPARE(second.updated, 7);
+        // Only the renamed task changes; the others are found as the file has them.
+        QCOMPARE(second.updated, 1);
+        QCOMPARE(second.unchanged, 6);
+        QCOMPARE(second.updates.size(), 1);
+        QCOMPARE(second.updates.first().fields, QStringList{"description"});
         QStringList expected = rows;
         expected[1].replace(QStringLiteral("|Call mum|"), QStringLiteral("|Call mum back|"));
         QCOMPARE(tasksWithExtras(db, false), expected);
@@ -117,7 +122,7 @@ private slots:
         db.deleteTask(ReadAllTasks(db).first().id);
         const ImportResult again = importInto(db, TransferFormat::Taskwarrior, json, m_now);
         QCOMPARE(again.added, 1);
-        QCOMPARE(again.updated, 1);
+        QCOMPARE(again.unchanged, 1);
         QCOMPARE(ReadAllTasks(db).size(), 2);
     }
 
@@ -171,7 +176,8 @@ private slots:
 
         const ImportResult same = importInto(db, TransferFormat::ICalendar, ics, m_now);
         QCOMPARE(same.added, 0);
-        QCOMPARE(same.updated, 4);
+        QCOMPARE(same.updated, 0);
+        QCOMPARE(same.unchanged, 4);
         QCOMPARE(tasksWithExtras(db), source);
     }
 
@@ -194,6 +200,78 @@ private slots:
         QCOMPARE(again.added, 0);
         QCOMPARE(tasksWithExtras(db), before);
         QCOMPARE(ReadAllTasks(db).first().completionDate, done);
+    }
+
+    // A series completed here moved on: the file's older occurrence is done here, so importing the file again
+    // keeps the series where it is (its due date, its rule's COUNT, open), adds nothing and keeps one completed
+    // task per completion. A file whose series is ahead of this table's moves it on.
+    void reimportOfMovedOnSeries_data()
+    {
+        QTest::addColumn<QByteArray>("due");
+        QTest::addColumn<QByteArray>("rule");
+        // The DUE of the file imported again, and the task's due date and rule afterwards.
+        QTest::addColumn<QByteArray>("dueAgain");
+        QTest::addColumn<QString>("expectedDue");
+        QTest::addColumn<QString>("expectedRule");
+        QTest::newRow("weekly on Monday") << QByteArray("DUE;VALUE=DATE:20240115") << QByteArray("FREQ=WEEKLY;BYDAY=MO")
+                                          << QByteArray("DUE;VALUE=DATE:20240115") << QStringLiteral("2024-01-29")
+                                          << QStringLiteral("FREQ=WEEKLY;BYDAY=MO");
+        QTest::newRow("monthly on the 15th, timed")
+            << QByteArray("DUE:20240115T090000") << QByteArray("FREQ=MONTHLY;BYMONTHDAY=15")
+            << QByteArray("DUE:20240115T090000") << QStringLiteral("2024-03-15 09:00")
+            << QStringLiteral("FREQ=MONTHLY;BYMONTHDAY=15");
+        QTest::newRow("five times, counted down here")
+            << QByteArray("DUE;VALUE=DATE:20240115") << QByteArray("FREQ=WEEKLY;COUNT=5")
+            << QByteArray("DUE;VALUE=DATE:20240115") << QStringLiteral("2024-01-29")
+            << QStringLiteral("FREQ=WEEKLY;COUNT=3");
+        QTest::newRow("a file one completion behind")
+            << QByteArray("DUE;VALUE=DATE:20240115") << QByteArray("FREQ=WEEKLY;BYDAY=MO")
+            << QByteArray("DUE;VALUE=DATE:20240122") << QStringLiteral("2024-01-29")
+            << QStringLiteral("FREQ=WEEKLY;BYDAY=MO");
+        QTest::newRow("a file ahead of this table")
+            << QByteArray("DUE;VALUE=DATE:20240115") << QByteArray("FREQ=WEEKLY;BYDAY=MO")
+            << QByteArray("DUE;VALUE=DATE:20240212") << QStringLiteral("2024-02-12")
+            << QStringLiteral("FREQ=WEEKLY;BYDAY=MO");
+    }
+    void reimportOfMovedOnSeries()
+    {
+        QFETCH(QByteArray, due);
+        QFETCH(QByteArray, rule);
+        QFETCH(QByteArray, dueAgain);
+        QFETCH(QString, expectedDue);
+        QFETCH(QString, expectedRule);
+        const auto file = [&rule](const QByteArray& dueLine) -> QByteArray {
+            return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Groupware 9//EN\r\n"
+                   "BEGIN:VTODO\r\nUID:series-1\r\nDTSTAMP:20240101T080000Z\r\nCREATED:20240101T080000Z\r\n"
+                   "SUMMARY:Bins out\r\nCATEGORIES:Home\r\n" +
+                   dueLine + "\r\nRRULE:" + rule + "\r\nSTATUS:NEEDS-ACTION\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+        };
+        TaskDatabase db(m_env.resetDataFolder());
+        db.createIfMissing();
+        QCOMPARE(importInto(db, TransferFormat::ICalendar, file(due), m_now).added, 1);
+        const int series = ReadAllTasks(db).first().id;
+        // Completed here twice, on time.
+        QVERIFY(CompleteTask(db, series, m_now).completed);
+        QVERIFY(CompleteTask(db, series, m_now.addDays(1)).completed);
+        const QDate first = QDate(2024, 1, 15);
+        QVERIFY(FindTaskByUid(db.db().handle(), OccurrenceUid(QStringLiteral("series-1"), first)));
+        QStringList before = tasksWithExtras(db);
+        QCOMPARE(before.size(), 3);
+
+        const ImportPlan plan = ParseImport(TransferFormat::ICalendar, file(dueAgain), m_now.addDays(2));
+        const ImportPreview preview = PreviewImport(db, plan);
+        const ImportResult again = importInto(db, TransferFormat::ICalendar, file(dueAgain), m_now.addDays(2));
+        QCOMPARE(again.added, 0);
+        const QStringList after = tasksWithExtras(db);
+        QCOMPARE(after.size(), 3);
+        // The completed occurrences as they were, each once.
+        QCOMPARE(after.mid(1), before.mid(1));
+        const TaskExtras moved = LoadTaskExtras(db.db().handle(), series);
+        QCOMPARE(moved.due ? WhenText(*moved.due, moved.dueAllDay) : QString(), expectedDue);
+        QCOMPARE(moved.repeat, expectedRule);
+        QVERIFY(ReadAllTasks(db).first().completionDate.isNull());
+        // The preview says as much: nothing to do unless the file is ahead.
+        QCOMPARE(preview.actions.value(0) == ImportAction::Unchanged, after.first() == before.first());
     }
 
     void iCalendarIsRecognised()
