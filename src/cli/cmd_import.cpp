@@ -14,6 +14,19 @@ namespace cli {
 namespace {
 // The problems (and the notes) an import names one by one; more are counted.
 constexpr qsizetype kShownPerKind = 5;
+// The tasks an import updated, named one by one up to this many; more are counted.
+constexpr qsizetype kShownUpdates = 50;
+
+// A description on one line of the output: a line break or other control character from the file is a blank.
+QString oneLine(QString text)
+{
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            c = u' ';
+        }
+    }
+    return text;
+}
 
 // "1 task", "3 tasks".
 QString counted(qsizetype n, const char* one, const char* many)
@@ -85,10 +98,23 @@ int run(CliSession& session)
     if (result.updated > 0) {
         session.out() << ", updated " << result.updated << " imported before";
     }
+    if (result.unchanged > 0) {
+        session.out() << ", " << result.unchanged << " unchanged";
+    }
     if (!result.newCategories.isEmpty()) {
         session.out() << " (" << counted(result.newCategories.size(), "new category", "new categories") << ')';
     }
     session.out() << Qt::endl;
+    // What each update changed, so that a file imported again says what it brought.
+    for (qsizetype i = 0; i < std::min(result.updates.size(), kShownUpdates); ++i) {
+        const ImportedUpdate& u = result.updates.at(i);
+        session.out() << "updated: \"" << oneLine(u.description) << "\" (" << u.fields.join(QStringLiteral(", "))
+                      << ")\n";
+    }
+    if (result.updates.size() > kShownUpdates) {
+        session.out() << QChar(0x2026) << " and " << result.updates.size() - kShownUpdates << " more updated\n";
+    }
+    session.out().flush();
     if (!result.categoriesProblem.isEmpty()) {
         session.warn(TaskMessages::CategoryNotAdded + result.categoriesProblem);
     }
@@ -102,7 +128,9 @@ const CliCommand kImportCommand{
     "import",
     "import FILE [--format tsv|csv|taskwarrior|ics] [--dry-run]",
     "Adds the tasks of a file: the TSV export, CSV with a header row, Taskwarrior's JSON export or an\n"
-    "iCalendar file. A Taskwarrior or iCalendar task imported before (by its uuid) is updated, not added again.\n"
+    "iCalendar file. A Taskwarrior or iCalendar task imported before (by its uuid) is updated, not added again,\n"
+    "and each task updated is named with the fields that changed; a repeating task completed here since keeps\n"
+    "its due date and rule.\n"
     "--dry-run reads the file and says what would be imported, writing nothing.\n"
     "CSV header names (letter case ignored):\n  " +
         CsvHeaderNames().join(QStringLiteral("\n  ")) +

@@ -186,6 +186,8 @@ private slots:
         QVERIFY(dialog);
         QCOMPARE(dialog->lbImportSummary->text(), "0 to add, 1 to update, 2 unchanged");
         QCOMPARE(previewCell(dialog, 0, "Import"), "update");
+        QCOMPARE(previewCell(dialog, 0, "Changes"), "description");
+        QCOMPARE(previewCell(dialog, 1, "Changes"), "");
         QTest::mouseClick(dialog->bImport, Qt::LeftButton);
         QCOMPARE(m_window->operationMessage(), "0 tasks imported, 1 updated, 0 skipped, 2 unchanged");
         QCOMPARE(page()->taskList().recordCount(), 4);

@@ -7,6 +7,41 @@
 
 #include <QTest>
 
+namespace {
+// A calendar file of to-dos, each given as its UID, SUMMARY and the rest of its lines.
+struct Todo
+{
+    QByteArray uid;
+    QByteArray summary;
+    QByteArray more;
+};
+
+QByteArray calendar(const QList<Todo>& todos)
+{
+    QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Groupware 9//EN\r\n";
+    for (const Todo& t : todos) {
+        ics += "BEGIN:VTODO\r\nUID:" + t.uid +
+               "\r\nDTSTAMP:20240101T080000Z\r\nCREATED:20240101T080000Z\r\nSUMMARY:" + t.summary + "\r\n" + t.more +
+               "END:VTODO\r\n";
+    }
+    return ics + "END:VCALENDAR\r\n";
+}
+
+QList<Todo> manyTodos(int count, const QByteArray& category)
+{
+    QList<Todo> todos;
+    for (int i = 0; i < count; ++i) {
+        todos.append(
+            {"many-" + QByteArray::number(i), "Task " + QByteArray::number(i), "CATEGORIES:" + category + "\r\n"});
+    }
+    return todos;
+}
+
+const Todo kSeries{"bins", "Bins out", "DUE;VALUE=DATE:20240115\r\nRRULE:FREQ=WEEKLY;BYDAY=MO\r\n"};
+const Todo kPlants{"plants", "Water the plants", "CATEGORIES:Home\r\n"};
+const Todo kTaxes{"taxes", "File the taxes", "DUE;VALUE=DATE:20240430\r\n"};
+} // namespace
+
 class TestCliImport : public QObject
 {
     Q_OBJECT
@@ -59,6 +94,56 @@ private slots:
         const CliRun run = RunCli(data, {"import", data + "one.ics"});
         QCOMPARE(run.status, 0);
         QVERIFY2(run.out.contains(QStringLiteral("Imported 1 task (1 new category)")), qPrintable(run.out));
+    }
+
+    // A file imported again names each task it updated with the fields that changed, the first 50 of them; a
+    // series completed here since (its first task, twice) is left where it moved on to.
+    void reimportNamesWhatChanged_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<QString>("summary");
+        QTest::addColumn<QStringList>("updated");
+        const QByteArray three = calendar({kSeries, kPlants, kTaxes});
+        QTest::newRow("the same file") << three << three << QStringLiteral("Imported 0 tasks, 3 unchanged")
+                                       << QStringList();
+        QTest::newRow("a rule, a name and a date changed")
+            << three
+            << calendar({{"bins", "Bins out", "DUE;VALUE=DATE:20240116\r\nRRULE:FREQ=WEEKLY;BYDAY=TU\r\n"},
+                         {"plants", "Water the plants\\nand the herbs", "CATEGORIES:Garden\r\n"},
+                         {"taxes", "File the taxes", "DUE:20240430T170000\r\n"}})
+            << QStringLiteral("Imported 0 tasks, updated 3 imported before (1 new category)")
+            << QStringList{"updated: \"Bins out\" (due, repeat)",
+                           "updated: \"Water the plants and the herbs\" (category, description)",
+                           "updated: \"File the taxes\" (due)"};
+        QStringList fifty;
+        for (int i = 0; i < 50; ++i) {
+            fifty << QStringLiteral("updated: \"Task %1\" (category)").arg(i);
+        }
+        fifty << QStringLiteral("\u2026 and 10 more updated");
+        QTest::newRow("sixty changed")
+            << calendar(QList<Todo>{kSeries} + manyTodos(60, "Home"))
+            << calendar(QList<Todo>{kSeries} + manyTodos(60, "Work"))
+            << QStringLiteral("Imported 0 tasks, updated 60 imported before, 1 unchanged (1 new category)") << fifty;
+    }
+    void reimportNamesWhatChanged()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(QString, summary);
+        QFETCH(QStringList, updated);
+        const QString data = m_env->resetDataFolder();
+        WriteBytesToNewFile(data + "first.ics", first);
+        WriteBytesToNewFile(data + "second.ics", second);
+        QCOMPARE(RunCli(data, {"import", data + "first.ics"}).status, 0);
+        QCOMPARE(RunCli(data, {"done", "1"}).status, 0);
+        QCOMPARE(RunCli(data, {"done", "1"}).status, 0);
+        const CliRun run = RunCli(data, {"import", data + "second.ics"});
+        QCOMPARE(run.status, 0);
+        QStringList lines = run.out.split(u'\n', Qt::SkipEmptyParts);
+        const qsizetype at = lines.indexOf(summary);
+        QVERIFY2(at >= 0, qPrintable(run.out));
+        QCOMPARE(lines.mid(at + 1), updated);
     }
 };
 

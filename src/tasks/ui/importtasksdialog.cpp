@@ -69,7 +69,8 @@ ImportTasksDialog::ImportTasksDialog(TaskDatabase& db, CategoryList& categories,
                          "lbCsvHeaders");
     const QStringList columns{QStringLiteral("Category"),  QStringLiteral("Description"), QStringLiteral("Entered"),
                               QStringLiteral("Completed"), QStringLiteral("Due"),         QStringLiteral("Remind"),
-                              QStringLiteral("Repeat"),    QStringLiteral("Priority"),    QStringLiteral("Import")};
+                              QStringLiteral("Repeat"),    QStringLiteral("Priority"),    QStringLiteral("Import"),
+                              QStringLiteral("Changes")};
     tvImportPreview = named(new QTableWidget(0, int(columns.size()), this), "tvImportPreview");
     tvImportPreview->setHorizontalHeaderLabels(columns);
     tvImportPreview->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -203,17 +204,14 @@ void ImportTasksDialog::fillPreview()
         const TaskRecord& t = m_plan.tasks.at(r);
         const TaskExtras extras = r < m_plan.extras.size() ? m_plan.extras.at(r) : TaskExtras();
         const ImportAction action = r < m_preview.actions.size() ? m_preview.actions.at(r) : ImportAction::Add;
-        const QStringList cells{t.category,
-                                t.description,
-                                date(t.inputDate, t.inputDay),
-                                date(t.completionDate, t.completionDay),
-                                when(extras.due, extras.dueAllDay),
-                                when(extras.remindAt, false),
-                                repeat(extras.repeat),
-                                priority(t, extras),
+        const QStringList cells{t.category, t.description, date(t.inputDate, t.inputDay),
+                                date(t.completionDate, t.completionDay), when(extras.due, extras.dueAllDay),
+                                when(extras.remindAt, false), repeat(extras.repeat), priority(t, extras),
                                 action == ImportAction::Add      ? QStringLiteral("add")
                                 : action == ImportAction::Update ? QStringLiteral("update")
-                                                                 : QStringLiteral("unchanged")};
+                                                                 : QStringLiteral("unchanged"),
+                                // What an update changes in the task ("due, repeat").
+                                m_preview.changes.value(r).join(QStringLiteral(", "))};
         for (int c = 0; c < cells.size(); ++c) {
             tvImportPreview->setItem(r, c, new QTableWidgetItem(cells.at(c)));
         }
@@ -238,7 +236,8 @@ void ImportTasksDialog::import()
         const int highestBefore = m_db.highestId();
         const ImportResult result = ApplyImport(m_db, m_categories, plan);
         QApplication::restoreOverrideCursor();
-        m_unchanged = m_preview.unchanged;
+        // Rows found as the file has them after the preview (the table changed meanwhile) count as unchanged too.
+        m_unchanged = m_preview.unchanged + result.unchanged;
         m_importedIds.clear();
         sqlite3* handle = m_db.db().handle();
         for (qsizetype i = 0; i < plan.tasks.size(); ++i) {

@@ -17,9 +17,9 @@ class TaskDatabase;
 QStringList ImportReportLines(const ImportPlan& plan, qsizetype shownPerKind = 5);
 
 // "Import tasks": reads a file (the TSV export, CSV with a header row, Taskwarrior's JSON export or an
-// iCalendar file), shows the first rows with their dates and what each would do (add, update, unchanged),
-// the counts and the rows it cannot take (a few, and how many), and on "Import" writes the rows that
-// change something in one transaction. Cancel writes nothing.
+// iCalendar file), shows the first rows with their dates and what each would do (add, update naming the fields
+// it changes, unchanged), the counts and the rows it cannot take (a few, and how many), and on "Import" writes
+// the rows that change something in one transaction. Cancel writes nothing.
 class ImportTasksDialog : public QDialog
 {
     Q_OBJECT
