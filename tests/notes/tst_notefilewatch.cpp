@@ -127,6 +127,9 @@ private slots:
         // Not valid UTF-8: read as the loader reads it, but it does not replace the user's text by itself.
         QTest::newRow("unedited, unknown encoding")
             << false << "latin1" << mine << mine << QString("milk\n\u00E9ggs") << "unknown encoding";
+        // A last character cut short is no UTF-8 either: the loader reads the file as Windows-1252.
+        QTest::newRow("unedited, last character cut short")
+            << false << "cutShort" << mine << mine << QString("milk\neggs \u00C3") << "unknown encoding";
         QTest::newRow("unedited, binary") << false << "binary" << mine << mine << ""
                                           << "not text";
         // Edited here: both versions are kept, the user's in the note (saved at once).
@@ -185,6 +188,8 @@ private slots:
             writeInPlace(pad.fn, EncodeEditorText("milk\nbutter"));
         } else if (other == "latin1") {
             replaceByRename(pad.fn, "milk\r\n\xE9ggs\r\n");
+        } else if (other == "cutShort") {
+            replaceByRename(pad.fn, "milk\r\neggs \xC3");
         } else if (other == "binary") {
             replaceByRename(pad.fn, binary);
         } else if (other == "ownSave") {
