@@ -13,6 +13,7 @@
 #include "maintenancepage.h"
 #include "notes/ui/codeeditor.h"
 #include "notes/ui/draftpadpage.h"
+#include "notes/ui/notespages.h"
 #include "search/ui/searchpanel.h"
 #include "settings/mainwindowsettings.h"
 #include "settings/ui/storedvalue.h"
@@ -312,7 +313,7 @@ void TFormTasks::createCommands()
     m_actionGoToPads = goTo.at(2);
     QList<PageCommand> pages = m_tasksPage->commands();
     pages += syncCommands();
-    pages += notesCommands();
+    pages += m_notes->commands();
     pages += m_searchPanel->commands();
     for (const PageCommand& command : pages) {
         QAction* action = addCommand(command);
@@ -446,7 +447,7 @@ void TFormTasks::showPage(Page page)
         m_bMain_Draftpad->setChecked(true);
         m_pcMain->setCurrentWidget(m_tsDraftPad);
         if (m_draftPadPage) {
-            m_draftPadPage->DraftPadEditor->setFocus();
+            m_draftPadPage->focusEditor();
         }
         break;
     case Page::Pads:
@@ -632,7 +633,7 @@ void TFormTasks::FormShow()
             ShowError(error.message());
         }
         notesFirstShowBeforeLoad();
-        notesFirstShowLoadDraftPad();
+        m_notes->loadDraftPad();
         // The notes wait until the first frame is painted (see eventFilter); a window that is not
         // painted soon (started hidden) loads them a moment later all the same.
         m_notesLoadWaiting = true;
@@ -655,7 +656,7 @@ void TFormTasks::FormShow()
         updateTrayIcon();
         statisticsFirstShow();
         showPage(Page::Tasks);
-        notesFirstShowAfterLoad();
+        m_draftPadPage->ArchiveBackupFolder();
         if (onFirstShowDone) {
             onFirstShowDone();
         }
@@ -807,7 +808,7 @@ void TFormTasks::closeWork()
     }
     // Every snapshot asked for is on disk (or reported) before the process ends.
     m_taskSnapshots->finish();
-    notesCloseWork();
+    m_notes->closeWork(m_maintenance->cb_InsaneBackup_Draftpad->isChecked());
     for (const QString& problem : TDBListView::SaveAllColumnsLayouts()) {
         ShowError(problem);
     }
@@ -818,7 +819,7 @@ void TFormTasks::commitSessionData()
     storeTaskListChoices();
     ApplicationSettings->FormSize_Save();
     ApplicationSettings->SaveSettingsX();
-    notesSaveModifiedEditors();
+    m_notes->saveModifiedEditors();
 }
 
 void TFormTasks::writeTaskBackupSnapshot()

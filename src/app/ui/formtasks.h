@@ -12,8 +12,7 @@
 #include <memory>
 
 class CaptureWindow;
-class DBusReminderNotifier;
-class ReminderScheduler;
+class TaskReminders;
 class CollectedMessages;
 class ImportTasksDialog;
 class QAbstractButton;
@@ -41,6 +40,7 @@ class TaskDatabase;
 class TaskSnapshotWriter;
 class TasksPage;
 class PadsPage;
+class NotesPages;
 class DraftPadPage;
 class SearchPanel;
 class StatisticsPage;
@@ -178,7 +178,6 @@ private:
     // Every command of the window and its pages as the window's actions, in the order of their menus.
     void createCommands();
     QList<PageCommand> windowGoCommands();
-    QList<PageCommand> notesCommands();
     QList<PageCommand> syncCommands();
     // Shows the notes page, or focuses its tree when it shows already.
     void goToNotes();
@@ -216,9 +215,6 @@ private:
 
     // Each page's part of the window lives in the file of that page (formtasks_<page>.cpp):
     // set-up at construction, its steps of the first show in their order, Esc, and close work.
-    // Reminders of the task database, once it is loaded (formtasks_reminders.cpp).
-    void startReminders();
-    void reminderAction(int taskId, const QString& action);
     void setUpTasksPage();
     void tasksFirstShowBeforeLoad();  // before anything is loaded: list columns
     void tasksFirstShowLoad();        // categories, recount, task list, filters, focus
@@ -227,11 +223,6 @@ private:
     void tasksSettingsPanelOpening(); // recount and fill the category list
     void setUpNotesPages();
     void notesFirstShowBeforeLoad(); // backup folder housekeeping, draft pad tool buttons
-    void notesFirstShowLoadDraftPad();
-    void notesFirstShowLoadPads();
-    void notesFirstShowAfterLoad();  // archiving old backups
-    void notesCloseWork();           // draft pad snapshot, saving modified editors
-    void notesSaveModifiedEditors(); // the loaded editors only
     // Text still unsaved after the close work goes to the recovery folder, to be offered at the next
     // start; one line per editor saying where it went (or that even that failed).
     QStringList notesKeepUnsavedText();
@@ -287,9 +278,9 @@ private:
     // Task backup snapshots, written off this thread.
     TaskSnapshotWriter* m_taskSnapshots = nullptr;
     TasksPage* m_tasksPage = nullptr;
-    DBusReminderNotifier* m_reminderNotifier = nullptr;
-    ReminderScheduler* m_reminders = nullptr;
+    TaskReminders* m_reminders = nullptr;
     PadsPage* m_padsPage = nullptr;
+    NotesPages* m_notes = nullptr;
     DraftPadPage* m_draftPadPage = nullptr;
     SearchPanel* m_searchPanel = nullptr;
     StatisticsPage* m_statisticsPage = nullptr;
@@ -337,8 +328,6 @@ private:
     std::unique_ptr<CollectedMessages> m_closeMessages;
 
     bool m_notesLoadStarted = false;
-    bool m_draftPadLoaded = false; // nothing is written over a file that was not loaded
-    bool m_padsLoaded = false;
     // The notes load is waiting for the first frame; done (whatever its outcome).
     bool m_notesLoadWaiting = false;
     bool m_notesLoadDone = false;

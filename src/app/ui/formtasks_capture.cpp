@@ -4,13 +4,8 @@
 #include "capturewindow.h"
 #include "common/dialogservice.h"
 #include "formtasks.h"
-#include "notes/ui/codeeditor.h"
-#include "notes/ui/draftpadpage.h"
+#include "notes/ui/notespages.h"
 #include "tasks/ui/taskspage.h"
-
-#include <QComboBox>
-#include <QTextCursor>
-#include <QTextDocument>
 
 CaptureWindow* TFormTasks::ensureCaptureWindow()
 {
@@ -35,13 +30,8 @@ void TFormTasks::openTaskCapture()
         showPage(Page::Tasks);
         return;
     }
-    QStringList categories;
-    const QComboBox* known = m_tasksPage->cbNewCategory;
-    categories.reserve(known->count());
-    for (int i = 0; i < known->count(); ++i) {
-        categories.append(known->itemText(i));
-    }
-    ensureCaptureWindow()->open(CaptureRequest::NewTask, categories, known->currentText());
+    ensureCaptureWindow()->open(CaptureRequest::NewTask, m_tasksPage->newEntryCategories(),
+                                m_tasksPage->newEntryCategory());
 }
 
 void TFormTasks::openDraftCapture()
@@ -56,23 +46,17 @@ bool TFormTasks::captureTask(const QString& category, const QString& description
 
 bool TFormTasks::captureDraftLines(const QString& lines)
 {
-    if (!m_draftPadLoaded) {
+    if (!m_notes->draftPadLoaded()) {
         // Saving the editor now would put these lines in place of the user's draft pad file.
         ShowError(QStringLiteral("The draft pad could not be loaded, so nothing was added to it. The text stays "
                                  "in the window; copy it elsewhere or restart the program."));
         return false;
     }
-    QPlainTextEdit* editor = m_draftPadPage->DraftPadEditor;
-    const QString appendix = DraftPadAppendix(editor->toPlainText(), lines);
+    const QString appendix = DraftPadAppendix(m_notes->draftPadText(), lines);
     if (appendix.isEmpty()) {
         return false;
     }
-    // A cursor of its own: the user's cursor and selection in the draft pad stay where they are.
-    QTextCursor end(editor->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(appendix);
-    // Saved at once; when the save fails it says so, and the lines stay in the (modified) editor.
-    m_draftPadPage->timerKickSaveDraftPadTimer();
+    m_notes->addToDraftPadAndSave(appendix);
     return true;
 }
 

@@ -4,10 +4,7 @@
 #include "diagnostics/crashreport.h"
 #include "diagnostics/ui/exceptionreportui.h"
 #include "formtasks.h"
-#include "notes/padstore.h"
-#include "notes/ui/codeeditor.h"
-#include "notes/ui/draftpadpage.h"
-#include "notes/ui/padspage.h"
+#include "notes/ui/notespages.h"
 
 #include <QTimer>
 
@@ -16,15 +13,11 @@ void TFormTasks::setUpDiagnostics()
     auto* tracker = new EditorRecoveryTracker(this);
     // Recovery files say whose text they hold, so it can be put back there.
     tracker->labelOf = [this](QPlainTextEdit* editor) -> QString {
-        if (editor == m_draftPadPage->DraftPadEditor) {
+        if (m_notes->isDraftPadEditor(editor)) {
             return RecoveryLabel(RecoveredText::Kind::DraftPad, QString());
         }
-        for (const auto& pad : m_padsPage->store().entries()) {
-            if (pad->editor && m_padsPage->editorOf(pad.get()) == editor) {
-                return RecoveryLabel(RecoveredText::Kind::Note, pad->Name);
-            }
-        }
-        return QString();
+        const QString note = m_notes->noteNameOf(editor);
+        return note.isEmpty() ? QString() : RecoveryLabel(RecoveredText::Kind::Note, note);
     };
 
     // Once the event loop runs: what an earlier run left behind.

@@ -7,10 +7,8 @@
 #include "formtasks.h"
 #include "maintenancepage.h"
 #include "notes/notefilewatch.h"
-#include "notes/padeditorport.h"
-#include "notes/padstore.h"
-#include "notes/ui/codeeditor.h"
 #include "notes/ui/draftpadpage.h"
+#include "notes/ui/notespages.h"
 #include "notes/ui/padspage.h"
 #include "settings/ui/ttovanaproject.h"
 
@@ -18,10 +16,7 @@
 #include <QDir>
 #include <QLayout>
 #include <QLoggingCategory>
-#include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextCursor>
-#include <QTextDocument>
 
 namespace {
 Q_LOGGING_CATEGORY(lcNotes, "rizoz.app")
@@ -38,10 +33,10 @@ void TFormTasks::setUpNotesPages()
         qCInfo(lcNotes).noquote() << text;
         ShowAlert(text);
     });
-    // Until their files are loaded, the editors take no text: what they would save would replace
-    // the user's files.
-    m_draftPadPage->DraftPadEditor->setReadOnly(true);
-    m_padsPage->setEnabled(false);
+    m_notes = new NotesPages(*m_padsPage, *m_draftPadPage, this);
+    m_notes->showPads = [this] { showPage(Page::Pads); };
+    m_notes->showDraftPad = [this] { showPage(Page::DraftPad); };
+    m_notes->padsShowing = [this] { return currentPage() == Page::Pads; };
 
     QCheckBox* draftBackup = m_maintenance->cb_InsaneBackup_Draftpad;
     m_padsPage->setInsaneBackup(draftBackup->isChecked());
@@ -61,33 +56,6 @@ void TFormTasks::goToNotes()
     }
 }
 
-QList<PageCommand> TFormTasks::notesCommands()
-{
-    const QString notes = QStringLiteral("miNotes");
-    return {
-        {QStringLiteral("ActionAddNote"),
-         QStringLiteral("Add note"),
-         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
-         [this] {
-             // Until the notes are loaded there is no list to add to.
-             if (m_padsPage->isEnabled()) {
-                 showPage(Page::Pads);
-                 m_padsPage->bAddPadClick();
-             }
-         },
-         notes},
-        {QStringLiteral("Action_ClosePad"),
-         QStringLiteral("Close note"),
-         {QKeySequence(Qt::CTRL | Qt::Key_F4)},
-         [this] {
-             if (currentPage() == Page::Pads) {
-                 m_padsPage->Action_ClosePadExecute();
-             }
-         },
-         notes},
-    };
-}
-
 void TFormTasks::notesFirstShowBeforeLoad()
 {
     // The option settings were applied before the first show: follow the stored value.
@@ -104,29 +72,6 @@ void TFormTasks::notesFirstShowBeforeLoad()
     }
 }
 
-void TFormTasks::notesFirstShowLoadDraftPad()
-{
-    try {
-        m_draftPadPage->LoadDraftPad();
-        m_draftPadLoaded = true;
-        m_draftPadPage->DraftPadEditor->setReadOnly(false);
-    } catch (const AppError& error) {
-        ShowError(error.message());
-    }
-}
-
-void TFormTasks::notesFirstShowLoadPads()
-{
-    try {
-        m_padsPage->LoadPads();
-        m_padsLoaded = true;
-        m_padsPage->setEnabled(true);
-    } catch (const AppError& error) {
-        ShowError(error.message());
-    }
-    qCInfo(lcNotes) << "notes loaded";
-}
-
 void TFormTasks::ensureNotesLoaded()
 {
     if (m_notesLoadDone || !m_notesLoadStarted || m_closed) {
@@ -134,60 +79,25 @@ void TFormTasks::ensureNotesLoaded()
     }
     m_notesLoadDone = true;
     m_notesLoadWaiting = false;
-    notesFirstShowLoadPads();
-}
-
-void TFormTasks::notesFirstShowAfterLoad()
-{
-    m_draftPadPage->ArchiveBackupFolder();
-}
-
-void TFormTasks::notesCloseWork()
-{
-    if (m_draftPadLoaded) {
-        m_draftPadPage->BackupDraftPadOnClose(m_maintenance->cb_InsaneBackup_Draftpad->isChecked());
-    }
-    notesSaveModifiedEditors();
-    // The look of the notes and the tree order are kept even when no note was added, deleted or renamed.
-    if (m_padsLoaded) {
-        m_padsPage->SavePadsIfChanged();
-    }
-}
-
-void TFormTasks::notesSaveModifiedEditors()
-{
-    if (m_padsLoaded) {
-        m_padsPage->SaveModifiedEditors();
-    }
-    if (m_draftPadLoaded && m_draftPadPage->DraftPadEditor->document()->isModified()) {
-        m_draftPadPage->timerKickSaveDraftPadTimer();
-    }
+    m_notes->loadPads();
 }
 
 QStringList TFormTasks::notesKeepUnsavedText()
 {
+    // Text still unsaved after the close work goes to the recovery folder, to be offered at the next start.
     QStringList lines;
     const QString folder = AppSettingsFolder();
-    const auto keep = [&](RecoveredText::Kind kind, const QString& name, const QString& text, const QString& whose) {
+    for (const NotesPages::UnsavedText& unsaved : m_notes->unsavedTexts()) {
         try {
-            const QString path = WriteRecoveryFile(folder, kind, name, text);
-            lines.append(whose + QStringLiteral(": kept in ") + QDir::toNativeSeparators(path) +
+            const QString path =
+                WriteRecoveryFile(folder, unsaved.draftPad ? RecoveredText::Kind::DraftPad : RecoveredText::Kind::Note,
+                                  unsaved.noteName, unsaved.text);
+            lines.append(unsaved.whose + QStringLiteral(": kept in ") + QDir::toNativeSeparators(path) +
                          QStringLiteral(", offered to put back at the next start."));
         } catch (const AppError& error) {
-            lines.append(whose + QStringLiteral(": could not be kept either, and is lost when the program ends.\n") +
+            lines.append(unsaved.whose +
+                         QStringLiteral(": could not be kept either, and is lost when the program ends.\n") +
                          error.message());
-        }
-    };
-    if (m_draftPadLoaded && m_draftPadPage->DraftPadEditor->document()->isModified()) {
-        keep(RecoveredText::Kind::DraftPad, QString(), m_draftPadPage->DraftPadEditor->toPlainText(),
-             QStringLiteral("The draft pad"));
-    }
-    if (m_padsLoaded) {
-        for (const auto& pad : m_padsPage->store().entries()) {
-            if (pad->editor && pad->loaded && pad->isModified()) {
-                keep(RecoveredText::Kind::Note, pad->Name, pad->editor->text(),
-                     QStringLiteral("The note \"") + pad->Name + u'"');
-            }
         }
     }
     return lines;
@@ -195,51 +105,29 @@ QStringList TFormTasks::notesKeepUnsavedText()
 
 bool TFormTasks::restoreRecoveredText(const RecoveredText& item, const QString& text)
 {
-    // Put in as one edit (Ctrl+Z takes it back) and left unsaved: the user sees it before it is kept.
-    const auto replaceText = [&text](QPlainTextEdit* editor) {
-        QTextCursor cursor(editor->document());
-        cursor.beginEditBlock();
-        cursor.select(QTextCursor::Document);
-        cursor.insertText(text);
-        cursor.endEditBlock();
-        editor->document()->setModified(true);
-    };
     if (item.kind == RecoveredText::Kind::Note) {
         ensureNotesLoaded();
-    }
-    TPadEntry* pad = item.kind == RecoveredText::Kind::Note && m_padsLoaded && !item.nameCut
-                         ? m_padsPage->store().FindPadByName(item.name)
-                         : nullptr;
-    if (pad) {
-        showPage(Page::Pads);
-        m_padsPage->ActivatePad(pad, true);
-        QPlainTextEdit* editor = m_padsPage->editorOf(pad);
-        if (!pad->loaded || editor == nullptr) {
-            // The note's file could not be read (already reported).
-            return false;
+        if (!item.nameCut) {
+            switch (m_notes->putBackNote(item.name, text)) {
+            case NotesPages::PutBack::Done:
+                return true;
+            case NotesPages::PutBack::Failed:
+                return false;
+            case NotesPages::PutBack::NoSuchNote:
+                break;
+            }
         }
-        replaceText(editor);
-        return true;
     }
-    if (!m_draftPadLoaded) {
+    if (!m_notes->draftPadLoaded()) {
         ShowError(QStringLiteral("The recovered text of ") + item.whose() +
                   QStringLiteral(" cannot be put back: the draft pad could not be loaded. It stays in ") +
                   QDir::toNativeSeparators(item.path));
         return false;
     }
-    showPage(Page::DraftPad);
-    QPlainTextEdit* draft = m_draftPadPage->DraftPadEditor;
     if (item.kind == RecoveredText::Kind::DraftPad) {
-        replaceText(draft);
-        return true;
+        return m_notes->putBackDraftPad(text);
     }
     // A note that no longer exists (or another editor's text): added at the end of the draft pad under a
     // line saying whose it was.
-    QTextCursor end(draft->document());
-    end.movePosition(QTextCursor::End);
-    end.beginEditBlock();
-    const QString heading = QStringLiteral("Recovered text of ") + item.whose() + u':';
-    end.insertText((draft->document()->isEmpty() ? QString() : QStringLiteral("\n\n")) + heading + u'\n' + text);
-    end.endEditBlock();
-    return true;
+    return m_notes->appendToDraftPad(QStringLiteral("Recovered text of ") + item.whose() + u':', text);
 }

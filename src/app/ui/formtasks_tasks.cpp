@@ -4,6 +4,7 @@
 #include "settings/ui/storedvalue.h"
 #include "settingspanel.h"
 #include "tasks/tasksnapshotwriter.h"
+#include "tasks/ui/taskreminders.h"
 #include "tasks/ui/taskspage.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QSystemTrayIcon>
 
 void TFormTasks::setUpTasksPage()
 {
@@ -28,6 +30,14 @@ void TFormTasks::setUpTasksPage()
     connect(m_tasksPage, &TasksPage::showPageRequested, this, [this] { showPage(Page::Tasks); });
     connect(m_tasksPage, &TasksPage::countsChanged, this,
             [this](const QString& text) { setStatusText(StatusCounts, text); });
+    m_reminders = new TaskReminders(database(), *m_tasksPage, this);
+    m_reminders->trayMessage = [this](const QString& title, const QString& body) {
+        if (m_tray && m_tray->isVisible()) {
+            m_tray->showMessage(title, body, QSystemTrayIcon::Information);
+        }
+    };
+    m_reminders->bringToFront = [this] { bringToFront(); };
+
     connect(m_maintenance->bLoadCategories, &QPushButton::clicked, m_tasksPage, &TasksPage::loadCategories);
     connect(m_maintenance->bSaveCategories, &QPushButton::clicked, m_tasksPage, &TasksPage::saveCategories);
 }
@@ -55,7 +65,7 @@ void TFormTasks::tasksFirstShowLoad()
 void TFormTasks::tasksFirstShowAfterLoad()
 {
     m_tasksPage->installCategoryPainter();
-    startReminders();
+    m_reminders->start();
     startSync();
 }
 

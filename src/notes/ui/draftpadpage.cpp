@@ -168,6 +168,11 @@ void DraftPadPage::timerKickSaveDraftPadTimer()
     HandleDraftPadButtons();
 }
 
+void DraftPadPage::focusEditor()
+{
+    DraftPadEditor->setFocus();
+}
+
 void DraftPadPage::LoadDraftPad()
 {
     // A file that cannot be read raises: the caller keeps the draft pad read-only, so nothing is written

@@ -31,6 +31,8 @@ public:
     QTimer* timerKickSaveDraftPad;
 
     DraftPadFile& file() { return m_file; }
+    // The page shows: the keys go to the editor.
+    void focusEditor();
     // The editor as the notes' file watcher sees it.
     PadEditorPort& editorPort();
     // Shows the transient notification (the window's fading alert).

@@ -852,6 +852,21 @@ void TasksPage::updateEntryPreview()
         EntryPreviewText(ParseEntryFields(edDescription->text(), m_categories->sortedNames(), appClock().now())));
 }
 
+QStringList TasksPage::newEntryCategories() const
+{
+    QStringList categories;
+    categories.reserve(cbNewCategory->count());
+    for (int i = 0; i < cbNewCategory->count(); ++i) {
+        categories.append(cbNewCategory->itemText(i));
+    }
+    return categories;
+}
+
+QString TasksPage::newEntryCategory() const
+{
+    return cbNewCategory->currentText();
+}
+
 QString TasksPage::entryPreview(const QString& description) const
 {
     if (!cbEntryFields->isChecked()) {

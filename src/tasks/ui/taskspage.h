@@ -101,6 +101,9 @@ public:
     // task is selected when the filters show it. False when nothing was added.
     // The fields at the end of the description ("due:fri #Work") are read as in the description box.
     bool addTaskFrom(const QString& categoryText, const QString& description);
+    // The categories the new-entry strip offers, and the one it shows.
+    QStringList newEntryCategories() const;
+    QString newEntryCategory() const;
     // The line the description box's preview would show for this text (empty while fields are not read).
     QString entryPreview(const QString& description) const;
     void prepareNewEntry();
