@@ -33,7 +33,6 @@
 #include <QDialog>
 #include <QDir>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -139,7 +138,6 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
         RequestColumnsReset();
         ShowInfo(QStringLiteral("Please restart the program for the operation to complete."));
     });
-    connect(m_maintenance->bRenumberTasks, &QPushButton::clicked, this, &TFormTasks::renumberTasks);
     connect(m_maintenance->bOpenAppSettingsFolder, &QPushButton::clicked, this,
             [] { QDesktopServices::openUrl(QUrl::fromLocalFile(AppSettingsFolder())); });
 

@@ -20,7 +20,6 @@ class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QDialog;
-class QFileDialog;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -38,6 +37,7 @@ class StoredValue;
 class MaintenancePage;
 class TaskDatabase;
 class TaskSnapshotWriter;
+class TaskTransferActions;
 class TasksPage;
 class PadsPage;
 class NotesPages;
@@ -169,6 +169,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // "Import tasks...", "Export tasks...", "Renumber tasks" and the watch for other programs' commits.
     void setUpTaskTransfer();
     void createPages();
     void createToolBar();
@@ -205,10 +206,7 @@ private:
     // The same after a task was added: taken from the task list's lines, which mirror the table then.
     void writeTaskBackupSnapshotOfList();
     void bExportEntireDatabaseClick();
-    // "Export tasks...": the save window (not waited for; a second call brings the open one forward).
-    void openExportWindow();
-    // "Renumber tasks": ids 1..N in list order after a copy of the database; the undo history goes.
-    void renumberTasks();
+
     CaptureWindow* ensureCaptureWindow();
     bool captureTask(const QString& category, const QString& description);
     bool captureDraftLines(const QString& lines);
@@ -272,7 +270,6 @@ private:
     QAction* m_importAction = nullptr;
     QAction* m_manageCategoriesAction = nullptr;
     QPointer<QDialog> m_keyboardShortcutsWindow;
-    QPointer<QFileDialog> m_exportWindow;
 
     std::unique_ptr<TaskDatabase> m_db;
     // Task backup snapshots, written off this thread.
@@ -311,9 +308,7 @@ private:
     CaptureWindow* m_capture = nullptr;
     QTimer* m_timerShowTableEditState = nullptr;
     QTimer* m_timerHideWhenIconic = nullptr;
-    // Watches the task table for commits of other programs.
-    QTimer* m_timerExternalChanges = nullptr;
-    qint64 m_taskDataVersion = -1;
+    TaskTransferActions* m_transfer = nullptr;
     QElapsedTimer m_stateMessageAge;
     QWidget* m_panelDatabaseProblem = nullptr;
     QLabel* m_lblDatabaseProblem = nullptr;

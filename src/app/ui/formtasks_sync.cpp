@@ -10,6 +10,7 @@
 #include "tasks/sqlengine.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/ui/taskspage.h"
+#include "tasks/ui/tasktransferactions.h"
 
 #include <QAction>
 #include <QLabel>
@@ -200,11 +201,7 @@ void TFormTasks::syncFinished(const SyncReport& report)
         m_bSyncShowConflict->hide();
     }
     // The sync's commits are followed now: the watch for other programs starts from here.
-    try {
-        m_taskDataVersion = database().db().scalar(QStringLiteral("pragma data_version")).toLongLong();
-    } catch (...) {
-        m_taskDataVersion = -1;
-    }
+    m_transfer->followCommittedChanges();
     if (!report.problems.isEmpty()) {
         m_lblSyncStatus->setToolTip(m_sync->statusText() + u'\n' + report.problems.join(u'\n'));
     }
