@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonDocument>
 #include <QLocale>
 #include <QMap>
 #include <QSet>
