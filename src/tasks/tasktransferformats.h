@@ -10,6 +10,9 @@
 // What the per-format readers and writers of tasktransfer*.cpp share: the dates of the exports and the
 // checks every imported row passes (the table's limits are TaskDatabase's).
 namespace transfer {
+// The longest external id an import keeps of a task (a uid or uuid of the file).
+inline constexpr int kMaxImportedUidLength = 200;
+
 // A date read from an export: a time, none (both empty), or a day number outside the calendar,
 // which the exports write as the number itself.
 struct ExportDate

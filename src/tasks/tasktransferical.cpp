@@ -42,7 +42,7 @@ ImportPlan parseICalendar(const QByteArray& bytes, const QDateTime& now)
         extras.annotations = notes.join(u'\n');
         task.inputDate = c.created.isValid() ? c.created : now;
         task.completionDate = c.completed;
-        extras.uid = c.uid.left(200);
+        extras.uid = c.uid.left(kMaxImportedUidLength);
         const QString label = QStringLiteral("task %1 (%2)")
                                   .arg(i + 1)
                                   .arg(c.summary.isEmpty() ? QStringLiteral("no summary") : c.summary.left(40));

@@ -263,7 +263,7 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
         if (status == u"completed") {
             task.completionDate = end->isValid() ? *end : *entry;
         }
-        extras.uid = t.value(QStringLiteral("uuid")).toString().trimmed().left(200);
+        extras.uid = t.value(QStringLiteral("uuid")).toString().trimmed().left(kMaxImportedUidLength);
         if (!extras.uid.isEmpty()) {
             if (uids.contains(extras.uid)) {
                 plan.problems.append({line, QStringLiteral("the uuid %1 appears twice in the file").arg(extras.uid)});
