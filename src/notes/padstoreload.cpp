@@ -112,6 +112,7 @@ QString nameList(const QStringList& names)
 }
 } // namespace
 
+// What one LoadPads read and found, handed from step to step.
 QString PadStore::keepDamagedList(const QByteArray& bytes, bool& failed)
 {
     failed = false;
@@ -151,7 +152,61 @@ QString PadStore::keepDamagedList(const QByteArray& bytes, bool& failed)
     return {};
 }
 
-// What one LoadPads read and found, handed from step to step.
+namespace {
+// The sections of a list by what they are: the first "[pads list]" with lines is the list (even when a
+// note is named so), the first "[pads Count]" with lines before it the count, every other section with
+// lines a note's block, indexed by header.
+struct ListIndex
+{
+    QHash<QString, QList<qsizetype>> byHeader;
+    qsizetype list = -1;
+    qsizetype count = -1;
+};
+
+ListIndex indexSections(const QList<PadsFileSection>& sections)
+{
+    ListIndex index;
+    index.byHeader.reserve(sections.size());
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (sections.at(i).lines.isEmpty()) {
+            continue;
+        }
+        if (index.list < 0 && sections.at(i).header == kPadsListHeader) {
+            index.list = i;
+            continue;
+        }
+        if (index.count < 0 && index.list < 0 && sections.at(i).header == kPadsCountHeader) {
+            index.count = i;
+            continue;
+        }
+        index.byHeader[sections.at(i).header].append(i);
+    }
+    return index;
+}
+
+// The block of a listed name, taken out of the index (-1 when there is none). Of blocks sharing a
+// header, the one that names this note ("name=" + name) is its block, else the first. Each block serves
+// one note, so a name listed twice keeps two blocks (and two files).
+qsizetype takeBlockOf(const QString& listed, QHash<QString, QList<qsizetype>>& byHeader,
+                      const QList<PadsFileSection>& sections)
+{
+    QList<qsizetype>& candidates = byHeader[PadsListHeaderFor(listed)];
+    if (candidates.isEmpty()) {
+        return -1;
+    }
+    for (qsizetype c = 0; c < candidates.size(); ++c) {
+        for (const QString& blockLine : sections.at(candidates.at(c)).lines) {
+            QStringView key;
+            QStringView value;
+            if (SplitKeyValue(blockLine, key, value) && PadKeyOf(key) == PadKey::Name && value == listed) {
+                return candidates.takeAt(c);
+            }
+        }
+    }
+    return candidates.takeAt(0);
+}
+} // namespace
+
 struct PadStore::Load
 {
     Load(const PadDisk& d, const QString& padsFile)
@@ -344,30 +399,12 @@ void PadStore::makeListedNotes(Load& load)
     const QStringList dataFiles = m_disk.files(m_paths.dataFolder);
     m_oldLayoutFiles = QSet<QString>(dataFiles.cbegin(), dataFiles.cend());
 
-    // Blocks by header; the first "[pads list]" with lines is the list, even when a note is named so.
-    QHash<QString, QList<qsizetype>> byHeader;
-    byHeader.reserve(sections.size());
-    qsizetype listIndex = -1;
-    qsizetype countIndex = -1;
-    for (qsizetype i = 0; i < sections.size(); ++i) {
-        if (sections.at(i).lines.isEmpty()) {
-            continue;
-        }
-        if (listIndex < 0 && sections.at(i).header == kPadsListHeader) {
-            listIndex = i;
-            continue;
-        }
-        if (countIndex < 0 && listIndex < 0 && sections.at(i).header == kPadsCountHeader) {
-            countIndex = i;
-            continue;
-        }
-        byHeader[sections.at(i).header].append(i);
-    }
-    const QStringList names = listIndex >= 0 ? sections.at(listIndex).lines : QStringList();
+    ListIndex index = indexSections(sections);
+    const QStringList names = index.list >= 0 ? sections.at(index.list).lines : QStringList();
     // The list as written always counts its names: fewer names than counted means it was cut short.
-    if (load.listIsFile() && countIndex >= 0) {
+    if (load.listIsFile() && index.count >= 0) {
         bool ok = false;
-        const qsizetype counted = sections.at(countIndex).lines.constFirst().trimmed().toLongLong(&ok);
+        const qsizetype counted = sections.at(index.count).lines.constFirst().trimmed().toLongLong(&ok);
         load.countAgrees = !ok || counted == names.size();
     }
     m_entries.reserve(size_t(names.size()));
@@ -384,29 +421,8 @@ void PadStore::makeListedNotes(Load& load)
             continue;
         }
         TPadEntry& pad = CreatePad(name);
-        // Of blocks sharing a header, the one that names this note ("name=" + name) is its block.
-        // Each block serves one note, so a name listed twice keeps two blocks (and two files).
-        QList<qsizetype>& candidates = byHeader[PadsListHeaderFor(listed)];
-        qsizetype chosen = -1;
-        for (qsizetype c = 0; c < candidates.size() && chosen < 0; ++c) {
-            for (const QString& blockLine : sections.at(candidates.at(c)).lines) {
-                QStringView key;
-                QStringView value;
-                if (SplitKeyValue(blockLine, key, value) && PadKeyOf(key) == PadKey::Name && value == listed) {
-                    chosen = c;
-                    break;
-                }
-            }
-        }
-        if (chosen < 0 && !candidates.isEmpty()) {
-            chosen = 0;
-        }
-        const QStringList* block = nullptr;
-        qsizetype blockIndex = -1;
-        if (chosen >= 0) {
-            blockIndex = candidates.takeAt(chosen);
-            block = &sections.at(blockIndex).lines;
-        }
+        const qsizetype blockIndex = takeBlockOf(listed, index.byHeader, sections);
+        const QStringList* block = blockIndex >= 0 ? &sections.at(blockIndex).lines : nullptr;
         if (load.listIsFile() && (!block || !hasKey(*block, PadKey::FileName))) {
             (block ? load.withoutFile : load.withoutBlock).append(name);
             const auto safety = load.safetyBlocks().constFind(PadsListHeaderFor(listed));
