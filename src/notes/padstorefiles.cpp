@@ -233,3 +233,42 @@ bool PadStore::ownNotesFolder(bool make)
     }
     return own;
 }
+
+QString PadStore::keepDamagedList(const QByteArray& bytes, bool& failed)
+{
+    failed = false;
+    const PadDisk::Info list = m_disk.info(m_paths.padsFile);
+    if (!list.exists || (list.isFile && list.size == 0)) {
+        return {};
+    }
+    // A copy kept by an earlier start (or by the command line tool) that holds the same bytes will do.
+    const qsizetype slash = m_paths.padsFile.lastIndexOf(u'/');
+    const QString folder = m_paths.padsFile.left(slash + 1);
+    const QString prefix = m_paths.padsFile.mid(slash + 1) + QStringLiteral(".unreadable-");
+    for (const QString& name : m_disk.files(folder, {prefix + u'*'}, true)) {
+        const QString copy = folder + name;
+        if (list.isFile && m_disk.info(copy).size == list.size) {
+            try {
+                if (m_disk.read(copy) == bytes) {
+                    return copy;
+                }
+            } catch (const AppError&) {
+            }
+        }
+    }
+    QString target = m_paths.padsFile + QStringLiteral(".unreadable-") +
+                     appClock().now().toString(QStringLiteral("yyyyMMdd_hhmmss"));
+    for (int n = 1; m_disk.exists(target) && n <= 99999; ++n) {
+        target = folder + prefix + appClock().now().toString(QStringLiteral("yyyyMMdd_hhmmss")) + u'_' +
+                 QString::number(n).rightJustified(5, u'0');
+    }
+    // A copy keeps the list in place meanwhile; a file that cannot even be copied is moved aside.
+    if (list.isFile && m_disk.copy(m_paths.padsFile, target)) {
+        return target;
+    }
+    if (m_disk.rename(m_paths.padsFile, target)) {
+        return target;
+    }
+    failed = true;
+    return {};
+}

@@ -1,5 +1,4 @@
 #include "common/apperror.h"
-#include "common/clock.h"
 #include "common/dialogservice.h"
 #include "common/sections.h"
 #include "common/textfiles.h"
@@ -113,45 +112,6 @@ QString nameList(const QStringList& names)
 } // namespace
 
 // What one LoadPads read and found, handed from step to step.
-QString PadStore::keepDamagedList(const QByteArray& bytes, bool& failed)
-{
-    failed = false;
-    const PadDisk::Info list = m_disk.info(m_paths.padsFile);
-    if (!list.exists || (list.isFile && list.size == 0)) {
-        return {};
-    }
-    // A copy kept by an earlier start (or by the command line tool) that holds the same bytes will do.
-    const qsizetype slash = m_paths.padsFile.lastIndexOf(u'/');
-    const QString folder = m_paths.padsFile.left(slash + 1);
-    const QString prefix = m_paths.padsFile.mid(slash + 1) + QStringLiteral(".unreadable-");
-    for (const QString& name : m_disk.files(folder, {prefix + u'*'}, true)) {
-        const QString copy = folder + name;
-        if (list.isFile && m_disk.info(copy).size == list.size) {
-            try {
-                if (m_disk.read(copy) == bytes) {
-                    return copy;
-                }
-            } catch (const AppError&) {
-            }
-        }
-    }
-    QString target = m_paths.padsFile + QStringLiteral(".unreadable-") +
-                     appClock().now().toString(QStringLiteral("yyyyMMdd_hhmmss"));
-    for (int n = 1; m_disk.exists(target) && n <= 99999; ++n) {
-        target = folder + prefix + appClock().now().toString(QStringLiteral("yyyyMMdd_hhmmss")) + u'_' +
-                 QString::number(n).rightJustified(5, u'0');
-    }
-    // A copy keeps the list in place meanwhile; a file that cannot even be copied is moved aside.
-    if (list.isFile && m_disk.copy(m_paths.padsFile, target)) {
-        return target;
-    }
-    if (m_disk.rename(m_paths.padsFile, target)) {
-        return target;
-    }
-    failed = true;
-    return {};
-}
-
 namespace {
 // The sections of a list by what they are: the first "[pads list]" with lines is the list (even when a
 // note is named so), the first "[pads Count]" with lines before it the count, every other section with
