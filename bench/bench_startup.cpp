@@ -1,15 +1,18 @@
 // Time from process start to the end of the main window's first show, offscreen (or on the platform
 // QT_QPA_PLATFORM names), in a portable copy of the program in a temporary folder: with an empty data
 // folder, with a long-used one (30,000 tasks and 2,000 notes of 10 KB in mixed ASCII and accented text),
-// at the ceiling (32,767 tasks, with and without 20,000 notes of 10 KB), and with 20,000 categories.
+// at the ceiling (32,767 tasks, with and without 20,000 notes of 10 KB), with 10,000 tasks that all repeat, and
+// with 20,000 categories.
 // Counters: the median start, the median time until the notes are loaded as well, and the window
 // process's peak resident memory (VmHWM) once everything is loaded.
 #include "benchmain.h"
+#include "common/dates.h"
 #include "common/textfiles.h"
 #include "realisticnotes.h"
 #include "tasks/categories.h"
 #include "tasks/sqlengine.h"
 #include "tasks/taskdatabase.h"
+#include "tasks/taskextras.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -31,8 +35,34 @@ enum class DataFolder
     LongUsed,
     CeilingTasks,
     Ceiling,
-    ManyCategories
+    ManyCategories,
+    Repeating
 };
+
+// The rule shapes of a list of repeating tasks: days of the week, a day of the month, a number of times, every
+// other week.
+const QStringList kRepeatRules{"FREQ=WEEKLY;BYDAY=MO,TH", "FREQ=MONTHLY;BYMONTHDAY=15", "FREQ=WEEKLY;COUNT=10",
+                               "FREQ=WEEKLY;INTERVAL=2"};
+
+// Gives each of the count tasks a due date from a month ago to two months ahead (every other one at a time
+// of day) and a rule.
+void MakeRepeating(const QString& folder, int count)
+{
+    TaskDatabase db(folder);
+    QRandomGenerator random(5);
+    const QDate today = QDate::currentDate();
+    SqlTransaction transaction(db.db());
+    for (int id = 1; id <= count; ++id) {
+        TaskExtras extras;
+        const QDateTime due(today.addDays(qint64(random.bounded(90)) - 30),
+                            id % 2 ? QTime(8 + int(random.bounded(10)), 0) : QTime(0, 0));
+        extras.due = ToDayNumber(due);
+        extras.dueAllDay = id % 2 == 0;
+        extras.repeat = kRepeatRules.at(id % kRepeatRules.size());
+        SaveTaskExtras(db.db().handle(), id, extras);
+    }
+    transaction.commit();
+}
 
 void WriteCategories(const QString& folder, int count)
 {
@@ -110,6 +140,9 @@ void BM_StartToFirstShow(benchmark::State& state, DataFolder kind)
     } else if (kind == DataFolder::Ceiling) {
         RealisticData::WriteTasks(folder, 32767);
         RealisticData::WriteNotes(folder, 20000, 10 * 1024);
+    } else if (kind == DataFolder::Repeating) {
+        RealisticData::WriteTasks(folder, 10000, RealisticData::LastDays(365, 10000));
+        MakeRepeating(folder, 10000);
     } else if (kind == DataFolder::ManyCategories) {
         RealisticData::WriteTasks(folder, 1000);
         WriteCategories(folder, 20000);
@@ -174,6 +207,11 @@ BENCHMARK_CAPTURE(BM_StartToFirstShow, tasks_32767, DataFolder::CeilingTasks)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);
 BENCHMARK_CAPTURE(BM_StartToFirstShow, tasks_32767_notes_20000, DataFolder::Ceiling)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
+// 10,000 tasks that all repeat, each with a due date: at most 5 % slower than before the rules were RRULE text.
+BENCHMARK_CAPTURE(BM_StartToFirstShow, repeating_10000, DataFolder::Repeating)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10);

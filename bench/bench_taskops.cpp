@@ -13,12 +13,14 @@
 #include "common/dialogservice.h"
 #include "common/paths.h"
 #include "listview/ui/tdblistview.h"
+#include "realisticdata.h"
 #include "tasks/categoryoperations.h"
 #include "tasks/reminders.h"
 #include "tasks/repeatrule.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskextras.h"
 #include "tasks/tasksnapshotwriter.h"
+#include "tasks/tasktransfer.h"
 #include "tasks/ui/changecategorypanel.h"
 #include "tasks/ui/edittaskpanel.h"
 #include "tasks/ui/taskspage.h"
@@ -38,6 +40,8 @@
 namespace {
 constexpr int kTaskCount = 32767; // the ceiling: task ids are 16-bit
 const QStringList kCategories = {">>general", "work", "home", "shopping", "reading", "garden", "car", "Bob's"};
+// The shapes of rule a repeating task has: weekly on days, monthly on a day, a given number of times.
+const QStringList kRules = {"FREQ=WEEKLY;BYDAY=MO,TH", "FREQ=MONTHLY;BYMONTHDAY=15", "FREQ=WEEKLY;COUNT=10"};
 
 // Every question answered Yes, nothing shown.
 class YesDialogs : public DialogService
@@ -111,6 +115,7 @@ private:
         db.createIfMissing();
         QRandomGenerator random(20240315);
         const QDateTime start(QDate(2022, 3, 15), QTime(8, 0));
+        const QDate today = QDate::currentDate();
         SqlTransaction transaction(db.db());
         SqlStatement insert = db.db().prepare("insert into tasks (id, category, description, input_date, "
                                               "completion_date, deletion_date, priority) values (?, ?, ?, ?, ?, "
@@ -119,18 +124,22 @@ private:
             const QDateTime input = start.addSecs(id * 2100LL + random.bounded(600));
             const QDateTime completed = id % 4 == 0 ? input.addSecs(random.bounded(30 * 86400)) : QDateTime();
             insert.bindAll({id, kCategories.at(random.bounded(int(kCategories.size()))),
-                            QStringLiteral("Task number %1: call back about the quarterly figures").arg(id), input,
+                            RealisticData::Sentence(random, 3, 12), input,
                             completed.isValid() ? QVariant(completed) : QVariant(), id});
             insert.execute();
             insert.reset();
             if (id % 3 == 0) {
                 TaskExtras extras;
                 extras.due = ToDayNumber(input.addDays(random.bounded(60)));
+                if (id % 15 == 0) {
+                    // Series under way: due from three weeks ago to six weeks ahead, a rule of each shape.
+                    extras.due = ToDayNumber(QDateTime(today.addDays(qint64(random.bounded(63)) - 21), QTime(9, 0)));
+                    extras.repeat = kRules.at((id / 15) % kRules.size());
+                }
                 if (id % 30 == 0) {
                     // Reminders: those in the past were shown, the rest are to come.
                     extras.remindAt = *extras.due - 0.5;
                     extras.remindDone = extras.remindAt < ToDayNumber(QDateTime::currentDateTime());
-                    extras.repeat = QStringLiteral("weekly");
                 }
                 SaveTaskExtras(db.db().handle(), id, extras);
             }
@@ -262,6 +271,70 @@ void BM_MarkCompleted(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MarkCompleted)->Unit(benchmark::kMillisecond);
+
+// A repeating task's completion ticked in the window at the ceiling: the task completed, its next occurrence
+// added (the rule stepped, the reminder moved) and shown, the list updated and the selection kept. The table is
+// full, so one task is deleted first, outside the timing, leaving the id the next occurrence takes; Ctrl+Z
+// (not timed) takes the completion back. The three rule shapes take turns. Goal: at most 8 ms.
+void BM_CompleteRepeating(benchmark::State& state)
+{
+    World* w = world(state);
+    if (!w) {
+        return;
+    }
+    // One open series of each shape, as the list shows them.
+    QList<int> series;
+    const std::unordered_map<int, TaskExtras> extras = LoadAllTaskExtras(w->db().db().handle());
+    for (const QString& rule : kRules) {
+        for (int row = 0; row < w->tasks().rowCount(); ++row) {
+            const int id = w->tasks().idAt(row).value_or(-1);
+            const auto it = extras.find(id);
+            if (it != extras.end() && it->second.repeat == rule &&
+                w->tasks().valueAt(row, "completion_date").isEmpty()) {
+                series << id;
+                break;
+            }
+        }
+    }
+    if (series.size() != kRules.size()) {
+        state.SkipWithError("no open task of each rule shape");
+        return;
+    }
+    // The last task gives up its id; it comes back at the end.
+    const TaskRecord lastTask = ReadAllTasks(w->db()).last();
+    const int last = lastTask.id;
+    const TaskExtras lastExtras = LoadTaskExtras(w->db().db().handle(), last);
+    w->db().deleteTask(last);
+    w->tasks().taskChanged(last);
+    World::settle();
+    qsizetype turn = 0;
+    int added = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int id = series.at(turn++ % series.size());
+        w->db().readHighestId();
+        w->select(w->tasks().rowOfId(id));
+        const int before = w->tasks().recordCount();
+        state.ResumeTiming();
+        w->page->markCompleted();
+        World::settle();
+        state.PauseTiming();
+        added += w->tasks().recordCount() - before;
+        w->page->undo();
+        World::settle();
+        state.ResumeTiming();
+    }
+    state.counters["next_shown"] = benchmark::Counter(added, benchmark::Counter::kAvgIterations);
+    w->db().insertTask(lastTask);
+    SaveTaskExtras(w->db().db().handle(), last, lastExtras);
+    w->db().readHighestId();
+    w->tasks().taskChanged(last);
+    World::settle();
+    if (added == 0) {
+        state.SkipWithError("completing added no next occurrence");
+    }
+}
+BENCHMARK(BM_CompleteRepeating)->Unit(benchmark::kMillisecond);
 
 // The database write alone (one column changed and committed), which every operation below includes: on
 // a busy disk its sync is most of an operation's time. (The value alternates: SQLite skips a write that
