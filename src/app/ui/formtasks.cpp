@@ -20,6 +20,7 @@
 #include "settings/ui/ttovanaproject.h"
 #include "settingspanel.h"
 #include "sync/syncscheduler.h"
+#include "sync/ui/synccontrols.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/tasksnapshotwriter.h"
 #include "tasks/ui/taskspage.h"
@@ -132,7 +133,6 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     createDatabaseProblemPanel();
     createCommands();
     createCommandMenus();
-    updateSyncControls();
     connect(m_maintenance->bExportEntireDatabase, &QPushButton::clicked, this, &TFormTasks::bExportEntireDatabaseClick);
     connect(m_maintenance->bResetColumns, &QPushButton::clicked, this, [] {
         RequestColumnsReset();
@@ -310,17 +310,20 @@ void TFormTasks::createCommands()
     m_actionGoToDraftPad = goTo.at(1);
     m_actionGoToPads = goTo.at(2);
     QList<PageCommand> pages = m_tasksPage->commands();
-    pages += syncCommands();
+    pages += m_syncControls->commands();
     pages += m_notes->commands();
     pages += m_searchPanel->commands();
+    QAction* syncNow = nullptr;
+    QAction* syncCancel = nullptr;
     for (const PageCommand& command : pages) {
         QAction* action = addCommand(command);
         if (command.objectName == u"ActionSyncNow") {
-            m_actionSyncNow = action;
+            syncNow = action;
         } else if (command.objectName == u"ActionSyncCancel") {
-            m_actionSyncCancel = action;
+            syncCancel = action;
         }
     }
+    m_syncControls->setActions(syncNow, syncCancel);
     const QString go = QStringLiteral("miGo");
     addCommand({QStringLiteral("ActionEscape"),
                 QStringLiteral("Close panel or minimise"),
@@ -585,8 +588,7 @@ void TFormTasks::escape()
         m_panelSettings->hide();
         return;
     }
-    if (m_sync->running()) {
-        m_sync->cancel();
+    if (m_syncControls->escape()) {
         return;
     }
     if (cbMinimizeToTray()->isChecked()) {

@@ -30,9 +30,8 @@ class QTimer;
 class QToolButton;
 class QTreeWidget;
 class SettingsPanel;
-class SyncPage;
+class SyncControls;
 class SyncScheduler;
-struct SyncReport;
 class StoredValue;
 class MaintenancePage;
 class TaskDatabase;
@@ -179,7 +178,6 @@ private:
     // Every command of the window and its pages as the window's actions, in the order of their menus.
     void createCommands();
     QList<PageCommand> windowGoCommands();
-    QList<PageCommand> syncCommands();
     // Shows the notes page, or focuses its tree when it shows already.
     void goToNotes();
     bool trayUsable() const;
@@ -234,15 +232,8 @@ private:
     void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();
 
-    // The CalDAV sync (formtasks_sync.cpp): the Sync page, the commands and the status bar at
-    // construction; the account and the start's sync once the task database is loaded; the list
-    // following what a sync changed.
+    // The CalDAV sync: the Sync page, the commands and the status bar.
     void setUpSync();
-    void startSync();
-    void syncFinished(const SyncReport& report);
-    // Names the "(conflict)" copies the last sync made, and offers to show the first.
-    void showSyncConflicts(int count);
-    void updateSyncControls();
 
     // "&Help" menu, F1 and the update component (formtasks_help.cpp).
     void setUpHelpMenu();
@@ -262,8 +253,6 @@ private:
     QAction* m_actionGoToDraftPad = nullptr;
     QAction* m_actionGoToPads = nullptr;
     QAction* m_actionHelp = nullptr;
-    QAction* m_actionSyncNow = nullptr;
-    QAction* m_actionSyncCancel = nullptr;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_optionsMenu = nullptr;
     QMenu* m_helpMenu = nullptr;
@@ -313,11 +302,7 @@ private:
     QWidget* m_panelDatabaseProblem = nullptr;
     QLabel* m_lblDatabaseProblem = nullptr;
     SyncScheduler* m_sync = nullptr;
-    QLabel* m_lblSyncStatus = nullptr;
-    QToolButton* m_bSyncCancel = nullptr;
-    QToolButton* m_bSyncShowConflict = nullptr;
-    SyncPage* m_syncPage = nullptr;
-    bool m_syncStarted = false;
+    SyncControls* m_syncControls = nullptr;
 
     // The messages of the close under way, shown as one report at its end.
     std::unique_ptr<CollectedMessages> m_closeMessages;

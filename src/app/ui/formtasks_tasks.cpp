@@ -3,6 +3,7 @@
 #include "maintenancepage.h"
 #include "settings/ui/storedvalue.h"
 #include "settingspanel.h"
+#include "sync/ui/synccontrols.h"
 #include "tasks/tasksnapshotwriter.h"
 #include "tasks/ui/taskreminders.h"
 #include "tasks/ui/taskspage.h"
@@ -66,7 +67,7 @@ void TFormTasks::tasksFirstShowAfterLoad()
 {
     m_tasksPage->installCategoryPainter();
     m_reminders->start();
-    startSync();
+    m_syncControls->start();
 }
 
 bool TFormTasks::escapeTasksPanels()

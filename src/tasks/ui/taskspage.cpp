@@ -1267,6 +1267,22 @@ void TasksPage::reloadAfterSync(QList<TaskUndo::Step> steps)
     });
 }
 
+void TasksPage::followSync(QList<TaskUndo::Step> steps, const QStringList& newCategories, bool changed)
+{
+    for (const QString& category : newCategories) {
+        try {
+            if (!m_categories->find(category)) {
+                m_categories->registerCategory(category);
+            }
+        } catch (const AppError& e) {
+            qWarning().noquote() << e.message();
+        }
+    }
+    if (changed) {
+        reloadAfterSync(std::move(steps));
+    }
+}
+
 void TasksPage::refillCategoryDropDowns()
 {
     setItemsSilently(cbNewCategory, m_categories->sortedNames());

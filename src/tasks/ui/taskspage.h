@@ -169,6 +169,9 @@ public:
     // The same after a sync of this program changed the table: the undo history stays (its steps check the
     // rows before replaying) and takes the sync's steps; the scroll position and an open edit stay too.
     void reloadAfterSync(QList<TaskUndo::Step> steps);
+    // A finished sync: the categories it brought are registered, and the list re-read when it changed
+    // anything here.
+    void followSync(QList<TaskUndo::Step> steps, const QStringList& newCategories, bool changed);
 
     // True while the page is the one shown; by default, while it is visible within its window.
     std::function<bool()> isPageShowing;
