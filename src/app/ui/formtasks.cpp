@@ -1,6 +1,9 @@
 #include "formtasks.h"
 
+#include "app/quickcapture.h"
 #include "appicon.h"
+#include "capturewindow.h"
+#include "common/alerts.h"
 #include "common/apperror.h"
 #include "common/appstate.h"
 #include "common/cmdline.h"
@@ -8,22 +11,36 @@
 #include "common/paths.h"
 #include "common/shell.h"
 #include "common/ui/widgethelpers.h"
+#include "diagnostics/crashreport.h"
+#include "diagnostics/ui/exceptionreportui.h"
 #include "listview/listcolumn.h"
 #include "listview/ui/tdblistview.h"
 #include "maintenancepage.h"
+#include "net/ui/formabout.h"
+#include "net/ui/formfeedback.h"
+#include "net/ui/ttovanaupgrade.h"
+#include "net/upgrade.h"
+#include "notes/notefilewatch.h"
+#include "notes/padstore.h"
 #include "notes/ui/codeeditor.h"
 #include "notes/ui/draftpadpage.h"
 #include "notes/ui/notespages.h"
+#include "notes/ui/padspage.h"
+#include "search/ui/editorsearch.h"
 #include "search/ui/searchpanel.h"
 #include "settings/mainwindowsettings.h"
 #include "settings/ui/storedvalue.h"
 #include "settings/ui/ttovanaproject.h"
+#include "settings/vendorserver.h"
 #include "settingspanel.h"
+#include "stats/ui/statisticspage.h"
 #include "sync/syncscheduler.h"
 #include "sync/ui/synccontrols.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/tasksnapshotwriter.h"
+#include "tasks/ui/taskreminders.h"
 #include "tasks/ui/taskspage.h"
+#include "tasks/ui/tasktransferactions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,12 +49,20 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
@@ -47,6 +72,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -875,4 +901,741 @@ void TFormTasks::timerShowTableEditStateTimer()
         m_statusPanels[StatusState]->setText(QStringLiteral("Ready"));
     }
     m_timerShowTableEditState->start();
+}
+
+// The task page's part of the main window.
+
+void TFormTasks::setUpTasksPage()
+{
+    m_tasksPage = new TasksPage(database(), m_tsTasks);
+    m_tsTasks->layout()->addWidget(m_tasksPage);
+    m_tasksPage->placeFilterControls(m_panelTopFilters);
+    m_tasksPage->placeDueCounts(statusBar());
+    m_tasksPage->createPanels();
+    m_tasksPage->createManageCategoriesPage(m_panelSettings->categoriesPage());
+
+    m_tasksPage->isPageShowing = [this] { return currentPage() == Page::Tasks; };
+    m_tasksPage->writeBackupSnapshot = [this] { writeTaskBackupSnapshotOfList(); };
+    m_tasksPage->askBeforeCompleting = [this] { return m_panelSettings->cbAskBeforeCompleting->isChecked(); };
+    connect(m_tasksPage, &TasksPage::operationDone, this, &TFormTasks::showOperationMessage);
+    connect(m_tasksPage, &TasksPage::showPageRequested, this, [this] { showPage(Page::Tasks); });
+    connect(m_tasksPage, &TasksPage::countsChanged, this,
+            [this](const QString& text) { setStatusText(StatusCounts, text); });
+    m_reminders = new TaskReminders(database(), *m_tasksPage, this);
+    m_reminders->trayMessage = [this](const QString& title, const QString& body) {
+        if (m_tray && m_tray->isVisible()) {
+            m_tray->showMessage(title, body, QSystemTrayIcon::Information);
+        }
+    };
+    m_reminders->bringToFront = [this] { bringToFront(); };
+
+    connect(m_maintenance->bLoadCategories, &QPushButton::clicked, m_tasksPage, &TasksPage::loadCategories);
+    connect(m_maintenance->bSaveCategories, &QPushButton::clicked, m_tasksPage, &TasksPage::saveCategories);
+}
+
+void TFormTasks::tasksFirstShowBeforeLoad()
+{
+    // The stored values are in place: the list starts as the user left it.
+    m_tasksPage->startChoices = TaskListChoices::decode(m_taskListLayout->text());
+    m_tasksPage->removeStartColumns();
+}
+
+void TFormTasks::storeTaskListChoices()
+{
+    // A list that never loaded says nothing about the user's choice: the stored one stays.
+    if (taskDatabaseReady()) {
+        m_taskListLayout->setText(m_tasksPage->listChoices().encode());
+    }
+}
+
+void TFormTasks::tasksFirstShowLoad()
+{
+    m_tasksPage->firstShowLoad();
+}
+
+void TFormTasks::tasksFirstShowAfterLoad()
+{
+    m_tasksPage->installCategoryPainter();
+    m_reminders->start();
+    m_syncControls->start();
+}
+
+bool TFormTasks::escapeTasksPanels()
+{
+    return m_tasksPage->escapePanels();
+}
+
+void TFormTasks::tasksSettingsPanelOpening()
+{
+    m_tasksPage->settingsPanelOpening();
+}
+
+void TFormTasks::writeTaskBackupSnapshotOfList()
+{
+    if (!m_maintenance->cb_InsaneBackup_Tasks->isChecked()) {
+        return;
+    }
+    if (std::optional<BackupSnapshot> snapshot = m_tasksPage->taskList().backupSnapshot()) {
+        m_taskSnapshots->write(std::move(*snapshot));
+    } else {
+        m_taskSnapshots->write();
+    }
+}
+
+// Tasks coming from outside the window and going out of it: "Import tasks...", "Export tasks..." and
+// changes committed by tasks-cli.
+
+void TFormTasks::setUpTaskTransfer()
+{
+    m_transfer = new TaskTransferActions(database(), *m_tasksPage, this);
+    m_transfer->writeBackupSnapshot = [this] { writeTaskBackupSnapshot(); };
+    m_transfer->showOperationMessage = [this](const QString& text) { showOperationMessage(text); };
+    m_transfer->syncRunning = [this] { return m_sync && m_sync->running(); };
+    connect(m_maintenance->bImportTasks, &QPushButton::clicked, this, &TFormTasks::importTasks);
+    connect(m_maintenance->bRenumberTasks, &QPushButton::clicked, m_transfer, &TaskTransferActions::renumberTasks);
+    auto* exportAction = new QAction(QStringLiteral("Export tasks..."), m_fileMenu);
+    exportAction->setObjectName(QStringLiteral("miExportTasks"));
+    // Beside "Import tasks...".
+    const QList<QAction*> entries = m_fileMenu->actions();
+    const qsizetype import = entries.indexOf(m_importAction);
+    m_fileMenu->insertAction(import >= 0 && import + 1 < entries.size() ? entries.at(import + 1) : nullptr,
+                             exportAction);
+    connect(exportAction, &QAction::triggered, m_transfer, &TaskTransferActions::openExportWindow);
+}
+
+void TFormTasks::checkExternalTaskChanges()
+{
+    m_transfer->checkExternalChanges();
+}
+
+void TFormTasks::importTasks()
+{
+    m_transfer->importTasks();
+}
+
+ImportTasksDialog* TFormTasks::importTasksFrom(const QString& path)
+{
+    return m_transfer->importTasksFrom(path);
+}
+
+// The CalDAV sync's part of the main window: Options → Sync, and the task list following what a sync
+// changed.
+
+void TFormTasks::setUpSync()
+{
+    m_syncControls = new SyncControls(database(), m_panelSettings->syncPage(), statusBar(), this);
+    m_sync = &m_syncControls->scheduler();
+    m_syncControls->tasksShown = [this] { return !m_closed && taskDatabaseReady(); };
+    m_syncControls->applyChanges = [this](QList<TaskUndo::Step> steps, const QStringList& categories, bool changed) {
+        m_tasksPage->followSync(std::move(steps), categories, changed);
+        // The sync's commits are followed now: the watch for other programs starts from here.
+        m_transfer->followCommittedChanges();
+    };
+    m_syncControls->revealTask = [this](int id) { m_tasksPage->revealTask(id); };
+    m_syncControls->showOperationMessage = [this](const QString& text) { showOperationMessage(text); };
+
+    QAction* sync = m_optionsMenu->addAction(QStringLiteral("Sync"));
+    sync->setObjectName(QStringLiteral("miSync"));
+    connect(sync, &QAction::triggered, this, [this] {
+        openSettingsPanel(SettingsPanel::Sync);
+        m_syncControls->showSettings();
+    });
+}
+
+// The statistics page's part of the main window.
+
+void TFormTasks::setUpStatisticsPage()
+{
+    m_statisticsPage = new StatisticsPage(database(), m_tsTasksStatistics);
+    m_tsTasksStatistics->layout()->addWidget(m_statisticsPage);
+    m_statisticsPage->isApplicationInitialized = [this] { return flagApplicationInitialized; };
+    connect(m_tasksPage, &TasksPage::categoryNamesChanged, m_statisticsPage, &StatisticsPage::setCategoryNames);
+
+    // A number of a report lists its tasks; when that filter is cleared, the report shows again.
+    connect(m_statisticsPage, &StatisticsPage::showTasksRequested, m_tasksPage, &TasksPage::applyFilter);
+    connect(m_tasksPage, &TasksPage::appliedFilterCleared, this, [this] { showPage(Page::Statistics); });
+}
+
+void TFormTasks::statisticsFirstShow()
+{
+    m_statisticsPage->setInitialPeriod();
+}
+
+void TFormTasks::statisticsPageShown()
+{
+    if (m_statisticsPage) {
+        m_statisticsPage->bTasksStats_CalcClick();
+    }
+}
+
+// The notes and draft pad pages' part of the main window.
+
+namespace {
+Q_LOGGING_CATEGORY(lcNotes, "rizoz.app")
+}
+
+void TFormTasks::setUpNotesPages()
+{
+    m_padsPage = new PadsPage(m_tsPads);
+    m_tsPads->layout()->addWidget(m_padsPage);
+    m_draftPadPage = new DraftPadPage(m_padsPage, m_tsDraftPad);
+    m_tsDraftPad->layout()->addWidget(m_draftPadPage);
+    m_draftPadPage->showAlert = [](const QString& text) { ShowAlert(text); };
+    connect(&m_padsPage->fileWatcher(), &NoteFileWatcher::notice, this, [](const QString& text) {
+        qCInfo(lcNotes).noquote() << text;
+        ShowAlert(text);
+    });
+    m_notes = new NotesPages(*m_padsPage, *m_draftPadPage, this);
+    m_notes->showPads = [this] { showPage(Page::Pads); };
+    m_notes->showDraftPad = [this] { showPage(Page::DraftPad); };
+    m_notes->padsShowing = [this] { return currentPage() == Page::Pads; };
+
+    QCheckBox* draftBackup = m_maintenance->cb_InsaneBackup_Draftpad;
+    m_padsPage->setInsaneBackup(draftBackup->isChecked());
+    connect(draftBackup, &QCheckBox::toggled, m_padsPage, &PadsPage::setInsaneBackup);
+    connect(m_maintenance->bGetDeletedPads, &QPushButton::clicked, this,
+            [this] { m_padsPage->bGetDeletedPadsClick(m_maintenance->edDeletedPads); });
+    connect(m_maintenance->bRecoverDeletedPads, &QPushButton::clicked, this,
+            [this] { m_padsPage->bRecoverDeletedPadsClick(m_maintenance->edDeletedPads); });
+}
+
+void TFormTasks::goToNotes()
+{
+    if (currentPage() == Page::Pads) {
+        m_padsPage->focusTree();
+    } else {
+        showPage(Page::Pads);
+    }
+}
+
+void TFormTasks::notesFirstShowBeforeLoad()
+{
+    // The option settings were applied before the first show: follow the stored value.
+    m_padsPage->setInsaneBackup(m_maintenance->cb_InsaneBackup_Draftpad->isChecked());
+    // The backup folder is cleared only when the settings file really said both backups are off: a
+    // settings file that is missing, empty (a full disk) or unreadable says nothing, and the folder
+    // may hold the only copies of the user's work.
+    const bool backupsOffByChoice =
+        ApplicationSettings->valueWasStored(QStringLiteral("cb_InsaneBackup_Tasks.Checked")) &&
+        ApplicationSettings->valueWasStored(QStringLiteral("cb_InsaneBackup_Draftpad.Checked"));
+    if (backupsOffByChoice) {
+        m_draftPadPage->ClearBackupFolder(m_maintenance->cb_InsaneBackup_Tasks->isChecked(),
+                                          m_maintenance->cb_InsaneBackup_Draftpad->isChecked());
+    }
+}
+
+void TFormTasks::ensureNotesLoaded()
+{
+    if (m_notesLoadDone || !m_notesLoadStarted || m_closed) {
+        return;
+    }
+    m_notesLoadDone = true;
+    m_notesLoadWaiting = false;
+    m_notes->loadPads();
+}
+
+QStringList TFormTasks::notesKeepUnsavedText()
+{
+    // Text still unsaved after the close work goes to the recovery folder, to be offered at the next start.
+    QStringList lines;
+    const QString folder = AppSettingsFolder();
+    for (const NotesPages::UnsavedText& unsaved : m_notes->unsavedTexts()) {
+        try {
+            const QString path =
+                WriteRecoveryFile(folder, unsaved.draftPad ? RecoveredText::Kind::DraftPad : RecoveredText::Kind::Note,
+                                  unsaved.noteName, unsaved.text);
+            lines.append(unsaved.whose + QStringLiteral(": kept in ") + QDir::toNativeSeparators(path) +
+                         QStringLiteral(", offered to put back at the next start."));
+        } catch (const AppError& error) {
+            lines.append(unsaved.whose +
+                         QStringLiteral(": could not be kept either, and is lost when the program ends.\n") +
+                         error.message());
+        }
+    }
+    return lines;
+}
+
+bool TFormTasks::restoreRecoveredText(const RecoveredText& item, const QString& text)
+{
+    if (item.kind == RecoveredText::Kind::Note) {
+        ensureNotesLoaded();
+        if (!item.nameCut) {
+            switch (m_notes->putBackNote(item.name, text)) {
+            case NotesPages::PutBack::Done:
+                return true;
+            case NotesPages::PutBack::Failed:
+                return false;
+            case NotesPages::PutBack::NoSuchNote:
+                break;
+            }
+        }
+    }
+    if (!m_notes->draftPadLoaded()) {
+        ShowError(QStringLiteral("The recovered text of ") + item.whose() +
+                  QStringLiteral(" cannot be put back: the draft pad could not be loaded. It stays in ") +
+                  QDir::toNativeSeparators(item.path));
+        return false;
+    }
+    if (item.kind == RecoveredText::Kind::DraftPad) {
+        return m_notes->putBackDraftPad(text);
+    }
+    // A note that no longer exists (or another editor's text): added at the end of the draft pad under a
+    // line saying whose it was.
+    return m_notes->appendToDraftPad(QStringLiteral("Recovered text of ") + item.whose() + u':', text);
+}
+
+// The search panel's part of the main window.
+
+namespace {
+SearchPage searchPageOf(TFormTasks::Page page)
+{
+    switch (page) {
+    case TFormTasks::Page::Tasks:
+        return SearchPage::Tasks;
+    case TFormTasks::Page::DraftPad:
+        return SearchPage::DraftPad;
+    case TFormTasks::Page::Pads:
+        return SearchPage::Notes;
+    default:
+        return SearchPage::Other;
+    }
+}
+} // namespace
+
+void TFormTasks::setUpSearchPanel()
+{
+    m_searchPanel = new SearchPanel(this, m_panelSearch);
+    m_panelSearch->layout()->addWidget(m_searchPanel);
+
+    SearchPanel::Host& host = m_searchPanel->host;
+    host.pads = m_padsPage;
+    host.prepareNotes = [this] { ensureNotesLoaded(); };
+    host.draftPadEditor = m_draftPadPage ? m_draftPadPage->DraftPadEditor : nullptr;
+    // The task list's part of the search is its keyword filter, on until the search is cleared.
+    host.applyTaskKeyword = [this](const QString& keyword) {
+        if (!m_tasksPage) {
+            return 0;
+        }
+        m_tasksPage->setKeyword(keyword);
+        return int(m_tasksPage->filteredIds().size());
+    };
+    host.clearTaskKeyword = [this] {
+        if (m_tasksPage) {
+            m_tasksPage->clearKeyword();
+        }
+    };
+    host.taskKeywordOn = [this] { return m_tasksPage && !m_tasksPage->keyword().isEmpty(); };
+    host.currentPage = [this] { return searchPageOf(currentPage()); };
+    // The go-to commands as their keys run them (the notes command focuses the tree on its own page).
+    host.goToNotes = [this] { goToNotes(); };
+    host.goToDraftPad = [this] { showPage(Page::DraftPad); };
+    host.goToTasks = [this] { showPage(Page::Tasks); };
+    if (m_padsPage) {
+        m_padsPage->store().onRenamed = [this](const QString& oldName, const QString& newName) {
+            m_searchPanel->padRenamed(oldName, newName);
+        };
+    }
+
+    // A task was added: the search box empties.
+    connect(m_tasksPage, &TasksPage::searchBoxCleared, m_searchPanel, &SearchPanel::clearSearchBox);
+
+    // The panel has its place at the right of the top row; results make it (and the row) taller.
+    connect(m_searchPanel, &SearchPanel::heightChanged, this,
+            [this](int height) { m_panelSearch->setFixedHeight(height); });
+
+    m_searchPanel->editorSearch().setStatusText = [this](const QString& text) { setStatusText(StatusState, text); };
+}
+
+// The tray's quick capture: a new task or lines for the draft pad, typed in a small window while the
+// main window stays where it is (hidden in the tray, or behind other windows).
+
+CaptureWindow* TFormTasks::ensureCaptureWindow()
+{
+    if (!m_capture) {
+        m_capture = new CaptureWindow(this);
+        m_capture->addTask = [this](const QString& category, const QString& description) {
+            return captureTask(category, description);
+        };
+        m_capture->appendDraft = [this](const QString& lines) { return captureDraftLines(lines); };
+        m_capture->previewFor = [this](const QString& description) {
+            return taskDatabaseReady() ? m_tasksPage->entryPreview(description) : QString();
+        };
+    }
+    return m_capture;
+}
+
+void TFormTasks::openTaskCapture()
+{
+    if (!taskDatabaseReady()) {
+        // The task page says why; a task typed now would have nowhere to go.
+        showFromTray();
+        showPage(Page::Tasks);
+        return;
+    }
+    ensureCaptureWindow()->open(CaptureRequest::NewTask, m_tasksPage->newEntryCategories(),
+                                m_tasksPage->newEntryCategory());
+}
+
+void TFormTasks::openDraftCapture()
+{
+    ensureCaptureWindow()->open(CaptureRequest::AppendDraft);
+}
+
+bool TFormTasks::captureTask(const QString& category, const QString& description)
+{
+    return taskDatabaseReady() && m_tasksPage->addTaskFrom(category, description);
+}
+
+bool TFormTasks::captureDraftLines(const QString& lines)
+{
+    if (!m_notes->draftPadLoaded()) {
+        // Saving the editor now would put these lines in place of the user's draft pad file.
+        ShowError(QStringLiteral("The draft pad could not be loaded, so nothing was added to it. The text stays "
+                                 "in the window; copy it elsewhere or restart the program."));
+        return false;
+    }
+    const QString appendix = DraftPadAppendix(m_notes->draftPadText(), lines);
+    if (appendix.isEmpty()) {
+        return false;
+    }
+    m_notes->addToDraftPadAndSave(appendix);
+    return true;
+}
+
+void TFormTasks::openCapture(CaptureRequest request)
+{
+    switch (request) {
+    case CaptureRequest::NewTask:
+        openTaskCapture();
+        break;
+    case CaptureRequest::AppendDraft:
+        openDraftCapture();
+        break;
+    case CaptureRequest::Show:
+        bringToFront();
+        break;
+    }
+}
+
+// The main window's part of the exception report: the offers made after a crash and the recovery
+// buffers of the editors (Ctrl+B in the About box runs the whole report path on demand).
+
+void TFormTasks::setUpDiagnostics()
+{
+    auto* tracker = new EditorRecoveryTracker(this);
+    // Recovery files say whose text they hold, so it can be put back there.
+    tracker->labelOf = [this](QPlainTextEdit* editor) -> QString {
+        if (m_notes->isDraftPadEditor(editor)) {
+            return RecoveryLabel(RecoveredText::Kind::DraftPad, QString());
+        }
+        const QString note = m_notes->noteNameOf(editor);
+        return note.isEmpty() ? QString() : RecoveryLabel(RecoveredText::Kind::Note, note);
+    };
+
+    // Once the event loop runs: what an earlier run left behind.
+    QTimer::singleShot(0, this, [this] {
+        const QString folder = AppSettingsFolder();
+        OfferCrashReports(folder);
+        OfferRecoveredText(folder, [this](const RecoveredText& item, const QString& text) {
+            return restoreRecoveredText(item, text);
+        });
+    });
+}
+
+// The task database's part of the first show: opening it, and the task page's notice when it
+// cannot be opened.
+
+namespace {
+Q_LOGGING_CATEGORY(lcDatabase, "rizoz.app.database")
+
+QString databaseProblemText(const QString& path, const QString& reason)
+{
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    return QStringLiteral("The task database ") + QDir::toNativeSeparators(path) +
+           QStringLiteral(" cannot be opened:\r\n") + reason +
+           QStringLiteral("\r\n\r\nYour notes and the draft pad are not affected. If another program is using the "
+                          "file, close it; if the file is damaged, put a good copy in its place. Then click "
+                          "\"Try again\". To start over with an empty task list, move the file out of ") +
+           folder + QStringLiteral(" and click \"Try again\".");
+}
+
+// Another file the task page needs (the categories file) could not be read: the database is fine, and
+// moving it away would not help.
+QString taskPageFileProblemText(const QString& reason)
+{
+    return QStringLiteral("The task page cannot be loaded:\r\n") + reason +
+           QStringLiteral("\r\n\r\nThe task database is not affected, nor are your notes and the draft pad. Fix or "
+                          "move away the file named above, then click \"Try again\".");
+}
+} // namespace
+
+void TFormTasks::createDatabaseProblemPanel()
+{
+    m_panelDatabaseProblem = new QWidget(m_tsTasks);
+    m_panelDatabaseProblem->setObjectName(QStringLiteral("panelDatabaseProblem"));
+    auto* layout = new QHBoxLayout(m_panelDatabaseProblem);
+    m_lblDatabaseProblem = new QLabel(m_panelDatabaseProblem);
+    m_lblDatabaseProblem->setObjectName(QStringLiteral("lblDatabaseProblem"));
+    m_lblDatabaseProblem->setTextFormat(Qt::PlainText);
+    m_lblDatabaseProblem->setWordWrap(true);
+    m_lblDatabaseProblem->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout->addWidget(m_lblDatabaseProblem, 1);
+    auto* retry = new QPushButton(QStringLiteral("Try again"), m_panelDatabaseProblem);
+    retry->setObjectName(QStringLiteral("bRetryDatabase"));
+    layout->addWidget(retry, 0, Qt::AlignTop);
+    connect(retry, &QPushButton::clicked, this, [this] {
+        if (!flagApplicationInitialized) {
+            FormShow();
+        }
+    });
+    static_cast<QVBoxLayout*>(m_tsTasks->layout())->insertWidget(0, m_panelDatabaseProblem);
+    m_panelDatabaseProblem->hide();
+}
+
+bool TFormTasks::loadTaskDatabase(QString* problem)
+{
+    QString text;
+    try {
+        // A file moved away since the last try is created anew (an empty task list).
+        m_db->createIfMissing();
+        m_db->readHighestId();
+    } catch (const AppError& error) {
+        text = databaseProblemText(m_db->path(), error.message());
+    }
+    if (text.isEmpty()) {
+        try {
+            tasksFirstShowLoad();
+            // The list holds the tasks now: the pages cached while reading them make room for the
+            // notes, which load next.
+            m_db->db().releaseCachedPages();
+        } catch (const SqlError& error) {
+            text = databaseProblemText(m_db->path(), error.message());
+        } catch (const AppError& error) {
+            text = taskPageFileProblemText(error.message());
+        }
+    }
+    if (!text.isEmpty()) {
+        // A connection left half-open would answer the next try from its cache.
+        m_db->close();
+        qCWarning(lcDatabase).noquote() << text;
+        setTaskPageUsable(false, text);
+        if (problem) {
+            *problem = text;
+        }
+        return false;
+    }
+    setTaskPageUsable(true, QString());
+    return true;
+}
+
+void TFormTasks::setTaskPageUsable(bool usable, const QString& problem)
+{
+    m_panelDatabaseProblem->setVisible(!usable);
+    m_lblDatabaseProblem->setText(problem);
+    for (QWidget* widget :
+         {static_cast<QWidget*>(m_tasksPage), m_panelTopFilters, m_panelSettings->categoriesPage(),
+          static_cast<QWidget*>(m_maintenance->bLoadCategories), static_cast<QWidget*>(m_maintenance->bSaveCategories),
+          static_cast<QWidget*>(m_maintenance->bExportEntireDatabase),
+          static_cast<QWidget*>(m_maintenance->bImportTasks)}) {
+        widget->setEnabled(usable);
+    }
+    // The commands that act on tasks rest while the database is not open.
+    for (const Command& command : m_commands) {
+        if (command.needsTaskDatabase) {
+            command.action->setEnabled(usable);
+        }
+    }
+    m_manageCategoriesAction->setEnabled(usable);
+}
+
+// The "&Help" menu, F1 and the update component of the main window.
+
+namespace {
+const QString kSupportForumPath = QStringLiteral("/ForumThreads.aspx?AppId=4");
+} // namespace
+
+void TFormTasks::setUpHelpMenu()
+{
+    // A build downloaded by an earlier run has done its work by now.
+    CleanUpAfterUpgrade();
+
+    TovanaUpgrade1 = new TTovanaUpgrade(this);
+    // The new build's installer replaces this program: it ends as at "Exit".
+    connect(TovanaUpgrade1, &TTovanaUpgrade::installStarted, this, &TFormTasks::requestExit);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("miHelp"));
+    m_helpMenu = help;
+    auto addEntry = [this, help](const char* name, const QString& caption, const std::function<void()>& run) {
+        QAction* action = help->addAction(caption);
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, run);
+    };
+    addEntry("miKeyboardShortcuts", QStringLiteral("Keyboard shortcuts"), [this] { showKeyboardShortcuts(); });
+    help->addSeparator();
+    addEntry("miFeedback", QStringLiteral("Feedback"), [this] { showFeedback(); });
+    addEntry("miSupportForums", QStringLiteral("Support forums"), [] {
+        const QString url = VendorServerAddress(kSupportForumPath);
+        if (url.isEmpty()) {
+            ShowInfo(QStringLiteral("No vendor server is configured, so there is no support forum to open."));
+            return;
+        }
+        OpenDocument(url);
+    });
+    addEntry("miCheckForUpdates", QStringLiteral("Check for Updates..."), [this] { TovanaUpgrade1->Execute(true); });
+    m_actionHelp = new QAction(QStringLiteral("About"), this);
+    m_actionHelp->setObjectName(QStringLiteral("ActionHelp"));
+    m_actionHelp->setShortcut(QKeySequence(Qt::Key_F1));
+    m_actionHelp->setShortcutContext(Qt::WindowShortcut);
+    connect(m_actionHelp, &QAction::triggered, this, &TFormTasks::showAbout);
+    addAction(m_actionHelp);
+    help->addAction(m_actionHelp);
+
+    // The automatic check asks once per start; it waits for the settings (and the server address).
+    connect(ApplicationSettings, &TTovanaProject::projectLoad, TovanaUpgrade1, &TTovanaUpgrade::settingsLoaded);
+    TovanaUpgrade1->startAutomaticCheck();
+}
+
+void TFormTasks::showFeedback()
+{
+    auto* form = new TFormFeedback(this);
+    form->setWindowModality(Qt::ApplicationModal);
+    form->show();
+}
+
+void TFormTasks::showAbout()
+{
+    auto* about = new TFormAbout(QStringLiteral("tasks"), this);
+    about->setWindowModality(Qt::ApplicationModal);
+    InstallBugReportShortcut(about); // Ctrl+B raises "bug report test"
+    about->show();
+}
+
+// The keyboard commands made visible: each command of the window in a menu with its keys, the page
+// buttons' tooltips, and Help → "Keyboard shortcuts".
+
+namespace {
+
+// The menus of the commands, in the order they show; the commands name the menu they are listed in.
+const QList<QPair<const char*, const char*>>& commandMenus()
+{
+    static const QList<QPair<const char*, const char*>> menus = {
+        {"miGo", "&Go"}, {"miTasks", "&Tasks"}, {"miNotes", "&Notes"}, {"miFind", "F&ind"}};
+    return menus;
+}
+
+// Keys that are not commands of a menu: where they work and what they do.
+QList<QPair<QString, QString>> otherKeys()
+{
+    return {
+        {QStringLiteral("F2, double-click"), QStringLiteral("Edit the selected task's description")},
+        {QStringLiteral("Delete"), QStringLiteral("Delete the selected task (task list)")},
+        {QStringLiteral("Ctrl+Z"), QStringLiteral("Undo the last task change (task page)")},
+        {QStringLiteral("Ctrl+Shift+Z"), QStringLiteral("Redo the task change taken back (task page)")},
+        {QStringLiteral("Enter"), QStringLiteral("Search (search box)")},
+        {QStringLiteral("Ctrl+S"), QStringLiteral("Save the description being edited (description editor)")},
+    };
+}
+
+QString keysText(const QAction* action)
+{
+    QStringList keys;
+    for (const QKeySequence& key : action->shortcuts()) {
+        keys << key.toString(QKeySequence::NativeText);
+    }
+    return keys.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+void TFormTasks::createCommandMenus()
+{
+    QMenuBar* bar = menuBar();
+    QAction* before = m_helpMenu ? m_helpMenu->menuAction() : nullptr;
+    for (const auto& [name, title] : commandMenus()) {
+        auto* menu = new QMenu(QString::fromLatin1(title), bar);
+        menu->setObjectName(QLatin1String(name));
+        bar->insertMenu(before, menu);
+        bool first = true;
+        for (const Command& command : std::as_const(m_commands)) {
+            if (command.menu != QLatin1String(name)) {
+                continue;
+            }
+            if (command.separatorBefore && !first) {
+                menu->addSeparator();
+            }
+            first = false;
+            // The window's own action: the menu shows its keys and runs the same command.
+            menu->addAction(command.action);
+        }
+    }
+
+    const auto tipWithKeys = [](QWidget* button, const QString& tip, const QAction* action) {
+        button->setToolTip(tip + QStringLiteral(" (") + keysText(action) + u')');
+    };
+    tipWithKeys(m_bMain_Tasks, QStringLiteral("Tasks"), m_actionGoToTasks);
+    tipWithKeys(m_bMain_Draftpad, QStringLiteral("Draft pad"), m_actionGoToDraftPad);
+    tipWithKeys(m_bMain_Pads, QStringLiteral("Notes"), m_actionGoToPads);
+    m_bMain_Statistics->setToolTip(QStringLiteral("Statistics"));
+}
+
+QList<QPair<QString, QString>> TFormTasks::keyboardShortcuts() const
+{
+    QList<QPair<QString, QString>> rows;
+    for (const auto& menu : commandMenus()) {
+        for (const Command& command : m_commands) {
+            if (command.menu == QLatin1String(menu.first) && !command.action->shortcuts().isEmpty()) {
+                rows.append({keysText(command.action), command.action->text().remove(u'&')});
+            }
+        }
+    }
+    if (m_actionHelp) {
+        rows.append({keysText(m_actionHelp), QStringLiteral("About")});
+    }
+    rows += otherKeys();
+    return rows;
+}
+
+QDialog* TFormTasks::showKeyboardShortcuts()
+{
+    if (m_keyboardShortcutsWindow) {
+        m_keyboardShortcutsWindow->raise();
+        m_keyboardShortcutsWindow->activateWindow();
+        return m_keyboardShortcutsWindow;
+    }
+    auto* dialog = new QDialog(this);
+    dialog->setObjectName(QStringLiteral("FormKeyboardShortcuts"));
+    m_keyboardShortcutsWindow = dialog;
+    dialog->setWindowTitle(QStringLiteral("Keyboard shortcuts"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    auto* list = new QTreeWidget(dialog);
+    list->setObjectName(QStringLiteral("lvKeyboardShortcuts"));
+    list->setHeaderLabels({QStringLiteral("Keys"), QStringLiteral("Command")});
+    list->setRootIsDecorated(false);
+    for (const auto& [keys, command] : keyboardShortcuts()) {
+        new QTreeWidgetItem(list, {keys, command});
+    }
+    list->resizeColumnToContents(0);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
+    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    dialog->resize(460, 520);
+    // Not modal: the list can stay open beside the window while the keys are tried.
+    dialog->show();
+    return dialog;
+}
+
+bool TFormTasks::lineEditKeepsShortcut(QObject* watched, QEvent* event) const
+{
+    // One-line boxes take Ctrl+E as "end of line" on Linux; the window's go-to-notes key wins in them.
+    if (event->type() != QEvent::ShortcutOverride) {
+        return false;
+    }
+    auto* box = qobject_cast<QLineEdit*>(watched);
+    if (!box || box->window() != this) {
+        return false;
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    return key->key() == Qt::Key_E && key->modifiers() == Qt::ControlModifier;
 }
