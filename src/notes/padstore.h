@@ -15,8 +15,9 @@
 
 // The notes: the pad list, the order of the notes tree, the pads list file "ReradAzev.ini", the note
 // files in "ReradAzev" and the housekeeping of deleted notes. The notes page shows what this holds.
-// Its code: padstore.cpp (the notes, names, saving the list, rename), padstoreload.cpp (loading the
-// list), padstorefiles.cpp (a note's file and the store's own files), padstoredeleted.cpp (deleted notes).
+// Its code: padstore.cpp (the notes, their names, rename), padstoreload.cpp (loading the list),
+// padstoresave.cpp (saving the list), padstorefiles.cpp (a note's file and the store's own files),
+// padstoredeleted.cpp (deleted notes).
 // The list file's format itself is read and written in padslistfile.
 class PadsListWriter;
 
