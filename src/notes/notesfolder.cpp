@@ -1,0 +1,607 @@
+#include "notesfolder.h"
+
+#include "common/apperror.h"
+#include "common/files.h"
+#include "common/paths.h"
+#include "notefiles.h"
+#include "padstore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// Sub-folders deeper than this are not entered (a bind mount can make a folder its own descendant).
+constexpr int kMaxDepth = 64;
+// A file name holds at most 255 bytes; a part is cut well below that, leaving room for " (12)", the
+// extension and the temporary file's name beside it.
+constexpr qsizetype kMaxPartBytes = 200;
+
+QString folded(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+bool hasControlCharacter(const QString& text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+bool isNoteExtension(const QString& fileName)
+{
+    return fileName.endsWith(QStringLiteral(".md"), Qt::CaseInsensitive) ||
+           fileName.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive);
+}
+
+QString withoutExtension(const QString& fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > 0 ? fileName.left(dot) : fileName;
+}
+
+QString reasonOf(const FileError& e)
+{
+    switch (e.systemError()) {
+    case EFBIG:
+        return QStringLiteral("larger than %1 MB, more than a note can hold").arg(kMaxNoteBytes / (1024 * 1024));
+    case ELOOP:
+        return QStringLiteral("a link to another file (links are not followed)");
+    case EISDIR:
+        return QStringLiteral("a folder");
+    case 0:
+        return QStringLiteral("not a regular file");
+    default:
+        return QStringLiteral("could not be read (") + QString::fromLocal8Bit(std::strerror(e.systemError())) + u')';
+    }
+}
+
+// The bytes of a file to import, checked as a note's file is: no link followed, no pipe waited on, at
+// most kMaxNoteBytes, and text (no NUL, which only a UTF-16 file's bytes hold). Empty reason when good.
+QByteArray readImportFile(const QString& path, QString& reason)
+{
+    struct stat st = {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        reason = QStringLiteral("could not be read (") + QString::fromLocal8Bit(std::strerror(errno)) + u')';
+        return {};
+    }
+    if (S_ISLNK(st.st_mode)) {
+        reason = QStringLiteral("a link to another file (links are not followed)");
+        return {};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        reason = QStringLiteral("not a regular file");
+        return {};
+    }
+    if (st.st_size > kMaxNoteBytes) {
+        reason = QStringLiteral("larger than %1 MB, more than a note can hold").arg(kMaxNoteBytes / (1024 * 1024));
+        return {};
+    }
+    QByteArray bytes;
+    try {
+        bytes = ReadRegularFileBytes(path, kMaxNoteBytes);
+    } catch (const FileError& e) {
+        reason = reasonOf(e);
+        return {};
+    }
+    const bool binary = IsUtf16(bytes) ? DecodeText(bytes).contains(QChar(0)) : bytes.contains('\0');
+    if (binary) {
+        reason = QStringLiteral("not text (it holds NUL bytes)");
+        return {};
+    }
+    reason.clear();
+    return bytes;
+}
+
+// A name part as the rename takes a name: trimmed, without "[".
+QString cleanPart(const QString& part)
+{
+    return PadStore::CleanPadName(part);
+}
+
+// The free form of a name: the name itself, else "<name> (2)", "(3)"...
+QString freeName(const QString& wanted, const QSet<QString>& takenFolded)
+{
+    const auto free = [&](const QString& name) {
+        return !takenFolded.contains(folded(name)) && !PadStore::IsReservedName(name);
+    };
+    if (free(wanted)) {
+        return wanted;
+    }
+    for (int n = 2;; ++n) {
+        const QString candidate = wanted + QStringLiteral(" (") + QString::number(n) + u')';
+        if (free(candidate)) {
+            return candidate;
+        }
+    }
+}
+
+struct Walk
+{
+    QString root;
+    QStringList candidates; // relative paths of the .md and .txt files, in walking order
+    QList<FolderFileProblem> skipped;
+    qsizetype otherFiles = 0;
+};
+
+// Files first, then sub-folders, each by name; hidden entries passed over, links never followed.
+void walkFolder(Walk& walk, const QString& relative, int depth)
+{
+    const QString folder = relative.isEmpty() ? walk.root : walk.root + relative;
+    const QDir dir(folder);
+    const QFileInfoList entries =
+        dir.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot, QDir::Name | QDir::DirsLast);
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (name.startsWith(u'.')) {
+            continue;
+        }
+        const QString path = relative + name;
+        if (entry.isSymLink()) {
+            if (isNoteExtension(name) || entry.isDir()) {
+                walk.skipped.append({path, QStringLiteral("a link to another file (links are not followed)")});
+            }
+            continue;
+        }
+        if (entry.isDir()) {
+            if (depth >= kMaxDepth) {
+                walk.skipped.append({path + u'/', QStringLiteral("folders this deep are not entered")});
+                continue;
+            }
+            walkFolder(walk, path + u'/', depth + 1);
+            continue;
+        }
+        if (isNoteExtension(name)) {
+            walk.candidates.append(path);
+        } else {
+            ++walk.otherFiles;
+        }
+    }
+}
+
+// The note's name for a file of the folder: the folders as a prefix, then the title or the file's name.
+// Empty, with reason, when the file cannot give one.
+QString nameFor(const QString& relative, const QString& title, bool& fromTitle, QString& reason)
+{
+    QStringList parts = relative.split(u'/');
+    QString last = withoutExtension(parts.takeLast());
+    fromTitle = false;
+    for (const QString& part : std::as_const(parts)) {
+        if (hasControlCharacter(part)) {
+            reason = QStringLiteral("its folder's name holds a line break or another control character");
+            return {};
+        }
+    }
+    if (hasControlCharacter(last)) {
+        reason = QStringLiteral("its name holds a line break or another control character");
+        return {};
+    }
+    const QString cleanTitle = cleanPart(title);
+    if (!cleanTitle.isEmpty() && !hasControlCharacter(cleanTitle)) {
+        last = cleanTitle;
+        fromTitle = true;
+    } else {
+        last = cleanPart(last);
+    }
+    if (last.isEmpty()) {
+        reason = QStringLiteral("its name is blank");
+        return {};
+    }
+    QStringList prefix;
+    for (const QString& part : std::as_const(parts)) {
+        const QString clean = cleanPart(part);
+        if (!clean.isEmpty()) {
+            prefix.append(clean);
+        }
+    }
+    prefix.append(last);
+    return prefix.join(u'/');
+}
+
+bool keepGoing(const FolderProgress& progress, qsizetype done, qsizetype total)
+{
+    return !progress || progress(done, total);
+}
+} // namespace
+
+qsizetype FolderImportPlan::renamedCount() const
+{
+    return std::count_if(files.cbegin(), files.cend(), [](const FolderImportFile& f) { return f.renamed(); });
+}
+
+QString FrontMatterTitle(const QString& text)
+{
+    // "---" on the first line, the block up to the next "---" (or "..."); only its top-level "title:".
+    QStringView rest(text);
+    const auto nextLine = [&rest]() {
+        const qsizetype end = rest.indexOf(u'\n');
+        QStringView line = end < 0 ? rest : rest.first(end);
+        rest = end < 0 ? QStringView() : rest.sliced(end + 1);
+        if (line.endsWith(u'\r')) {
+            line.chop(1);
+        }
+        return line;
+    };
+    if (nextLine().trimmed() != u"---") {
+        return {};
+    }
+    QString title;
+    for (int lines = 0; !rest.isEmpty() && lines < 1000; ++lines) {
+        const QStringView line = nextLine();
+        const QStringView bare = QStringView(line).trimmed();
+        if (bare == u"---" || bare == u"...") {
+            return title;
+        }
+        if (!line.startsWith(u"title") || !title.isEmpty()) {
+            continue;
+        }
+        QStringView value = line.sliced(5).trimmed();
+        if (!value.startsWith(u':')) {
+            continue;
+        }
+        value = value.sliced(1).trimmed();
+        if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') {
+            value = value.sliced(1, value.size() - 2);
+            QString unescaped;
+            for (qsizetype i = 0; i < value.size(); ++i) {
+                if (value.at(i) == u'\\' && i + 1 < value.size()) {
+                    ++i;
+                }
+                unescaped += value.at(i);
+            }
+            title = unescaped;
+        } else if (value.size() >= 2 && value.front() == u'\'' && value.back() == u'\'') {
+            title = value.sliced(1, value.size() - 2).toString().replace(QStringLiteral("''"), QStringLiteral("'"));
+        } else {
+            // A plain value ends at a comment; "|" and ">" start a block, which is no one-line title.
+            const qsizetype comment = value.indexOf(QStringLiteral(" #"));
+            if (comment >= 0) {
+                value = value.first(comment).trimmed();
+            }
+            if (!value.startsWith(u'|') && !value.startsWith(u'>')) {
+                title = value.toString();
+            }
+        }
+    }
+    // No end of the block: it was no front matter.
+    return {};
+}
+
+bool LooksLikeMarkdown(const QString& text)
+{
+    static const QRegularExpression markdown(
+        QStringLiteral("^(#{1,6}[ \\t]\\S|```|~~~)|\\[[^\\]\\n]+\\]\\([^)\\s]+\\)"),
+        QRegularExpression::MultilineOption);
+    if (text.startsWith(QStringLiteral("---\n")) || text.startsWith(QStringLiteral("---\r\n"))) {
+        return true;
+    }
+    return markdown.match(text).hasMatch();
+}
+
+FolderImportPlan PlanFolderImport(const QString& dir, const QStringList& existingNames, const FolderProgress& progress)
+{
+    FolderImportPlan plan;
+    plan.folder = IncludeTrailingSlash(QDir(dir).absolutePath());
+    struct stat st = {};
+    if (dir.isEmpty() || ::stat(QFile::encodeName(plan.folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        plan.error = QStringLiteral("The folder ") + QDir::toNativeSeparators(dir) + QStringLiteral(" does not exist.");
+        return plan;
+    }
+    if (::access(QFile::encodeName(plan.folder).constData(), R_OK | X_OK) != 0) {
+        plan.error = QStringLiteral("The folder ") + QDir::toNativeSeparators(dir) +
+                     QStringLiteral(" cannot be read (") + QString::fromLocal8Bit(std::strerror(errno)) + u')';
+        return plan;
+    }
+    Walk walk;
+    walk.root = plan.folder;
+    walkFolder(walk, QString(), 0);
+    plan.skipped = walk.skipped;
+    plan.otherFiles = walk.otherFiles;
+
+    QSet<QString> taken;
+    for (const QString& name : existingNames) {
+        taken.insert(folded(name));
+    }
+    const qsizetype total = walk.candidates.size();
+    for (qsizetype i = 0; i < total; ++i) {
+        if (!keepGoing(progress, i, total)) {
+            plan.stopped = true;
+            return plan;
+        }
+        const QString& relative = walk.candidates.at(i);
+        FolderImportFile file;
+        file.path = plan.folder + relative;
+        file.relative = relative;
+        QString reason;
+        const QByteArray bytes = readImportFile(file.path, reason);
+        if (!reason.isEmpty()) {
+            plan.skipped.append({relative, reason});
+            continue;
+        }
+        const QString text = DecodeText(bytes);
+        file.wanted = nameFor(relative, FrontMatterTitle(text), file.fromTitle, reason);
+        if (file.wanted.isEmpty()) {
+            plan.skipped.append({relative, reason});
+            continue;
+        }
+        file.name = freeName(file.wanted, taken);
+        taken.insert(folded(file.name));
+        file.encoding = TextEncodingOf(bytes);
+        file.size = bytes.size();
+        plan.files.append(file);
+    }
+    keepGoing(progress, total, total);
+    return plan;
+}
+
+FolderImportResult ApplyFolderImport(const FolderImportPlan& plan, PadStore& store, const FolderProgress& progress)
+{
+    FolderImportResult result;
+    QSet<QString> taken;
+    for (const auto& pad : store.entries()) {
+        if (pad->hasName()) {
+            taken.insert(folded(pad->Name));
+        }
+    }
+    const qsizetype total = plan.files.size();
+    for (qsizetype i = 0; i < total; ++i) {
+        if (!keepGoing(progress, i, total)) {
+            result.stopped = true;
+            break;
+        }
+        const FolderImportFile& file = plan.files.at(i);
+        QString reason;
+        const QByteArray bytes = readImportFile(file.path, reason);
+        if (!reason.isEmpty()) {
+            result.failed.append({file.relative, reason});
+            continue;
+        }
+        // The plan's name, unless a note took it meanwhile.
+        const QString name = freeName(file.name, taken);
+        try {
+            store.AddPadWithText(name, bytes);
+        } catch (const AppError& e) {
+            result.failed.append({file.relative, QStringLiteral("the note's file could not be written: ") +
+                                                     QString(e.message()).replace(u'\n', u' ')});
+            continue;
+        }
+        taken.insert(folded(name));
+        result.added.append(name);
+    }
+    if (!result.added.isEmpty()) {
+        try {
+            store.SavePads();
+        } catch (const AppError& e) {
+            result.listError = e.message();
+        }
+    }
+    if (!result.stopped) {
+        keepGoing(progress, total, total);
+    }
+    return result;
+}
+
+QList<ExportedNote> NotesForExport(const PadStore& store, QList<FolderFileProblem>* unreadable)
+{
+    QList<ExportedNote> notes;
+    QSet<const TPadEntry*> seen;
+    for (const QString& name : store.tree()) {
+        const TPadEntry* pad = store.FindPadByName(name);
+        if (!pad || seen.contains(pad)) {
+            continue;
+        }
+        seen.insert(pad);
+        ExportedNote note{pad->Name, {}};
+        try {
+            note.bytes = pad->fn.isEmpty() ? QByteArray() : ReadEditorFile(pad->fn);
+        } catch (const AppError& e) {
+            if (unreadable) {
+                unreadable->append({pad->Name, QString(e.message()).replace(u'\n', u' ')});
+            }
+            continue;
+        }
+        notes.append(note);
+    }
+    return notes;
+}
+
+QString SafeExportFileName(const QString& part)
+{
+    QString name = part;
+    for (QChar& c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f || QStringView(u"<>:\"/\\|?*").contains(c)) {
+            c = u'_';
+        }
+    }
+    // Cut to fit a file name, at a whole character.
+    while (name.toUtf8().size() > kMaxPartBytes) {
+        name.chop(name.size() >= 2 && name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
+    }
+    if (name.isEmpty()) {
+        return QStringLiteral("_");
+    }
+    if (name.startsWith(u'.')) {
+        name[0] = u'_';
+    }
+    for (qsizetype i = name.size() - 1; i >= 0 && (name.at(i) == u'.' || name.at(i) == u' '); --i) {
+        name[i] = u'_';
+    }
+    // Windows refuses a device's name whatever follows its first dot ("con.txt", "Com1.notes.md").
+    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[0-9]|LPT[0-9]) *(\\.|$)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    if (device.match(name).hasMatch()) {
+        name.prepend(u'_');
+    }
+    return name;
+}
+
+namespace {
+// Whether a regular folder stands at path (a link to one does not count).
+bool isRealFolder(const QString& path)
+{
+    struct stat st = {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool somethingAt(const QByteArray& path)
+{
+    struct stat st = {};
+    return ::lstat(path.constData(), &st) == 0;
+}
+
+// Writes bytes to a new file at target, atomically (a temporary file beside it takes the name in one
+// step) and only when nothing stands there. False with errorCode EEXIST when the name is taken.
+bool writeNewFile(const QString& target, const QByteArray& bytes, int& errorCode)
+{
+    const QString pattern = TemporaryNameTemplate(target);
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        QString name = pattern;
+        for (qsizetype i = name.size() - 6; i < name.size(); ++i) {
+            name[i] = QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters) - 1))]);
+        }
+        temporary = QFile::encodeName(name);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) {
+            errorCode = errno;
+            return false;
+        }
+    }
+    if (fd < 0) {
+        errorCode = EEXIST;
+        return false;
+    }
+    const auto failRemoving = [&](int error) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        ::unlink(temporary.constData());
+        errorCode = error;
+        return false;
+    };
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            return failRemoving(written < 0 ? errno : ENOSPC);
+        }
+        done += written;
+    }
+    if (::fsync(fd) != 0) {
+        return failRemoving(errno);
+    }
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) {
+        return failRemoving(errno);
+    }
+    const QByteArray targetName = QFile::encodeName(target);
+    // RENAME_NOREPLACE refuses a name taken meanwhile; where the file system lacks it a hard link does
+    // the same, and where it has no links either the name is checked just before the rename.
+    int rc = ::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, targetName.constData(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) {
+        rc = ::link(temporary.constData(), targetName.constData());
+        if (rc == 0) {
+            ::unlink(temporary.constData());
+        } else if (errno == EPERM || errno == EOPNOTSUPP || errno == ENOTSUP) {
+            rc = somethingAt(targetName) ? (errno = EEXIST, -1)
+                                         : ::rename(temporary.constData(), targetName.constData());
+        }
+    }
+    if (rc != 0) {
+        return failRemoving(errno);
+    }
+    return true;
+}
+
+// The folders of a name with "/" made below dir (each part made safe); the relative folder, or the
+// empty string for the top. Something that is not a real folder in the way puts the note at the top
+// with its "/" as "_".
+QString exportFolderFor(const QString& dir, QStringList& parts)
+{
+    QString relative;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        const QString next = relative + SafeExportFileName(parts.at(i)) + u'/';
+        const QByteArray path = QFile::encodeName(dir + next);
+        if (!isRealFolder(dir + next) && ::mkdir(path.constData(), 0777) != 0 && !isRealFolder(dir + next)) {
+            parts = QStringList{parts.join(u'_')};
+            return {};
+        }
+        relative = next;
+    }
+    parts = QStringList{parts.constLast()};
+    return relative;
+}
+} // namespace
+
+FolderExportResult ExportNotesToFolder(const QList<ExportedNote>& notes, const QString& dir,
+                                       const FolderProgress& progress)
+{
+    FolderExportResult result;
+    const QString folder = IncludeTrailingSlash(QDir(dir).absolutePath());
+    if (dir.isEmpty() || (!isRealFolder(folder) && !QDir().mkpath(folder)) || !QFileInfo(folder).isDir()) {
+        for (const ExportedNote& note : notes) {
+            result.failed.append({note.name, QStringLiteral("the folder ") + QDir::toNativeSeparators(dir) +
+                                                 QStringLiteral(" could not be made")});
+        }
+        return result;
+    }
+    const qsizetype total = notes.size();
+    for (qsizetype i = 0; i < total; ++i) {
+        if (!keepGoing(progress, i, total)) {
+            result.stopped = true;
+            return result;
+        }
+        const ExportedNote& note = notes.at(i);
+        QStringList parts = note.name.split(u'/');
+        const QString relativeFolder = exportFolderFor(folder, parts);
+        QString base = parts.constFirst();
+        QString extension;
+        if (base.endsWith(QStringLiteral(".md"), Qt::CaseInsensitive) ||
+            base.endsWith(QStringLiteral(".txt"), Qt::CaseInsensitive)) {
+            extension = base.mid(base.lastIndexOf(u'.'));
+            base.chop(extension.size());
+        } else {
+            extension = LooksLikeMarkdown(DecodeText(note.bytes)) ? QStringLiteral(".md") : QStringLiteral(".txt");
+        }
+        base = SafeExportFileName(base);
+        // A device name stays one with a number after it ("CON (2).txt"), so the number goes after the fix.
+        int error = 0;
+        bool written = false;
+        for (int n = 1; n < 10000 && !written; ++n) {
+            const QString file =
+                relativeFolder + base + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) + extension;
+            error = 0;
+            if (somethingAt(QFile::encodeName(folder + file))) {
+                continue;
+            }
+            if (writeNewFile(folder + file, note.bytes, error)) {
+                result.written.append(file);
+                result.renamed += n > 1 ? 1 : 0;
+                written = true;
+            } else if (error != EEXIST) {
+                break;
+            }
+        }
+        if (!written) {
+            result.failed.append({note.name, error ? QString::fromLocal8Bit(std::strerror(error))
+                                                   : QStringLiteral("no free file name")});
+        }
+    }
+    keepGoing(progress, total, total);
+    return result;
+}
