@@ -485,7 +485,7 @@ void TFormTasks::showPage(Page page)
     case Page::Statistics:
         m_bMain_Statistics->setChecked(true);
         m_pcMain->setCurrentWidget(m_tsTasksStatistics);
-        statisticsPageShown();
+        m_statisticsPage->bTasksStats_CalcClick();
         break;
     case Page::Settings:
         m_pcMain->setCurrentWidget(m_tsSettings);
@@ -604,7 +604,7 @@ void TFormTasks::escape()
     if (m_searchPanel->escape()) {
         return;
     }
-    if (escapeTasksPanels()) {
+    if (m_tasksPage->escapePanels()) {
         return;
     }
     if (currentPage() == Page::Tasks && m_tasksPage->clearAppliedFilter()) {
@@ -633,7 +633,7 @@ void TFormTasks::openSettingsPanel(int page)
     m_panelSettings->show();
     m_panelSettings->raise();
     if (taskDatabaseReady()) {
-        tasksSettingsPanelOpening();
+        m_tasksPage->settingsPanelOpening();
     }
     m_panelSettings->showPage(page);
     m_panelSettings->setFocus();
@@ -680,7 +680,7 @@ void TFormTasks::FormShow()
         // while the message below waits for the user.
         m_firstShowDone = true;
         updateTrayIcon();
-        statisticsFirstShow();
+        m_statisticsPage->setInitialPeriod();
         showPage(Page::Tasks);
         m_draftPadPage->ArchiveBackupFolder();
         if (onFirstShowDone) {
@@ -693,7 +693,9 @@ void TFormTasks::FormShow()
         }
     }
     if (databaseReady) {
-        tasksFirstShowAfterLoad();
+        m_tasksPage->installCategoryPainter();
+        m_reminders->start();
+        m_syncControls->start();
         flagApplicationInitialized = true;
     } else if (!m_databaseErrorShown) {
         // The box once; a later try updates the notice on the page.
@@ -948,28 +950,6 @@ void TFormTasks::storeTaskListChoices()
     }
 }
 
-void TFormTasks::tasksFirstShowLoad()
-{
-    m_tasksPage->firstShowLoad();
-}
-
-void TFormTasks::tasksFirstShowAfterLoad()
-{
-    m_tasksPage->installCategoryPainter();
-    m_reminders->start();
-    m_syncControls->start();
-}
-
-bool TFormTasks::escapeTasksPanels()
-{
-    return m_tasksPage->escapePanels();
-}
-
-void TFormTasks::tasksSettingsPanelOpening()
-{
-    m_tasksPage->settingsPanelOpening();
-}
-
 void TFormTasks::writeTaskBackupSnapshotOfList()
 {
     if (!m_maintenance->cb_InsaneBackup_Tasks->isChecked()) {
@@ -1054,18 +1034,6 @@ void TFormTasks::setUpStatisticsPage()
     // A number of a report lists its tasks; when that filter is cleared, the report shows again.
     connect(m_statisticsPage, &StatisticsPage::showTasksRequested, m_tasksPage, &TasksPage::applyFilter);
     connect(m_tasksPage, &TasksPage::appliedFilterCleared, this, [this] { showPage(Page::Statistics); });
-}
-
-void TFormTasks::statisticsFirstShow()
-{
-    m_statisticsPage->setInitialPeriod();
-}
-
-void TFormTasks::statisticsPageShown()
-{
-    if (m_statisticsPage) {
-        m_statisticsPage->bTasksStats_CalcClick();
-    }
 }
 
 // The notes and draft pad pages' part of the main window.
@@ -1404,7 +1372,7 @@ bool TFormTasks::loadTaskDatabase(QString* problem)
     }
     if (text.isEmpty()) {
         try {
-            tasksFirstShowLoad();
+            m_tasksPage->firstShowLoad();
             // The list holds the tasks now: the pages cached while reading them make room for the
             // notes, which load next.
             m_db->db().releaseCachedPages();

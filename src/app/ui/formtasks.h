@@ -3,7 +3,6 @@
 #include "app/quickcapture.h"
 #include "common/ui/pagecommand.h"
 
-#include <QDate>
 #include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
@@ -15,20 +14,16 @@ class CaptureWindow;
 class TaskReminders;
 class CollectedMessages;
 class ImportTasksDialog;
-class QAbstractButton;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
 class QDialog;
-class QFrame;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QStackedWidget;
 class QSystemTrayIcon;
 class QTimer;
 class QToolButton;
-class QTreeWidget;
 class SettingsPanel;
 class SyncControls;
 class SyncScheduler;
@@ -142,7 +137,7 @@ public:
     // Re-reads the task table when another program (tasks-cli) committed a change since the last look.
     void checkExternalTaskChanges();
 
-    // The tray's quick capture (formtasks_capture.cpp): "New task..." and "Append to draft pad..."
+    // The tray's quick capture: "New task..." and "Append to draft pad..."
     // open a small window and leave the main window as it is.
     void openTaskCapture();
     void openDraftCapture();
@@ -156,7 +151,7 @@ public:
     MaintenancePage* maintenancePage() const { return m_maintenance; }
     SettingsPanel* settingsPanel() const { return m_panelSettings; }
     StatisticsPage* statisticsPage() const { return m_statisticsPage; }
-    // The CalDAV sync of the tasks (formtasks_sync.cpp).
+    // The CalDAV sync of the tasks.
     SyncScheduler* syncScheduler() const { return m_sync; }
     QCheckBox* cbMinimizeToTray() const;
     QCheckBox* cbCloseToTray() const;
@@ -209,14 +204,10 @@ private:
     bool captureTask(const QString& category, const QString& description);
     bool captureDraftLines(const QString& lines);
 
-    // Each page's part of the window lives in the file of that page (formtasks_<page>.cpp):
-    // set-up at construction, its steps of the first show in their order, Esc, and close work.
+    // Each page's set-up at construction: placing it and wiring it to the window and the other pages.
+    // The steps of the first show, Esc and the close work call the pages in their order.
     void setUpTasksPage();
-    void tasksFirstShowBeforeLoad();  // before anything is loaded: list columns
-    void tasksFirstShowLoad();        // categories, recount, task list, filters, focus
-    void tasksFirstShowAfterLoad();   // cell painter
-    bool escapeTasksPanels();         // true when a task panel was closed
-    void tasksSettingsPanelOpening(); // recount and fill the category list
+    void tasksFirstShowBeforeLoad(); // before anything is loaded: list columns
     void setUpNotesPages();
     void notesFirstShowBeforeLoad(); // backup folder housekeeping, draft pad tool buttons
     // Text still unsaved after the close work goes to the recovery folder, to be offered at the next
@@ -226,16 +217,14 @@ private:
     bool restoreRecoveredText(const RecoveredText& item, const QString& text);
     void setUpDiagnostics();    // crash offers, editor recovery
     void setUpSearchPanel();    // search box in panelSearch, editor find/replace commands
-    void setUpStatisticsPage(); // the page, cbCategories2 following the task page's categories
-    void statisticsFirstShow(); // the period
-    void statisticsPageShown(); // recompute
+    void setUpStatisticsPage(); // the page, its categories following the task page's
     void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();
 
     // The CalDAV sync: the Sync page, the commands and the status bar.
     void setUpSync();
 
-    // "&Help" menu, F1 and the update component (formtasks_help.cpp).
+    // "&Help" menu, F1 and the update component.
     void setUpHelpMenu();
     void showFeedback();
     void showAbout();
