@@ -5,6 +5,7 @@
 #include "tasks/categoryoperations.h"
 #include "tasks/duewindow.h"
 #include "tasks/tasklist.h"
+#include "tasks/tasklistchoices.h"
 #include "tasks/taskoperations.h"
 #include "tasks/taskundo.h"
 
@@ -33,23 +34,6 @@ class TDBListView;
 
 // A task's description as a status message quotes it: on one line, cut short with an ellipsis.
 QString QuotedForStatus(const QString& description);
-
-// The task list's layout as the user left it, kept in the settings file beside the columns file: the
-// status filter, the sort, and which of the columns the start removes were shown. Encoded as
-// "name=value" lines; an empty or unknown text gives the start's own layout.
-struct TaskListChoices
-{
-    QString status;
-    QString sortColumn;
-    bool sortDefault = true;
-    QStringList startColumnsShown;
-    // The due column: "" until a due date was seen, "hidden" when the user took it away, else its width.
-    // Kept here as the columns file never holds it.
-    QString dueColumn;
-
-    QString encode() const;
-    static TaskListChoices decode(const QString& text);
-};
 
 // The task page: the new-entry strip, the action buttons and the task list, with the filter controls,
 // the two floating panels and the category management page it creates for the main window to place.
