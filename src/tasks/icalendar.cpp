@@ -1,5 +1,6 @@
 #include "icalendar.h"
 
+#include "icalerrors.h"
 #include "repeatrule.h"
 
 #include <QRegularExpression>
@@ -88,16 +89,6 @@ struct ComponentFree
     void operator()(icalcomponent* c) const { icalcomponent_free(c); }
 };
 using ComponentPtr = std::unique_ptr<icalcomponent, ComponentFree>;
-
-// The library reports errors through a global state; a malformed file must never abort the process.
-void quietLibrary()
-{
-    static const bool done = [] {
-        icalerror_set_errors_are_fatal(0);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
 
 // The library keeps scratch buffers (a note for each value it could not read, among others) in a
 // ring of thousands per thread and frees them only when the ring wraps. Everything read or written
@@ -924,7 +915,7 @@ void ComponentNesting::closeInnermost()
 
 CalendarRead ReadCalendar(const QByteArray& bytes)
 {
-    quietLibrary();
+    QuietIcalErrors();
     const ScratchBuffers scratch;
     CalendarRead read;
     if (bytes.size() > kMaxCalendarFileSize) {
@@ -1032,7 +1023,7 @@ QByteArray withRules(const QByteArray& written, const QList<QByteArray>& rules)
 
 QByteArray WriteCalendar(const QList<CalendarTask>& tasks, const QDateTime& now, QStringList* leftOut)
 {
-    quietLibrary();
+    QuietIcalErrors();
     // The library writes nothing but zeros for a year after kLastCalendarYear.
     const auto writable = [&](const CalendarTask& t, const QDateTime& d, bool allDay, const char* what) {
         if (!d.isValid()) {

@@ -1,5 +1,7 @@
 #include "repeatrule.h"
 
+#include "icalerrors.h"
+
 #include <QRegularExpression>
 #include <QTimeZone>
 
@@ -166,15 +168,6 @@ constexpr std::array<const char*, 7> kDayCodes = {"MO", "TU", "WE", "TH", "FR", 
 constexpr std::array<const char*, 7> kDayNames = {"Monday", "Tuesday",  "Wednesday", "Thursday",
                                                   "Friday", "Saturday", "Sunday"};
 
-void quietLibrary()
-{
-    static const bool done = [] {
-        icalerror_set_errors_are_fatal(0);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
-
 // The rule read by the library; nullopt when it cannot read it, or for a rule this program does not step:
 // more often than daily (a task is no alarm clock, and the library's search for an occurrence of such a
 // rule that never matches runs for minutes), another calendar scale.
@@ -183,7 +176,7 @@ std::optional<icalrecurrencetype> readRule(const QString& rule)
     if (rule.isEmpty() || rule.size() > kMaxRuleLength) {
         return std::nullopt;
     }
-    quietLibrary();
+    QuietIcalErrors();
     const QByteArray bytes = rule.toUtf8();
     if (bytes.contains('\0') || bytes.contains('\n') || bytes.contains('\r')) {
         return std::nullopt;

@@ -13,7 +13,8 @@
 #include <cmath>
 
 namespace {
-const QString kColumns = QStringLiteral("due, due_all_day, remind_at, remind_done, repeat, uid, priority, annotations");
+const QString kExtrasColumns =
+    QStringLiteral("due, due_all_day, remind_at, remind_done, repeat, uid, priority, annotations");
 
 QVariant text(const QString& value)
 {
@@ -30,7 +31,7 @@ std::optional<double> readNumber(const SqlStatement& s, int column)
     return s.isNull(column) ? std::nullopt : std::optional<double>(s.doubleValue(column));
 }
 
-// Reads the columns of kColumns starting at first.
+// Reads the columns of kExtrasColumns starting at first.
 TaskExtras readExtras(const SqlStatement& s, int first)
 {
     TaskExtras e;
@@ -148,7 +149,8 @@ TaskExtras LoadTaskExtras(sqlite3* db, int id)
     if (!HasTaskExtrasTable(db)) {
         return {};
     }
-    SqlStatement s(db, QStringLiteral("select ") + kColumns + QStringLiteral(" from task_extras where task_id = ?"));
+    SqlStatement s(db,
+                   QStringLiteral("select ") + kExtrasColumns + QStringLiteral(" from task_extras where task_id = ?"));
     s.bind(1, id);
     return s.step() ? readExtras(s, 0) : TaskExtras();
 }
@@ -159,7 +161,7 @@ std::unordered_map<int, TaskExtras> LoadAllTaskExtras(sqlite3* db)
     if (!HasTaskExtrasTable(db)) {
         return all;
     }
-    SqlStatement s(db, QStringLiteral("select task_id, ") + kColumns + QStringLiteral(" from task_extras"));
+    SqlStatement s(db, QStringLiteral("select task_id, ") + kExtrasColumns + QStringLiteral(" from task_extras"));
     while (s.step()) {
         all.emplace(static_cast<int>(s.int64Value(0)), readExtras(s, 1));
     }
@@ -206,7 +208,7 @@ void SaveTaskExtras(sqlite3* db, int id, const TaskExtras& given, ReminderMove r
         throw AppError(
             QStringLiteral("The external id \"%1\" already belongs to task %2.").arg(extras.uid.left(80)).arg(*owner));
     }
-    SqlStatement s(db, QStringLiteral("insert into task_extras (task_id, ") + kColumns +
+    SqlStatement s(db, QStringLiteral("insert into task_extras (task_id, ") + kExtrasColumns +
                            QStringLiteral(") values (?, ?, ?, ?, ?, ?, ?, ?, ?)\n"
                                           "on conflict(task_id) do update set due = excluded.due, "
                                           "due_all_day = excluded.due_all_day, remind_at = excluded.remind_at, "
