@@ -16,6 +16,7 @@ extern const CliCommand kCategoriesCommand;
 extern const CliCommand kExportCommand;
 extern const CliCommand kSearchCommand;
 extern const CliCommand kImportCommand;
+extern const CliCommand kNotesCommand;
 extern const CliCommand kSyncCommand;
 
 const QList<const CliCommand*>& CliCommands()
@@ -36,6 +37,7 @@ const QList<const CliCommand*>& CliCommands()
         &kExportCommand,
         &kSearchCommand,
         &kImportCommand,
+        &kNotesCommand,
         &kSyncCommand,
     };
     // clang-format on

@@ -25,7 +25,7 @@ QString generalHelp()
                            "Each command has --help. Exit status: 0 done, 1 a mistake in the command, 2 the data "
                            "could not be read or written;\n"
                            "search: 1 when nothing was found; import: 1 when nothing was imported, 3 when some rows "
-                           "were skipped.\n") +
+                           "were skipped;\nnotes import: 3 when some files were skipped.\n") +
             QStringLiteral("\nCSV header names for import (letter case ignored):\n  ") +
             CsvHeaderNames().join(QStringLiteral("\n  ")) + u'\n';
     return text;
