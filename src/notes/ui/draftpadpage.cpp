@@ -21,7 +21,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const EditMenuNames kMenuNames{"piUndo", "pi_Redo", "piCut", "piCopy", "piDelete", "piPaste", "piSelectAll", false};
+const EditMenuNames kDraftPadMenuNames{"piUndo",   "pi_Redo", "piCut",       "piCopy",
+                                       "piDelete", "piPaste", "piSelectAll", false};
 
 // Menu captions mark accelerators with "&"; a literal "&" is written "&&".
 QString withoutAccelerators(const QString& caption)
@@ -102,7 +103,7 @@ DraftPadPage::DraftPadPage(PadsPage* pads, QWidget* parent)
     layout->addWidget(ToolBarDraftPadActions);
     layout->addWidget(DraftPadEditor, 1);
 
-    AddEditItems(popupSynedit, DraftPadEditor, kMenuNames, [this]() { HandleDraftPadButtons(); });
+    AddEditItems(popupSynedit, DraftPadEditor, kDraftPadMenuNames, [this]() { HandleDraftPadButtons(); });
     popupSynedit->addSeparator();
     piMoveTextToPad = popupSynedit->addMenu(tr("Move to pad"));
     piMoveTextToPad->setObjectName(QStringLiteral("piMoveTextToPad"));
@@ -230,7 +231,7 @@ void DraftPadPage::SaveModifiedEditors()
 
 void DraftPadPage::popupSyneditPopup()
 {
-    EnableEditItems(popupSynedit, DraftPadEditor, kMenuNames);
+    EnableEditItems(popupSynedit, DraftPadEditor, kDraftPadMenuNames);
     piMoveTextToPad->clear();
     const bool selection = DraftPadEditor->textCursor().hasSelection();
     piMoveTextToPad->setEnabled(selection);

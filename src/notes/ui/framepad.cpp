@@ -16,8 +16,8 @@
 #include <QVBoxLayout>
 
 namespace {
-const EditMenuNames kMenuNames{"pi_Undo",   "pi_Redo",  "pi_Cut",       "pi_Copy",
-                               "pi_Delete", "pi_Paste", "pi_SelectAll", true};
+const EditMenuNames kNoteMenuNames{"pi_Undo",   "pi_Redo",  "pi_Cut",       "pi_Copy",
+                                   "pi_Delete", "pi_Paste", "pi_SelectAll", true};
 }
 
 TFramePad::TFramePad(PadStore& store, TPadEntry& pad, QWidget* parent)
@@ -44,7 +44,7 @@ TFramePad::TFramePad(PadStore& store, TPadEntry& pad, QWidget* parent)
     layout->addLayout(top);
     layout->addWidget(PadEditor, 1);
 
-    AddEditItems(PopupMenu1, PadEditor, kMenuNames, [this]() { HandleButtons(); });
+    AddEditItems(PopupMenu1, PadEditor, kNoteMenuNames, [this]() { HandleButtons(); });
     PopupMenu1->addSeparator();
     QAction* font = PopupMenu1->addAction(tr("Font"));
     font->setObjectName(QStringLiteral("pi_Font"));
@@ -177,7 +177,7 @@ void TFramePad::Timer_KickSavePadTimer()
 
 void TFramePad::PopupMenu1Popup()
 {
-    EnableEditItems(PopupMenu1, PadEditor, kMenuNames);
+    EnableEditItems(PopupMenu1, PadEditor, kNoteMenuNames);
 }
 
 void TFramePad::pi_FontClick()
