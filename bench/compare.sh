@@ -141,7 +141,7 @@ if [ "${WINDOW_GOALS:-1}" != 0 ]; then
     # The start repeats itself 10 times and reports the median: one repetition is enough.
     run_window bench_startup 'BM_StartToFirstShow/tasks_32767_notes_20000' 1
     run_window bench_taskops \
-        'BM_(Add|AddWithDue|MarkCompleted|Delete|UndoDelete|UndoMove|Edit|ChangeCategory|Move|FilterCategory|FilterStatus)$' \
+        'BM_(Add|AddWithDue|MarkCompleted|CompleteRepeating|Delete|UndoDelete|UndoMove|Edit|ChangeCategory|Move|FilterCategory|FilterStatus)$' \
         "$window_reps"
     run_window bench_listview 'BM_SortAgain' "$window_reps"
     run_window bench_notes 'BM_(FirstShowNotes|AddNote|RenameNote|DeleteNote)/20000' "$window_reps"
@@ -216,7 +216,7 @@ for name, ms in matching(r"BM_SearchClick/\d+/real_time").items():
     grep = time_of.get(f"BM_Grep/real_in_5_percent/{count}/real_time")
     if grep:
         clicks[name] = ms / grep
-ops = ("Add", "AddWithDue", "MarkCompleted", "Delete", "UndoDelete", "UndoMove", "Edit", "ChangeCategory", "Move")
+ops = ("Add", "AddWithDue", "MarkCompleted", "CompleteRepeating", "Delete", "UndoDelete", "UndoMove", "Edit", "ChangeCategory", "Move")
 
 print()
 print("window at the ceiling (32,767 tasks, 20,000 notes):")
