@@ -28,15 +28,6 @@ constexpr qint64 kProgressEveryMs = 250;
 // Up to this many tasks changed on either side, a sync reads only those; beyond, it reads the whole table.
 constexpr qsizetype kFewChanges = 500;
 
-QDateTime toSecond(const QDateTime& t)
-{
-    if (!t.isValid()) {
-        return {};
-    }
-    const QDateTime local = t.toLocalTime();
-    return local.addMSecs(-local.time().msec());
-}
-
 // A time the clock skipped (stored before such times were resolved at entry) goes as the clock shows it,
 // never as no date.
 QDateTime fromDay(const std::optional<double>& day)
@@ -45,7 +36,7 @@ QDateTime fromDay(const std::optional<double>& day)
         return {};
     }
     const DayNumberParts parts = SplitDayNumber(*day);
-    return toSecond(ResolveWallClock(parts.date, QTime::fromMSecsSinceStartOfDay(parts.msecsOfDay)));
+    return ToFieldTime(ResolveWallClock(parts.date, QTime::fromMSecsSinceStartOfDay(parts.msecsOfDay)));
 }
 
 QVariant nullableDate(const QDateTime& t)
@@ -221,8 +212,8 @@ struct SyncEngine::Impl
             f.category = kGeneralCategory;
         }
         f.description = q.textValue(2);
-        f.created = toSecond(q.value(3).toDateTime());
-        f.completed = toSecond(q.value(4).toDateTime());
+        f.created = ToFieldTime(q.value(3).toDateTime());
+        f.completed = ToFieldTime(q.value(4).toDateTime());
         if (!q.isNull(5)) {
             f.sortOrder = static_cast<int>(q.int64Value(5));
         }
@@ -668,7 +659,7 @@ struct SyncEngine::Impl
             for (Arrival a : arrivals.mid(start, kNoteBatch)) {
                 // The server gave no creation time: the one given here is no change of either side.
                 if (!a.fields.created.isValid()) {
-                    a.fields.created = toSecond(now);
+                    a.fields.created = ToFieldTime(now);
                 }
                 ItemSavepoint savepoint(db());
                 try {

@@ -15,15 +15,6 @@ namespace {
 // Priorities are 16-bit; the sort order counts down from here so that the top of the list comes first.
 constexpr qint64 kSortOrderBase = 32768;
 
-QDateTime toSecond(const QDateTime& t)
-{
-    if (!t.isValid()) {
-        return {};
-    }
-    const QDateTime local = t.toLocalTime();
-    return local.addMSecs(-local.time().msec());
-}
-
 QString jsonDate(const QDateTime& t)
 {
     return t.isValid() ? t.toUTC().toString(Qt::ISODate) : QString();
@@ -32,7 +23,7 @@ QString jsonDate(const QDateTime& t)
 QDateTime dateOfJson(const QJsonValue& v)
 {
     const QString s = v.toString();
-    return s.isEmpty() ? QDateTime() : toSecond(QDateTime::fromString(s, Qt::ISODate));
+    return s.isEmpty() ? QDateTime() : ToFieldTime(QDateTime::fromString(s, Qt::ISODate));
 }
 
 // The rule as RRULE text: as the server wrote it, byte for byte; the words of an older record as the rule
@@ -424,6 +415,15 @@ SyncFields SyncFields::fromJson(const QJsonObject& o)
     return f;
 }
 
+QDateTime ToFieldTime(const QDateTime& t)
+{
+    if (!t.isValid()) {
+        return {};
+    }
+    const QDateTime local = t.toLocalTime();
+    return local.addMSecs(-local.time().msec());
+}
+
 qint64 SortOrderOfPriority(int priority)
 {
     return kSortOrderBase - priority;
@@ -544,11 +544,11 @@ ParsedTodo ParseTodo(const QByteArray& ics)
     if (isGeneral(f.category)) {
         f.category = kGeneralCategory;
     }
-    f.created = toSecond(t.created);
-    f.completed = toSecond(t.completed);
-    f.due = toSecond(t.due);
+    f.created = ToFieldTime(t.created);
+    f.completed = ToFieldTime(t.completed);
+    f.due = ToFieldTime(t.due);
     f.dueAllDay = t.due.isValid() && t.dueAllDay;
-    f.remind = toSecond(t.remind);
+    f.remind = ToFieldTime(t.remind);
     f.repeat = canonicalRepeat(t.repeat);
     return parsed;
 }

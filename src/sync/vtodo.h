@@ -46,6 +46,9 @@ struct SyncFields
     static SyncFields fromJson(const QJsonObject& json);
 };
 
+// A time as the synced fields hold it: local time, whole seconds (invalid stays invalid).
+QDateTime ToFieldTime(const QDateTime& t);
+
 // The sort order a priority is written as, and back; nullopt when the number is no priority.
 qint64 SortOrderOfPriority(int priority);
 std::optional<int> PriorityOfSortOrder(qint64 sortOrder);
