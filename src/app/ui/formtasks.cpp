@@ -38,6 +38,7 @@
 #include "sync/ui/synccontrols.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/tasksnapshotwriter.h"
+#include "tasks/ui/databaseproblempanel.h"
 #include "tasks/ui/taskreminders.h"
 #include "tasks/ui/taskspage.h"
 #include "tasks/ui/tasktransferactions.h"
@@ -1316,48 +1317,17 @@ void TFormTasks::setUpDiagnostics()
 namespace {
 Q_LOGGING_CATEGORY(lcDatabase, "rizoz.app.database")
 
-QString databaseProblemText(const QString& path, const QString& reason)
-{
-    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-    return QStringLiteral("The task database ") + QDir::toNativeSeparators(path) +
-           QStringLiteral(" cannot be opened:\r\n") + reason +
-           QStringLiteral("\r\n\r\nYour notes and the draft pad are not affected. If another program is using the "
-                          "file, close it; if the file is damaged, put a good copy in its place. Then click "
-                          "\"Try again\". To start over with an empty task list, move the file out of ") +
-           folder + QStringLiteral(" and click \"Try again\".");
-}
-
-// Another file the task page needs (the categories file) could not be read: the database is fine, and
-// moving it away would not help.
-QString taskPageFileProblemText(const QString& reason)
-{
-    return QStringLiteral("The task page cannot be loaded:\r\n") + reason +
-           QStringLiteral("\r\n\r\nThe task database is not affected, nor are your notes and the draft pad. Fix or "
-                          "move away the file named above, then click \"Try again\".");
-}
 } // namespace
 
 void TFormTasks::createDatabaseProblemPanel()
 {
-    m_panelDatabaseProblem = new QWidget(m_tsTasks);
-    m_panelDatabaseProblem->setObjectName(QStringLiteral("panelDatabaseProblem"));
-    auto* layout = new QHBoxLayout(m_panelDatabaseProblem);
-    m_lblDatabaseProblem = new QLabel(m_panelDatabaseProblem);
-    m_lblDatabaseProblem->setObjectName(QStringLiteral("lblDatabaseProblem"));
-    m_lblDatabaseProblem->setTextFormat(Qt::PlainText);
-    m_lblDatabaseProblem->setWordWrap(true);
-    m_lblDatabaseProblem->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    layout->addWidget(m_lblDatabaseProblem, 1);
-    auto* retry = new QPushButton(QStringLiteral("Try again"), m_panelDatabaseProblem);
-    retry->setObjectName(QStringLiteral("bRetryDatabase"));
-    layout->addWidget(retry, 0, Qt::AlignTop);
-    connect(retry, &QPushButton::clicked, this, [this] {
+    m_databaseProblem = new DatabaseProblemPanel(m_tsTasks);
+    connect(m_databaseProblem, &DatabaseProblemPanel::retryRequested, this, [this] {
         if (!flagApplicationInitialized) {
             FormShow();
         }
     });
-    static_cast<QVBoxLayout*>(m_tsTasks->layout())->insertWidget(0, m_panelDatabaseProblem);
-    m_panelDatabaseProblem->hide();
+    static_cast<QVBoxLayout*>(m_tsTasks->layout())->insertWidget(0, m_databaseProblem);
 }
 
 bool TFormTasks::loadTaskDatabase(QString* problem)
@@ -1368,7 +1338,7 @@ bool TFormTasks::loadTaskDatabase(QString* problem)
         m_db->createIfMissing();
         m_db->readHighestId();
     } catch (const AppError& error) {
-        text = databaseProblemText(m_db->path(), error.message());
+        text = DatabaseProblemPanel::DatabaseProblemText(m_db->path(), error.message());
     }
     if (text.isEmpty()) {
         try {
@@ -1377,9 +1347,9 @@ bool TFormTasks::loadTaskDatabase(QString* problem)
             // notes, which load next.
             m_db->db().releaseCachedPages();
         } catch (const SqlError& error) {
-            text = databaseProblemText(m_db->path(), error.message());
+            text = DatabaseProblemPanel::DatabaseProblemText(m_db->path(), error.message());
         } catch (const AppError& error) {
-            text = taskPageFileProblemText(error.message());
+            text = DatabaseProblemPanel::TaskPageFileProblemText(error.message());
         }
     }
     if (!text.isEmpty()) {
@@ -1398,8 +1368,7 @@ bool TFormTasks::loadTaskDatabase(QString* problem)
 
 void TFormTasks::setTaskPageUsable(bool usable, const QString& problem)
 {
-    m_panelDatabaseProblem->setVisible(!usable);
-    m_lblDatabaseProblem->setText(problem);
+    m_databaseProblem->setProblem(usable ? QString() : problem);
     for (QWidget* widget :
          {static_cast<QWidget*>(m_tasksPage), m_panelTopFilters, m_panelSettings->categoriesPage(),
           static_cast<QWidget*>(m_maintenance->bLoadCategories), static_cast<QWidget*>(m_maintenance->bSaveCategories),

@@ -29,6 +29,7 @@ class SyncControls;
 class SyncScheduler;
 class StoredValue;
 class MaintenancePage;
+class DatabaseProblemPanel;
 class TaskDatabase;
 class TaskSnapshotWriter;
 class TaskTransferActions;
@@ -288,8 +289,7 @@ private:
     QTimer* m_timerHideWhenIconic = nullptr;
     TaskTransferActions* m_transfer = nullptr;
     QElapsedTimer m_stateMessageAge;
-    QWidget* m_panelDatabaseProblem = nullptr;
-    QLabel* m_lblDatabaseProblem = nullptr;
+    DatabaseProblemPanel* m_databaseProblem = nullptr;
     SyncScheduler* m_sync = nullptr;
     SyncControls* m_syncControls = nullptr;
 
