@@ -6,6 +6,7 @@
 #include "draftpadpage.h"
 #include "notes/padeditorport.h"
 #include "notes/padstore.h"
+#include "notesfolderwindows.h"
 #include "padspage.h"
 
 #include <QLoggingCategory>
@@ -198,6 +199,25 @@ QList<PageCommand> NotesPages::commands()
          [this] {
              if (padsShowing && padsShowing()) {
                  m_pads.Action_ClosePadExecute();
+             }
+         },
+         notes},
+        {QStringLiteral("ActionImportNotesFolder"),
+         QStringLiteral("Import folder…"),
+         {},
+         [this] {
+             if (m_pads.isEnabled()) {
+                 ChooseNotesFolderToImport(m_pads);
+             }
+         },
+         notes,
+         true},
+        {QStringLiteral("ActionExportNotesFolder"),
+         QStringLiteral("Export folder…"),
+         {},
+         [this] {
+             if (m_pads.isEnabled()) {
+                 ChooseNotesFolderToExport(m_pads);
              }
          },
          notes},

@@ -820,6 +820,16 @@ QList<TPadEntry*> PadsPage::restoreDeletedNotes(const QStringList& fileNames)
     return restored;
 }
 
+void PadsPage::notesAdded(const QStringList& names)
+{
+    for (const QString& name : names) {
+        appendItem(name);
+    }
+    if (!names.isEmpty()) {
+        selectItem(itemNamed(names.last()));
+    }
+}
+
 QDialog* PadsPage::showDeletedNotes()
 {
     return ShowDeletedNotesWindow(*this);

@@ -115,6 +115,8 @@ public:
     // Brings the deleted notes' files back as closed notes under their original names and says so;
     // the restored notes (none when nothing was restored).
     QList<TPadEntry*> restoreDeletedNotes(const QStringList& fileNames);
+    // Notes the store was given elsewhere (a folder's import) get their nodes; the last is selected.
+    void notesAdded(const QStringList& names);
 
     // The image of a tree node: 0 closed note, 1 open note.
     static int itemImage(const QTreeWidgetItem* item);
