@@ -535,13 +535,14 @@ QString exportFolderFor(const QString& dir, QStringList& parts)
 {
     QString relative;
     for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        const QString next = relative + SafeExportFileName(parts.at(i)) + u'/';
-        const QByteArray path = QFile::encodeName(dir + next);
-        if (!isRealFolder(dir + next) && ::mkdir(path.constData(), 0777) != 0 && !isRealFolder(dir + next)) {
+        // Without a trailing slash: lstat would follow a link to a folder that ends in one.
+        const QString folder = dir + relative + SafeExportFileName(parts.at(i));
+        const QByteArray path = QFile::encodeName(folder);
+        if (!isRealFolder(folder) && ::mkdir(path.constData(), 0777) != 0 && !isRealFolder(folder)) {
             parts = QStringList{parts.join(u'_')};
             return {};
         }
-        relative = next;
+        relative = folder.mid(dir.size()) + u'/';
     }
     parts = QStringList{parts.constLast()};
     return relative;

@@ -252,21 +252,31 @@ private slots:
     void exportWritesNewSafeFiles()
     {
         QTemporaryDir out;
+        QTemporaryDir elsewhere;
         writeFile(out.path() + "/Taken.txt", "already here");
-        const QList<ExportedNote> notes{{"Taken", "new text"},  {"CON", "device"},      {"a?b", "refused"},
-                                        {"a*b", "refused too"}, {"Readme.md", "plain"}, {"Heading", "# Title\n"},
-                                        {"Work/Plan", "nested"}};
+        writeFile(out.path() + "/Blocked", "a file where a folder would go");
+        QVERIFY(QFile::link(elsewhere.path(), out.path() + "/Linked"));
+        const QList<ExportedNote> notes{{"Taken", "new text"},
+                                        {"CON", "device"},
+                                        {"a?b", "refused"},
+                                        {"a*b", "refused too"},
+                                        {"Readme.md", "plain"},
+                                        {"Heading", "# Title\n"},
+                                        {"Work/Plan", "nested"},
+                                        {"Blocked/Plan", "no folder"},
+                                        {"Linked/Plan", "never through a link"}};
         const FolderExportResult result = ExportNotesToFolder(notes, out.path());
         QVERIFY(result.failed.isEmpty());
         QCOMPARE(result.written, (QStringList{"Taken (2).txt", "_CON.txt", "a_b.txt", "a_b (2).txt", "Readme.md",
-                                              "Heading.md", "Work/Plan.txt"}));
+                                              "Heading.md", "Work/Plan.txt", "Blocked_Plan.txt", "Linked_Plan.txt"}));
         QCOMPARE(result.renamed, 2);
         QCOMPARE(fileBytes(out.path() + "/Taken.txt"), QByteArray("already here"));
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
         for (qsizetype i = 0; i < notes.size(); ++i) {
             QCOMPARE(fileBytes(out.path() + u'/' + result.written.at(i)), notes.at(i).bytes);
         }
         // No temporary file is left behind.
-        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).size(), 7);
+        QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks).size(), 10);
     }
 
     // Export, then import into an empty data folder: the same names and the same bytes (for names that
