@@ -3,6 +3,7 @@
 #include "app/quickcapture.h"
 #include "appicon.h"
 #include "capturewindow.h"
+#include "commandmenus.h"
 #include "common/alerts.h"
 #include "common/apperror.h"
 #include "common/appstate.h"
@@ -13,13 +14,10 @@
 #include "common/ui/widgethelpers.h"
 #include "diagnostics/crashreport.h"
 #include "diagnostics/ui/exceptionreportui.h"
+#include "helpmenu.h"
 #include "listview/listcolumn.h"
 #include "listview/ui/tdblistview.h"
 #include "maintenancepage.h"
-#include "net/ui/formabout.h"
-#include "net/ui/formfeedback.h"
-#include "net/ui/ttovanaupgrade.h"
-#include "net/upgrade.h"
 #include "notes/notefilewatch.h"
 #include "notes/padstore.h"
 #include "notes/ui/codeeditor.h"
@@ -31,7 +29,6 @@
 #include "settings/mainwindowsettings.h"
 #include "settings/ui/storedvalue.h"
 #include "settings/ui/ttovanaproject.h"
-#include "settings/vendorserver.h"
 #include "settingspanel.h"
 #include "stats/ui/statisticspage.h"
 #include "sync/syncscheduler.h"
@@ -50,7 +47,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
@@ -73,7 +69,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -1377,7 +1372,7 @@ void TFormTasks::setTaskPageUsable(bool usable, const QString& problem)
         widget->setEnabled(usable);
     }
     // The commands that act on tasks rest while the database is not open.
-    for (const Command& command : m_commands) {
+    for (const WindowCommand& command : m_commands) {
         if (command.needsTaskDatabase) {
             command.action->setEnabled(usable);
         }
@@ -1385,129 +1380,19 @@ void TFormTasks::setTaskPageUsable(bool usable, const QString& problem)
     m_manageCategoriesAction->setEnabled(usable);
 }
 
-// The "&Help" menu, F1 and the update component of the main window.
-
-namespace {
-const QString kSupportForumPath = QStringLiteral("/ForumThreads.aspx?AppId=4");
-} // namespace
-
 void TFormTasks::setUpHelpMenu()
 {
-    // A build downloaded by an earlier run has done its work by now.
-    CleanUpAfterUpgrade();
-
-    TovanaUpgrade1 = new TTovanaUpgrade(this);
-    // The new build's installer replaces this program: it ends as at "Exit".
-    connect(TovanaUpgrade1, &TTovanaUpgrade::installStarted, this, &TFormTasks::requestExit);
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("miHelp"));
-    m_helpMenu = help;
-    auto addEntry = [this, help](const char* name, const QString& caption, const std::function<void()>& run) {
-        QAction* action = help->addAction(caption);
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, run);
-    };
-    addEntry("miKeyboardShortcuts", QStringLiteral("Keyboard shortcuts"), [this] { showKeyboardShortcuts(); });
-    help->addSeparator();
-    addEntry("miFeedback", QStringLiteral("Feedback"), [this] { showFeedback(); });
-    addEntry("miSupportForums", QStringLiteral("Support forums"), [] {
-        const QString url = VendorServerAddress(kSupportForumPath);
-        if (url.isEmpty()) {
-            ShowInfo(QStringLiteral("No vendor server is configured, so there is no support forum to open."));
-            return;
-        }
-        OpenDocument(url);
-    });
-    addEntry("miCheckForUpdates", QStringLiteral("Check for Updates..."), [this] { TovanaUpgrade1->Execute(true); });
-    m_actionHelp = new QAction(QStringLiteral("About"), this);
-    m_actionHelp->setObjectName(QStringLiteral("ActionHelp"));
-    m_actionHelp->setShortcut(QKeySequence(Qt::Key_F1));
-    m_actionHelp->setShortcutContext(Qt::WindowShortcut);
-    connect(m_actionHelp, &QAction::triggered, this, &TFormTasks::showAbout);
-    addAction(m_actionHelp);
-    help->addAction(m_actionHelp);
-
-    // The automatic check asks once per start; it waits for the settings (and the server address).
-    connect(ApplicationSettings, &TTovanaProject::projectLoad, TovanaUpgrade1, &TTovanaUpgrade::settingsLoaded);
-    TovanaUpgrade1->startAutomaticCheck();
+    m_help = new HelpMenu(this, ApplicationSettings);
+    TovanaUpgrade1 = m_help->upgrade();
+    connect(m_help, &HelpMenu::exitRequested, this, &TFormTasks::requestExit);
+    connect(m_help, &HelpMenu::keyboardShortcutsRequested, this, [this] { showKeyboardShortcuts(); });
 }
-
-void TFormTasks::showFeedback()
-{
-    auto* form = new TFormFeedback(this);
-    form->setWindowModality(Qt::ApplicationModal);
-    form->show();
-}
-
-void TFormTasks::showAbout()
-{
-    auto* about = new TFormAbout(QStringLiteral("tasks"), this);
-    about->setWindowModality(Qt::ApplicationModal);
-    InstallBugReportShortcut(about); // Ctrl+B raises "bug report test"
-    about->show();
-}
-
-// The keyboard commands made visible: each command of the window in a menu with its keys, the page
-// buttons' tooltips, and Help → "Keyboard shortcuts".
-
-namespace {
-
-// The menus of the commands, in the order they show; the commands name the menu they are listed in.
-const QList<QPair<const char*, const char*>>& commandMenus()
-{
-    static const QList<QPair<const char*, const char*>> menus = {
-        {"miGo", "&Go"}, {"miTasks", "&Tasks"}, {"miNotes", "&Notes"}, {"miFind", "F&ind"}};
-    return menus;
-}
-
-// Keys that are not commands of a menu: where they work and what they do.
-QList<QPair<QString, QString>> otherKeys()
-{
-    return {
-        {QStringLiteral("F2, double-click"), QStringLiteral("Edit the selected task's description")},
-        {QStringLiteral("Delete"), QStringLiteral("Delete the selected task (task list)")},
-        {QStringLiteral("Ctrl+Z"), QStringLiteral("Undo the last task change (task page)")},
-        {QStringLiteral("Ctrl+Shift+Z"), QStringLiteral("Redo the task change taken back (task page)")},
-        {QStringLiteral("Enter"), QStringLiteral("Search (search box)")},
-        {QStringLiteral("Ctrl+S"), QStringLiteral("Save the description being edited (description editor)")},
-    };
-}
-
-QString keysText(const QAction* action)
-{
-    QStringList keys;
-    for (const QKeySequence& key : action->shortcuts()) {
-        keys << key.toString(QKeySequence::NativeText);
-    }
-    return keys.join(QStringLiteral(", "));
-}
-
-} // namespace
 
 void TFormTasks::createCommandMenus()
 {
-    QMenuBar* bar = menuBar();
-    QAction* before = m_helpMenu ? m_helpMenu->menuAction() : nullptr;
-    for (const auto& [name, title] : commandMenus()) {
-        auto* menu = new QMenu(QString::fromLatin1(title), bar);
-        menu->setObjectName(QLatin1String(name));
-        bar->insertMenu(before, menu);
-        bool first = true;
-        for (const Command& command : std::as_const(m_commands)) {
-            if (command.menu != QLatin1String(name)) {
-                continue;
-            }
-            if (command.separatorBefore && !first) {
-                menu->addSeparator();
-            }
-            first = false;
-            // The window's own action: the menu shows its keys and runs the same command.
-            menu->addAction(command.action);
-        }
-    }
-
+    AddCommandMenus(menuBar(), m_help ? m_help->menu()->menuAction() : nullptr, m_commands);
     const auto tipWithKeys = [](QWidget* button, const QString& tip, const QAction* action) {
-        button->setToolTip(tip + QStringLiteral(" (") + keysText(action) + u')');
+        button->setToolTip(tip + QStringLiteral(" (") + KeysText(action) + u')');
     };
     tipWithKeys(m_bMain_Tasks, QStringLiteral("Tasks"), m_actionGoToTasks);
     tipWithKeys(m_bMain_Draftpad, QStringLiteral("Draft pad"), m_actionGoToDraftPad);
@@ -1517,50 +1402,12 @@ void TFormTasks::createCommandMenus()
 
 QList<QPair<QString, QString>> TFormTasks::keyboardShortcuts() const
 {
-    QList<QPair<QString, QString>> rows;
-    for (const auto& menu : commandMenus()) {
-        for (const Command& command : m_commands) {
-            if (command.menu == QLatin1String(menu.first) && !command.action->shortcuts().isEmpty()) {
-                rows.append({keysText(command.action), command.action->text().remove(u'&')});
-            }
-        }
-    }
-    if (m_actionHelp) {
-        rows.append({keysText(m_actionHelp), QStringLiteral("About")});
-    }
-    rows += otherKeys();
-    return rows;
+    return KeyboardShortcutRows(m_commands, m_help ? m_help->aboutAction() : nullptr);
 }
 
 QDialog* TFormTasks::showKeyboardShortcuts()
 {
-    if (m_keyboardShortcutsWindow) {
-        m_keyboardShortcutsWindow->raise();
-        m_keyboardShortcutsWindow->activateWindow();
-        return m_keyboardShortcutsWindow;
-    }
-    auto* dialog = new QDialog(this);
-    dialog->setObjectName(QStringLiteral("FormKeyboardShortcuts"));
-    m_keyboardShortcutsWindow = dialog;
-    dialog->setWindowTitle(QStringLiteral("Keyboard shortcuts"));
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    auto* list = new QTreeWidget(dialog);
-    list->setObjectName(QStringLiteral("lvKeyboardShortcuts"));
-    list->setHeaderLabels({QStringLiteral("Keys"), QStringLiteral("Command")});
-    list->setRootIsDecorated(false);
-    for (const auto& [keys, command] : keyboardShortcuts()) {
-        new QTreeWidgetItem(list, {keys, command});
-    }
-    list->resizeColumnToContents(0);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, dialog);
-    connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    auto* layout = new QVBoxLayout(dialog);
-    layout->addWidget(list);
-    layout->addWidget(buttons);
-    dialog->resize(460, 520);
-    // Not modal: the list can stay open beside the window while the keys are tried.
-    dialog->show();
-    return dialog;
+    return ShowKeyboardShortcutsWindow(m_keyboardShortcutsWindow, this, keyboardShortcuts());
 }
 
 bool TFormTasks::lineEditKeepsShortcut(QObject* watched, QEvent* event) const

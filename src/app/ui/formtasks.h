@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/quickcapture.h"
+#include "app/ui/commandmenus.h"
 #include "common/ui/pagecommand.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 class CaptureWindow;
 class TaskReminders;
 class CollectedMessages;
+class HelpMenu;
 class ImportTasksDialog;
 class QAction;
 class QButtonGroup;
@@ -227,25 +229,15 @@ private:
 
     // "&Help" menu, F1 and the update component.
     void setUpHelpMenu();
-    void showFeedback();
-    void showAbout();
 
     // The window's commands, in the order of their menus.
-    struct Command
-    {
-        QAction* action = nullptr;
-        QString menu;
-        bool separatorBefore = false;
-        bool needsTaskDatabase = false;
-    };
-    QList<Command> m_commands;
+    QList<WindowCommand> m_commands;
     QAction* m_actionGoToTasks = nullptr;
     QAction* m_actionGoToDraftPad = nullptr;
     QAction* m_actionGoToPads = nullptr;
-    QAction* m_actionHelp = nullptr;
     QMenu* m_fileMenu = nullptr;
     QMenu* m_optionsMenu = nullptr;
-    QMenu* m_helpMenu = nullptr;
+    HelpMenu* m_help = nullptr;
     QAction* m_importAction = nullptr;
     QAction* m_manageCategoriesAction = nullptr;
     QPointer<QDialog> m_keyboardShortcutsWindow;
