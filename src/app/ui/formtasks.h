@@ -43,7 +43,7 @@ class SearchPanel;
 class StatisticsPage;
 class TTovanaProject;
 class TTovanaUpgrade;
-struct RecoveredText;
+class WindowNotes;
 
 // The one message of a close that could not save everything: the failures, then where the unsaved text
 // went. Empty when there is nothing to say.
@@ -212,12 +212,6 @@ private:
     void setUpTasksPage();
     void tasksFirstShowBeforeLoad(); // before anything is loaded: list columns
     void setUpNotesPages();
-    void notesFirstShowBeforeLoad(); // backup folder housekeeping, draft pad tool buttons
-    // Text still unsaved after the close work goes to the recovery folder, to be offered at the next
-    // start; one line per editor saying where it went (or that even that failed).
-    QStringList notesKeepUnsavedText();
-    // Puts recovered text back into its note or the draft pad, as unsaved text.
-    bool restoreRecoveredText(const RecoveredText& item, const QString& text);
     void setUpDiagnostics();    // crash offers, editor recovery
     void setUpSearchPanel();    // search box in panelSearch, editor find/replace commands
     void setUpStatisticsPage(); // the page, its categories following the task page's
@@ -249,6 +243,7 @@ private:
     TaskReminders* m_reminders = nullptr;
     PadsPage* m_padsPage = nullptr;
     NotesPages* m_notes = nullptr;
+    WindowNotes* m_windowNotes = nullptr;
     DraftPadPage* m_draftPadPage = nullptr;
     SearchPanel* m_searchPanel = nullptr;
     StatisticsPage* m_statisticsPage = nullptr;
