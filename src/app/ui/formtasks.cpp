@@ -20,7 +20,6 @@
 #include "maintenancepage.h"
 #include "notes/notefilewatch.h"
 #include "notes/padstore.h"
-#include "notes/ui/codeeditor.h"
 #include "notes/ui/draftpadpage.h"
 #include "notes/ui/notespages.h"
 #include "notes/ui/padspage.h"
@@ -1092,7 +1091,7 @@ void TFormTasks::setUpSearchPanel()
     SearchPanel::Host& host = m_searchPanel->host;
     host.pads = m_padsPage;
     host.prepareNotes = [this] { ensureNotesLoaded(); };
-    host.draftPadEditor = m_draftPadPage ? m_draftPadPage->DraftPadEditor : nullptr;
+    host.draftPadEditor = m_draftPadPage->searchEditor();
     // The task list's part of the search is its keyword filter, on until the search is cleared.
     host.applyTaskKeyword = [this](const QString& keyword) {
         if (!m_tasksPage) {
@@ -1112,11 +1111,7 @@ void TFormTasks::setUpSearchPanel()
     host.goToNotes = [this] { goToNotes(); };
     host.goToDraftPad = [this] { showPage(Page::DraftPad); };
     host.goToTasks = [this] { showPage(Page::Tasks); };
-    if (m_padsPage) {
-        m_padsPage->store().onRenamed = [this](const QString& oldName, const QString& newName) {
-            m_searchPanel->padRenamed(oldName, newName);
-        };
-    }
+    connect(m_padsPage, &PadsPage::noteRenamed, m_searchPanel, &SearchPanel::padRenamed);
 
     // A task was added: the search box empties.
     connect(m_tasksPage, &TasksPage::searchBoxCleared, m_searchPanel, &SearchPanel::clearSearchBox);

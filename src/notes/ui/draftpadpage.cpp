@@ -169,6 +169,11 @@ void DraftPadPage::timerKickSaveDraftPadTimer()
     HandleDraftPadButtons();
 }
 
+QPlainTextEdit* DraftPadPage::searchEditor() const
+{
+    return DraftPadEditor;
+}
+
 void DraftPadPage::focusEditor()
 {
     DraftPadEditor->setFocus();

@@ -12,6 +12,7 @@ class PadEditorPort;
 class EditorToolBar;
 class PadsPage;
 class QMenu;
+class QPlainTextEdit;
 class QTimer;
 
 // The draft pad page (the content of tsDraftPad): one editor that saves itself to "draftpad.txt",
@@ -33,6 +34,8 @@ public:
     DraftPadFile& file() { return m_file; }
     // The page shows: the keys go to the editor.
     void focusEditor();
+    // The draft pad's editor, as a search reads and marks it.
+    QPlainTextEdit* searchEditor() const;
     // The editor as the notes' file watcher sees it.
     PadEditorPort& editorPort();
     // Shows the transient notification (the window's fading alert).

@@ -135,6 +135,7 @@ PadsPage::PadsPage(QWidget* parent) : QWidget(parent), m_store(std::make_unique<
     m_images[0] = noteIcon(false, palette());
     m_images[1] = noteIcon(true, palette());
     buildControls();
+    m_store->onRenamed = [this](const QString& oldName, const QString& newName) { emit noteRenamed(oldName, newName); };
     // The pads list (over a megabyte at 10,000 notes) is written without holding up the page; a
     // failed write is shown as soon as it is known.
     m_store->writeInBackground([this](const QString& message) {

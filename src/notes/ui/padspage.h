@@ -121,6 +121,10 @@ public:
     // The image of a tree node: 0 closed note, 1 open note.
     static int itemImage(const QTreeWidgetItem* item);
 
+signals:
+    // A note was renamed (a search's results follow the new name).
+    void noteRenamed(const QString& oldName, const QString& newName);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
