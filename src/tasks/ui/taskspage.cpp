@@ -10,8 +10,8 @@
 #include "edittaskpanel.h"
 #include "listview/ui/tdblistview.h"
 #include "managecategoriespage.h"
+#include "newtaskstrip.h"
 #include "tasklistlook.h"
-#include "tasks/entryfields.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/taskrenumber.h"
 
@@ -111,41 +111,14 @@ void TasksPage::createControls()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
 
-    gbNewTask = new QGroupBox(QStringLiteral("New entry"), this);
-    gbNewTask->setObjectName(QStringLiteral("gbNewTask"));
-    auto* entryRows = new QVBoxLayout(gbNewTask);
-    auto* entry = new QHBoxLayout;
-    entryRows->addLayout(entry);
-    cbNewCategory = new QComboBox(gbNewTask);
-    cbNewCategory->setObjectName(QStringLiteral("cbNewCategory"));
-    cbNewCategory->setEditable(true);
-    cbNewCategory->setInsertPolicy(QComboBox::NoInsert);
-    cbNewCategory->setMaxVisibleItems(30);
-    cbNewCategory->setMinimumWidth(170);
-    edDescription = new QLineEdit(gbNewTask);
-    edDescription->setObjectName(QStringLiteral("edDescription"));
-    // The boxes stop at the lengths a task can be stored with, rather than refusing the text afterwards.
-    edDescription->setMaxLength(TaskOperations::kMaxDescriptionLength);
-    edDescription->setPlaceholderText(QStringLiteral("Type a task, then press Ctrl+Enter"));
-    cbNewCategory->lineEdit()->setMaxLength(TaskOperations::kMaxNewCategoryLength);
-    bAddEntry = new QPushButton(QStringLiteral("Add entry"), gbNewTask);
-    bAddEntry->setObjectName(QStringLiteral("bAddEntry"));
-    entry->addWidget(cbNewCategory);
-    entry->addWidget(edDescription, 1);
-    entry->addWidget(bAddEntry);
-    auto* dates = new QHBoxLayout;
-    newDueFields = new DueFieldsEditor(gbNewTask);
-    newDueFields->setObjectName(QStringLiteral("newDueFields"));
-    cbEntryFields = new QCheckBox(QStringLiteral("Read due:, remind:, repeat:, #Category"), gbNewTask);
-    cbEntryFields->setObjectName(QStringLiteral("cbEntryFields"));
-    cbEntryFields->setToolTip(QStringLiteral("Words such as due:fri, due:tomorrow 18:00, remind:9:00, repeat:weekly "
-                                             "or #Work at the end of the description set those fields (a #Name that "
-                                             "is no category yet creates it). Ctrl+Z in the box after adding brings "
-                                             "the text back."));
-    cbEntryFields->setChecked(true);
-    dates->addWidget(newDueFields, 1);
-    dates->addWidget(cbEntryFields, 0, Qt::AlignTop);
-    entryRows->addLayout(dates);
+    newTaskStrip = new NewTaskStrip(this);
+    newTaskStrip->categoryNames = [this] { return m_categories->sortedNames(); };
+    gbNewTask = newTaskStrip;
+    cbNewCategory = newTaskStrip->cbNewCategory;
+    edDescription = newTaskStrip->edDescription;
+    bAddEntry = newTaskStrip->bAddEntry;
+    newDueFields = newTaskStrip->newDueFields;
+    cbEntryFields = newTaskStrip->cbEntryFields;
     layout->addWidget(gbNewTask);
 
     auto* actions = new QHBoxLayout;
@@ -159,13 +132,11 @@ void TasksPage::createControls()
         actions->addWidget(button);
     }
     // The tooltips name the keys that do the same.
-    bAddEntry->setToolTip(QStringLiteral("Add the task (Ctrl+Enter)"));
     bMarkCompleted->setToolTip(QStringLiteral("Mark the selected task completed (Ctrl+P)"));
     bChangeTaskCategory->setToolTip(QStringLiteral("File the selected task under another category"));
     bDeleteEntry->setToolTip(QStringLiteral("Delete the selected task (Ctrl+D)"));
     bTaskPriorityMoveUp->setToolTip(QStringLiteral("Move the selected task up (Ctrl+Up)"));
     bTaskPriorityMoveDown->setToolTip(QStringLiteral("Move the selected task down (Ctrl+Down)"));
-    edDescription->setToolTip(QStringLiteral("The new task's description (Ctrl+M; Ctrl+N starts a new entry)"));
     bTaskPriorityMoveUp->hide();
     bTaskPriorityMoveDown->hide();
     lblMoveUnavailable = new QLabel(this);
@@ -214,11 +185,7 @@ void TasksPage::createControls()
 
 void TasksPage::connectControls()
 {
-    connect(bAddEntry, &QPushButton::clicked, this, [this] { addEntry(false); });
-    connect(edDescription, &QLineEdit::textChanged, this, &TasksPage::updateEntryPreview);
-    // Enter in a date box adds the task, as Ctrl+Enter does.
-    connect(newDueFields, &DueFieldsEditor::submitted, this, [this] { addEntry(true); });
-    connect(cbEntryFields, &QCheckBox::toggled, this, &TasksPage::updateEntryPreview);
+    connect(newTaskStrip, &NewTaskStrip::addRequested, this, &TasksPage::addEntry);
     connect(bMarkCompleted, &QToolButton::clicked, this, &TasksPage::markCompleted);
     connect(bDeleteEntry, &QToolButton::clicked, this, &TasksPage::deleteEntry);
     connect(bChangeTaskCategory, &QToolButton::clicked, this, &TasksPage::openChangeCategory);
@@ -735,7 +702,7 @@ void TasksPage::addEntry(bool fromCommand)
         return;
     }
     QString problem;
-    const std::optional<NewEntry> entry = readNewEntry(problem);
+    const std::optional<NewTaskStrip::Entry> entry = newTaskStrip->read(problem);
     if (!entry) {
         ShowInfo(problem);
         edDescription->setFocus();
@@ -743,7 +710,7 @@ void TasksPage::addEntry(bool fromCommand)
     }
     const NewTaskCheck check = m_operations->checkNewTask(entry->categoryText, entry->description);
     // Ctrl+Enter adds from the description box and from the date boxes under it.
-    const bool entryFocused = edDescription->hasFocus() || newDueFields->boxHasFocus();
+    const bool entryFocused = newTaskStrip->entryHasFocus();
     if (check == NewTaskCheck::Ignored && (!fromCommand || entryFocused)) {
         // Asked for in the box or with the button: say why nothing happened.
         ShowInfo(TaskMessages::DescriptionEmpty);
@@ -760,103 +727,33 @@ void TasksPage::addEntry(bool fromCommand)
         cbNewCategory->setEditText(kGeneralCategory);
     }
     if (storeNewTask(entry->categoryText, entry->description, entry->extras)) {
-        // clear() can be undone in the box: Ctrl+Z there brings back the text as typed, fields and all.
-        edDescription->clear();
-        const bool fromDateBox = newDueFields->boxHasFocus();
-        newDueFields->clear();
-        if (fromDateBox) {
-            // Ready for the next task.
-            edDescription->setFocus();
-        }
+        newTaskStrip->clearAfterAdd();
         emit showPageRequested();
     }
 }
 
-std::optional<TasksPage::NewEntry> TasksPage::readNewEntry(QString& problem) const
-{
-    NewEntry entry;
-    entry.categoryText = cbNewCategory->currentText();
-    entry.description = edDescription->text();
-    const std::optional<TaskExtras> boxes = newDueFields->read(problem);
-    if (!boxes) {
-        return std::nullopt;
-    }
-    entry.extras = *boxes;
-    if (!cbEntryFields->isChecked()) {
-        return entry;
-    }
-    const EntryFields typed = ParseEntryFields(entry.description, m_categories->sortedNames(), appClock().now());
-    if (!typed.anyTaken()) {
-        // A field that is not understood stays text; the preview said so.
-        return entry;
-    }
-    entry.description = typed.description.trimmed();
-    if (!typed.category.isEmpty()) {
-        entry.categoryText = typed.category;
-    }
-    // What is typed in the description wins over the boxes.
-    if (typed.extras.due) {
-        entry.extras.due = typed.extras.due;
-        entry.extras.dueAllDay = typed.extras.dueAllDay;
-    }
-    if (typed.extras.remindAt) {
-        entry.extras.remindAt = typed.extras.remindAt;
-    }
-    if (!typed.extras.repeat.isEmpty()) {
-        entry.extras.repeat = typed.extras.repeat;
-    }
-    return entry;
-}
-
-void TasksPage::updateEntryPreview()
-{
-    if (!cbEntryFields->isChecked()) {
-        newDueFields->setPreview(QString());
-        return;
-    }
-    newDueFields->setPreview(
-        EntryPreviewText(ParseEntryFields(edDescription->text(), m_categories->sortedNames(), appClock().now())));
-}
-
 QStringList TasksPage::newEntryCategories() const
 {
-    QStringList categories;
-    categories.reserve(cbNewCategory->count());
-    for (int i = 0; i < cbNewCategory->count(); ++i) {
-        categories.append(cbNewCategory->itemText(i));
-    }
-    return categories;
+    return newTaskStrip->categories();
 }
 
 QString TasksPage::newEntryCategory() const
 {
-    return cbNewCategory->currentText();
+    return newTaskStrip->category();
 }
 
 QString TasksPage::entryPreview(const QString& description) const
 {
-    if (!cbEntryFields->isChecked()) {
-        return QString();
-    }
-    return EntryPreviewText(ParseEntryFields(description, m_categories->sortedNames(), appClock().now()));
+    return newTaskStrip->previewOf(description);
 }
 
 bool TasksPage::addTaskFrom(const QString& typedCategory, const QString& typedDescription)
 {
     // The words at the end of the text are read as the description box reads them.
-    QString categoryText = typedCategory;
-    QString description = typedDescription;
-    TaskExtras extras;
-    if (cbEntryFields->isChecked()) {
-        const EntryFields typed = ParseEntryFields(description, m_categories->sortedNames(), appClock().now());
-        if (typed.anyTaken()) {
-            description = typed.description.trimmed();
-            extras = typed.extras;
-            if (!typed.category.isEmpty()) {
-                categoryText = typed.category;
-            }
-        }
-    }
+    const NewTaskStrip::Entry entry = newTaskStrip->readTyped(typedCategory, typedDescription);
+    const QString& categoryText = entry.categoryText;
+    const QString& description = entry.description;
+    const TaskExtras& extras = entry.extras;
     if (m_operations->checkNewTask(categoryText, description) != NewTaskCheck::Ok) {
         return false;
     }

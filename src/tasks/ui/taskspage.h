@@ -18,6 +18,7 @@
 class ChangeCategoryPanel;
 class EditTaskPanel;
 class ManageCategoriesPage;
+class NewTaskStrip;
 class QCheckBox;
 class QComboBox;
 class DueFieldDialog;
@@ -170,6 +171,8 @@ public:
     TaskOperations& operations() const { return *m_operations; }
     CategoryOperations& categoryOperations() const { return *m_categoryOperations; }
 
+    // The new-entry strip, and its controls as the page's tests and callers know them.
+    NewTaskStrip* newTaskStrip;
     QGroupBox* gbNewTask;
     QComboBox* cbNewCategory;
     QLineEdit* edDescription;
@@ -226,15 +229,6 @@ private:
     void saveDueField(DueFieldDialog* dialog);
     // The add of a checked new task and what the page mirrors of it; false when it was refused.
     bool storeNewTask(const QString& categoryText, const QString& description, const TaskExtras& extras = {});
-    // The fields the new-entry row holds, with those typed in the description; nullopt after a message.
-    struct NewEntry
-    {
-        QString categoryText;
-        QString description;
-        TaskExtras extras;
-    };
-    std::optional<NewEntry> readNewEntry(QString& problem) const;
-    void updateEntryPreview();
     void applyChange(const TaskChange& change);
     void selectFirst();
     void selectRow(int row);
