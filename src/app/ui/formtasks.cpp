@@ -2,7 +2,6 @@
 
 #include "app/quickcapture.h"
 #include "appicon.h"
-#include "capturewindow.h"
 #include "commandmenus.h"
 #include "common/alerts.h"
 #include "common/apperror.h"
@@ -23,6 +22,7 @@
 #include "notes/ui/draftpadpage.h"
 #include "notes/ui/notespages.h"
 #include "notes/ui/padspage.h"
+#include "quickcaptureactions.h"
 #include "search/ui/editorsearch.h"
 #include "search/ui/searchpanel.h"
 #include "settings/mainwindowsettings.h"
@@ -151,6 +151,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     setUpStatisticsPage();
     setUpNotesPages();
     setUpSearchPanel();
+    setUpQuickCapture();
     setUpDiagnostics();
     createDatabaseProblemPanel();
     createCommands();
@@ -1126,57 +1127,29 @@ void TFormTasks::setUpSearchPanel()
 // The tray's quick capture: a new task or lines for the draft pad, typed in a small window while the
 // main window stays where it is (hidden in the tray, or behind other windows).
 
-CaptureWindow* TFormTasks::ensureCaptureWindow()
+void TFormTasks::setUpQuickCapture()
 {
-    if (!m_capture) {
-        m_capture = new CaptureWindow(this);
-        m_capture->addTask = [this](const QString& category, const QString& description) {
-            return captureTask(category, description);
-        };
-        m_capture->appendDraft = [this](const QString& lines) { return captureDraftLines(lines); };
-        m_capture->previewFor = [this](const QString& description) {
-            return taskDatabaseReady() ? m_tasksPage->entryPreview(description) : QString();
-        };
-    }
-    return m_capture;
+    m_quickCapture = new QuickCaptureActions(*m_tasksPage, *m_notes, this);
+    m_quickCapture->taskDatabaseReady = [this] { return taskDatabaseReady(); };
+    m_quickCapture->showTaskPage = [this] {
+        showFromTray();
+        showPage(Page::Tasks);
+    };
+}
+
+CaptureWindow* TFormTasks::captureWindow() const
+{
+    return m_quickCapture->captureWindow();
 }
 
 void TFormTasks::openTaskCapture()
 {
-    if (!taskDatabaseReady()) {
-        // The task page says why; a task typed now would have nowhere to go.
-        showFromTray();
-        showPage(Page::Tasks);
-        return;
-    }
-    ensureCaptureWindow()->open(CaptureRequest::NewTask, m_tasksPage->newEntryCategories(),
-                                m_tasksPage->newEntryCategory());
+    m_quickCapture->openTaskCapture();
 }
 
 void TFormTasks::openDraftCapture()
 {
-    ensureCaptureWindow()->open(CaptureRequest::AppendDraft);
-}
-
-bool TFormTasks::captureTask(const QString& category, const QString& description)
-{
-    return taskDatabaseReady() && m_tasksPage->addTaskFrom(category, description);
-}
-
-bool TFormTasks::captureDraftLines(const QString& lines)
-{
-    if (!m_notes->draftPadLoaded()) {
-        // Saving the editor now would put these lines in place of the user's draft pad file.
-        ShowError(QStringLiteral("The draft pad could not be loaded, so nothing was added to it. The text stays "
-                                 "in the window; copy it elsewhere or restart the program."));
-        return false;
-    }
-    const QString appendix = DraftPadAppendix(m_notes->draftPadText(), lines);
-    if (appendix.isEmpty()) {
-        return false;
-    }
-    m_notes->addToDraftPadAndSave(appendix);
-    return true;
+    m_quickCapture->openDraftCapture();
 }
 
 void TFormTasks::openCapture(CaptureRequest request)

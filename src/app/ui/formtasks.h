@@ -37,6 +37,7 @@ class TaskSnapshotWriter;
 class TaskTransferActions;
 class TasksPage;
 class PadsPage;
+class QuickCaptureActions;
 class NotesPages;
 class DraftPadPage;
 class SearchPanel;
@@ -147,7 +148,7 @@ public:
     // The window of a capture request (Show brings the main window to the front).
     void openCapture(CaptureRequest request);
     // The capture window (nullptr until first opened).
-    CaptureWindow* captureWindow() const { return m_capture; }
+    CaptureWindow* captureWindow() const;
 
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     TaskDatabase& database() const { return *m_db; }
@@ -203,9 +204,7 @@ private:
     void writeTaskBackupSnapshotOfList();
     void bExportEntireDatabaseClick();
 
-    CaptureWindow* ensureCaptureWindow();
-    bool captureTask(const QString& category, const QString& description);
-    bool captureDraftLines(const QString& lines);
+    void setUpQuickCapture();
 
     // Each page's set-up at construction: placing it and wiring it to the window and the other pages.
     // The steps of the first show, Esc and the close work call the pages in their order.
@@ -271,7 +270,7 @@ private:
     StoredValue* m_trayNoticeShown = nullptr;
     // The task list's layout as the user left it (TaskListChoices).
     StoredValue* m_taskListLayout = nullptr;
-    CaptureWindow* m_capture = nullptr;
+    QuickCaptureActions* m_quickCapture = nullptr;
     QTimer* m_timerShowTableEditState = nullptr;
     QTimer* m_timerHideWhenIconic = nullptr;
     TaskTransferActions* m_transfer = nullptr;
