@@ -9,7 +9,6 @@
 #include "common/cmdline.h"
 #include "common/dialogservice.h"
 #include "common/paths.h"
-#include "common/shell.h"
 #include "common/ui/widgethelpers.h"
 #include "diagnostics/crashreport.h"
 #include "diagnostics/ui/exceptionreportui.h"
@@ -45,7 +44,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QDir>
 #include <QEvent>
@@ -69,7 +67,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -156,13 +153,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     createDatabaseProblemPanel();
     createCommands();
     createCommandMenus();
-    connect(m_maintenance->bExportEntireDatabase, &QPushButton::clicked, this, &TFormTasks::bExportEntireDatabaseClick);
-    connect(m_maintenance->bResetColumns, &QPushButton::clicked, this, [] {
-        RequestColumnsReset();
-        ShowInfo(QStringLiteral("Please restart the program for the operation to complete."));
-    });
-    connect(m_maintenance->bOpenAppSettingsFolder, &QPushButton::clicked, this,
-            [] { QDesktopServices::openUrl(QUrl::fromLocalFile(AppSettingsFolder())); });
+    m_maintenance->connectOwnButtons(*m_db);
 
     // A database that cannot be created is reported; the first use of it then fails as well.
     try {
@@ -851,23 +842,6 @@ void TFormTasks::writeTaskBackupSnapshot()
 {
     if (m_maintenance->cb_InsaneBackup_Tasks->isChecked()) {
         m_taskSnapshots->write();
-    }
-}
-
-void TFormTasks::bExportEntireDatabaseClick()
-{
-    TableExportResult result;
-    try {
-        result = m_db->exportEntireTable();
-    } catch (const AppError& error) {
-        ShowError(QStringLiteral("The tasks were not exported.\r\n") + error.message());
-        return;
-    }
-    const QString text = QString::number(result.elapsedMs) + QStringLiteral(" ms") + QStringLiteral(" - records: ") +
-                         QString::number(result.records) + QStringLiteral("\r\nSaved to ") +
-                         QDir::toNativeSeparators(result.path);
-    if (dialogs().showInfoWithButton(text, QStringLiteral("Open folder"))) {
-        ShowInExplorer(result.path);
     }
 }
 

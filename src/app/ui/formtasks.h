@@ -202,7 +202,6 @@ private:
     void storeTaskListChoices();
     // The same after a task was added: taken from the task list's lines, which mirror the table then.
     void writeTaskBackupSnapshotOfList();
-    void bExportEntireDatabaseClick();
 
     void setUpQuickCapture();
 

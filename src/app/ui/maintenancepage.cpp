@@ -1,10 +1,20 @@
 #include "maintenancepage.h"
 
+#include "common/apperror.h"
+#include "common/dialogservice.h"
+#include "common/paths.h"
+#include "common/shell.h"
+#include "listview/listcolumn.h"
+#include "tasks/taskdatabase.h"
+
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,4 +70,32 @@ MaintenancePage::MaintenancePage(QWidget* parent) : QWidget(parent)
     layout->addWidget(edDeletedPads, row++, 2);
     layout->setRowStretch(row, 1);
     layout->setColumnStretch(2, 1);
+}
+
+void MaintenancePage::connectOwnButtons(TaskDatabase& db)
+{
+    connect(bExportEntireDatabase, &QPushButton::clicked, this, [&db] { exportEntireDatabase(db); });
+    connect(bResetColumns, &QPushButton::clicked, this, [] {
+        RequestColumnsReset();
+        ShowInfo(QStringLiteral("Please restart the program for the operation to complete."));
+    });
+    connect(bOpenAppSettingsFolder, &QPushButton::clicked, this,
+            [] { QDesktopServices::openUrl(QUrl::fromLocalFile(AppSettingsFolder())); });
+}
+
+void MaintenancePage::exportEntireDatabase(TaskDatabase& db)
+{
+    TableExportResult result;
+    try {
+        result = db.exportEntireTable();
+    } catch (const AppError& error) {
+        ShowError(QStringLiteral("The tasks were not exported.\r\n") + error.message());
+        return;
+    }
+    const QString text = QString::number(result.elapsedMs) + QStringLiteral(" ms") + QStringLiteral(" - records: ") +
+                         QString::number(result.records) + QStringLiteral("\r\nSaved to ") +
+                         QDir::toNativeSeparators(result.path);
+    if (dialogs().showInfoWithButton(text, QStringLiteral("Open folder"))) {
+        ShowInExplorer(result.path);
+    }
 }

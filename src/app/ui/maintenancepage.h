@@ -5,15 +5,20 @@
 class QCheckBox;
 class QPlainTextEdit;
 class QPushButton;
+class TaskDatabase;
 
 // The hidden maintenance page (Ctrl+Shift+D): export, backup options, column settings, the data
-// folder, categories file and deleted notes. Its buttons are wired by the main window.
+// folder, categories file and deleted notes. The buttons of other pages' work are wired by the main window.
 class MaintenancePage : public QWidget
 {
     Q_OBJECT
 
 public:
     explicit MaintenancePage(QWidget* parent);
+
+    // The buttons that need nothing from the other pages: the export of the task table, resetting the
+    // columns, opening the data folder.
+    void connectOwnButtons(TaskDatabase& db);
 
     QPushButton* bExportEntireDatabase = nullptr;
     QPushButton* bImportTasks = nullptr;
@@ -29,4 +34,7 @@ public:
     QPushButton* bGetDeletedPads = nullptr;
     QPushButton* bRecoverDeletedPads = nullptr;
     QPlainTextEdit* edDeletedPads = nullptr;
+
+private:
+    static void exportEntireDatabase(TaskDatabase& db);
 };
