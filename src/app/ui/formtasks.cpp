@@ -32,12 +32,12 @@
 #include "sync/syncscheduler.h"
 #include "sync/ui/synccontrols.h"
 #include "tasks/taskdatabase.h"
-#include "tasks/tasksnapshotwriter.h"
 #include "tasks/ui/databaseproblempanel.h"
 #include "tasks/ui/taskreminders.h"
 #include "tasks/ui/taskspage.h"
 #include "tasks/ui/tasktransferactions.h"
 #include "windownotes.h"
+#include "windowtaskdatabase.h"
 
 #include <QAction>
 #include <QApplication>
@@ -111,15 +111,9 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     ApplyColumnsResetRequest();
 
     m_db = std::make_unique<TaskDatabase>(AppSettingsFolder(), this);
-    connect(m_db.get(), &TaskDatabase::afterPost, this, &TFormTasks::writeTaskBackupSnapshot);
-    m_taskSnapshots = new TaskSnapshotWriter(*m_db, this);
-    connect(m_taskSnapshots, &TaskSnapshotWriter::written, this, [this](const BackupSnapshotResult& result) {
-        showSaveNote(QStringLiteral("Saved (") + QString::number(result.elapsedMs) + QStringLiteral(" ms") +
-                     QStringLiteral(")"));
-    });
-    connect(m_taskSnapshots, &TaskSnapshotWriter::failed, this, [](const QString&, const QString& reason) {
-        ShowError(QStringLiteral("The backup snapshot of the tasks was not saved.\n") + reason);
-    });
+    m_taskBackups = new TaskBackups(*m_db, this);
+    m_taskBackups->wanted = [this] { return m_maintenance->cb_InsaneBackup_Tasks->isChecked(); };
+    m_taskBackups->showSaveNote = [this](const QString& text) { showSaveNote(text); };
 
     createPages();
     createToolBar();
@@ -817,13 +811,13 @@ void TFormTasks::closeWork()
     m_sync->shutdown();
     if (taskDatabaseReady()) {
         try {
-            writeTaskBackupSnapshot();
+            m_taskBackups->write();
         } catch (const AppError& error) {
             ShowError(error.message());
         }
     }
     // Every snapshot asked for is on disk (or reported) before the process ends.
-    m_taskSnapshots->finish();
+    m_taskBackups->finish();
     m_windowNotes->closeWork();
     for (const QString& problem : TDBListView::SaveAllColumnsLayouts()) {
         ShowError(problem);
@@ -836,13 +830,6 @@ void TFormTasks::commitSessionData()
     ApplicationSettings->FormSize_Save();
     ApplicationSettings->SaveSettingsX();
     m_notes->saveModifiedEditors();
-}
-
-void TFormTasks::writeTaskBackupSnapshot()
-{
-    if (m_maintenance->cb_InsaneBackup_Tasks->isChecked()) {
-        m_taskSnapshots->write();
-    }
 }
 
 void TFormTasks::changeEvent(QEvent* event)
@@ -888,7 +875,7 @@ void TFormTasks::setUpTasksPage()
     m_tasksPage->createManageCategoriesPage(m_panelSettings->categoriesPage());
 
     m_tasksPage->isPageShowing = [this] { return currentPage() == Page::Tasks; };
-    m_tasksPage->writeBackupSnapshot = [this] { writeTaskBackupSnapshotOfList(); };
+    m_tasksPage->writeBackupSnapshot = [this] { m_taskBackups->writeOfList(m_tasksPage->taskList()); };
     m_tasksPage->askBeforeCompleting = [this] { return m_panelSettings->cbAskBeforeCompleting->isChecked(); };
     connect(m_tasksPage, &TasksPage::operationDone, this, &TFormTasks::showOperationMessage);
     connect(m_tasksPage, &TasksPage::showPageRequested, this, [this] { showPage(Page::Tasks); });
@@ -921,25 +908,13 @@ void TFormTasks::storeTaskListChoices()
     }
 }
 
-void TFormTasks::writeTaskBackupSnapshotOfList()
-{
-    if (!m_maintenance->cb_InsaneBackup_Tasks->isChecked()) {
-        return;
-    }
-    if (std::optional<BackupSnapshot> snapshot = m_tasksPage->taskList().backupSnapshot()) {
-        m_taskSnapshots->write(std::move(*snapshot));
-    } else {
-        m_taskSnapshots->write();
-    }
-}
-
 // Tasks coming from outside the window and going out of it: "Import tasks...", "Export tasks..." and
 // changes committed by tasks-cli.
 
 void TFormTasks::setUpTaskTransfer()
 {
     m_transfer = new TaskTransferActions(database(), *m_tasksPage, this);
-    m_transfer->writeBackupSnapshot = [this] { writeTaskBackupSnapshot(); };
+    m_transfer->writeBackupSnapshot = [this] { m_taskBackups->write(); };
     m_transfer->showOperationMessage = [this](const QString& text) { showOperationMessage(text); };
     m_transfer->syncRunning = [this] { return m_sync && m_sync->running(); };
     connect(m_maintenance->bImportTasks, &QPushButton::clicked, this, &TFormTasks::importTasks);
@@ -1161,11 +1136,6 @@ void TFormTasks::setUpDiagnostics()
 // The task database's part of the first show: opening it, and the task page's notice when it
 // cannot be opened.
 
-namespace {
-Q_LOGGING_CATEGORY(lcDatabase, "rizoz.app.database")
-
-} // namespace
-
 void TFormTasks::createDatabaseProblemPanel()
 {
     m_databaseProblem = new DatabaseProblemPanel(m_tsTasks);
@@ -1179,38 +1149,12 @@ void TFormTasks::createDatabaseProblemPanel()
 
 bool TFormTasks::loadTaskDatabase(QString* problem)
 {
-    QString text;
-    try {
-        // A file moved away since the last try is created anew (an empty task list).
-        m_db->createIfMissing();
-        m_db->readHighestId();
-    } catch (const AppError& error) {
-        text = DatabaseProblemPanel::DatabaseProblemText(m_db->path(), error.message());
+    const QString text = OpenTaskDatabase(*m_db, *m_tasksPage);
+    setTaskPageUsable(text.isEmpty(), text);
+    if (!text.isEmpty() && problem) {
+        *problem = text;
     }
-    if (text.isEmpty()) {
-        try {
-            m_tasksPage->firstShowLoad();
-            // The list holds the tasks now: the pages cached while reading them make room for the
-            // notes, which load next.
-            m_db->db().releaseCachedPages();
-        } catch (const SqlError& error) {
-            text = DatabaseProblemPanel::DatabaseProblemText(m_db->path(), error.message());
-        } catch (const AppError& error) {
-            text = DatabaseProblemPanel::TaskPageFileProblemText(error.message());
-        }
-    }
-    if (!text.isEmpty()) {
-        // A connection left half-open would answer the next try from its cache.
-        m_db->close();
-        qCWarning(lcDatabase).noquote() << text;
-        setTaskPageUsable(false, text);
-        if (problem) {
-            *problem = text;
-        }
-        return false;
-    }
-    setTaskPageUsable(true, QString());
-    return true;
+    return text.isEmpty();
 }
 
 void TFormTasks::setTaskPageUsable(bool usable, const QString& problem)

@@ -33,7 +33,7 @@ class StoredValue;
 class MaintenancePage;
 class DatabaseProblemPanel;
 class TaskDatabase;
-class TaskSnapshotWriter;
+class TaskBackups;
 class TaskTransferActions;
 class TasksPage;
 class PadsPage;
@@ -198,10 +198,7 @@ private:
     bool loadTaskDatabase(QString* problem);
     void createDatabaseProblemPanel();
     void setTaskPageUsable(bool usable, const QString& problem);
-    void writeTaskBackupSnapshot();
     void storeTaskListChoices();
-    // The same after a task was added: taken from the task list's lines, which mirror the table then.
-    void writeTaskBackupSnapshotOfList();
 
     void setUpQuickCapture();
 
@@ -236,7 +233,7 @@ private:
 
     std::unique_ptr<TaskDatabase> m_db;
     // Task backup snapshots, written off this thread.
-    TaskSnapshotWriter* m_taskSnapshots = nullptr;
+    TaskBackups* m_taskBackups = nullptr;
     TasksPage* m_tasksPage = nullptr;
     TaskReminders* m_reminders = nullptr;
     PadsPage* m_padsPage = nullptr;
