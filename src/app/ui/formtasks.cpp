@@ -2,6 +2,7 @@
 
 #include "app/quickcapture.h"
 #include "appicon.h"
+#include "closereport.h"
 #include "commandmenus.h"
 #include "common/alerts.h"
 #include "common/apperror.h"
@@ -572,7 +573,7 @@ void TFormTasks::terminate()
     // the recovery folder), and a box left open, the close report of an earlier exit included, is
     // closed so its event loop lets the exit through.
     m_terminating = true;
-    closeLeftoverDialogs();
+    CloseLeftoverDialogs();
     if (m_closed) {
         QApplication::quit();
         return;
@@ -712,19 +713,8 @@ void TFormTasks::closeEvent(QCloseEvent* event)
     m_tray->hide();
     // A message box left open from before the exit (the start-up error, when SIGTERM or the session's
     // end comes) would keep its own event loop, and so the process, alive.
-    closeLeftoverDialogs();
+    CloseLeftoverDialogs();
     QApplication::quit();
-}
-
-void TFormTasks::closeLeftoverDialogs()
-{
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget* window : windows) {
-        auto* dialog = qobject_cast<QDialog*>(window);
-        if (dialog && dialog->isVisible()) {
-            dialog->reject();
-        }
-    }
 }
 
 QString TFormTasks::runCloseWork()
@@ -787,21 +777,6 @@ bool TFormTasks::eventFilter(QObject* watched, QEvent* event)
         m_closeMessages = std::make_unique<CollectedMessages>();
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-QString CloseReport(const QStringList& problems, const QStringList& kept)
-{
-    if (problems.isEmpty() && kept.isEmpty()) {
-        return {};
-    }
-    QString text = QStringLiteral("Not everything could be saved when the program ended.");
-    if (!problems.isEmpty()) {
-        text += QStringLiteral("\n\n") + problems.join(QStringLiteral("\n\n"));
-    }
-    if (!kept.isEmpty()) {
-        text += QStringLiteral("\n\nUnsaved text:\n") + kept.join(u'\n');
-    }
-    return text;
 }
 
 void TFormTasks::closeWork()

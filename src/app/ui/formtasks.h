@@ -46,10 +46,6 @@ class TTovanaProject;
 class TTovanaUpgrade;
 class WindowNotes;
 
-// The one message of a close that could not save everything: the failures, then where the unsaved text
-// went. Empty when there is nothing to say.
-QString CloseReport(const QStringList& problems, const QStringList& kept);
-
 // The main window: the page buttons and pages, the floating panels, the status bar, the main
 // and tray menus and the command table. The pages' own work lives in their page classes; this
 // window composes them and runs the lifecycle (first show, hide to tray, close).
@@ -191,7 +187,6 @@ private:
     void closeWork();
     // The close work, the settings and keeping unsaved text; the one message to show (empty: all saved).
     QString runCloseWork();
-    void closeLeftoverDialogs();
     // The first show's steps that need the task database; false (with the problem shown on the task
     // page, and its text in problem) when it cannot be opened. A later show, or "Try again", runs
     // them again.
