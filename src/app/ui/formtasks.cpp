@@ -25,6 +25,7 @@
 #include "quickcaptureactions.h"
 #include "search/ui/editorsearch.h"
 #include "search/ui/searchpanel.h"
+#include "searchhookup.h"
 #include "settings/mainwindowsettings.h"
 #include "settings/ui/storedvalue.h"
 #include "settings/ui/ttovanaproject.h"
@@ -1011,40 +1012,14 @@ SearchPage searchPageOf(TFormTasks::Page page)
 void TFormTasks::setUpSearchPanel()
 {
     m_searchPanel = new SearchPanel(this, m_panelSearch);
-    m_panelSearch->layout()->addWidget(m_searchPanel);
-
+    HookUpSearchPanel(*m_searchPanel, m_panelSearch, *m_tasksPage, *m_padsPage, *m_draftPadPage);
     SearchPanel::Host& host = m_searchPanel->host;
-    host.pads = m_padsPage;
     host.prepareNotes = [this] { ensureNotesLoaded(); };
-    host.draftPadEditor = m_draftPadPage->searchEditor();
-    // The task list's part of the search is its keyword filter, on until the search is cleared.
-    host.applyTaskKeyword = [this](const QString& keyword) {
-        if (!m_tasksPage) {
-            return 0;
-        }
-        m_tasksPage->setKeyword(keyword);
-        return int(m_tasksPage->filteredIds().size());
-    };
-    host.clearTaskKeyword = [this] {
-        if (m_tasksPage) {
-            m_tasksPage->clearKeyword();
-        }
-    };
-    host.taskKeywordOn = [this] { return m_tasksPage && !m_tasksPage->keyword().isEmpty(); };
     host.currentPage = [this] { return searchPageOf(currentPage()); };
     // The go-to commands as their keys run them (the notes command focuses the tree on its own page).
     host.goToNotes = [this] { goToNotes(); };
     host.goToDraftPad = [this] { showPage(Page::DraftPad); };
     host.goToTasks = [this] { showPage(Page::Tasks); };
-    connect(m_padsPage, &PadsPage::noteRenamed, m_searchPanel, &SearchPanel::padRenamed);
-
-    // A task was added: the search box empties.
-    connect(m_tasksPage, &TasksPage::searchBoxCleared, m_searchPanel, &SearchPanel::clearSearchBox);
-
-    // The panel has its place at the right of the top row; results make it (and the row) taller.
-    connect(m_searchPanel, &SearchPanel::heightChanged, this,
-            [this](int height) { m_panelSearch->setFixedHeight(height); });
-
     m_searchPanel->editorSearch().setStatusText = [this](const QString& text) { setStatusText(StatusState, text); };
 }
 

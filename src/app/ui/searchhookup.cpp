@@ -1,0 +1,30 @@
+#include "searchhookup.h"
+
+#include "notes/ui/draftpadpage.h"
+#include "notes/ui/padspage.h"
+#include "tasks/ui/taskspage.h"
+
+#include <QLayout>
+
+void HookUpSearchPanel(SearchPanel& panel, QWidget* holder, TasksPage& tasks, PadsPage& pads, DraftPadPage& draftPad)
+{
+    holder->layout()->addWidget(&panel);
+
+    SearchPanel::Host& host = panel.host;
+    host.pads = &pads;
+    host.draftPadEditor = draftPad.searchEditor();
+    host.applyTaskKeyword = [&tasks](const QString& keyword) {
+        tasks.setKeyword(keyword);
+        return int(tasks.filteredIds().size());
+    };
+    host.clearTaskKeyword = [&tasks] { tasks.clearKeyword(); };
+    host.taskKeywordOn = [&tasks] { return !tasks.keyword().isEmpty(); };
+    QObject::connect(&pads, &PadsPage::noteRenamed, &panel, &SearchPanel::padRenamed);
+
+    // A task was added: the search box empties.
+    QObject::connect(&tasks, &TasksPage::searchBoxCleared, &panel, &SearchPanel::clearSearchBox);
+
+    // Results make the panel (and the row) taller.
+    QObject::connect(&panel, &SearchPanel::heightChanged, holder,
+                     [holder](int height) { holder->setFixedHeight(height); });
+}
