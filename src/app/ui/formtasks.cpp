@@ -38,6 +38,7 @@
 #include "tasks/ui/taskreminders.h"
 #include "tasks/ui/taskspage.h"
 #include "tasks/ui/tasktransferactions.h"
+#include "traymenu.h"
 #include "windownotes.h"
 #include "windowtaskdatabase.h"
 
@@ -377,40 +378,21 @@ void TFormTasks::createMenus()
 
 void TFormTasks::createTray()
 {
-    m_tray = new QSystemTrayIcon(AppIcon(), this);
-    m_tray->setObjectName(QStringLiteral("TrayIcon1"));
-    m_tray->setToolTip(kTitle);
-    m_trayMenu = new QMenu(this);
-    m_trayMenu->setObjectName(QStringLiteral("PopupMenuTray"));
-    auto addEntry = [this](const char* name, const QString& caption, const std::function<void()>& run) {
-        QAction* action = m_trayMenu->addAction(caption);
-        action->setObjectName(QLatin1String(name));
-        connect(action, &QAction::triggered, this, run);
-    };
-    addEntry("miTrayShowForm", QStringLiteral("Show form"), [this] { showFromTray(); });
-    addEntry("miTrayTasks", QStringLiteral("Rizoz"), [this] {
-        showFromTray();
-        showPage(Page::Tasks);
-    });
-    addEntry("miTrayDraftPad", QStringLiteral("Draft Pad"), [this] {
-        showFromTray();
-        showPage(Page::DraftPad);
-    });
-    addEntry("miTrayPads", QStringLiteral("Notes"), [this] {
-        showFromTray();
-        showPage(Page::Pads);
-    });
-    m_trayMenu->addSeparator();
-    addEntry("miTrayNewTask", QStringLiteral("New task\u2026"), [this] { openTaskCapture(); });
-    addEntry("miTrayAppendDraft", QStringLiteral("Append to draft pad\u2026"), [this] { openDraftCapture(); });
-    m_trayMenu->addSeparator();
-    addEntry("miTrayExit", QStringLiteral("Exit"), [this] { requestExit(); });
-    m_tray->setContextMenu(m_trayMenu);
-    connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) {
+    auto* tray = new TrayMenu(kTitle, this);
+    m_tray = tray->icon();
+    connect(tray, &TrayMenu::showRequested, this, &TFormTasks::showFromTray);
+    const auto showing = [this](Page page) {
+        return [this, page] {
             showFromTray();
-        }
-    });
+            showPage(page);
+        };
+    };
+    connect(tray, &TrayMenu::tasksRequested, this, showing(Page::Tasks));
+    connect(tray, &TrayMenu::draftPadRequested, this, showing(Page::DraftPad));
+    connect(tray, &TrayMenu::notesRequested, this, showing(Page::Pads));
+    connect(tray, &TrayMenu::newTaskRequested, this, &TFormTasks::openTaskCapture);
+    connect(tray, &TrayMenu::appendDraftRequested, this, &TFormTasks::openDraftCapture);
+    connect(tray, &TrayMenu::exitRequested, this, &TFormTasks::requestExit);
     connect(m_panelSettings->cbAlwaysShowTrayIcon, &QCheckBox::toggled, this, &TFormTasks::updateTrayIcon);
 }
 

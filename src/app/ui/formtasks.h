@@ -256,7 +256,6 @@ private:
     MaintenancePage* m_maintenance = nullptr;
     QLabel* m_statusPanels[3] = {};
     QSystemTrayIcon* m_tray = nullptr;
-    QMenu* m_trayMenu = nullptr;
     // Set once the notice of the first hide to the tray was given (kept in the settings file).
     StoredValue* m_trayNoticeShown = nullptr;
     // The task list's layout as the user left it (TaskListChoices).
