@@ -4,7 +4,6 @@
 #include "appicon.h"
 #include "closereport.h"
 #include "commandmenus.h"
-#include "common/alerts.h"
 #include "common/apperror.h"
 #include "common/appstate.h"
 #include "common/cmdline.h"
@@ -17,8 +16,6 @@
 #include "listview/listcolumn.h"
 #include "listview/ui/tdblistview.h"
 #include "maintenancepage.h"
-#include "notes/notefilewatch.h"
-#include "notes/padstore.h"
 #include "notes/ui/draftpadpage.h"
 #include "notes/ui/notespages.h"
 #include "notes/ui/padspage.h"
@@ -48,19 +45,14 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QDir>
 #include <QEvent>
-#include <QFileInfo>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
