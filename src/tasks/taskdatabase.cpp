@@ -11,11 +11,6 @@
 #include <QTemporaryFile>
 
 namespace {
-const QStringList kColumns = {
-    QStringLiteral("id"),         QStringLiteral("category"),        QStringLiteral("description"),
-    QStringLiteral("input_date"), QStringLiteral("completion_date"), QStringLiteral("deletion_date"),
-    QStringLiteral("priority")};
-
 QVariant nullable(const QDateTime& t)
 {
     return t.isValid() ? QVariant(t) : QVariant();
@@ -28,7 +23,13 @@ TaskDatabase::TaskDatabase(const QString& dataFolder, QObject* parent)
 
 const QStringList& TaskDatabase::columnNames()
 {
-    return kColumns;
+    // Made on first use: other files build their SQL from it while the program's globals are made,
+    // in an order no file can rely on.
+    static const QStringList columns = {
+        QStringLiteral("id"),         QStringLiteral("category"),        QStringLiteral("description"),
+        QStringLiteral("input_date"), QStringLiteral("completion_date"), QStringLiteral("deletion_date"),
+        QStringLiteral("priority")};
+    return columns;
 }
 
 QString TaskDatabase::createTableSql()
@@ -226,7 +227,7 @@ void TaskDatabase::insertTask(const TaskRecord& task)
 QString TaskDatabase::canonicalColumn(const QString& column) const
 {
     // Column names cannot be bound; only the table's own names ever reach the SQL text.
-    for (const QString& name : kColumns) {
+    for (const QString& name : columnNames()) {
         if (name.compare(column.trimmed(), Qt::CaseInsensitive) == 0) {
             return name;
         }
