@@ -26,6 +26,6 @@ bool FadingSlots::isTaken(int slot) const
 
 FadingSlots& fadingSlots()
 {
-    static FadingSlots slots;
-    return slots;
+    static FadingSlots instance;
+    return instance;
 }
