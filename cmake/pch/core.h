@@ -2,14 +2,6 @@
 // include. Only headers that change with a Qt or compiler update belong here, never our own.
 #pragma once
 
-#include <algorithm>
-#include <atomic>
-#include <functional>
-#include <memory>
-#include <optional>
-#include <utility>
-#include <vector>
-
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -29,3 +21,11 @@
 #include <QThread>
 #include <QTimer>
 #include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
