@@ -54,4 +54,19 @@ const CliCommand* FindCliCommand(const QString& name)
     return nullptr;
 }
 
+QString OneLine(QString text, QChar blank)
+{
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            c = blank;
+        }
+    }
+    return text;
+}
+
+QString Counted(qsizetype n, const char* one, const char* many)
+{
+    return QString::number(n) + u' ' + QLatin1StringView(n == 1 ? one : many);
+}
+
 } // namespace cli

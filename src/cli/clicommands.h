@@ -27,4 +27,10 @@ struct CliCommand
 const QList<const CliCommand*>& CliCommands();
 const CliCommand* FindCliCommand(const QString& name);
 
+// Text from a file or a note on one line of the output: each line break or other control character
+// becomes blank.
+QString OneLine(QString text, QChar blank);
+// "1 task", "3 tasks".
+QString Counted(qsizetype n, const char* one, const char* many);
+
 } // namespace cli

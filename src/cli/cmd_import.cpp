@@ -17,23 +17,6 @@ constexpr qsizetype kShownPerKind = 5;
 // The tasks an import updated, named one by one up to this many; more are counted.
 constexpr qsizetype kShownUpdates = 50;
 
-// A description on one line of the output: a line break or other control character from the file is a blank.
-QString oneLine(QString text)
-{
-    for (QChar& c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
-            c = u' ';
-        }
-    }
-    return text;
-}
-
-// "1 task", "3 tasks".
-QString counted(qsizetype n, const char* one, const char* many)
-{
-    return QString::number(n) + u' ' + QLatin1StringView(n == 1 ? one : many);
-}
-
 int run(CliSession& session)
 {
     session.requireWords(1, 1);
@@ -72,8 +55,8 @@ int run(CliSession& session)
     if (!plan.ignoredColumns.isEmpty()) {
         session.err() << path << ": columns ignored: " << plan.ignoredColumns.join(QStringLiteral(", ")) << '\n';
     }
-    session.out() << counted(plan.tasks.size(), "task", "tasks") << " to import, "
-                  << counted(plan.problems.size(), "row", "rows") << " with errors";
+    session.out() << Counted(plan.tasks.size(), "task", "tasks") << " to import, "
+                  << Counted(plan.problems.size(), "row", "rows") << " with errors";
     for (const QString& kind : plan.skippedKinds) {
         session.out() << ", " << kind;
     }
@@ -94,7 +77,7 @@ int run(CliSession& session)
         return status;
     }
     const ImportResult result = ApplyImport(session.database(), session.categories(), plan);
-    session.out() << "Imported " << counted(result.added, "task", "tasks");
+    session.out() << "Imported " << Counted(result.added, "task", "tasks");
     if (result.updated > 0) {
         session.out() << ", updated " << result.updated << " imported before";
     }
@@ -102,13 +85,13 @@ int run(CliSession& session)
         session.out() << ", " << result.unchanged << " unchanged";
     }
     if (!result.newCategories.isEmpty()) {
-        session.out() << " (" << counted(result.newCategories.size(), "new category", "new categories") << ')';
+        session.out() << " (" << Counted(result.newCategories.size(), "new category", "new categories") << ')';
     }
     session.out() << Qt::endl;
     // What each update changed, so that a file imported again says what it brought.
     for (qsizetype i = 0; i < std::min(result.updates.size(), kShownUpdates); ++i) {
         const ImportedUpdate& u = result.updates.at(i);
-        session.out() << "updated: \"" << oneLine(u.description) << "\" (" << u.fields.join(QStringLiteral(", "))
+        session.out() << "updated: \"" << OneLine(u.description, u' ') << "\" (" << u.fields.join(QStringLiteral(", "))
                       << ")\n";
     }
     if (result.updates.size() > kShownUpdates) {

@@ -16,31 +16,15 @@ namespace {
 // Files named one by one in what the commands print; more are counted.
 constexpr qsizetype kShown = 50;
 
-// A file's or note's name on one line of the output: a line break or other control character is shown as "?".
-QString oneLine(QString text)
-{
-    for (QChar& c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
-            c = u'?';
-        }
-    }
-    return text;
-}
-
-QString counted(qsizetype n, const char* one, const char* many)
-{
-    return QString::number(n) + u' ' + QLatin1StringView(n == 1 ? one : many);
-}
-
 void tellProblems(CliSession& session, const QString& folder, const QList<FolderFileProblem>& problems,
                   const char* what)
 {
     for (qsizetype i = 0; i < std::min(problems.size(), kShown); ++i) {
-        session.err() << folder << oneLine(problems.at(i).file) << ": " << problems.at(i).reason << " (" << what
+        session.err() << folder << OneLine(problems.at(i).file, u'?') << ": " << problems.at(i).reason << " (" << what
                       << ")\n";
     }
     if (problems.size() > kShown) {
-        session.err() << counted(problems.size() - kShown, "more file", "more files") << ' ' << what << '\n';
+        session.err() << Counted(problems.size() - kShown, "more file", "more files") << ' ' << what << '\n';
     }
 }
 
@@ -85,20 +69,20 @@ int runImport(CliSession& session, const QString& dir)
     tellProblems(session, shownFolder, plan.skipped, "skipped");
     if (dryRun) {
         for (const FolderImportFile& f : plan.files) {
-            session.out() << oneLine(f.relative) << " -> " << oneLine(f.name);
+            session.out() << OneLine(f.relative, u'?') << " -> " << OneLine(f.name, u'?');
             if (f.renamed()) {
-                session.out() << " (\"" << oneLine(f.wanted) << "\" is taken)";
+                session.out() << " (\"" << OneLine(f.wanted, u'?') << "\" is taken)";
             } else if (f.fromTitle) {
                 session.out() << " (its title)";
             }
             session.out() << '\n';
         }
     }
-    session.out() << counted(plan.files.size(), "note", "notes") << " to import from " << shownFolder;
+    session.out() << Counted(plan.files.size(), "note", "notes") << " to import from " << shownFolder;
     if (plan.renamedCount() > 0) {
         session.out() << ", " << plan.renamedCount() << " renamed (the name was taken)";
     }
-    session.out() << ", " << counted(plan.skipped.size(), "file", "files") << " skipped" << Qt::endl;
+    session.out() << ", " << Counted(plan.skipped.size(), "file", "files") << " skipped" << Qt::endl;
     const int status = plan.files.isEmpty() && !plan.skipped.isEmpty() ? DataFailure
                        : plan.skipped.isEmpty()                        ? Success
                                                                        : PartlyDone;
@@ -111,7 +95,7 @@ int runImport(CliSession& session, const QString& dir)
     }
     const FolderImportResult result = ApplyFolderImport(plan, *store);
     tellProblems(session, shownFolder, result.failed, "not imported");
-    session.out() << "Imported " << counted(result.added.size(), "note", "notes") << Qt::endl;
+    session.out() << "Imported " << Counted(result.added.size(), "note", "notes") << Qt::endl;
     if (!result.listError.isEmpty()) {
         session.warn(QStringLiteral("the list of notes could not be written (the notes' files are in the notes "
                                     "folder; the window offers them under Deleted notes…): ") +
@@ -133,7 +117,7 @@ int runExport(CliSession& session, const QString& dir)
     const QString shownFolder = QDir::toNativeSeparators(IncludeTrailingSlash(QDir(dir).absolutePath()));
     tellProblems(session, QString(), unreadable, "not read");
     tellProblems(session, QString(), result.failed, "not written");
-    session.out() << "Exported " << counted(result.written.size(), "note", "notes") << " to " << shownFolder;
+    session.out() << "Exported " << Counted(result.written.size(), "note", "notes") << " to " << shownFolder;
     if (result.renamed > 0) {
         session.out() << ", " << result.renamed << " with a number added (the file name was taken)";
     }
@@ -156,7 +140,7 @@ int run(CliSession& session)
     if (action == u"export") {
         return runExport(session, dir);
     }
-    throw UserError{QStringLiteral("unknown notes command \"%1\": import or export").arg(oneLine(action))};
+    throw UserError{QStringLiteral("unknown notes command \"%1\": import or export").arg(OneLine(action, u'?'))};
 }
 } // namespace
 
