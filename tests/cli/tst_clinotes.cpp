@@ -5,6 +5,7 @@
 #include "common/textfiles.h"
 #include "notes/padstore.h"
 #include "support/testenv.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,20 +14,6 @@
 #include <QTest>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(bytes);
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The names of the notes of the current data folder with their files' bytes.
 QMap<QString, QByteArray> notesNow()
 {
@@ -34,7 +21,7 @@ QMap<QString, QByteArray> notesNow()
     store.LoadPads();
     QMap<QString, QByteArray> notes;
     for (const QString& name : store.tree()) {
-        notes.insert(name, fileBytes(store.FindPadByName(name)->fn));
+        notes.insert(name, TestFileBytes(store.FindPadByName(name)->fn));
     }
     return notes;
 }
@@ -79,8 +66,8 @@ private slots:
         QTemporaryDir in;
         for (const QString& file : files) {
             const QString text = file.section(u'=', 1);
-            writeFile(in.path() + u'/' + file.section(u'=', 0, 0),
-                      text == "<NUL>" ? QByteArray("x\0y", 3) : text.toUtf8());
+            WriteTestFile(in.path() + u'/' + file.section(u'=', 0, 0),
+                          text == "<NUL>" ? QByteArray("x\0y", 3) : text.toUtf8());
         }
         QStringList args{"notes", "import", in.path()};
         if (dryRun) {
@@ -103,7 +90,7 @@ private slots:
 
         // The window runs on the data folder: its list would drop the notes at its close.
         QTemporaryDir in;
-        writeFile(in.path() + "/a.md", "A");
+        WriteTestFile(in.path() + "/a.md", "A");
         QLockFile window(data + "TASKS.lock");
         QVERIFY(window.tryLock(0));
         run = RunCli(data, {"notes", "import", in.path()});
@@ -133,8 +120,8 @@ private slots:
         CliRun run = RunCli(data, {"notes", "export", out.path()});
         QCOMPARE(run.status, 0);
         QVERIFY2(run.out.contains("Exported 2 notes"), qPrintable(run.out));
-        QCOMPARE(fileBytes(out.path() + "/Shopping.txt"), before.value("Shopping"));
-        QCOMPARE(fileBytes(out.path() + "/Work/Plan.md"), before.value("Work/Plan"));
+        QCOMPARE(TestFileBytes(out.path() + "/Shopping.txt"), before.value("Shopping"));
+        QCOMPARE(TestFileBytes(out.path() + "/Work/Plan.md"), before.value("Work/Plan"));
         run = RunCli(data, {"notes", "export", out.path()});
         QCOMPARE(run.status, 0);
         QVERIFY2(run.out.contains("2 with a number added"), qPrintable(run.out));

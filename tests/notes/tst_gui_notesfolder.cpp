@@ -4,6 +4,7 @@
 #include "notes/ui/padspage.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
+#include "support/testfiles.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,20 +18,6 @@
 #include <QTreeWidget>
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(bytes);
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QDialog* openPreview()
 {
     for (QWidget* w : QApplication::topLevelWidgets()) {
@@ -76,9 +63,9 @@ private slots:
     {
         m_env = std::make_unique<TestEnv>();
         m_dialogs = std::make_unique<ScriptedDialogs>();
-        writeFile(m_in.path() + "/a.md", "# A\n");
-        writeFile(m_in.path() + "/b.txt", "from the folder\n");
-        writeFile(m_in.path() + "/bin.txt", QByteArray("x\0y", 3));
+        WriteTestFile(m_in.path() + "/a.md", "# A\n");
+        WriteTestFile(m_in.path() + "/b.txt", "from the folder\n");
+        WriteTestFile(m_in.path() + "/bin.txt", QByteArray("x\0y", 3));
     }
     void init() { m_dialogs->clear(); }
     void cleanupTestCase() { m_page.reset(); }
@@ -114,8 +101,8 @@ private slots:
         QTest::mouseClick(preview->findChild<QPushButton*>("bImportNotesFolder"), Qt::LeftButton);
         QCOMPARE(treeNames(), (QStringList{"B", "a", "b (2)"}));
         QCOMPARE(page->tvPads->currentItem()->text(0), QString("b (2)"));
-        QCOMPARE(fileBytes(page->store().FindPadByName("B")->fn), QByteArray("mine\n"));
-        QCOMPARE(fileBytes(page->store().FindPadByName("b (2)")->fn), QByteArray("from the folder\n"));
+        QCOMPARE(TestFileBytes(page->store().FindPadByName("B")->fn), QByteArray("mine\n"));
+        QCOMPARE(TestFileBytes(page->store().FindPadByName("b (2)")->fn), QByteArray("from the folder\n"));
         QVERIFY2(m_dialogs->lastText().startsWith("Imported 2 notes."), qPrintable(m_dialogs->lastText()));
         QVERIFY(!openPreview());
     }
@@ -131,7 +118,7 @@ private slots:
         QTemporaryDir out;
         const FolderExportResult result = ExportNotesToFolderOf(*page, out.path());
         QCOMPARE(result.written, QStringList{"note_1.txt"});
-        QVERIFY(DecodeText(fileBytes(out.path() + "/note_1.txt")).contains("typed, not saved yet"));
+        QVERIFY(DecodeText(TestFileBytes(out.path() + "/note_1.txt")).contains("typed, not saved yet"));
         QVERIFY2(m_dialogs->lastText().startsWith("Exported 1 note to"), qPrintable(m_dialogs->lastText()));
     }
 };

@@ -4,6 +4,7 @@
 #include "notes/padstore.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,20 +12,6 @@
 #include <QTest>
 
 namespace {
-QByteArray fileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(bytes);
-}
-
 QString u8(const char* text)
 {
     return QString::fromUtf8(text);
@@ -36,7 +23,7 @@ QList<QPair<QString, QByteArray>> notesOf(const PadStore& store)
     QList<QPair<QString, QByteArray>> result;
     for (const QString& name : store.tree()) {
         const TPadEntry* pad = store.FindPadByName(name);
-        result.append({name, pad ? fileBytes(pad->fn) : QByteArray("<no note>")});
+        result.append({name, pad ? TestFileBytes(pad->fn) : QByteArray("<no note>")});
     }
     return result;
 }
@@ -71,17 +58,17 @@ private slots:
         m_env = std::make_unique<TestEnv>();
         m_dialogs = std::make_unique<ScriptedDialogs>();
         const QString in = source();
-        writeFile(in + "Plain.txt", "plain text\n");
-        writeFile(in + "Plain.md", "# plain heading\n");
-        writeFile(in + "Work/Projects/Plan.md", "nested\n");
-        writeFile(in + "titled.md", "---\ntitle: \"Front \\\"Title\\\"\"\ntags: [a]\n---\nbody\n");
-        writeFile(in + "unclosed.md", "---\ntitle: Not front matter\nbody\n");
-        writeFile(in + "utf16.txt", kUtf16);
-        writeFile(in + "cp1252.txt", kWindows1252);
-        writeFile(in + "binary.md", QByteArray("abc\0def", 7));
-        writeFile(in + "utf16 nul.txt", QByteArray("\xFF\xFE"
-                                                   "a\0\0\0b\0",
-                                                   8));
+        WriteTestFile(in + "Plain.txt", "plain text\n");
+        WriteTestFile(in + "Plain.md", "# plain heading\n");
+        WriteTestFile(in + "Work/Projects/Plan.md", "nested\n");
+        WriteTestFile(in + "titled.md", "---\ntitle: \"Front \\\"Title\\\"\"\ntags: [a]\n---\nbody\n");
+        WriteTestFile(in + "unclosed.md", "---\ntitle: Not front matter\nbody\n");
+        WriteTestFile(in + "utf16.txt", kUtf16);
+        WriteTestFile(in + "cp1252.txt", kWindows1252);
+        WriteTestFile(in + "binary.md", QByteArray("abc\0def", 7));
+        WriteTestFile(in + "utf16 nul.txt", QByteArray("\xFF\xFE"
+                                                       "a\0\0\0b\0",
+                                                       8));
         {
             QFile big(in + "big.txt");
             QVERIFY(big.open(QIODevice::WriteOnly));
@@ -89,14 +76,14 @@ private slots:
         }
         QVERIFY(QFile::link(in + "Plain.txt", in + "link.md"));
         QVERIFY(QFile::link(in + "Work", in + "linked folder"));
-        writeFile(in + "line\nbreak.md", "x");
-        writeFile(in + u8("a=b [x] \"q\" 'z' \xC3\x9Cn\xC3\xAF \xE6\x97\xA5\xE6\x9C\xAC.md"), "tricky\n");
-        writeFile(in + "existing.md", "from the folder\n");
-        writeFile(in + "pads list.txt", "reserved\n");
-        writeFile(in + "[.md", "only a bracket\n");
-        writeFile(in + "image.png", "\x89PNG");
-        writeFile(in + ".hidden.md", "hidden\n");
-        writeFile(in + ".obsidian/workspace.md", "hidden folder\n");
+        WriteTestFile(in + "line\nbreak.md", "x");
+        WriteTestFile(in + u8("a=b [x] \"q\" 'z' \xC3\x9Cn\xC3\xAF \xE6\x97\xA5\xE6\x9C\xAC.md"), "tricky\n");
+        WriteTestFile(in + "existing.md", "from the folder\n");
+        WriteTestFile(in + "pads list.txt", "reserved\n");
+        WriteTestFile(in + "[.md", "only a bracket\n");
+        WriteTestFile(in + "image.png", "\x89PNG");
+        WriteTestFile(in + ".hidden.md", "hidden\n");
+        WriteTestFile(in + ".obsidian/workspace.md", "hidden folder\n");
 
         m_plan = PlanFolderImport(in, {"Existing"});
     }
@@ -181,7 +168,7 @@ private slots:
         QVERIFY(result.failed.isEmpty());
         QVERIFY(result.listError.isEmpty());
         QCOMPARE(result.added.size(), plan.files.size());
-        QCOMPARE(fileBytes(existing.fn), QByteArray("keep me\n"));
+        QCOMPARE(TestFileBytes(existing.fn), QByteArray("keep me\n"));
 
         PadStore reloaded;
         reloaded.LoadPads();
@@ -190,11 +177,11 @@ private slots:
         for (const FolderImportFile& f : plan.files) {
             const TPadEntry* pad = reloaded.FindPadByName(f.name);
             QVERIFY2(pad, qPrintable(f.name));
-            QCOMPARE(fileBytes(pad->fn), fileBytes(f.path));
+            QCOMPARE(TestFileBytes(pad->fn), TestFileBytes(f.path));
         }
-        QCOMPARE(DecodeEditorText(fileBytes(reloaded.FindPadByName("utf16")->fn)), u8("Gr\xC3\xBC\xC3\x9F"
-                                                                                      "e"));
-        QCOMPARE(DecodeEditorText(fileBytes(reloaded.FindPadByName("cp1252")->fn)), u8("Caf\xC3\xA9 au lait"));
+        QCOMPARE(DecodeEditorText(TestFileBytes(reloaded.FindPadByName("utf16")->fn)), u8("Gr\xC3\xBC\xC3\x9F"
+                                                                                          "e"));
+        QCOMPARE(DecodeEditorText(TestFileBytes(reloaded.FindPadByName("cp1252")->fn)), u8("Caf\xC3\xA9 au lait"));
     }
 
     // A name a note took after the plan was made gets the next number, and a file gone meanwhile is
@@ -202,8 +189,8 @@ private slots:
     void applyRechecksWhatChanged()
     {
         QTemporaryDir dir;
-        writeFile(dir.path() + "/a.txt", "a\n");
-        writeFile(dir.path() + "/b.txt", "b\n");
+        WriteTestFile(dir.path() + "/a.txt", "a\n");
+        WriteTestFile(dir.path() + "/b.txt", "b\n");
         auto store = freshStore();
         const FolderImportPlan plan = PlanFolderImport(dir.path(), {});
         QCOMPARE(plan.files.size(), 2);
@@ -213,7 +200,7 @@ private slots:
         QCOMPARE(result.added, QStringList{"a (2)"});
         QCOMPARE(result.failed.size(), 1);
         QCOMPARE(result.failed.first().file, QString("b.txt"));
-        QCOMPARE(fileBytes(store->FindPadByName("A")->fn), QByteArray("mine\n"));
+        QCOMPARE(TestFileBytes(store->FindPadByName("A")->fn), QByteArray("mine\n"));
     }
 
     void safeExportFileNames_data()
@@ -253,8 +240,8 @@ private slots:
     {
         QTemporaryDir out;
         QTemporaryDir elsewhere;
-        writeFile(out.path() + "/Taken.txt", "already here");
-        writeFile(out.path() + "/Blocked", "a file where a folder would go");
+        WriteTestFile(out.path() + "/Taken.txt", "already here");
+        WriteTestFile(out.path() + "/Blocked", "a file where a folder would go");
         QVERIFY(QFile::link(elsewhere.path(), out.path() + "/Linked"));
         const QList<ExportedNote> notes{{"Taken", "new text"},
                                         {"CON", "device"},
@@ -270,10 +257,10 @@ private slots:
         QCOMPARE(result.written, (QStringList{"Taken (2).txt", "_CON.txt", "a_b.txt", "a_b (2).txt", "Readme.md",
                                               "Heading.md", "Work/Plan.txt", "Blocked_Plan.txt", "Linked_Plan.txt"}));
         QCOMPARE(result.renamed, 2);
-        QCOMPARE(fileBytes(out.path() + "/Taken.txt"), QByteArray("already here"));
+        QCOMPARE(TestFileBytes(out.path() + "/Taken.txt"), QByteArray("already here"));
         QVERIFY(QDir(elsewhere.path()).isEmpty());
         for (qsizetype i = 0; i < notes.size(); ++i) {
-            QCOMPARE(fileBytes(out.path() + u'/' + result.written.at(i)), notes.at(i).bytes);
+            QCOMPARE(TestFileBytes(out.path() + u'/' + result.written.at(i)), notes.at(i).bytes);
         }
         // No temporary file is left behind.
         QCOMPARE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks).size(), 10);
