@@ -11,6 +11,8 @@
 // Tasks in iCalendar files (VTODO components, RFC 5545) as calendar programs exchange them, read
 // and written with libical. Only the fields this program keeps are looked at; everything else of a
 // file is ignored.
+// Its code: icalendar.cpp (reading), icalendarprepare.cpp (the text handed to the library before it
+// reads), icalendarwrite.cpp (writing).
 
 // One VTODO as this program sees it. Dates are local times; an invalid date stands for none.
 struct CalendarTask
