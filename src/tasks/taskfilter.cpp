@@ -79,3 +79,16 @@ bool TaskFilter::matchesDate(QStringView dateCell) const
     const QStringView day = dateCell.left(10);
     return day.compare(dateFrom) >= 0 && day.compare(dateBefore) < 0;
 }
+
+bool TaskFilter::matchesQuery(const TaskValues& task, const TaskQuery& query, const DueClock* clock) const
+{
+    if (query.decidesStatus()) {
+        if (!showsEveryCategory() && !SameCategory(task.category, category)) {
+            return false;
+        }
+    } else if (!matchesCategoryAndStatus(task.category, task.completionDate) ||
+               (clock && !matchesDue(task.due, task.dueAllDay, *clock))) {
+        return false;
+    }
+    return query.matches(task);
+}

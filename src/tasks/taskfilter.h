@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <memory>
 #include <optional>
 
 // The status filter of the task list.
@@ -28,6 +29,35 @@ QString TaskStatusText(TaskStatus status);
 TaskStatus TaskStatusFromText(const QString& text);
 // The due-date window of a status; nullopt for Open, Closed and Both.
 std::optional<DueWindow> DueWindowOf(TaskStatus status);
+
+// One task's values as the list (or tasks-cli) holds them, for a keyword read as query words.
+struct TaskValues
+{
+    QStringView description;
+    QStringView category;
+    // "yyyy-MM-dd hh:mm:ss..." as the list holds it; empty while the task is open.
+    QStringView completionDate;
+    // The priority as its text; empty for none.
+    QStringView priority;
+    // Day number (sqldates.h); none for a task without a due date.
+    std::optional<double> due;
+    bool dueAllDay = true;
+    // The stored repeat rule; empty for none.
+    QStringView repeat;
+};
+
+// A keyword read as query words (search/querywords.h: cat:Work due:week report): the test of one task,
+// prepared once for a whole list.
+class TaskQuery
+{
+public:
+    virtual ~TaskQuery() = default;
+    virtual bool matches(const TaskValues& task) const = 0;
+    // The words name the status themselves (status:, completed:): the filter's own status does not count.
+    virtual bool decidesStatus() const = 0;
+};
+// Reads a keyword as query words at the time now; null when it is a plain text (looked for as it is).
+using TaskQueryReader = std::shared_ptr<const TaskQuery> (*)(const QString& keyword, const QDateTime& now);
 
 // Which tasks the list shows: a category (the entry "All", exactly so, shows every category), a status
 // and a keyword searched in the description. The view only asks matches() for each loaded line.
@@ -62,4 +92,7 @@ public:
     bool matchesCategoryAndStatus(QStringView taskCategory, QStringView completionDate) const;
     // The due date (none: nullopt) against a due-date status; true under the other statuses.
     bool matchesDue(std::optional<double> due, bool allDay, const DueClock& clock) const;
+    // With the keyword read as query: the category, the status (with its due-date window, clock given
+    // then) unless the query decides it, and the query in place of the keyword. Not the date range.
+    bool matchesQuery(const TaskValues& task, const TaskQuery& query, const DueClock* clock) const;
 };
