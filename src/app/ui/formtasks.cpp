@@ -31,13 +31,11 @@
 #include "sync/syncscheduler.h"
 #include "sync/ui/synccontrols.h"
 #include "tasks/taskdatabase.h"
-#include "tasks/ui/databaseproblempanel.h"
-#include "tasks/ui/taskreminders.h"
 #include "tasks/ui/taskspage.h"
 #include "tasks/ui/tasktransferactions.h"
 #include "traymenu.h"
 #include "windownotes.h"
-#include "windowtaskdatabase.h"
+#include "windowtasks.h"
 
 #include <QAction>
 #include <QApplication>
@@ -100,15 +98,11 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     ApplicationSettings->setObjectName(QStringLiteral("ApplicationSettings"));
     ApplicationSettings->setPropertiesList(MainWindowPropertiesList() + userChoiceProperties());
     m_trayNoticeShown = new StoredValue(QStringLiteral("trayNoticeShown"), this);
-    m_taskListLayout = new StoredValue(QStringLiteral("taskListLayout"), this);
 
     // "Reset Columns" asked for the design columns: drop the stored layouts before any list reads them.
     ApplyColumnsResetRequest();
 
     m_db = std::make_unique<TaskDatabase>(AppSettingsFolder(), this);
-    m_taskBackups = new TaskBackups(*m_db, this);
-    m_taskBackups->wanted = [this] { return m_maintenance->cb_InsaneBackup_Tasks->isChecked(); };
-    m_taskBackups->showSaveNote = [this](const QString& text) { showSaveNote(text); };
 
     createPages();
     createToolBar();
@@ -132,14 +126,13 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     trayNotice = [this](const QString& text) { m_tray->showMessage(kTitle, text); };
 
     setUpTasksPage();
-    setUpTaskTransfer();
     setUpSync();
     setUpStatisticsPage();
     setUpNotesPages();
     setUpSearchPanel();
     setUpQuickCapture();
     setUpDiagnostics();
-    createDatabaseProblemPanel();
+    m_tasks->createDatabaseProblemPanel();
     createCommands();
     createCommandMenus();
     m_maintenance->connectOwnButtons(*m_db);
@@ -312,7 +305,7 @@ void TFormTasks::createCommands()
     m_actionGoToTasks = goTo.at(0);
     m_actionGoToDraftPad = goTo.at(1);
     m_actionGoToPads = goTo.at(2);
-    QList<PageCommand> pages = m_tasksPage->commands();
+    QList<PageCommand> pages = m_tasks->page().commands();
     pages += m_syncControls->commands();
     pages += m_notes->commands();
     pages += m_searchPanel->commands();
@@ -562,10 +555,7 @@ void TFormTasks::escape()
     if (m_searchPanel->escape()) {
         return;
     }
-    if (m_tasksPage->escapePanels()) {
-        return;
-    }
-    if (currentPage() == Page::Tasks && m_tasksPage->clearAppliedFilter()) {
+    if (m_tasks->escape()) {
         return;
     }
     if (m_panelSettings->isVisible()) {
@@ -591,7 +581,7 @@ void TFormTasks::openSettingsPanel(int page)
     m_panelSettings->show();
     m_panelSettings->raise();
     if (taskDatabaseReady()) {
-        m_tasksPage->settingsPanelOpening();
+        m_tasks->page().settingsPanelOpening();
     }
     m_panelSettings->showPage(page);
     m_panelSettings->setFocus();
@@ -612,7 +602,7 @@ void TFormTasks::FormShow()
     if (!m_notesLoadStarted) {
         m_notesLoadStarted = true;
         try {
-            tasksFirstShowBeforeLoad();
+            m_tasks->firstShowBeforeLoad();
         } catch (const AppError& error) {
             ShowError(error.message());
         }
@@ -629,7 +619,8 @@ void TFormTasks::FormShow()
     // A database that cannot be opened is shown on the task page, with its controls disabled; the
     // next show (or "Try again") tries again.
     QString databaseProblem;
-    const bool databaseReady = loadTaskDatabase(&databaseProblem);
+    const bool databaseReady = m_tasks->loadTaskDatabase(&databaseProblem);
+    setTaskCommandsEnabled(databaseReady);
     if (m_closed) {
         return;
     }
@@ -651,8 +642,7 @@ void TFormTasks::FormShow()
         }
     }
     if (databaseReady) {
-        m_tasksPage->installCategoryPainter();
-        m_reminders->start();
+        m_tasks->start();
         m_syncControls->start();
         flagApplicationInitialized = true;
     } else if (!m_databaseErrorShown) {
@@ -702,7 +692,7 @@ QString TFormTasks::runCloseWork()
         m_closeMessages = std::make_unique<CollectedMessages>();
     }
     closeWork();
-    storeTaskListChoices();
+    m_tasks->storeTaskListChoices();
     ApplicationSettings->SaveSettingsX();
     const QStringList kept = m_windowNotes->keepUnsavedText();
     const QStringList problems = m_closeMessages->problems();
@@ -759,15 +749,7 @@ void TFormTasks::closeWork()
     // Each step runs even when an earlier one fails, so an unwritable backup never costs a note.
     // A sync under way stops at once; its changes so far are kept and the rest go with the next one.
     m_sync->shutdown();
-    if (taskDatabaseReady()) {
-        try {
-            m_taskBackups->write();
-        } catch (const AppError& error) {
-            ShowError(error.message());
-        }
-    }
-    // Every snapshot asked for is on disk (or reported) before the process ends.
-    m_taskBackups->finish();
+    m_tasks->closeWork();
     m_windowNotes->closeWork();
     for (const QString& problem : TDBListView::SaveAllColumnsLayouts()) {
         ShowError(problem);
@@ -776,7 +758,7 @@ void TFormTasks::closeWork()
 
 void TFormTasks::commitSessionData()
 {
-    storeTaskListChoices();
+    m_tasks->storeTaskListChoices();
     ApplicationSettings->FormSize_Save();
     ApplicationSettings->SaveSettingsX();
     m_notes->saveModifiedEditors();
@@ -817,58 +799,27 @@ void TFormTasks::timerShowTableEditStateTimer()
 
 void TFormTasks::setUpTasksPage()
 {
-    m_tasksPage = new TasksPage(database(), m_tsTasks);
-    m_tsTasks->layout()->addWidget(m_tasksPage);
-    m_tasksPage->placeFilterControls(m_panelTopFilters);
-    m_tasksPage->placeDueCounts(statusBar());
-    m_tasksPage->createPanels();
-    m_tasksPage->createManageCategoriesPage(m_panelSettings->categoriesPage());
-
-    m_tasksPage->isPageShowing = [this] { return currentPage() == Page::Tasks; };
-    m_tasksPage->writeBackupSnapshot = [this] { m_taskBackups->writeOfList(m_tasksPage->taskList()); };
-    m_tasksPage->askBeforeCompleting = [this] { return m_panelSettings->cbAskBeforeCompleting->isChecked(); };
-    connect(m_tasksPage, &TasksPage::operationDone, this, &TFormTasks::showOperationMessage);
-    connect(m_tasksPage, &TasksPage::showPageRequested, this, [this] { showPage(Page::Tasks); });
-    connect(m_tasksPage, &TasksPage::countsChanged, this,
-            [this](const QString& text) { setStatusText(StatusCounts, text); });
-    m_reminders = new TaskReminders(database(), *m_tasksPage, this);
-    m_reminders->trayMessage = [this](const QString& title, const QString& body) {
+    m_tasks =
+        new WindowTasks(database(), this, m_tsTasks, m_panelTopFilters, statusBar(), *m_panelSettings, *m_maintenance);
+    m_tasks->pageShowing = [this] { return currentPage() == Page::Tasks; };
+    m_tasks->syncRunning = [this] { return m_sync && m_sync->running(); };
+    m_tasks->trayMessage = [this](const QString& title, const QString& body) {
         if (m_tray && m_tray->isVisible()) {
             m_tray->showMessage(title, body, QSystemTrayIcon::Information);
         }
     };
-    m_reminders->bringToFront = [this] { bringToFront(); };
+    m_tasks->bringToFront = [this] { bringToFront(); };
+    m_tasks->showSaveNote = [this](const QString& text) { showSaveNote(text); };
+    connect(m_tasks, &WindowTasks::operationDone, this, &TFormTasks::showOperationMessage);
+    connect(m_tasks, &WindowTasks::showPageRequested, this, [this] { showPage(Page::Tasks); });
+    connect(m_tasks, &WindowTasks::countsChanged, this,
+            [this](const QString& text) { setStatusText(StatusCounts, text); });
+    connect(m_tasks, &WindowTasks::retryRequested, this, [this] {
+        if (!flagApplicationInitialized) {
+            FormShow();
+        }
+    });
 
-    connect(m_maintenance->bLoadCategories, &QPushButton::clicked, m_tasksPage, &TasksPage::loadCategories);
-    connect(m_maintenance->bSaveCategories, &QPushButton::clicked, m_tasksPage, &TasksPage::saveCategories);
-}
-
-void TFormTasks::tasksFirstShowBeforeLoad()
-{
-    // The stored values are in place: the list starts as the user left it.
-    m_tasksPage->startChoices = TaskListChoices::decode(m_taskListLayout->text());
-    m_tasksPage->removeStartColumns();
-}
-
-void TFormTasks::storeTaskListChoices()
-{
-    // A list that never loaded says nothing about the user's choice: the stored one stays.
-    if (taskDatabaseReady()) {
-        m_taskListLayout->setText(m_tasksPage->listChoices().encode());
-    }
-}
-
-// Tasks coming from outside the window and going out of it: "Import tasks...", "Export tasks..." and
-// changes committed by tasks-cli.
-
-void TFormTasks::setUpTaskTransfer()
-{
-    m_transfer = new TaskTransferActions(database(), *m_tasksPage, this);
-    m_transfer->writeBackupSnapshot = [this] { m_taskBackups->write(); };
-    m_transfer->showOperationMessage = [this](const QString& text) { showOperationMessage(text); };
-    m_transfer->syncRunning = [this] { return m_sync && m_sync->running(); };
-    connect(m_maintenance->bImportTasks, &QPushButton::clicked, this, &TFormTasks::importTasks);
-    connect(m_maintenance->bRenumberTasks, &QPushButton::clicked, m_transfer, &TaskTransferActions::renumberTasks);
     auto* exportAction = new QAction(QStringLiteral("Export tasks..."), m_fileMenu);
     exportAction->setObjectName(QStringLiteral("miExportTasks"));
     // Beside "Import tasks...".
@@ -876,22 +827,22 @@ void TFormTasks::setUpTaskTransfer()
     const qsizetype import = entries.indexOf(m_importAction);
     m_fileMenu->insertAction(import >= 0 && import + 1 < entries.size() ? entries.at(import + 1) : nullptr,
                              exportAction);
-    connect(exportAction, &QAction::triggered, m_transfer, &TaskTransferActions::openExportWindow);
+    connect(exportAction, &QAction::triggered, &m_tasks->transfer(), &TaskTransferActions::openExportWindow);
 }
 
 void TFormTasks::checkExternalTaskChanges()
 {
-    m_transfer->checkExternalChanges();
+    m_tasks->checkExternalTaskChanges();
 }
 
 void TFormTasks::importTasks()
 {
-    m_transfer->importTasks();
+    m_tasks->importTasks();
 }
 
 ImportTasksDialog* TFormTasks::importTasksFrom(const QString& path)
 {
-    return m_transfer->importTasksFrom(path);
+    return m_tasks->importTasksFrom(path);
 }
 
 // The CalDAV sync's part of the main window: Options → Sync, and the task list following what a sync
@@ -903,11 +854,11 @@ void TFormTasks::setUpSync()
     m_sync = &m_syncControls->scheduler();
     m_syncControls->tasksShown = [this] { return !m_closed && taskDatabaseReady(); };
     m_syncControls->applyChanges = [this](QList<TaskUndo::Step> steps, const QStringList& categories, bool changed) {
-        m_tasksPage->followSync(std::move(steps), categories, changed);
+        m_tasks->page().followSync(std::move(steps), categories, changed);
         // The sync's commits are followed now: the watch for other programs starts from here.
-        m_transfer->followCommittedChanges();
+        m_tasks->transfer().followCommittedChanges();
     };
-    m_syncControls->revealTask = [this](int id) { m_tasksPage->revealTask(id); };
+    m_syncControls->revealTask = [this](int id) { m_tasks->page().revealTask(id); };
     m_syncControls->showOperationMessage = [this](const QString& text) { showOperationMessage(text); };
 
     QAction* sync = m_optionsMenu->addAction(QStringLiteral("Sync"));
@@ -925,11 +876,12 @@ void TFormTasks::setUpStatisticsPage()
     m_statisticsPage = new StatisticsPage(database(), m_tsTasksStatistics);
     m_tsTasksStatistics->layout()->addWidget(m_statisticsPage);
     m_statisticsPage->isApplicationInitialized = [this] { return flagApplicationInitialized; };
-    connect(m_tasksPage, &TasksPage::categoryNamesChanged, m_statisticsPage, &StatisticsPage::setCategoryNames);
+    TasksPage* tasks = &m_tasks->page();
+    connect(tasks, &TasksPage::categoryNamesChanged, m_statisticsPage, &StatisticsPage::setCategoryNames);
 
     // A number of a report lists its tasks; when that filter is cleared, the report shows again.
-    connect(m_statisticsPage, &StatisticsPage::showTasksRequested, m_tasksPage, &TasksPage::applyFilter);
-    connect(m_tasksPage, &TasksPage::appliedFilterCleared, this, [this] { showPage(Page::Statistics); });
+    connect(m_statisticsPage, &StatisticsPage::showTasksRequested, tasks, &TasksPage::applyFilter);
+    connect(tasks, &TasksPage::appliedFilterCleared, this, [this] { showPage(Page::Statistics); });
 }
 
 // The notes and draft pad pages' part of the main window.
@@ -986,7 +938,7 @@ SearchPage searchPageOf(TFormTasks::Page page)
 void TFormTasks::setUpSearchPanel()
 {
     m_searchPanel = new SearchPanel(this, m_panelSearch);
-    HookUpSearchPanel(*m_searchPanel, m_panelSearch, *m_tasksPage, *m_padsPage, *m_draftPadPage);
+    HookUpSearchPanel(*m_searchPanel, m_panelSearch, m_tasks->page(), *m_padsPage, *m_draftPadPage);
     SearchPanel::Host& host = m_searchPanel->host;
     host.prepareNotes = [this] { ensureNotesLoaded(); };
     host.currentPage = [this] { return searchPageOf(currentPage()); };
@@ -1002,7 +954,7 @@ void TFormTasks::setUpSearchPanel()
 
 void TFormTasks::setUpQuickCapture()
 {
-    m_quickCapture = new QuickCaptureActions(*m_tasksPage, *m_notes, this);
+    m_quickCapture = new QuickCaptureActions(m_tasks->page(), *m_notes, this);
     m_quickCapture->taskDatabaseReady = [this] { return taskDatabaseReady(); };
     m_quickCapture->showTaskPage = [this] {
         showFromTray();
@@ -1057,47 +1009,15 @@ void TFormTasks::setUpDiagnostics()
     });
 }
 
-// The task database's part of the first show: opening it, and the task page's notice when it
-// cannot be opened.
-
-void TFormTasks::createDatabaseProblemPanel()
+void TFormTasks::setTaskCommandsEnabled(bool enabled)
 {
-    m_databaseProblem = new DatabaseProblemPanel(m_tsTasks);
-    connect(m_databaseProblem, &DatabaseProblemPanel::retryRequested, this, [this] {
-        if (!flagApplicationInitialized) {
-            FormShow();
-        }
-    });
-    static_cast<QVBoxLayout*>(m_tsTasks->layout())->insertWidget(0, m_databaseProblem);
-}
-
-bool TFormTasks::loadTaskDatabase(QString* problem)
-{
-    const QString text = OpenTaskDatabase(*m_db, *m_tasksPage);
-    setTaskPageUsable(text.isEmpty(), text);
-    if (!text.isEmpty() && problem) {
-        *problem = text;
-    }
-    return text.isEmpty();
-}
-
-void TFormTasks::setTaskPageUsable(bool usable, const QString& problem)
-{
-    m_databaseProblem->setProblem(usable ? QString() : problem);
-    for (QWidget* widget :
-         {static_cast<QWidget*>(m_tasksPage), m_panelTopFilters, m_panelSettings->categoriesPage(),
-          static_cast<QWidget*>(m_maintenance->bLoadCategories), static_cast<QWidget*>(m_maintenance->bSaveCategories),
-          static_cast<QWidget*>(m_maintenance->bExportEntireDatabase),
-          static_cast<QWidget*>(m_maintenance->bImportTasks)}) {
-        widget->setEnabled(usable);
-    }
     // The commands that act on tasks rest while the database is not open.
     for (const WindowCommand& command : m_commands) {
         if (command.needsTaskDatabase) {
-            command.action->setEnabled(usable);
+            command.action->setEnabled(enabled);
         }
     }
-    m_manageCategoriesAction->setEnabled(usable);
+    m_manageCategoriesAction->setEnabled(enabled);
 }
 
 void TFormTasks::setUpHelpMenu()

@@ -12,7 +12,6 @@
 #include <memory>
 
 class CaptureWindow;
-class TaskReminders;
 class CollectedMessages;
 class HelpMenu;
 class ImportTasksDialog;
@@ -31,11 +30,7 @@ class SyncControls;
 class SyncScheduler;
 class StoredValue;
 class MaintenancePage;
-class DatabaseProblemPanel;
 class TaskDatabase;
-class TaskBackups;
-class TaskTransferActions;
-class TasksPage;
 class PadsPage;
 class QuickCaptureActions;
 class NotesPages;
@@ -45,6 +40,7 @@ class StatisticsPage;
 class TTovanaProject;
 class TTovanaUpgrade;
 class WindowNotes;
+class WindowTasks;
 
 // The main window: the page buttons and pages, the floating panels, the status bar, the main
 // and tray menus and the command table. The pages' own work lives in their page classes; this
@@ -163,8 +159,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // "Import tasks...", "Export tasks...", "Renumber tasks" and the watch for other programs' commits.
-    void setUpTaskTransfer();
     void createPages();
     void createToolBar();
     void createMenus();
@@ -187,20 +181,14 @@ private:
     void closeWork();
     // The close work, the settings and keeping unsaved text; the one message to show (empty: all saved).
     QString runCloseWork();
-    // The first show's steps that need the task database; false (with the problem shown on the task
-    // page, and its text in problem) when it cannot be opened. A later show, or "Try again", runs
-    // them again.
-    bool loadTaskDatabase(QString* problem);
-    void createDatabaseProblemPanel();
-    void setTaskPageUsable(bool usable, const QString& problem);
-    void storeTaskListChoices();
+    // The commands that act on tasks, while the task database is open or not.
+    void setTaskCommandsEnabled(bool enabled);
 
     void setUpQuickCapture();
 
     // Each page's set-up at construction: placing it and wiring it to the window and the other pages.
     // The steps of the first show, Esc and the close work call the pages in their order.
     void setUpTasksPage();
-    void tasksFirstShowBeforeLoad(); // before anything is loaded: list columns
     void setUpNotesPages();
     void setUpDiagnostics();    // crash offers, editor recovery
     void setUpSearchPanel();    // search box in panelSearch, editor find/replace commands
@@ -227,10 +215,7 @@ private:
     QPointer<QDialog> m_keyboardShortcutsWindow;
 
     std::unique_ptr<TaskDatabase> m_db;
-    // Task backup snapshots, written off this thread.
-    TaskBackups* m_taskBackups = nullptr;
-    TasksPage* m_tasksPage = nullptr;
-    TaskReminders* m_reminders = nullptr;
+    WindowTasks* m_tasks = nullptr;
     PadsPage* m_padsPage = nullptr;
     NotesPages* m_notes = nullptr;
     WindowNotes* m_windowNotes = nullptr;
@@ -258,14 +243,10 @@ private:
     QSystemTrayIcon* m_tray = nullptr;
     // Set once the notice of the first hide to the tray was given (kept in the settings file).
     StoredValue* m_trayNoticeShown = nullptr;
-    // The task list's layout as the user left it (TaskListChoices).
-    StoredValue* m_taskListLayout = nullptr;
     QuickCaptureActions* m_quickCapture = nullptr;
     QTimer* m_timerShowTableEditState = nullptr;
     QTimer* m_timerHideWhenIconic = nullptr;
-    TaskTransferActions* m_transfer = nullptr;
     QElapsedTimer m_stateMessageAge;
-    DatabaseProblemPanel* m_databaseProblem = nullptr;
     SyncScheduler* m_sync = nullptr;
     SyncControls* m_syncControls = nullptr;
 
