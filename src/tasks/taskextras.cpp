@@ -6,6 +6,7 @@
 #include "repeatrule.h"
 #include "sqldates.h"
 #include "sqlengine.h"
+#include "taskextraswriter.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -144,17 +145,6 @@ void EnsureTaskExtrasTable(sqlite3* db)
     SqlStatement(db, QStringLiteral("release ensure_task_extras")).execute();
 }
 
-TaskExtras LoadTaskExtras(sqlite3* db, int id)
-{
-    if (!HasTaskExtrasTable(db)) {
-        return {};
-    }
-    SqlStatement s(db,
-                   QStringLiteral("select ") + kExtrasColumns + QStringLiteral(" from task_extras where task_id = ?"));
-    s.bind(1, id);
-    return s.step() ? readExtras(s, 0) : TaskExtras();
-}
-
 std::unordered_map<int, TaskExtras> LoadAllTaskExtras(sqlite3* db)
 {
     std::unordered_map<int, TaskExtras> all;
@@ -187,60 +177,140 @@ QString TaskExtrasProblem(const TaskExtras& extras)
     return {};
 }
 
-void SaveTaskExtras(sqlite3* db, int id, const TaskExtras& given, ReminderMove reminder)
+namespace {
+// Resets a statement of the writer when its use ends: none stays active (holding a read) between calls.
+class ResetAfter
 {
-    const TaskExtras extras = storedForm(given, reminder == ReminderMove::FollowsDue && HasTaskExtrasTable(db)
-                                                    ? std::optional<TaskExtras>(LoadTaskExtras(db, id))
-                                                    : std::nullopt);
+public:
+    explicit ResetAfter(SqlStatement& statement) : m_statement(statement) {}
+    ~ResetAfter() { m_statement.reset(); }
+    ResetAfter(const ResetAfter&) = delete;
+    ResetAfter& operator=(const ResetAfter&) = delete;
+
+private:
+    SqlStatement& m_statement;
+};
+} // namespace
+
+struct TaskExtrasWriter::Statements
+{
+    SqlStatement load;
+    SqlStatement taskExists;
+    SqlStatement byUid;
+    SqlStatement upsert;
+    SqlStatement remove;
+};
+
+TaskExtrasWriter::TaskExtrasWriter(sqlite3* db)
+    : m_db(db), m_hasTable(HasTaskExtrasTable(db)), m_statements(std::make_unique<Statements>())
+{}
+
+TaskExtrasWriter::~TaskExtrasWriter() = default;
+
+SqlStatement& TaskExtrasWriter::ready(SqlStatement& statement, const QString& sql)
+{
+    if (!statement.isValid()) {
+        statement = SqlStatement(m_db, sql);
+    }
+    statement.reset();
+    return statement;
+}
+
+TaskExtras TaskExtrasWriter::load(int id)
+{
+    if (!m_hasTable) {
+        return {};
+    }
+    SqlStatement& s = ready(m_statements->load, QStringLiteral("select ") + kExtrasColumns +
+                                                    QStringLiteral(" from task_extras where task_id = ?"));
+    const ResetAfter done(s);
+    s.bind(1, id);
+    return s.step() ? readExtras(s, 0) : TaskExtras();
+}
+
+void TaskExtrasWriter::save(int id, const TaskExtras& given, ReminderMove reminder)
+{
+    const TaskExtras extras = storedForm(
+        given, reminder == ReminderMove::FollowsDue && m_hasTable ? std::optional<TaskExtras>(load(id)) : std::nullopt);
     if (extras.IsEmpty()) {
-        DeleteTaskExtras(db, id);
+        remove(id);
         return;
     }
     if (const QString problem = TaskExtrasProblem(extras); !problem.isEmpty()) {
         throw AppError(problem);
     }
-    SqlStatement exists(db, QStringLiteral("select 1 from tasks where id = ?"));
-    exists.bind(1, id);
-    if (!exists.step()) {
-        throw AppError(QStringLiteral("There is no task with id %1").arg(id));
+    {
+        SqlStatement& exists = ready(m_statements->taskExists, QStringLiteral("select 1 from tasks where id = ?"));
+        const ResetAfter done(exists);
+        exists.bind(1, id);
+        if (!exists.step()) {
+            throw AppError(QStringLiteral("There is no task with id %1").arg(id));
+        }
     }
-    if (const std::optional<int> owner = FindTaskByUid(db, extras.uid); owner && *owner != id) {
+    if (const std::optional<int> owner = findByUid(extras.uid); owner && *owner != id) {
         throw AppError(
             QStringLiteral("The external id \"%1\" already belongs to task %2.").arg(extras.uid.left(80)).arg(*owner));
     }
-    SqlStatement s(db, QStringLiteral("insert into task_extras (task_id, ") + kExtrasColumns +
-                           QStringLiteral(") values (?, ?, ?, ?, ?, ?, ?, ?, ?)\n"
-                                          "on conflict(task_id) do update set due = excluded.due, "
-                                          "due_all_day = excluded.due_all_day, remind_at = excluded.remind_at, "
-                                          "remind_done = excluded.remind_done, repeat = excluded.repeat, "
-                                          "uid = excluded.uid, priority = excluded.priority, "
-                                          "annotations = excluded.annotations"));
+    SqlStatement& s = ready(m_statements->upsert,
+                            QStringLiteral("insert into task_extras (task_id, ") + kExtrasColumns +
+                                QStringLiteral(") values (?, ?, ?, ?, ?, ?, ?, ?, ?)\n"
+                                               "on conflict(task_id) do update set due = excluded.due, "
+                                               "due_all_day = excluded.due_all_day, remind_at = excluded.remind_at, "
+                                               "remind_done = excluded.remind_done, repeat = excluded.repeat, "
+                                               "uid = excluded.uid, priority = excluded.priority, "
+                                               "annotations = excluded.annotations"));
+    const ResetAfter done(s);
     s.bindAll({id, number(extras.due), extras.dueAllDay ? 1 : 0, number(extras.remindAt), extras.remindDone ? 1 : 0,
                text(extras.repeat), text(extras.uid), text(extras.priority), text(extras.annotations)});
     s.execute();
 }
 
-void DeleteTaskExtras(sqlite3* db, int id)
+void TaskExtrasWriter::remove(int id)
 {
-    if (!HasTaskExtrasTable(db)) {
+    if (!m_hasTable) {
         return;
     }
-    SqlStatement s(db, QStringLiteral("delete from task_extras where task_id = ?"));
+    SqlStatement& s = ready(m_statements->remove, QStringLiteral("delete from task_extras where task_id = ?"));
+    const ResetAfter done(s);
     s.bind(1, id);
     s.execute();
 }
 
-std::optional<int> FindTaskByUid(sqlite3* db, const QString& uid)
+std::optional<int> TaskExtrasWriter::findByUid(const QString& uid)
 {
-    if (uid.isEmpty() || !HasTaskExtrasTable(db)) {
+    if (uid.isEmpty() || !m_hasTable) {
         return std::nullopt;
     }
-    SqlStatement s(db, QStringLiteral("select task_id from task_extras where uid = ?"));
+    SqlStatement& s = ready(m_statements->byUid, QStringLiteral("select task_id from task_extras where uid = ?"));
+    const ResetAfter done(s);
     s.bind(1, uid);
     if (!s.step()) {
         return std::nullopt;
     }
     return static_cast<int>(s.int64Value(0));
+}
+
+TaskExtras LoadTaskExtras(sqlite3* db, int id)
+{
+    return TaskExtrasWriter(db).load(id);
+}
+
+void SaveTaskExtras(sqlite3* db, int id, const TaskExtras& extras, ReminderMove reminder)
+{
+    TaskExtrasWriter(db).save(id, extras, reminder);
+}
+
+void DeleteTaskExtras(sqlite3* db, int id)
+{
+    TaskExtrasWriter(db).remove(id);
+}
+
+std::optional<int> FindTaskByUid(sqlite3* db, const QString& uid)
+{
+    if (uid.isEmpty()) {
+        return std::nullopt;
+    }
+    return TaskExtrasWriter(db).findByUid(uid);
 }
 
 void MarkReminderDone(sqlite3* db, int id)

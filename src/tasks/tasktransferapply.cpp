@@ -4,6 +4,7 @@
 #include "repeatrule.h"
 #include "sqldates.h"
 #include "sqlengine.h"
+#include "taskextraswriter.h"
 #include "tasktransfer.h"
 #include "tasktransferformats.h"
 
@@ -35,7 +36,7 @@ struct TaskHere
 const QString kReadTask =
     QStringLiteral("select category, description, input_date, completion_date from tasks where id = ?");
 
-std::optional<TaskHere> readTaskHere(SqlStatement& read, sqlite3* handle, int id)
+std::optional<TaskHere> readTaskHere(SqlStatement& read, TaskExtrasWriter& extras, int id)
 {
     read.reset();
     read.bind(1, id);
@@ -47,7 +48,7 @@ std::optional<TaskHere> readTaskHere(SqlStatement& read, sqlite3* handle, int id
     here.description = read.textValue(1);
     here.entered = !read.isNull(2);
     here.completed = !read.isNull(3);
-    here.extras = LoadTaskExtras(handle, id);
+    here.extras = extras.load(id);
     return here;
 }
 
@@ -124,21 +125,21 @@ ImportPreview PreviewImport(TaskDatabase& db, const ImportPlan& plan)
     ImportPreview preview;
     preview.actions.fill(ImportAction::Add, plan.tasks.size());
     preview.changes.resize(plan.tasks.size());
-    sqlite3* handle = db.db().handle();
+    TaskExtrasWriter extras(db.db().handle());
     // A table's own export keeps its ids and never updates; only rows with a uid can match a task.
-    const bool matches = !plan.keepIds && HasTaskExtrasTable(handle);
+    const bool matches = !plan.keepIds && extras.hasTable();
     SqlStatement read = db.db().prepare(kReadTask);
     for (qsizetype i = 0; matches && i < plan.tasks.size() && i < plan.extras.size(); ++i) {
         const TaskExtras& planned = plan.extras.at(i);
         if (planned.uid.isEmpty()) {
             continue;
         }
-        const std::optional<int> id = FindTaskByUid(handle, planned.uid);
+        const std::optional<int> id = extras.findByUid(planned.uid);
         if (!id) {
             continue;
         }
         // As ApplyImport writes it.
-        if (const std::optional<TaskHere> here = readTaskHere(read, handle, *id)) {
+        if (const std::optional<TaskHere> here = readTaskHere(read, extras, *id)) {
             preview.changes[i] = changedFields(*here, plan.tasks.at(i), extrasOver(here->extras, planned));
         }
         preview.actions[i] = preview.changes.at(i).isEmpty() ? ImportAction::Unchanged : ImportAction::Update;
@@ -195,12 +196,13 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
             }
         }
         // Rows whose uid names a task (imported earlier) update it.
-        sqlite3* handle = db.db().handle();
+        // Thousands of rows: the side table's statements are prepared once.
+        TaskExtrasWriter extras(db.db().handle());
         QList<std::optional<int>> existing(plan.tasks.size());
         if (!plan.keepIds) {
             for (qsizetype i = 0; i < plan.extras.size() && i < plan.tasks.size(); ++i) {
                 if (!plan.extras.at(i).uid.isEmpty()) {
-                    existing[i] = FindTaskByUid(handle, plan.extras.at(i).uid);
+                    existing[i] = extras.findByUid(plan.extras.at(i).uid);
                     matched += existing[i] ? 1 : 0;
                 }
             }
@@ -229,7 +231,7 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
             TaskRecord t = plan.tasks.at(i);
             if (existing.at(i)) {
                 t.id = *existing.at(i);
-                const std::optional<TaskHere> here = readTaskHere(read, handle, t.id);
+                const std::optional<TaskHere> here = readTaskHere(read, extras, t.id);
                 const TaskExtras written = extrasOver(here ? here->extras : TaskExtras(), plan.extras.at(i));
                 const QStringList fields = here ? changedFields(*here, t, written) : QStringList();
                 if (fields.isEmpty()) {
@@ -242,7 +244,7 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                                 storedDate(t.completionDate, t.completionDay), t.id});
                 update.execute();
                 // Written as compared: the reminder is the one worked out, not moved again with the due date.
-                SaveTaskExtras(handle, t.id, written, ReminderMove::AsGiven);
+                extras.save(t.id, written, ReminderMove::AsGiven);
                 result.updates.append({t.id, t.description, fields});
                 continue;
             }
@@ -258,7 +260,7 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                             t.priority ? QVariant(*t.priority) : QVariant()});
             insert.execute();
             if (i < plan.extras.size() && !plan.extras.at(i).IsEmpty()) {
-                SaveTaskExtras(handle, t.id, plan.extras.at(i));
+                extras.save(t.id, plan.extras.at(i));
             }
         }
         transaction.commit();

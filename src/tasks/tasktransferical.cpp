@@ -2,6 +2,7 @@
 #include "datephrases.h"
 #include "icalendar.h"
 #include "sqlengine.h"
+#include "taskextraswriter.h"
 #include "tasktransfer.h"
 #include "tasktransferformats.h"
 
@@ -128,10 +129,11 @@ QByteArray ExportICalendar(TaskDatabase& db, const QList<TaskRecord>& tasks, con
     if (!missing.isEmpty()) {
         try {
             SqlTransaction transaction(db.db());
+            TaskExtrasWriter writer(handle);
             for (const int id : missing) {
                 TaskExtras& e = extras[id];
                 e.uid = QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@rizoz");
-                SaveTaskExtras(handle, id, e);
+                writer.save(id, e);
             }
             transaction.commit();
         } catch (const AppError&) {
