@@ -426,13 +426,39 @@ TaskList::FilterColumns TaskList::filterColumns(const TDBListModel& model) const
     }
     c.dues = &m_dues;
     if (!m_filter.keyword.isEmpty()) {
-        c.keyword.emplace(m_filter.keyword);
+        if (m_queryReader) {
+            c.query = m_queryReader(m_filter.keyword, appClock().now());
+        }
+        if (c.query) {
+            c.priority = model.GetDataColumnIdx(kPriorityColumn);
+        } else {
+            c.keyword.emplace(m_filter.keyword);
+        }
     }
     return c;
 }
 
 bool TaskList::lineShown(const FilterColumns& columns, const TLineData& line) const
 {
+    if (columns.query) {
+        TaskValues task;
+        task.description = line.cell(columns.description);
+        task.category = line.cell(columns.category);
+        task.completionDate = line.cell(columns.completion);
+        if (columns.priority >= 0) {
+            task.priority = line.cell(columns.priority);
+        }
+        if (const auto due = columns.dues->find(line.key()); due != columns.dues->end()) {
+            task.due = due->second.day;
+            task.dueAllDay = due->second.allDay;
+        }
+        const auto rule = m_rules.constFind(line.key());
+        if (rule != m_rules.cend()) {
+            task.repeat = *rule;
+        }
+        return m_filter.matchesQuery(task, *columns.query, columns.dueClock ? &*columns.dueClock : nullptr) &&
+               (!m_filter.hasDateRange() || (columns.date >= 0 && m_filter.matchesDate(line.cell(columns.date))));
+    }
     if (!m_filter.matchesCategoryAndStatus(line.cell(columns.category), line.cell(columns.completion)) ||
         (columns.keyword && !columns.keyword->foundIn(line.cell(columns.description)))) {
         return false;

@@ -69,6 +69,9 @@ public:
     void setCategoryFilter(const QString& category) { m_filter.category = category; }
     void setStatusFilter(TaskStatus status) { m_filter.status = status; }
     void setKeyword(const QString& keyword) { m_filter.keyword = keyword; }
+    // Reads the keyword as query words (cat:Work due:week ...) at every run of the filter; without one
+    // the keyword is a plain text.
+    void setQueryReader(TaskQueryReader reader) { m_queryReader = reader; }
 
     // Rebuilds the visible lines from the loaded lines and the filtered-id list; emits filtered().
     void applyFilter();
@@ -166,7 +169,9 @@ private:
         int date = -1;                    // of the date range; -1 without one
         std::optional<DueClock> dueClock; // under a due-date status
         const ListDueDates* dues = nullptr;
-        std::optional<CaselessNeedle> keyword; // the filter's keyword, when it has one
+        std::optional<CaselessNeedle> keyword;  // the filter's keyword, when it has one
+        std::shared_ptr<const TaskQuery> query; // the keyword read as query words, when it has them
+        int priority = -1;                      // read with a query only
     };
     FilterColumns filterColumns(const TDBListModel& model) const;
     // The filter's verdict on one loaded line (category, status, keyword and date range).
@@ -186,6 +191,7 @@ private:
     TDBListModel& m_model;
     TaskListDataSet m_dataSet;
     TaskFilter m_filter;
+    TaskQueryReader m_queryReader = nullptr;
     ListDueDates m_dues;
     // The repeat rules of the loaded tasks, for the due column's tooltip; kept in step with m_dues.
     QHash<int, QString> m_rules;

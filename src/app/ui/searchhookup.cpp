@@ -2,6 +2,8 @@
 
 #include "notes/ui/draftpadpage.h"
 #include "notes/ui/padspage.h"
+#include "search/taskquerywords.h"
+#include "tasks/tasklist.h"
 #include "tasks/ui/taskspage.h"
 
 #include <QLayout>
@@ -19,6 +21,9 @@ void HookUpSearchPanel(SearchPanel& panel, QWidget* holder, TasksPage& tasks, Pa
     };
     host.clearTaskKeyword = [&tasks] { tasks.clearKeyword(); };
     host.taskKeywordOn = [&tasks] { return !tasks.keyword().isEmpty(); };
+    // The search text's query words (cat:Work due:week ...) narrow the task list.
+    tasks.taskList().setQueryReader(ReadTaskQueryWords);
+    host.categoryNames = [&tasks] { return tasks.newEntryCategories(); };
     QObject::connect(&pads, &PadsPage::noteRenamed, &panel, &SearchPanel::padRenamed);
 
     // A task was added: the search box empties.
