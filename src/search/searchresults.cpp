@@ -1,5 +1,7 @@
 #include "searchresults.h"
 
+#include "common/clock.h"
+#include "querytexts.h"
 #include "textneedle.h"
 
 std::optional<SearchPage> ChooseSearchPage(SearchPage current, bool tasksFound, bool draftPadFound, bool notesFound)
@@ -34,6 +36,27 @@ bool SearchResults::search(const QString& boxText, const SearchPlaces& places)
     }
     clear();
 
+    const QueryWords words = ReadQueryWords(boxText, appClock().now());
+    problems = words.problems;
+    if (!words.plainText) {
+        // Query words: the task list reads them from the keyword itself; the notes and the draft pad are
+        // searched for the text words, when there are any.
+        const QueryTexts texts(words, places.ignoreAccents);
+        if (!texts.isEmpty()) {
+            searchResultsPadsSl = NotesHoldingAll(
+                places.notes, FindNotesContaining(places.notes, texts.first(), places.onNoteFound, &skippedPads),
+                texts);
+        }
+        results3Found = !searchResultsPadsSl.isEmpty();
+        if (places.applyTaskKeyword) {
+            taskCount = places.applyTaskKeyword(boxText);
+        }
+        results1Found = taskCount > 0;
+        results2Found = texts.foundIn(places.draftPadText);
+        showing = true;
+        return true;
+    }
+
     // The search ignores letter case by folding; the text is not lower-cased first, because lower case
     // can change a letter into two ("İ" into "i" and a combining dot) that the text does not hold.
     searchResultsPadsSl = FindNotesContaining(places.notes, TextNeedle(boxText.trimmed(), places.ignoreAccents),
@@ -64,6 +87,7 @@ void SearchResults::clear()
 {
     searchResultsPadsSl.clear();
     skippedPads.clear();
+    problems.clear();
     searchResultsIdx = -1;
     results1Found = results2Found = results3Found = false;
     taskCount = 0;

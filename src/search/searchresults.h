@@ -44,6 +44,8 @@ public:
     QStringList searchResultsPadsSl;
     // Notes whose file is too large to be a note's, so they were not searched (named once after the count).
     QStringList skippedPads;
+    // The words of the search text that could not be read as query words (searched as text), one line each.
+    QStringList problems;
     // Position of the note shown last, -1 when none.
     int searchResultsIdx = -1;
     bool results1Found = false; // tasks

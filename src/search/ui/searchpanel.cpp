@@ -1,13 +1,18 @@
 #include "searchpanel.h"
 
+#include "common/clock.h"
 #include "controls/ui/linklabel.h"
 #include "editorsearch.h"
 #include "notes/padstore.h"
 #include "notes/ui/padspage.h"
 #include "search/editorsearchsettings.h"
 #include "search/notesearchjob.h"
+#include "search/querytexts.h"
+#include "search/querywords.h"
 #include "search/textneedle.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGridLayout>
@@ -16,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStringListModel>
 #include <QTextCursor>
 #include <QToolButton>
 
@@ -96,8 +102,15 @@ void SearchPanel::buildControls()
     edSearchPads = new QLineEdit(this);
     edSearchPads->setObjectName(QStringLiteral("edSearchPads"));
     edSearchPads->setPlaceholderText(QStringLiteral("Search in tasks and notes:"));
-    edSearchPads->setToolTip(QStringLiteral("Search in tasks and notes:"));
+    edSearchPads->setToolTip(QueryWordsHelp());
     edSearchPads->setClearButtonEnabled(true);
+    m_completions = new QStringListModel(this);
+    searchCompleter = new QCompleter(m_completions, this);
+    searchCompleter->setObjectName(QStringLiteral("searchCompleter"));
+    searchCompleter->setCaseSensitivity(Qt::CaseInsensitive);
+    searchCompleter->setCompletionMode(QCompleter::PopupCompletion);
+    // The completer replaces the word at the caret, not the whole text: it is not the box's own.
+    searchCompleter->setWidget(edSearchPads);
     bSearchPads = new QPushButton(QStringLiteral("search"), this);
     bSearchPads->setObjectName(QStringLiteral("bSearchPads"));
 
@@ -128,7 +141,15 @@ void SearchPanel::buildControls()
     grid->setColumnStretch(1, 1);
 
     connect(bSearchPads, &QPushButton::clicked, this, &SearchPanel::bSearchPadsClick);
-    connect(edSearchPads, &QLineEdit::returnPressed, this, &SearchPanel::bSearchPadsClick);
+    connect(edSearchPads, &QLineEdit::returnPressed, this, [this] {
+        // Enter in an open completion list takes the completion, not the search.
+        if (!searchCompleter->popup()->isVisible()) {
+            bSearchPadsClick();
+        }
+    });
+    connect(edSearchPads, &QLineEdit::textChanged, this, &SearchPanel::showQueryProblems);
+    connect(edSearchPads, &QLineEdit::textEdited, this, &SearchPanel::offerCompletions);
+    connect(searchCompleter, qOverload<const QString&>(&QCompleter::activated), this, &SearchPanel::insertCompletion);
     connect(bClearFilter, &TTovanaLinkLabel::clicked, this, &SearchPanel::bClearFilterClick);
     connect(bSearchPad_Next, &QToolButton::clicked, this, [this] { bSearchPad_NextClick(true); });
     connect(bSearchPad_Prev, &QToolButton::clicked, this, &SearchPanel::bSearchPad_PrevClick);
@@ -176,8 +197,11 @@ void SearchPanel::bSearchPadsClick()
     label_result_pads->setText(SearchResults::searchingText());
     label_result_pads->show();
 
+    // A query of task words alone reads no note.
+    const QueryWords words = ReadQueryWords(boxText, appClock().now());
+    const bool searchNotes = words.plainText || words.searchesNotes();
     SearchPlaces places;
-    if (host.prepareNotes) {
+    if (host.prepareNotes && searchNotes) {
         host.prepareNotes();
     }
     if (host.draftPadEditor) {
@@ -186,7 +210,7 @@ void SearchPanel::bSearchPadsClick()
     places.applyTaskKeyword = host.applyTaskKeyword;
     places.ignoreAccents = editorSearchSettings().ignoreAccents;
     qsizetype noteCount = 0;
-    if (host.pads) {
+    if (host.pads && searchNotes) {
         const PadStore::Entries& entries = host.pads->store().entries();
         noteCount = std::count_if(entries.cbegin(), entries.cend(), [](const auto& pad) { return pad->hasName(); });
     }
@@ -194,7 +218,7 @@ void SearchPanel::bSearchPadsClick()
         searchNotesInBackground(boxText, std::move(places));
         return;
     }
-    if (host.pads) {
+    if (host.pads && searchNotes) {
         places.notes = NoteSourcesOf(host.pads->store());
     }
     QElapsedTimer sinceRepaint;
@@ -262,7 +286,14 @@ void SearchPanel::searchNotesInBackground(const QString& boxText, SearchPlaces p
                            !(currentPage() == SearchPage::DraftPad && m_results.results2Found);
 
     m_renamedWhileSearching.clear();
-    m_pendingNeedle = std::make_unique<TextNeedle>(boxText.trimmed(), places.ignoreAccents);
+    const QueryWords words = ReadQueryWords(boxText, appClock().now());
+    if (words.plainText) {
+        m_pendingNeedle = std::make_unique<TextNeedle>(boxText.trimmed(), places.ignoreAccents);
+        m_pendingTexts.reset();
+    } else {
+        m_pendingTexts = std::make_shared<const QueryTexts>(words, places.ignoreAccents);
+        m_pendingNeedle = std::make_unique<TextNeedle>(m_pendingTexts->first());
+    }
     // The notes are gathered and the helpers start once the window has painted what changed: at
     // 20,000 notes gathering them is a good part of a frame, and the helpers would take the cores that
     // frame needs. The task list lays itself out on a zero timer started by the filter; a timer started
@@ -323,6 +354,10 @@ void SearchPanel::notesSearchDone(quint64 generation)
             }
         }
     }
+    if (m_pendingTexts && host.pads) {
+        names = NotesHoldingAll(NoteSourcesOf(host.pads->store()), names, *m_pendingTexts);
+    }
+    m_pendingTexts.reset();
     m_notesJob.reset();
     m_renamedWhileSearching.clear();
     m_results.setNotesFound(names, skipped);
@@ -375,6 +410,7 @@ void SearchPanel::stopNotesSearch()
     m_progressTimer.stop();
     m_notesJob.reset();
     m_pendingNeedle.reset();
+    m_pendingTexts.reset();
     m_renamedWhileSearching.clear();
 }
 
@@ -456,7 +492,7 @@ void SearchPanel::searchInEditorForBox(QPlainTextEdit* editor)
     if (!editor) {
         return;
     }
-    editorSearchSettings().searchText = edSearchPads->text();
+    editorSearchSettings().searchText = editorNeedleText();
     m_editorSearch->SearchInEditor(editor, false, false, true);
 }
 
@@ -559,4 +595,87 @@ void SearchPanel::padRenamed(const QString& oldName, const QString& newName)
         m_renamedWhileSearching.append({oldName, newName});
     }
     m_results.renamePad(oldName, newName);
+}
+
+QString SearchPanel::editorNeedleText() const
+{
+    const QString text = edSearchPads->text();
+    const QueryWords words = ReadQueryWords(text, appClock().now());
+    if (words.plainText) {
+        return text;
+    }
+    const QStringList texts = words.texts();
+    return texts.isEmpty() ? QString() : texts.first();
+}
+
+void SearchPanel::showQueryProblems()
+{
+    const QueryWords words = ReadQueryWords(edSearchPads->text(), appClock().now());
+    edSearchPads->setToolTip(words.problems.isEmpty() ? QueryWordsHelp() : words.problems.join(u'\n'));
+}
+
+namespace {
+// The word the caret stands at the end of: from the blank before it (a quote opened after a name belongs
+// to the word) to the caret.
+qsizetype wordStartAt(const QString& text, qsizetype caret)
+{
+    qsizetype start = 0;
+    bool inQuote = false;
+    for (qsizetype i = 0; i < caret; ++i) {
+        if (text.at(i) == u'"') {
+            inQuote = !inQuote;
+        } else if (text.at(i).isSpace() && !inQuote) {
+            start = i + 1;
+        }
+    }
+    return start;
+}
+} // namespace
+
+void SearchPanel::offerCompletions()
+{
+    const QString text = edSearchPads->text();
+    const qsizetype caret = edSearchPads->cursorPosition();
+    const qsizetype start = wordStartAt(text, caret);
+    QString word = text.mid(start, caret - start);
+    if (word.startsWith(u'-')) {
+        word.remove(0, 1);
+    }
+    const qsizetype colon = word.indexOf(u':');
+    QStringList offers;
+    if (colon < 0) {
+        offers = QueryWordNames();
+    } else {
+        const QString name = word.first(colon + 1);
+        const QString key = name.toLower();
+        if ((key == u"cat:" || key == u"category:") && host.categoryNames) {
+            for (const QString& category : host.categoryNames()) {
+                offers.append(name + (category.contains(u' ') ? u'"' + category + u'"' : category));
+            }
+        } else {
+            offers = QueryWordValues(name);
+        }
+    }
+    m_completions->setStringList(offers);
+    searchCompleter->setCompletionPrefix(word);
+    if (word.isEmpty() || searchCompleter->completionCount() == 0 ||
+        (searchCompleter->completionCount() == 1 &&
+         searchCompleter->currentCompletion().compare(word, Qt::CaseInsensitive) == 0)) {
+        searchCompleter->popup()->hide();
+        return;
+    }
+    searchCompleter->complete();
+}
+
+void SearchPanel::insertCompletion(const QString& completion)
+{
+    QString text = edSearchPads->text();
+    const qsizetype caret = edSearchPads->cursorPosition();
+    qsizetype start = wordStartAt(text, caret);
+    if (start < text.size() && text.at(start) == u'-') {
+        ++start;
+    }
+    text.replace(start, caret - start, completion);
+    edSearchPads->setText(text);
+    edSearchPads->setCursorPosition(int(start + completion.size()));
 }

@@ -11,6 +11,9 @@
 
 class EditorSearch;
 class NoteSearchJob;
+class QCompleter;
+class QStringListModel;
+class QueryTexts;
 class TextNeedle;
 class PadsPage;
 class QLabel;
@@ -45,6 +48,8 @@ public:
         std::function<void()> goToNotes;
         std::function<void()> goToDraftPad;
         std::function<void()> goToTasks;
+        // The category names, for completion after "cat:".
+        std::function<QStringList()> categoryNames;
     };
 
     explicit SearchPanel(QWidget* dialogParent, QWidget* parent = nullptr);
@@ -64,6 +69,8 @@ public:
     QToolButton* bSearchPad_Next;
     QLabel* labelResult_pad_nav;
     TTovanaLinkLabel* bClearFilter;
+    // Completes the query word (or the category after "cat:") being typed in the box.
+    QCompleter* searchCompleter;
 
     // From this many notes on, a search reads them on helper threads: the task list and the draft pad
     // show their results at once, the notes' count follows when they are read.
@@ -124,6 +131,13 @@ private:
     void notesSearchDone(quint64 generation);
     // Drops a search still reading notes; its results never show.
     void stopNotesSearch();
+    // The box's tooltip: what its query words could not read, else a short help of them.
+    void showQueryProblems();
+    // Offers the query words (or the categories, or a word's values) that start as the word at the caret.
+    void offerCompletions();
+    void insertCompletion(const QString& completion);
+    // The text the editors show as a hit: the box's text, or its first text word under query words.
+    QString editorNeedleText() const;
 
     SearchResults m_results;
     EditorSearch* m_editorSearch;
@@ -131,6 +145,9 @@ private:
     // A search of the notes asked for and not started yet: the notes are gathered when it starts,
     // after the frame that shows the other results.
     std::unique_ptr<TextNeedle> m_pendingNeedle;
+    // Under query words: the words the notes found for the first one must also hold (or leave out).
+    std::shared_ptr<const QueryTexts> m_pendingTexts;
+    QStringListModel* m_completions;
     // Tells a finished background search from one that was dropped since.
     quint64 m_searchGeneration = 0;
     // The page is chosen when the notes are read (the current page had no results of its own).
