@@ -120,7 +120,7 @@ private slots:
     {
         QFETCH(bool, tray);
         m_window->trayAvailable = [tray] { return tray; };
-        QVERIFY(m_window->cbCloseToTray()->isChecked());
+        QVERIFY(m_window->findChild<QCheckBox*>("cbCloseToTray")->isChecked());
         if (!tray) {
             auto* editor = m_window->findChild<QPlainTextEdit*>("DraftPadEditor");
             editor->insertPlainText("typed before closing");
@@ -140,13 +140,13 @@ private slots:
         QVERIFY(!m_window->trayIcon()->isVisible());
         QVERIFY(!m_window->hasClosed());
         m_window->showNormal();
-        m_window->cbCloseToTray()->setChecked(false);
+        m_window->findChild<QCheckBox*>("cbCloseToTray")->setChecked(false);
         QVERIFY(m_window->close());
         QVERIFY(m_window->hasClosed());
         m_window = std::make_unique<TFormTasks>();
         m_window->show();
 
-        m_window->cbCloseToTray()->setChecked(true);
+        m_window->findChild<QCheckBox*>("cbCloseToTray")->setChecked(true);
         m_window->requestExit();
         QVERIFY(ExitRequested());
         QVERIFY(!m_window->isVisible());
@@ -228,16 +228,16 @@ private slots:
 
     void optionsSurviveRestart()
     {
-        m_window->cbMinimizeToTray()->setChecked(true);
-        m_window->cbCloseToTray()->setChecked(false);
+        m_window->findChild<QCheckBox*>("cbMinimizeToTray")->setChecked(true);
+        m_window->findChild<QCheckBox*>("cbCloseToTray")->setChecked(false);
         m_window->requestExit();
         SetExitRequested(false);
         m_window = std::make_unique<TFormTasks>();
         m_window->show();
-        QVERIFY(m_window->cbMinimizeToTray()->isChecked());
-        QVERIFY(!m_window->cbCloseToTray()->isChecked());
-        m_window->cbMinimizeToTray()->setChecked(false);
-        m_window->cbCloseToTray()->setChecked(true);
+        QVERIFY(m_window->findChild<QCheckBox*>("cbMinimizeToTray")->isChecked());
+        QVERIFY(!m_window->findChild<QCheckBox*>("cbCloseToTray")->isChecked());
+        m_window->findChild<QCheckBox*>("cbMinimizeToTray")->setChecked(false);
+        m_window->findChild<QCheckBox*>("cbCloseToTray")->setChecked(true);
         m_window->requestExit();
     }
 
@@ -640,7 +640,7 @@ private slots:
     void sessionQuitClosesDespiteCloseToTray()
     {
         m_window->trayAvailable = [] { return true; };
-        QVERIFY(m_window->cbCloseToTray()->isChecked());
+        QVERIFY(m_window->findChild<QCheckBox*>("cbCloseToTray")->isChecked());
         QVERIFY(!m_window->close());
         QVERIFY(m_window->isHidden());
         auto* editor = m_window->findChild<QPlainTextEdit*>("DraftPadEditor");

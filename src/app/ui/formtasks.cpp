@@ -378,7 +378,7 @@ void TFormTasks::createTray()
     connect(tray, &TrayMenu::newTaskRequested, this, &TFormTasks::openTaskCapture);
     connect(tray, &TrayMenu::appendDraftRequested, this, &TFormTasks::openDraftCapture);
     connect(tray, &TrayMenu::exitRequested, this, &TFormTasks::requestExit);
-    connect(m_panelSettings->cbAlwaysShowTrayIcon, &QCheckBox::toggled, this, &TFormTasks::updateTrayIcon);
+    connect(m_panelSettings, &SettingsPanel::alwaysShowTrayIconChanged, this, &TFormTasks::updateTrayIcon);
 }
 
 bool TFormTasks::trayUsable() const
@@ -388,18 +388,8 @@ bool TFormTasks::trayUsable() const
 
 void TFormTasks::updateTrayIcon()
 {
-    const bool wanted = !m_closed && trayUsable() && (isHidden() || m_panelSettings->cbAlwaysShowTrayIcon->isChecked());
+    const bool wanted = !m_closed && trayUsable() && (isHidden() || m_panelSettings->alwaysShowTrayIcon());
     m_tray->setVisible(wanted);
-}
-
-QCheckBox* TFormTasks::cbMinimizeToTray() const
-{
-    return m_panelSettings->cbMinimizeToTray;
-}
-
-QCheckBox* TFormTasks::cbCloseToTray() const
-{
-    return m_panelSettings->cbCloseToTray;
 }
 
 void TFormTasks::showPage(Page page)
@@ -558,14 +548,13 @@ void TFormTasks::escape()
     if (m_tasks->escape()) {
         return;
     }
-    if (m_panelSettings->isVisible()) {
-        m_panelSettings->hide();
+    if (m_panelSettings->escape()) {
         return;
     }
     if (m_syncControls->escape()) {
         return;
     }
-    if (cbMinimizeToTray()->isChecked()) {
+    if (m_panelSettings->minimizeToTray()) {
         hideToTray();
     } else {
         showMinimized();
@@ -574,17 +563,7 @@ void TFormTasks::escape()
 
 void TFormTasks::openSettingsPanel(int page)
 {
-    QWidget* parent = m_panelSettings->parentWidget();
-    m_panelSettings->resize(std::min(640, parent->width() - 20), std::min(420, parent->height() - 20));
-    m_panelSettings->move((parent->width() - m_panelSettings->width()) / 2,
-                          (parent->height() - m_panelSettings->height()) / 2);
-    m_panelSettings->show();
-    m_panelSettings->raise();
-    if (taskDatabaseReady()) {
-        m_tasks->page().settingsPanelOpening();
-    }
-    m_panelSettings->showPage(page);
-    m_panelSettings->setFocus();
+    m_panelSettings->open(page);
 }
 
 void TFormTasks::showEvent(QShowEvent* event)
@@ -656,7 +635,7 @@ void TFormTasks::closeEvent(QCloseEvent* event)
 {
     // Without a notification area a window closed "to the tray" would keep running unseen: closing
     // it then ends the program as "Exit" does.
-    if (cbCloseToTray()->isChecked() && !ExitRequested() && trayUsable()) {
+    if (m_panelSettings->closeToTray() && !ExitRequested() && trayUsable()) {
         m_closeMessages.reset();
         event->ignore();
         hideToTray();
@@ -738,7 +717,7 @@ bool TFormTasks::eventFilter(QObject* watched, QEvent* event)
     // A close that ends the program: from here on its messages are collected for the one report (the
     // settings component stores the window position before closeEvent runs).
     if (event->type() == QEvent::Close && watched == this && !m_closed && !m_closeMessages &&
-        (ExitRequested() || !cbCloseToTray()->isChecked() || !trayUsable())) {
+        (ExitRequested() || !m_panelSettings->closeToTray() || !trayUsable())) {
         m_closeMessages = std::make_unique<CollectedMessages>();
     }
     return QMainWindow::eventFilter(watched, event);
@@ -767,7 +746,7 @@ void TFormTasks::commitSessionData()
 void TFormTasks::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && cbMinimizeToTray()->isChecked() &&
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_panelSettings->minimizeToTray() &&
         trayUsable()) {
         m_timerHideWhenIconic->start();
     }
@@ -814,6 +793,12 @@ void TFormTasks::setUpTasksPage()
     connect(m_tasks, &WindowTasks::showPageRequested, this, [this] { showPage(Page::Tasks); });
     connect(m_tasks, &WindowTasks::countsChanged, this,
             [this](const QString& text) { setStatusText(StatusCounts, text); });
+    // The categories page lists the categories' counts as they are when the settings panel opens.
+    connect(m_panelSettings, &SettingsPanel::opening, this, [this] {
+        if (taskDatabaseReady()) {
+            m_tasks->page().settingsPanelOpening();
+        }
+    });
     connect(m_tasks, &WindowTasks::retryRequested, this, [this] {
         if (!flagApplicationInitialized) {
             FormShow();

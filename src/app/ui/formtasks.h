@@ -17,7 +17,6 @@ class HelpMenu;
 class ImportTasksDialog;
 class QAction;
 class QButtonGroup;
-class QCheckBox;
 class QDialog;
 class QLabel;
 class QMenu;
@@ -149,8 +148,6 @@ public:
     StatisticsPage* statisticsPage() const { return m_statisticsPage; }
     // The CalDAV sync of the tasks.
     SyncScheduler* syncScheduler() const { return m_sync; }
-    QCheckBox* cbMinimizeToTray() const;
-    QCheckBox* cbCloseToTray() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

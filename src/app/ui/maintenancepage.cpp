@@ -70,6 +70,29 @@ MaintenancePage::MaintenancePage(QWidget* parent) : QWidget(parent)
     layout->addWidget(edDeletedPads, row++, 2);
     layout->setRowStretch(row, 1);
     layout->setColumnStretch(2, 1);
+
+    connect(bLoadCategories, &QPushButton::clicked, this, &MaintenancePage::loadCategoriesRequested);
+    connect(bSaveCategories, &QPushButton::clicked, this, &MaintenancePage::saveCategoriesRequested);
+    connect(bImportTasks, &QPushButton::clicked, this, &MaintenancePage::importTasksRequested);
+    connect(bRenumberTasks, &QPushButton::clicked, this, &MaintenancePage::renumberTasksRequested);
+    connect(cb_InsaneBackup_Draftpad, &QCheckBox::toggled, this, &MaintenancePage::draftPadBackupsChanged);
+}
+
+bool MaintenancePage::taskBackupsWanted() const
+{
+    return cb_InsaneBackup_Tasks->isChecked();
+}
+
+bool MaintenancePage::draftPadBackupsWanted() const
+{
+    return cb_InsaneBackup_Draftpad->isChecked();
+}
+
+void MaintenancePage::setTaskDatabaseOpen(bool open)
+{
+    for (QWidget* button : {bLoadCategories, bSaveCategories, bExportEntireDatabase, bImportTasks}) {
+        button->setEnabled(open);
+    }
 }
 
 void MaintenancePage::connectOwnButtons(TaskDatabase& db)

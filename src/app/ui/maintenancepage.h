@@ -8,7 +8,7 @@ class QPushButton;
 class TaskDatabase;
 
 // The hidden maintenance page (Ctrl+Shift+D): export, backup options, column settings, the data
-// folder, categories file and deleted notes. The buttons of other pages' work are wired by the main window.
+// folder, categories file and deleted notes. The buttons of other pages' work are offered as signals.
 class MaintenancePage : public QWidget
 {
     Q_OBJECT
@@ -19,6 +19,12 @@ public:
     // The buttons that need nothing from the other pages: the export of the task table, resetting the
     // columns, opening the data folder.
     void connectOwnButtons(TaskDatabase& db);
+
+    // The backup snapshot options.
+    bool taskBackupsWanted() const;
+    bool draftPadBackupsWanted() const;
+    // The buttons of the task database's work rest while it is not open.
+    void setTaskDatabaseOpen(bool open);
 
     QPushButton* bExportEntireDatabase = nullptr;
     QPushButton* bImportTasks = nullptr;
@@ -34,6 +40,13 @@ public:
     QPushButton* bGetDeletedPads = nullptr;
     QPushButton* bRecoverDeletedPads = nullptr;
     QPlainTextEdit* edDeletedPads = nullptr;
+
+signals:
+    void loadCategoriesRequested();
+    void saveCategoriesRequested();
+    void importTasksRequested();
+    void renumberTasksRequested();
+    void draftPadBackupsChanged(bool on);
 
 private:
     static void exportEntireDatabase(TaskDatabase& db);

@@ -86,6 +86,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent)
 
     connect(close, &QPushButton::clicked, this, &QWidget::hide);
     connect(closeCross, &QToolButton::clicked, this, &QWidget::hide);
+    connect(cbAlwaysShowTrayIcon, &QCheckBox::toggled, this, &SettingsPanel::alwaysShowTrayIconChanged);
     connect(m_nav, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
         if (item) {
             m_pages->setCurrentIndex(m_nav->indexOfTopLevelItem(item));
@@ -104,4 +105,50 @@ void SettingsPanel::showPage(int page)
 int SettingsPanel::currentPage() const
 {
     return m_pages->currentIndex();
+}
+
+void SettingsPanel::open(int page)
+{
+    QWidget* parent = parentWidget();
+    resize(std::min(640, parent->width() - 20), std::min(420, parent->height() - 20));
+    move((parent->width() - width()) / 2, (parent->height() - height()) / 2);
+    show();
+    raise();
+    emit opening();
+    showPage(page);
+    setFocus();
+}
+
+bool SettingsPanel::escape()
+{
+    if (!isVisible()) {
+        return false;
+    }
+    hide();
+    return true;
+}
+
+bool SettingsPanel::minimizeToTray() const
+{
+    return cbMinimizeToTray->isChecked();
+}
+
+bool SettingsPanel::closeToTray() const
+{
+    return cbCloseToTray->isChecked();
+}
+
+bool SettingsPanel::alwaysShowTrayIcon() const
+{
+    return cbAlwaysShowTrayIcon->isChecked();
+}
+
+bool SettingsPanel::askBeforeCompleting() const
+{
+    return cbAskBeforeCompleting->isChecked();
+}
+
+void SettingsPanel::setCategoriesEnabled(bool enabled)
+{
+    m_categoriesPage->setEnabled(enabled);
 }

@@ -25,6 +25,18 @@ public:
 
     void showPage(int page);
     int currentPage() const;
+    // Shows the panel on a page, centred over the page area (at most 640 x 420).
+    void open(int page);
+    // Esc: the panel closes when it shows; true when it did.
+    bool escape();
+
+    // The options of the page "General".
+    bool minimizeToTray() const;
+    bool closeToTray() const;
+    bool alwaysShowTrayIcon() const;
+    bool askBeforeCompleting() const;
+    // "Manage Categories" rests while the task database is not open.
+    void setCategoriesEnabled(bool enabled);
     // The page "Manage Categories", to be filled by its owner.
     QWidget* categoriesPage() const { return m_categoriesPage; }
     // The page "Sync", to be filled by its owner.
@@ -36,6 +48,11 @@ public:
     QCheckBox* cbAlwaysShowTrayIcon = nullptr;
     // Marking a task completed asks first; off, one key completes it (undo takes it back).
     QCheckBox* cbAskBeforeCompleting = nullptr;
+
+signals:
+    // The panel opens (before its page shows): its owners fill what they show.
+    void opening();
+    void alwaysShowTrayIconChanged(bool on);
 
 private:
     QTreeWidget* m_nav = nullptr;

@@ -38,9 +38,8 @@ WindowNotes::WindowNotes(QWidget* padsHolder, QWidget* draftPadHolder, Maintenan
     });
     m_notes = new NotesPages(*m_padsPage, *m_draftPadPage, this);
 
-    QCheckBox* draftBackup = m_maintenance.cb_InsaneBackup_Draftpad;
-    m_padsPage->setInsaneBackup(draftBackup->isChecked());
-    connect(draftBackup, &QCheckBox::toggled, m_padsPage, &PadsPage::setInsaneBackup);
+    m_padsPage->setInsaneBackup(m_maintenance.draftPadBackupsWanted());
+    connect(&m_maintenance, &MaintenancePage::draftPadBackupsChanged, m_padsPage, &PadsPage::setInsaneBackup);
     connect(m_maintenance.bGetDeletedPads, &QPushButton::clicked, this,
             [this] { m_padsPage->bGetDeletedPadsClick(m_maintenance.edDeletedPads); });
     connect(m_maintenance.bRecoverDeletedPads, &QPushButton::clicked, this,
@@ -50,21 +49,20 @@ WindowNotes::WindowNotes(QWidget* padsHolder, QWidget* draftPadHolder, Maintenan
 void WindowNotes::firstShowBeforeLoad()
 {
     // The option settings were applied before the first show: follow the stored value.
-    m_padsPage->setInsaneBackup(m_maintenance.cb_InsaneBackup_Draftpad->isChecked());
+    m_padsPage->setInsaneBackup(m_maintenance.draftPadBackupsWanted());
     // The backup folder is cleared only when the settings file really said both backups are off: a
     // settings file that is missing, empty (a full disk) or unreadable says nothing, and the folder
     // may hold the only copies of the user's work.
     const bool backupsOffByChoice = m_settings.valueWasStored(QStringLiteral("cb_InsaneBackup_Tasks.Checked")) &&
                                     m_settings.valueWasStored(QStringLiteral("cb_InsaneBackup_Draftpad.Checked"));
     if (backupsOffByChoice) {
-        m_draftPadPage->ClearBackupFolder(m_maintenance.cb_InsaneBackup_Tasks->isChecked(),
-                                          m_maintenance.cb_InsaneBackup_Draftpad->isChecked());
+        m_draftPadPage->ClearBackupFolder(m_maintenance.taskBackupsWanted(), m_maintenance.draftPadBackupsWanted());
     }
 }
 
 void WindowNotes::closeWork()
 {
-    m_notes->closeWork(m_maintenance.cb_InsaneBackup_Draftpad->isChecked());
+    m_notes->closeWork(m_maintenance.draftPadBackupsWanted());
 }
 
 QStringList WindowNotes::keepUnsavedText()

@@ -12,9 +12,7 @@
 #include "tasks/ui/tasktransferactions.h"
 #include "windowtaskdatabase.h"
 
-#include <QCheckBox>
 #include <QLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 WindowTasks::WindowTasks(TaskDatabase& db, QWidget* window, QWidget* holder, QWidget* filterBar, QStatusBar* statusBar,
@@ -24,7 +22,7 @@ WindowTasks::WindowTasks(TaskDatabase& db, QWidget* window, QWidget* holder, QWi
 {
     m_taskListLayout = new StoredValue(QStringLiteral("taskListLayout"), this);
     m_taskBackups = new TaskBackups(m_db, this);
-    m_taskBackups->wanted = [this] { return m_maintenance.cb_InsaneBackup_Tasks->isChecked(); };
+    m_taskBackups->wanted = [this] { return m_maintenance.taskBackupsWanted(); };
     m_taskBackups->showSaveNote = [this](const QString& text) {
         if (showSaveNote) {
             showSaveNote(text);
@@ -45,7 +43,7 @@ void WindowTasks::setUpTasksPage(QWidget* holder, QWidget* filterBar, QStatusBar
 
     m_page->isPageShowing = [this] { return pageShowing && pageShowing(); };
     m_page->writeBackupSnapshot = [this] { m_taskBackups->writeOfList(m_page->taskList()); };
-    m_page->askBeforeCompleting = [this] { return m_settings.cbAskBeforeCompleting->isChecked(); };
+    m_page->askBeforeCompleting = [this] { return m_settings.askBeforeCompleting(); };
     connect(m_page, &TasksPage::operationDone, this, &WindowTasks::operationDone);
     connect(m_page, &TasksPage::showPageRequested, this, &WindowTasks::showPageRequested);
     connect(m_page, &TasksPage::countsChanged, this, &WindowTasks::countsChanged);
@@ -61,8 +59,8 @@ void WindowTasks::setUpTasksPage(QWidget* holder, QWidget* filterBar, QStatusBar
         }
     };
 
-    connect(m_maintenance.bLoadCategories, &QPushButton::clicked, m_page, &TasksPage::loadCategories);
-    connect(m_maintenance.bSaveCategories, &QPushButton::clicked, m_page, &TasksPage::saveCategories);
+    connect(&m_maintenance, &MaintenancePage::loadCategoriesRequested, m_page, &TasksPage::loadCategories);
+    connect(&m_maintenance, &MaintenancePage::saveCategoriesRequested, m_page, &TasksPage::saveCategories);
 }
 
 void WindowTasks::firstShowBeforeLoad()
@@ -89,8 +87,8 @@ void WindowTasks::setUpTaskTransfer(QWidget* window)
     m_transfer->writeBackupSnapshot = [this] { m_taskBackups->write(); };
     m_transfer->showOperationMessage = [this](const QString& text) { emit operationDone(text); };
     m_transfer->syncRunning = [this] { return syncRunning && syncRunning(); };
-    connect(m_maintenance.bImportTasks, &QPushButton::clicked, this, &WindowTasks::importTasks);
-    connect(m_maintenance.bRenumberTasks, &QPushButton::clicked, m_transfer, &TaskTransferActions::renumberTasks);
+    connect(&m_maintenance, &MaintenancePage::importTasksRequested, this, &WindowTasks::importTasks);
+    connect(&m_maintenance, &MaintenancePage::renumberTasksRequested, m_transfer, &TaskTransferActions::renumberTasks);
 }
 
 void WindowTasks::checkExternalTaskChanges()
@@ -131,13 +129,10 @@ bool WindowTasks::loadTaskDatabase(QString* problem)
 void WindowTasks::setTaskPageUsable(bool usable, const QString& problem)
 {
     m_databaseProblem->setProblem(usable ? QString() : problem);
-    for (QWidget* widget :
-         {static_cast<QWidget*>(m_page), m_filterBar, m_settings.categoriesPage(),
-          static_cast<QWidget*>(m_maintenance.bLoadCategories), static_cast<QWidget*>(m_maintenance.bSaveCategories),
-          static_cast<QWidget*>(m_maintenance.bExportEntireDatabase),
-          static_cast<QWidget*>(m_maintenance.bImportTasks)}) {
-        widget->setEnabled(usable);
-    }
+    m_page->setEnabled(usable);
+    m_filterBar->setEnabled(usable);
+    m_settings.setCategoriesEnabled(usable);
+    m_maintenance.setTaskDatabaseOpen(usable);
 }
 
 void WindowTasks::start()
