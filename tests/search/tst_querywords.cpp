@@ -1,5 +1,7 @@
+#include "../tasks/taskworld.h"
 #include "search/querywords.h"
 #include "search/taskquerywords.h"
+#include "support/scripteddialogs.h"
 
 #include <QLocale>
 #include <QTest>
@@ -325,6 +327,43 @@ private slots:
         task.category = u"Home";
         task.completionDate = u"2026-11-02 18:30:00.000";
         QCOMPARE(test->matches(task), expected);
+    }
+
+    // The task list given the reader: the words narrow the loaded tasks; a status word overrides the
+    // list's own status; a plain keyword is looked for as before.
+    void taskListReadsQueryWords_data()
+    {
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QList<int>>("shown"); // highest priority first
+        QTest::newRow("plain keyword") << "bank" << QList<int>{3, 1};
+        QTest::newRow("category and text") << "cat:WORK bank" << QList<int>{1};
+        QTest::newRow("negated category") << "-cat:work bank" << QList<int>{3};
+        QTest::newRow("phrase") << "\"call the\"" << QList<int>{1};
+        QTest::newRow("status over the list's") << "status:done" << QList<int>{5, 2};
+        QTest::newRow("status and category") << "status:done cat:work" << QList<int>{2};
+        QTest::newRow("completed day") << "completed:2024-01-02" << QList<int>{5, 2};
+        QTest::newRow("priority") << "prio:>=4" << QList<int>{6, 4};
+        QTest::newRow("no due date") << "due:none" << QList<int>{6, 4, 3, 1};
+        QTest::newRow("any due date") << "due:any" << QList<int>{};
+        QTest::newRow("notes only") << "note: bank" << QList<int>{};
+    }
+    void taskListReadsQueryWords()
+    {
+        QFETCH(QString, keyword);
+        QFETCH(QList<int>, shown);
+        TestEnv env;
+        TaskWorld world(env);
+        world.insert(1, "Work", "Call the bank");
+        world.insert(2, "work", "bank statement", {}, true);
+        world.insert(3, "Workshop", "sand the BANK bench");
+        world.insert(4, "home", "water plants");
+        world.insert(5, "Bob's", "return Bob's drill", {}, true);
+        world.insert(6, "bank", "open an account");
+        world.list.setQueryReader(ReadTaskQueryWords);
+        world.start();
+        world.list.setKeyword(keyword);
+        world.list.filterChange();
+        QCOMPARE(world.visibleIds(), shown);
     }
 
     void plainTextIsNoQuery()

@@ -308,6 +308,62 @@ private slots:
         QCOMPARE(results.panelHeight(), 31);
     }
 
+    // Query words: the notes and the draft pad hold every text word and none of the negated ones; the
+    // task list gets the box text (it reads the words itself); a query without a text word to find looks
+    // at no note file (the giant one would be named as skipped if its file were opened).
+    void searchQueryWords_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QStringList>("notes");
+        QTest::addColumn<bool>("draft");
+        QTest::addColumn<bool>("filesLookedAt");
+        QTest::addColumn<QString>("problems");
+        QTest::newRow("plain text") << "milk" << QStringList{"shopping", "dairy"} << true << true << QString();
+        QTest::newRow("negated word") << "milk -bread" << QStringList{"dairy"} << false << true << QString();
+        QTest::newRow("phrase and word") << "milk \"EGGS\"" << QStringList{"shopping"} << false << true << QString();
+        QTest::newRow("task word and text") << "bread cat:Home" << QStringList{"shopping"} << true << true << QString();
+        QTest::newRow("notes only") << "note: milk" << QStringList{"shopping", "dairy"} << true << true << QString();
+        QTest::newRow("tasks only") << "task: milk" << QStringList{} << false << false << QString();
+        QTest::newRow("task words only") << "cat:Home status:done" << QStringList{} << false << false << QString();
+        QTest::newRow("negated text only") << "-milk cat:Home" << QStringList{} << false << false << QString();
+        QTest::newRow("word not read") << "due:fortnight milk" << QStringList{} << false << true
+                                       << QStringLiteral("due:fortnight is not a date \u2014 searched as text");
+    }
+    void searchQueryWords()
+    {
+        QFETCH(QString, query);
+        QFETCH(QStringList, notes);
+        QFETCH(bool, draft);
+        QFETCH(bool, filesLookedAt);
+        QFETCH(QString, problems);
+        m_env->resetDataFolder();
+        SearchPlaces places;
+        places.notes << fileNote(QStringLiteral("shopping"), QStringLiteral("eggs\nmilk\nbread"));
+        places.notes << fileNote(QStringLiteral("dairy"), QStringLiteral("Milk only"));
+        const QString giant = m_env->dataFolder() + QStringLiteral("notepad_giant.txt");
+        {
+            QFile f(giant);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(qint64(64) * 1024 * 1024));
+        }
+        places.notes << NoteSource{QStringLiteral("giant"), giant, std::nullopt};
+        places.draftPadText = QStringLiteral("buy milk and bread");
+        QString keyword;
+        places.applyTaskKeyword = [&keyword](const QString& k) {
+            keyword = k;
+            return 1;
+        };
+
+        SearchResults results;
+        QVERIFY(results.search(query, places));
+        QCOMPARE(results.searchResultsPadsSl, notes);
+        QCOMPARE(results.results3Found, !notes.isEmpty());
+        QCOMPARE(results.results2Found, draft);
+        QCOMPARE(results.skippedPads.contains(QStringLiteral("giant")), filesLookedAt);
+        QCOMPARE(keyword, query);
+        QCOMPARE(results.problems.join(u'\n'), problems);
+    }
+
     // Enough notes to share the work between threads: the names still come in pad list order, and the
     // last count reported is the number found.
     void manyNotesKeepTheirOrder()
