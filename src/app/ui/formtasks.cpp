@@ -16,9 +16,7 @@
 #include "listview/listcolumn.h"
 #include "listview/ui/tdblistview.h"
 #include "maintenancepage.h"
-#include "notes/ui/draftpadpage.h"
 #include "notes/ui/notespages.h"
-#include "notes/ui/padspage.h"
 #include "quickcaptureactions.h"
 #include "search/ui/editorsearch.h"
 #include "search/ui/searchpanel.h"
@@ -414,8 +412,8 @@ void TFormTasks::showPage(Page page)
     case Page::DraftPad:
         m_bMain_Draftpad->setChecked(true);
         m_pcMain->setCurrentWidget(m_tsDraftPad);
-        if (m_draftPadPage) {
-            m_draftPadPage->focusEditor();
+        if (m_notes) {
+            m_notes->focusDraftPad();
         }
         break;
     case Page::Pads:
@@ -610,7 +608,7 @@ void TFormTasks::FormShow()
         updateTrayIcon();
         m_statisticsPage->setInitialPeriod();
         showPage(Page::Tasks);
-        m_draftPadPage->ArchiveBackupFolder();
+        m_windowNotes->firstShowDone();
         if (onFirstShowDone) {
             onFirstShowDone();
         }
@@ -875,8 +873,6 @@ void TFormTasks::setUpNotesPages()
 {
     m_windowNotes = new WindowNotes(m_tsPads, m_tsDraftPad, *m_maintenance, *ApplicationSettings, this);
     m_windowNotes->ensureNotesLoaded = [this] { ensureNotesLoaded(); };
-    m_padsPage = m_windowNotes->padsPage();
-    m_draftPadPage = m_windowNotes->draftPadPage();
     m_notes = &m_windowNotes->pages();
     m_notes->showPads = [this] { showPage(Page::Pads); };
     m_notes->showDraftPad = [this] { showPage(Page::DraftPad); };
@@ -886,7 +882,7 @@ void TFormTasks::setUpNotesPages()
 void TFormTasks::goToNotes()
 {
     if (currentPage() == Page::Pads) {
-        m_padsPage->focusTree();
+        m_notes->focusNotesTree();
     } else {
         showPage(Page::Pads);
     }
@@ -923,7 +919,8 @@ SearchPage searchPageOf(TFormTasks::Page page)
 void TFormTasks::setUpSearchPanel()
 {
     m_searchPanel = new SearchPanel(this, m_panelSearch);
-    HookUpSearchPanel(*m_searchPanel, m_panelSearch, m_tasks->page(), *m_padsPage, *m_draftPadPage);
+    HookUpSearchPanel(*m_searchPanel, m_panelSearch, m_tasks->page(), *m_windowNotes->padsPage(),
+                      *m_windowNotes->draftPadPage());
     SearchPanel::Host& host = m_searchPanel->host;
     host.prepareNotes = [this] { ensureNotesLoaded(); };
     host.currentPage = [this] { return searchPageOf(currentPage()); };

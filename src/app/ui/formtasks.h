@@ -30,10 +30,8 @@ class SyncScheduler;
 class StoredValue;
 class MaintenancePage;
 class TaskDatabase;
-class PadsPage;
 class QuickCaptureActions;
 class NotesPages;
-class DraftPadPage;
 class SearchPanel;
 class StatisticsPage;
 class TTovanaProject;
@@ -213,10 +211,8 @@ private:
 
     std::unique_ptr<TaskDatabase> m_db;
     WindowTasks* m_tasks = nullptr;
-    PadsPage* m_padsPage = nullptr;
     NotesPages* m_notes = nullptr;
     WindowNotes* m_windowNotes = nullptr;
-    DraftPadPage* m_draftPadPage = nullptr;
     SearchPanel* m_searchPanel = nullptr;
     StatisticsPage* m_statisticsPage = nullptr;
 

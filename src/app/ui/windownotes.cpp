@@ -60,6 +60,11 @@ void WindowNotes::firstShowBeforeLoad()
     }
 }
 
+void WindowNotes::firstShowDone()
+{
+    m_draftPadPage->ArchiveBackupFolder();
+}
+
 void WindowNotes::closeWork()
 {
     m_notes->closeWork(m_maintenance.draftPadBackupsWanted());

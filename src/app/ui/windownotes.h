@@ -33,6 +33,8 @@ public:
 
     // Before anything is loaded: the backup option as stored, the backup folder housekeeping.
     void firstShowBeforeLoad();
+    // The first show's work is done: the backup folder's old snapshots are archived.
+    void firstShowDone();
     // The close's saving, with the draft pad's backup option.
     void closeWork();
     // Text still unsaved after the close work goes to the recovery folder, to be offered at the next

@@ -161,6 +161,16 @@ void NotesPages::addToDraftPadAndSave(const QString& text)
     m_draftPad.timerKickSaveDraftPadTimer();
 }
 
+void NotesPages::focusDraftPad()
+{
+    m_draftPad.focusEditor();
+}
+
+void NotesPages::focusNotesTree()
+{
+    m_pads.focusTree();
+}
+
 bool NotesPages::isDraftPadEditor(const QPlainTextEdit* editor) const
 {
     return editor == m_draftPad.DraftPadEditor;

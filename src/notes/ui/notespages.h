@@ -65,6 +65,10 @@ public:
     // failed save says so and leaves it in the modified editor.
     void addToDraftPadAndSave(const QString& text);
 
+    // The window's page switching: the draft pad's editor takes the keys; the notes tree does.
+    void focusDraftPad();
+    void focusNotesTree();
+
     bool isDraftPadEditor(const QPlainTextEdit* editor) const;
     // The name of the note an editor shows; empty for another editor.
     QString noteNameOf(const QPlainTextEdit* editor) const;
