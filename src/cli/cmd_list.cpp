@@ -3,6 +3,8 @@
 #include "clisession.h"
 #include "common/clock.h"
 #include "common/dates.h"
+#include "search/querywords.h"
+#include "search/taskquerywords.h"
 #include "tasks/duewindow.h"
 #include "tasks/repeatrule.h"
 #include "tasks/sqldates.h"
@@ -28,13 +30,32 @@ int run(CliSession& session)
     if (dueGiven && !due) {
         throw UserError{QStringLiteral("--due must be overdue, today, week or next7")};
     }
-    const std::unordered_map<int, TaskExtras> allExtras = AllTaskExtras(session.database());
+    const std::unordered_map<int, TaskExtras> allExtras = session.listedExtras();
     const TaskExtras none;
     const auto extrasOf = [&](int id) -> const TaskExtras& {
         const auto it = allExtras.find(id);
         return it == allExtras.end() ? none : it->second;
     };
-    QList<ListRow> rows = session.listRows(session.filterFromOptions());
+    // --query: the search box's query words narrow the list; a status word there decides the status.
+    std::optional<TaskQueryWords> query;
+    if (session.args().values.contains(QStringLiteral("--query"))) {
+        const QDateTime now = appClock().now();
+        QueryWords words = ReadQueryWords(session.args().value(QStringLiteral("--query")), now);
+        for (const QString& problem : std::as_const(words.problems)) {
+            session.err() << problem << '\n';
+        }
+        query.emplace(std::move(words), now);
+    }
+    TaskFilter filter = session.filterFromOptions();
+    if (query && query->decidesStatus()) {
+        filter.status = TaskStatus::Both;
+    }
+    QList<ListRow> rows = session.listRows(filter);
+    if (query) {
+        rows.removeIf([&](const ListRow& r) {
+            return !query->matchesStored(r.description, r.category, r.completion, r.priority, extrasOf(r.id));
+        });
+    }
     if (due) {
         // The window's own rule, so the list and the task page's status choices agree; only open tasks.
         const QDateTime now = appClock().now();
@@ -108,7 +129,7 @@ int run(CliSession& session)
     };
     const qsizetype idW = widest(ids);
     const qsizetype catW = std::min<qsizetype>(widest(cats), 24);
-    const bool showDone = session.filterFromOptions().status != TaskStatus::Open;
+    const bool showDone = filter.status != TaskStatus::Open;
     // The due column only when a task listed has a due date.
     const qsizetype dueW = anyDue ? widest(dues) : 0;
     // The repeat column likewise; on a terminal a long rule is cut to leave the description its room.
@@ -145,7 +166,7 @@ int run(CliSession& session)
 extern const CliCommand kListCommand;
 const CliCommand kListCommand{
     "list",
-    "list [--category C] [--status open|closed|both] [--keyword K] [--from DATE] [--to DATE]\n"
+    "list [--category C] [--status open|closed|both] [--keyword K] [--query Q] [--from DATE] [--to DATE]\n"
     "       [--completed-from DATE] [--completed-to DATE] [--due overdue|today|week|next7] [--format table|tsv|json]",
     "Lists tasks as the task page does: open tasks of every category by default, highest priority first.\n"
     "--from/--to keep the tasks entered on those days (YYYY-MM-DD, both included), --completed-from/\n"
@@ -153,8 +174,11 @@ const CliCommand kListCommand{
     "--due keeps the open tasks due before now (overdue), due later today (today), due from now to the\n"
     "end of this week (week; the week starts on the locale's first day), or due on the seven days after\n"
     "today (next7, as agenda's \"Next 7 days\"). The table says a repeat rule in words; TSV and JSON carry\n"
-    "the due date, reminder and repeat rule as stored.",
-    {"--category", "--status", "--keyword", "--format", "--from", "--to", "--completed-from", "--completed-to",
-     "--due"},
+    "the due date, reminder and repeat rule as stored.\n"
+    "--query takes the search box's query words (\"cat:Work due:week report\", \"status:done completed:2026-11\",\n"
+    "\"-cat:Home prio:>2 repeat:any\"); a status or completed word there decides the status. A word that cannot\n"
+    "be read is searched as text and said on stderr.",
+    {"--category", "--status", "--keyword", "--query", "--format", "--from", "--to", "--completed-from",
+     "--completed-to", "--due"},
     run};
 } // namespace cli

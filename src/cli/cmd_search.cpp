@@ -1,12 +1,18 @@
 #include "clicommands.h"
+#include "clidates.h"
 #include "clisession.h"
+#include "common/clock.h"
 #include "common/files.h"
 #include "common/textfiles.h"
 #include "notes/padslistfile.h"
 #include "notes/padstore.h"
 #include "search/notesearch.h"
+#include "search/querytexts.h"
+#include "search/querywords.h"
+#include "search/taskquerywords.h"
 #include "search/textneedle.h"
 #include "tasks/taskdatabase.h"
+#include "tasks/taskextras.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -67,8 +73,8 @@ struct NotSearched
     }
 };
 
-bool searchListedNotes(CliSession& session, const PadStore::Paths& paths, const TextNeedle& needle, qsizetype& hits,
-                       NotSearched& notSearched)
+bool searchListedNotes(CliSession& session, const PadStore::Paths& paths, const TextNeedle& needle,
+                       const QueryTexts* texts, qsizetype& hits, NotSearched& notSearched)
 {
     const std::optional<ListedNotes> listed = ListedNotes::read(paths.padsFile);
     if (!listed) {
@@ -89,6 +95,9 @@ bool searchListedNotes(CliSession& session, const PadStore::Paths& paths, const 
     std::vector<Found> found(files.size());
     const std::vector<FileRead> read =
         SearchFiles(paths.notesFolder, files, needle, [&](size_t i, const QByteArray& bytes) {
+            if (texts && !texts->foundInFileBytes(bytes)) {
+                return;
+            }
             addFileLines(found[i].lines, QStringLiteral("note ") + QString::fromUtf8(listed->notes()[i].name), bytes,
                          needle, found[i].count);
         });
@@ -104,8 +113,10 @@ bool searchListedNotes(CliSession& session, const PadStore::Paths& paths, const 
 }
 
 // The notes are searched as the window searches them: their files' bytes, by the same engine. Only the
-// notes that hold the needle are decoded, for their line numbers. Nothing is written.
-void searchNotes(CliSession& session, const TextNeedle& needle, qsizetype& hits, NotSearched& notSearched)
+// notes that hold the needle are decoded, for their line numbers. Nothing is written. Under query words
+// the needle is their first text, and texts (when given) decides which of the notes found are shown.
+void searchNotes(CliSession& session, const TextNeedle& needle, const QueryTexts* texts, qsizetype& hits,
+                 NotSearched& notSearched)
 {
     const PadStore::Paths paths = PadStore::Paths::current();
     if (!QFileInfo::exists(paths.padsFile) && !QFileInfo::exists(paths.legacyFile) &&
@@ -114,7 +125,7 @@ void searchNotes(CliSession& session, const TextNeedle& needle, qsizetype& hits,
     }
     // A list that is no regular file (a link, a pipe) is not read here: the store reads it the careful
     // way, and falls back on its safety copy.
-    if (!IsForeignEntryAt(paths.padsFile) && searchListedNotes(session, paths, needle, hits, notSearched)) {
+    if (!IsForeignEntryAt(paths.padsFile) && searchListedNotes(session, paths, needle, texts, hits, notSearched)) {
         return;
     }
     PadStore store(paths);
@@ -134,6 +145,9 @@ void searchNotes(CliSession& session, const TextNeedle& needle, qsizetype& hits,
     for (const QString& name : FindNotesContaining(notes, needle, {}, &tooLarge)) {
         const FileRead read = ReadRegularFile(QFile::encodeName(files.value(name)).constData(), bytes);
         if (read == FileRead::Read) {
+            if (texts && !texts->foundInFileBytes(bytes)) {
+                continue;
+            }
             QString lines;
             addFileLines(lines, QStringLiteral("note ") + name, bytes, needle, hits);
             session.out() << lines;
@@ -155,6 +169,41 @@ QString draftPadText(const QString& path, FileRead& read)
     return read == FileRead::Read ? DecodeText(bytes).trimmed() : QString();
 }
 
+// Query words: the text words are looked for in the notes, the draft pad and the tasks, the task words
+// narrow the tasks. A query of task words alone reads no note.
+int searchQueryWords(CliSession& session, const QueryWords& words, const QDateTime& now, bool ignoreAccents)
+{
+    qsizetype hits = 0;
+    NotSearched notSearched;
+    const QueryTexts texts(words, ignoreAccents);
+    if (!texts.isEmpty()) {
+        searchNotes(session, texts.first(), &texts, hits, notSearched);
+        FileRead draftRead = FileRead::NoFile;
+        const QString draftText = draftPadText(session.folder() + QStringLiteral("draftpad.txt"), draftRead);
+        if (draftRead == FileRead::Read && texts.foundIn(draftText)) {
+            printLines(session.out(), QStringLiteral("draft pad"), draftText, texts.first(), hits);
+        }
+        notSearched.add(QStringLiteral("the draft pad"), draftRead);
+        notSearched.tell(session.err());
+    }
+    if (words.searchesTasks() && QFileInfo::exists(session.folder() + QLatin1String(TaskDatabase::kFileName))) {
+        const TaskQueryWords query(words, now);
+        const std::unordered_map<int, TaskExtras> extras = AllTaskExtras(session.database());
+        const TaskExtras none;
+        TaskFilter all;
+        all.status = TaskStatus::Both;
+        for (const ListRow& r : session.listRows(all)) {
+            const auto e = extras.find(r.id);
+            if (query.matchesStored(r.description, r.category, r.completion, r.priority,
+                                    e == extras.end() ? none : e->second)) {
+                session.out() << "task " << r.id << ": " << r.description << '\n';
+                ++hits;
+            }
+        }
+    }
+    return hits > 0 ? Success : UserFailure;
+}
+
 int run(CliSession& session)
 {
     session.requireWords(1);
@@ -166,10 +215,18 @@ int run(CliSession& session)
         throw UserError{QStringLiteral("the search text cannot hold a line break: lines are searched one by one")};
     }
     const bool ignoreAccents = !session.args().has(QStringLiteral("--match-accents"));
+    const QDateTime now = appClock().now();
+    const QueryWords words = ReadQueryWords(text, now);
+    for (const QString& problem : words.problems) {
+        session.err() << problem << '\n';
+    }
+    if (!words.plainText) {
+        return searchQueryWords(session, words, now, ignoreAccents);
+    }
     qsizetype hits = 0;
     NotSearched notSearched;
     // As in the window: the notes get the text trimmed, the draft pad and the tasks as it is.
-    searchNotes(session, TextNeedle(text.trimmed(), ignoreAccents), hits, notSearched);
+    searchNotes(session, TextNeedle(text.trimmed(), ignoreAccents), nullptr, hits, notSearched);
     const TextNeedle needle(text, ignoreAccents);
     FileRead draftRead = FileRead::NoFile;
     const QString draftText = draftPadText(session.folder() + QStringLiteral("draftpad.txt"), draftRead);
@@ -200,6 +257,9 @@ const CliCommand kSearchCommand{
     "Finds TEXT in the notes, the draft pad and the task descriptions, as the window's search box does, and\n"
     "prints each line that holds it. Letter case is ignored, and in the notes and the draft pad so are accents\n"
     "when TEXT has none (\"cafe\" finds \"caf\u00e9\"); --match-accents makes them count.\n"
+    "TEXT may hold the search box's query words: cat:Work status:done due:week completed:2026-11 prio:>2\n"
+    "repeat:any note: task: \"exact phrase\" -word; task words narrow the tasks, a word that cannot be read\n"
+    "is searched as text and said on stderr. Put -- before a query that starts with \"-\".\n"
     "Exit status: 0 when something was found, 1 when nothing was (as grep), 2 when the data cannot be read.",
     {},
     run,

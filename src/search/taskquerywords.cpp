@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "tasks/categories.h"
 #include "tasks/repeatrule.h"
+#include "tasks/sqldates.h"
 
 #include <cmath>
 
@@ -65,6 +66,23 @@ bool TaskQueryWords::matches(const TaskValues& task) const
         }
     }
     return true;
+}
+
+bool TaskQueryWords::matchesStored(const QString& description, const QString& category,
+                                   std::optional<double> completion, std::optional<int> priority,
+                                   const TaskExtras& extras) const
+{
+    const QString completionText = completion ? DayNumberText(*completion) : QString();
+    const QString priorityText = priority ? QString::number(*priority) : QString();
+    TaskValues task;
+    task.description = description;
+    task.category = category;
+    task.completionDate = completionText;
+    task.priority = priorityText;
+    task.due = extras.due;
+    task.dueAllDay = extras.dueAllDay;
+    task.repeat = extras.repeat;
+    return matches(task);
 }
 
 bool TaskQueryWords::dateFits(const QueryDate& date, std::optional<double> day, bool allDay) const

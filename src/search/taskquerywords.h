@@ -3,6 +3,7 @@
 #include "common/textsearch.h"
 #include "querywords.h"
 #include "tasks/duewindow.h"
+#include "tasks/taskextras.h"
 #include "tasks/taskfilter.h"
 
 #include <memory>
@@ -20,6 +21,9 @@ public:
     TaskQueryWords& operator=(const TaskQueryWords&) = delete;
 
     bool matches(const TaskValues& task) const override;
+    // A task as the table stores it (tasks-cli reads it so): completion as a day number, and its extras.
+    bool matchesStored(const QString& description, const QString& category, std::optional<double> completion,
+                       std::optional<int> priority, const TaskExtras& extras) const;
     bool decidesStatus() const override { return m_decidesStatus; }
     const QueryWords& words() const { return m_words; }
 
