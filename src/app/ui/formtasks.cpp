@@ -12,7 +12,6 @@
 #include "common/ui/widgethelpers.h"
 #include "diagnostics/crashreport.h"
 #include "diagnostics/ui/exceptionreportui.h"
-#include "helpmenu.h"
 #include "listview/listcolumn.h"
 #include "listview/ui/tdblistview.h"
 #include "maintenancepage.h"
@@ -32,6 +31,7 @@
 #include "tasks/ui/taskspage.h"
 #include "tasks/ui/tasktransferactions.h"
 #include "traymenu.h"
+#include "windowcommands.h"
 #include "windownotes.h"
 #include "windowtasks.h"
 
@@ -106,7 +106,6 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     createToolBar();
     createStatusBar();
     createMenus();
-    setUpHelpMenu();
     createTray();
 
     m_timerShowTableEditState = new QTimer(this);
@@ -132,7 +131,6 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     setUpDiagnostics();
     m_tasks->createDatabaseProblemPanel();
     createCommands();
-    createCommandMenus();
     m_maintenance->connectOwnButtons(*m_db);
 
     // A database that cannot be created is reported; the first use of it then fails as well.
@@ -257,22 +255,11 @@ void TFormTasks::createStatusBar()
     bar->addWidget(m_statusPanels[StatusCounts], 1);
 }
 
-QAction* TFormTasks::addCommand(const PageCommand& command)
+void TFormTasks::createCommands()
 {
-    auto* action = new QAction(command.text.isEmpty() ? command.objectName : command.text, this);
-    action->setObjectName(command.objectName);
-    action->setShortcuts(command.keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, command.run);
-    addAction(action);
-    m_commands.append({action, command.menu, command.separatorBefore, command.needsTaskDatabase});
-    return action;
-}
-
-QList<PageCommand> TFormTasks::windowGoCommands()
-{
+    // The go-to commands, the pages' commands, then Esc and the maintenance page.
     const QString go = QStringLiteral("miGo");
-    return {
+    QList<PageCommand> commands = {
         {QStringLiteral("ActionGoToTableView"),
          QStringLiteral("Tasks"),
          {QKeySequence(Qt::CTRL | Qt::Key_Q)},
@@ -289,74 +276,40 @@ QList<PageCommand> TFormTasks::windowGoCommands()
          [this] { goToNotes(); },
          go},
     };
-}
+    commands += m_tasks->page().commands();
+    commands += m_syncControls->commands();
+    commands += m_notes->commands();
+    commands += m_searchPanel->commands();
+    commands += {QStringLiteral("ActionEscape"),
+                 QStringLiteral("Close panel or minimise"),
+                 {QKeySequence(Qt::Key_Escape)},
+                 [this] { escape(); },
+                 go,
+                 true};
+    commands += {QStringLiteral("ActionDebug"),
+                 QStringLiteral("Maintenance page"),
+                 {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
+                 [this] { showPage(Page::Settings); },
+                 go};
+    m_commands->addCommands(commands);
+    m_syncControls->setActions(m_commands->action(u"ActionSyncNow"), m_commands->action(u"ActionSyncCancel"));
 
-void TFormTasks::createCommands()
-{
-    const QList<QAction*> goTo = [this] {
-        QList<QAction*> actions;
-        for (const PageCommand& command : windowGoCommands()) {
-            actions.append(addCommand(command));
-        }
-        return actions;
-    }();
-    m_actionGoToTasks = goTo.at(0);
-    m_actionGoToDraftPad = goTo.at(1);
-    m_actionGoToPads = goTo.at(2);
-    QList<PageCommand> pages = m_tasks->page().commands();
-    pages += m_syncControls->commands();
-    pages += m_notes->commands();
-    pages += m_searchPanel->commands();
-    QAction* syncNow = nullptr;
-    QAction* syncCancel = nullptr;
-    for (const PageCommand& command : pages) {
-        QAction* action = addCommand(command);
-        if (command.objectName == u"ActionSyncNow") {
-            syncNow = action;
-        } else if (command.objectName == u"ActionSyncCancel") {
-            syncCancel = action;
-        }
-    }
-    m_syncControls->setActions(syncNow, syncCancel);
-    const QString go = QStringLiteral("miGo");
-    addCommand({QStringLiteral("ActionEscape"),
-                QStringLiteral("Close panel or minimise"),
-                {QKeySequence(Qt::Key_Escape)},
-                [this] { escape(); },
-                go,
-                true});
-    addCommand({QStringLiteral("ActionDebug"),
-                QStringLiteral("Maintenance page"),
-                {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
-                [this] { showPage(Page::Settings); },
-                go});
+    // The page buttons' tooltips name their keys.
+    const auto tipWithKeys = [this](QWidget* button, const QString& tip, QStringView command) {
+        button->setToolTip(tip + QStringLiteral(" (") + KeysText(m_commands->action(command)) + u')');
+    };
+    tipWithKeys(m_bMain_Tasks, QStringLiteral("Tasks"), u"ActionGoToTableView");
+    tipWithKeys(m_bMain_Draftpad, QStringLiteral("Draft pad"), u"ActionGoToDraftPad");
+    tipWithKeys(m_bMain_Pads, QStringLiteral("Notes"), u"Action_GoToPads");
+    m_bMain_Statistics->setToolTip(QStringLiteral("Statistics"));
 }
 
 void TFormTasks::createMenus()
 {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
-    file->setObjectName(QStringLiteral("miFile"));
-    m_fileMenu = file;
-    m_importAction = file->addAction(QStringLiteral("Import tasks..."));
-    m_importAction->setObjectName(QStringLiteral("miImportTasks"));
-    connect(m_importAction, &QAction::triggered, this, &TFormTasks::importTasks);
-    file->addSeparator();
-    QAction* exit = file->addAction(QStringLiteral("Exit"));
-    exit->setObjectName(QStringLiteral("miExit"));
-    connect(exit, &QAction::triggered, this, &TFormTasks::requestExit);
-
-    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
-    options->setObjectName(QStringLiteral("miOptions"));
-    m_optionsMenu = options;
-    QAction* general = options->addAction(QStringLiteral("General"));
-    general->setObjectName(QStringLiteral("miGeneral"));
-    connect(general, &QAction::triggered, this, [this] { openSettingsPanel(SettingsPanel::General); });
-    m_manageCategoriesAction = options->addAction(QStringLiteral("Manage categories"));
-    m_manageCategoriesAction->setObjectName(QStringLiteral("miManageCategories"));
-    connect(m_manageCategoriesAction, &QAction::triggered, this,
-            [this] { openSettingsPanel(SettingsPanel::ManageCategories); });
+    m_commands = new WindowCommands(this, ApplicationSettings);
+    TovanaUpgrade1 = m_commands->upgrade();
+    connect(m_commands, &WindowCommands::exitRequested, this, &TFormTasks::requestExit);
+    connect(m_commands, &WindowCommands::settingsRequested, this, &TFormTasks::openSettingsPanel);
 }
 
 void TFormTasks::createTray()
@@ -597,7 +550,7 @@ void TFormTasks::FormShow()
     // next show (or "Try again") tries again.
     QString databaseProblem;
     const bool databaseReady = m_tasks->loadTaskDatabase(&databaseProblem);
-    setTaskCommandsEnabled(databaseReady);
+    m_commands->setTaskCommandsEnabled(databaseReady);
     if (m_closed) {
         return;
     }
@@ -697,10 +650,6 @@ void TFormTasks::closeWithoutDisplay()
 
 bool TFormTasks::eventFilter(QObject* watched, QEvent* event)
 {
-    if (lineEditKeepsShortcut(watched, event)) {
-        event->ignore();
-        return true;
-    }
     // The first frame of this window is being painted: the notes load right after it.
     if (m_notesLoadWaiting && event->type() == QEvent::Paint && watched->isWidgetType() &&
         static_cast<QWidget*>(watched)->window() == this) {
@@ -803,14 +752,8 @@ void TFormTasks::setUpTasksPage()
         }
     });
 
-    auto* exportAction = new QAction(QStringLiteral("Export tasks..."), m_fileMenu);
-    exportAction->setObjectName(QStringLiteral("miExportTasks"));
-    // Beside "Import tasks...".
-    const QList<QAction*> entries = m_fileMenu->actions();
-    const qsizetype import = entries.indexOf(m_importAction);
-    m_fileMenu->insertAction(import >= 0 && import + 1 < entries.size() ? entries.at(import + 1) : nullptr,
-                             exportAction);
-    connect(exportAction, &QAction::triggered, &m_tasks->transfer(), &TaskTransferActions::openExportWindow);
+    connect(m_commands, &WindowCommands::importRequested, m_tasks, &WindowTasks::importTasks);
+    connect(m_commands, &WindowCommands::exportRequested, &m_tasks->transfer(), &TaskTransferActions::openExportWindow);
 }
 
 void TFormTasks::checkExternalTaskChanges()
@@ -844,9 +787,7 @@ void TFormTasks::setUpSync()
     m_syncControls->revealTask = [this](int id) { m_tasks->page().revealTask(id); };
     m_syncControls->showOperationMessage = [this](const QString& text) { showOperationMessage(text); };
 
-    QAction* sync = m_optionsMenu->addAction(QStringLiteral("Sync"));
-    sync->setObjectName(QStringLiteral("miSync"));
-    connect(sync, &QAction::triggered, this, [this] {
+    connect(m_commands, &WindowCommands::syncSettingsRequested, this, [this] {
         openSettingsPanel(SettingsPanel::Sync);
         m_syncControls->showSettings();
     });
@@ -991,57 +932,12 @@ void TFormTasks::setUpDiagnostics()
     });
 }
 
-void TFormTasks::setTaskCommandsEnabled(bool enabled)
-{
-    // The commands that act on tasks rest while the database is not open.
-    for (const WindowCommand& command : m_commands) {
-        if (command.needsTaskDatabase) {
-            command.action->setEnabled(enabled);
-        }
-    }
-    m_manageCategoriesAction->setEnabled(enabled);
-}
-
-void TFormTasks::setUpHelpMenu()
-{
-    m_help = new HelpMenu(this, ApplicationSettings);
-    TovanaUpgrade1 = m_help->upgrade();
-    connect(m_help, &HelpMenu::exitRequested, this, &TFormTasks::requestExit);
-    connect(m_help, &HelpMenu::keyboardShortcutsRequested, this, [this] { showKeyboardShortcuts(); });
-}
-
-void TFormTasks::createCommandMenus()
-{
-    AddCommandMenus(menuBar(), m_help ? m_help->menu()->menuAction() : nullptr, m_commands);
-    const auto tipWithKeys = [](QWidget* button, const QString& tip, const QAction* action) {
-        button->setToolTip(tip + QStringLiteral(" (") + KeysText(action) + u')');
-    };
-    tipWithKeys(m_bMain_Tasks, QStringLiteral("Tasks"), m_actionGoToTasks);
-    tipWithKeys(m_bMain_Draftpad, QStringLiteral("Draft pad"), m_actionGoToDraftPad);
-    tipWithKeys(m_bMain_Pads, QStringLiteral("Notes"), m_actionGoToPads);
-    m_bMain_Statistics->setToolTip(QStringLiteral("Statistics"));
-}
-
 QList<QPair<QString, QString>> TFormTasks::keyboardShortcuts() const
 {
-    return KeyboardShortcutRows(m_commands, m_help ? m_help->aboutAction() : nullptr);
+    return m_commands->keyboardShortcuts();
 }
 
 QDialog* TFormTasks::showKeyboardShortcuts()
 {
-    return ShowKeyboardShortcutsWindow(m_keyboardShortcutsWindow, this, keyboardShortcuts());
-}
-
-bool TFormTasks::lineEditKeepsShortcut(QObject* watched, QEvent* event) const
-{
-    // One-line boxes take Ctrl+E as "end of line" on Linux; the window's go-to-notes key wins in them.
-    if (event->type() != QEvent::ShortcutOverride) {
-        return false;
-    }
-    auto* box = qobject_cast<QLineEdit*>(watched);
-    if (!box || box->window() != this) {
-        return false;
-    }
-    const auto* key = static_cast<QKeyEvent*>(event);
-    return key->key() == Qt::Key_E && key->modifiers() == Qt::ControlModifier;
+    return m_commands->showKeyboardShortcuts();
 }

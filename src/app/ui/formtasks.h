@@ -1,25 +1,19 @@
 #pragma once
 
 #include "app/quickcapture.h"
-#include "app/ui/commandmenus.h"
-#include "common/ui/pagecommand.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
-#include <QPointer>
 
 #include <functional>
 #include <memory>
 
 class CaptureWindow;
 class CollectedMessages;
-class HelpMenu;
 class ImportTasksDialog;
-class QAction;
 class QButtonGroup;
 class QDialog;
 class QLabel;
-class QMenu;
 class QStackedWidget;
 class QSystemTrayIcon;
 class QTimer;
@@ -36,6 +30,7 @@ class SearchPanel;
 class StatisticsPage;
 class TTovanaProject;
 class TTovanaUpgrade;
+class WindowCommands;
 class WindowNotes;
 class WindowTasks;
 
@@ -156,28 +151,22 @@ protected:
 private:
     void createPages();
     void createToolBar();
+    // The menus and the command table (WindowCommands), before the pages exist.
     void createMenus();
     void createStatusBar();
     void createTray();
     // Every command of the window and its pages as the window's actions, in the order of their menus.
     void createCommands();
-    QList<PageCommand> windowGoCommands();
     // Shows the notes page, or focuses its tree when it shows already.
     void goToNotes();
     bool trayUsable() const;
     // The tray icon shows while the window is hidden, and always with "Always show the tray icon".
     void updateTrayIcon();
-    // The commands' menus (before "Help") and the page buttons' tooltips; after every command exists.
-    void createCommandMenus();
-    bool lineEditKeepsShortcut(QObject* watched, QEvent* event) const;
-    QAction* addCommand(const PageCommand& command);
 
     void FormShow();
     void closeWork();
     // The close work, the settings and keeping unsaved text; the one message to show (empty: all saved).
     QString runCloseWork();
-    // The commands that act on tasks, while the task database is open or not.
-    void setTaskCommandsEnabled(bool enabled);
 
     void setUpQuickCapture();
 
@@ -194,20 +183,8 @@ private:
     // The CalDAV sync: the Sync page, the commands and the status bar.
     void setUpSync();
 
-    // "&Help" menu, F1 and the update component.
-    void setUpHelpMenu();
-
-    // The window's commands, in the order of their menus.
-    QList<WindowCommand> m_commands;
-    QAction* m_actionGoToTasks = nullptr;
-    QAction* m_actionGoToDraftPad = nullptr;
-    QAction* m_actionGoToPads = nullptr;
-    QMenu* m_fileMenu = nullptr;
-    QMenu* m_optionsMenu = nullptr;
-    HelpMenu* m_help = nullptr;
-    QAction* m_importAction = nullptr;
-    QAction* m_manageCategoriesAction = nullptr;
-    QPointer<QDialog> m_keyboardShortcutsWindow;
+    // The menus and the window's commands.
+    WindowCommands* m_commands = nullptr;
 
     std::unique_ptr<TaskDatabase> m_db;
     WindowTasks* m_tasks = nullptr;
