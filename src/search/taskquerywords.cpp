@@ -1,5 +1,6 @@
 #include "taskquerywords.h"
 
+#include "common/clock.h"
 #include "common/dates.h"
 #include "tasks/categories.h"
 #include "tasks/repeatrule.h"
@@ -166,4 +167,16 @@ std::shared_ptr<const TaskQuery> ReadTaskQueryWords(const QString& keyword, cons
         return nullptr;
     }
     return std::make_shared<const TaskQueryWords>(std::move(words), now);
+}
+
+QStringList MarkedTaskTexts(const QString& keyword)
+{
+    if (keyword.isEmpty()) {
+        return {};
+    }
+    const QueryWords words = ReadQueryWords(keyword, appClock().now());
+    if (words.plainText) {
+        return {keyword};
+    }
+    return words.searchesTasks() ? words.texts() : QStringList();
 }

@@ -44,3 +44,7 @@ private:
 // The reader the task list is given (TaskList::setQueryReader): null for a plain text, which the list
 // then looks for as before; a query scoped to the notes matches no task.
 std::shared_ptr<const TaskQuery> ReadTaskQueryWords(const QString& keyword, const QDateTime& now);
+
+// The texts the task list marks in the descriptions for its keyword: the keyword itself when it is a
+// plain text, else the text words to find (none for a query of the notes only).
+QStringList MarkedTaskTexts(const QString& keyword);

@@ -1,5 +1,7 @@
 #include "searchhookup.h"
 
+#include "listview/ui/tdblistdelegate.h"
+#include "listview/ui/tdblistview.h"
 #include "notes/ui/draftpadpage.h"
 #include "notes/ui/padspage.h"
 #include "search/taskquerywords.h"
@@ -24,6 +26,10 @@ void HookUpSearchPanel(SearchPanel& panel, QWidget* holder, TasksPage& tasks, Pa
     // The search text's query words (cat:Work due:week ...) narrow the task list.
     tasks.taskList().setQueryReader(ReadTaskQueryWords);
     host.categoryNames = [&tasks] { return tasks.newEntryCategories(); };
+    // The words found are marked in the task descriptions.
+    if (auto* delegate = qobject_cast<TDBListDelegate*>(tasks.TasksDbListView1->itemDelegate())) {
+        delegate->markTexts(QStringLiteral("description"), [&tasks] { return MarkedTaskTexts(tasks.keyword()); });
+    }
     QObject::connect(&pads, &PadsPage::noteRenamed, &panel, &SearchPanel::padRenamed);
 
     // A task was added: the search box empties.

@@ -56,6 +56,9 @@ void TDBListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         const QString shown = fitsWithoutEliding(paintCell.text, textRect.width(), option.font)
                                   ? paintCell.text
                                   : option.fontMetrics.elidedText(paintCell.text, Qt::ElideRight, textRect.width());
+        if (m_markTexts && !selected && paintCell.column.compare(m_markColumn, Qt::CaseInsensitive) == 0) {
+            paintMarks(*painter, option, textRect, shown);
+        }
         if (paintCell.struckOut) {
             QFont font = painter->font();
             font.setStrikeOut(true);
@@ -154,4 +157,54 @@ bool TDBListDelegate::fitsWithoutEliding(const QString& text, int width, const Q
 QSize TDBListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     return QSize(m_view->listModel()->columns().value(index.column()).width, option.fontMetrics.height() + 4);
+}
+
+void TDBListDelegate::markTexts(const QString& column, std::function<QStringList()> texts)
+{
+    m_markColumn = column;
+    m_markTexts = std::move(texts);
+    m_marksPaint = 0;
+}
+
+QStringList TDBListDelegate::markedTexts() const
+{
+    if (!m_markTexts) {
+        return {};
+    }
+    if (m_marksPaint == 0 || m_marksPaint != m_view->paintNumber()) {
+        m_marks = m_markTexts();
+        m_marksPaint = m_view->paintNumber();
+    }
+    return m_marks;
+}
+
+QColor TDBListDelegate::MarkColor(const QPalette& palette)
+{
+    // A light yellow under dark text; a dim amber under the light text of a dark list.
+    return palette.color(QPalette::Active, QPalette::Base).lightness() >= 128 ? QColor(0xFF, 0xEB, 0x8A)
+                                                                              : QColor(0x6B, 0x55, 0x10);
+}
+
+void TDBListDelegate::paintMarks(QPainter& painter, const QStyleOptionViewItem& option, const QRect& textRect,
+                                 const QString& shown) const
+{
+    const QStringList texts = markedTexts();
+    if (texts.isEmpty()) {
+        return;
+    }
+    const QFontMetrics& metrics = option.fontMetrics;
+    const QColor color = MarkColor(option.palette);
+    const int top = textRect.top() + 1;
+    const int height = textRect.height() - 1;
+    for (const QString& text : texts) {
+        if (text.isEmpty()) {
+            continue;
+        }
+        for (qsizetype at = shown.indexOf(text, 0, Qt::CaseInsensitive); at >= 0;
+             at = shown.indexOf(text, at + text.size(), Qt::CaseInsensitive)) {
+            const int left = textRect.left() + metrics.horizontalAdvance(shown.first(at));
+            const int width = metrics.horizontalAdvance(shown.sliced(at, qMin(text.size(), shown.size() - at)));
+            painter.fillRect(QRect(left, top, width, height).intersected(textRect), color);
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include <QStyledItemDelegate>
 
 #include <array>
+#include <functional>
 
 class TDBListView;
 
@@ -39,12 +40,28 @@ public:
     // Where a cell's text goes: 3 pixels in from the left, clear of the grid lines.
     static QRect TextRect(const QRect& cell, bool right);
 
+    // Marks, in the cells of one data column, where the texts given stand (letter case ignored): the
+    // search's words in the task descriptions. texts is asked once a paint; nothing is marked in a
+    // selected row.
+    void markTexts(const QString& column, std::function<QStringList()> texts);
+    // The texts marked in the paint under way (or the last one).
+    QStringList markedTexts() const;
+    static QColor MarkColor(const QPalette& palette);
+
 private:
     // True when the text certainly fits the width, told without laying it out: texts of printable
     // ASCII are summed from a table of character widths kept for the font.
     bool fitsWithoutEliding(const QString& text, int width, const QFont& font) const;
 
+    // Fills the places of the marked texts in the text as shown.
+    void paintMarks(QPainter& painter, const QStyleOptionViewItem& option, const QRect& textRect,
+                    const QString& shown) const;
+
     TDBListView* m_view;
+    QString m_markColumn;
+    std::function<QStringList()> m_markTexts;
+    mutable QStringList m_marks;
+    mutable quint64 m_marksPaint = 0;
     mutable QFont m_advanceFont;
     mutable std::array<qreal, 128> m_advance{};
     mutable bool m_haveAdvances = false;

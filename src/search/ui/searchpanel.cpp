@@ -142,8 +142,9 @@ void SearchPanel::buildControls()
 
     connect(bSearchPads, &QPushButton::clicked, this, &SearchPanel::bSearchPadsClick);
     connect(edSearchPads, &QLineEdit::returnPressed, this, [this] {
-        // Enter in an open completion list takes the completion, not the search.
-        if (!searchCompleter->popup()->isVisible()) {
+        // Enter on a chosen completion takes it (the completer puts it in), not the search.
+        if (!searchCompleter->popup()->isVisible() || !searchCompleter->popup()->currentIndex().isValid()) {
+            searchCompleter->popup()->hide();
             bSearchPadsClick();
         }
     });
@@ -644,7 +645,10 @@ void SearchPanel::offerCompletions()
     const qsizetype colon = word.indexOf(u':');
     QStringList offers;
     if (colon < 0) {
-        offers = QueryWordNames();
+        // From two letters on: a single letter would offer names while every word is typed.
+        if (word.size() >= 2) {
+            offers = QueryWordNames();
+        }
     } else {
         const QString name = word.first(colon + 1);
         const QString key = name.toLower();
