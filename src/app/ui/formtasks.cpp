@@ -128,7 +128,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     setUpNotesPages();
     setUpSearchPanel();
     setUpQuickCapture();
-    setUpDiagnostics();
+    m_windowNotes->setUpRecovery();
     m_tasks->createDatabaseProblemPanel();
     createCommands();
     m_maintenance->connectOwnButtons(*m_db);
@@ -728,7 +728,6 @@ void TFormTasks::setUpTasksPage()
     m_tasks =
         new WindowTasks(database(), this, m_tsTasks, m_panelTopFilters, statusBar(), *m_panelSettings, *m_maintenance);
     m_tasks->pageShowing = [this] { return currentPage() == Page::Tasks; };
-    m_tasks->syncRunning = [this] { return m_sync && m_sync->running(); };
     m_tasks->trayMessage = [this](const QString& title, const QString& body) {
         if (m_tray && m_tray->isVisible()) {
             m_tray->showMessage(title, body, QSystemTrayIcon::Information);
@@ -771,21 +770,15 @@ ImportTasksDialog* TFormTasks::importTasksFrom(const QString& path)
     return m_tasks->importTasksFrom(path);
 }
 
-// The CalDAV sync's part of the main window: Options → Sync, and the task list following what a sync
-// changed.
+// The CalDAV sync's part of the main window: its status line and Options → Sync.
 
 void TFormTasks::setUpSync()
 {
     m_syncControls = new SyncControls(database(), m_panelSettings->syncPage(), statusBar(), this);
     m_sync = &m_syncControls->scheduler();
     m_syncControls->tasksShown = [this] { return !m_closed && taskDatabaseReady(); };
-    m_syncControls->applyChanges = [this](QList<TaskUndo::Step> steps, const QStringList& categories, bool changed) {
-        m_tasks->page().followSync(std::move(steps), categories, changed);
-        // The sync's commits are followed now: the watch for other programs starts from here.
-        m_tasks->transfer().followCommittedChanges();
-    };
-    m_syncControls->revealTask = [this](int id) { m_tasks->page().revealTask(id); };
     m_syncControls->showOperationMessage = [this](const QString& text) { showOperationMessage(text); };
+    m_tasks->followSync(*m_syncControls);
 
     connect(m_commands, &WindowCommands::syncSettingsRequested, this, [this] {
         openSettingsPanel(SettingsPanel::Sync);
@@ -800,12 +793,9 @@ void TFormTasks::setUpStatisticsPage()
     m_statisticsPage = new StatisticsPage(database(), m_tsTasksStatistics);
     m_tsTasksStatistics->layout()->addWidget(m_statisticsPage);
     m_statisticsPage->isApplicationInitialized = [this] { return flagApplicationInitialized; };
-    TasksPage* tasks = &m_tasks->page();
-    connect(tasks, &TasksPage::categoryNamesChanged, m_statisticsPage, &StatisticsPage::setCategoryNames);
-
+    m_tasks->followStatistics(*m_statisticsPage);
     // A number of a report lists its tasks; when that filter is cleared, the report shows again.
-    connect(m_statisticsPage, &StatisticsPage::showTasksRequested, tasks, &TasksPage::applyFilter);
-    connect(tasks, &TasksPage::appliedFilterCleared, this, [this] { showPage(Page::Statistics); });
+    connect(&m_tasks->page(), &TasksPage::appliedFilterCleared, this, [this] { showPage(Page::Statistics); });
 }
 
 // The notes and draft pad pages' part of the main window.
@@ -883,6 +873,7 @@ void TFormTasks::setUpQuickCapture()
         showFromTray();
         showPage(Page::Tasks);
     };
+    m_quickCapture->bringToFront = [this] { bringToFront(); };
 }
 
 CaptureWindow* TFormTasks::captureWindow() const
@@ -902,34 +893,7 @@ void TFormTasks::openDraftCapture()
 
 void TFormTasks::openCapture(CaptureRequest request)
 {
-    switch (request) {
-    case CaptureRequest::NewTask:
-        openTaskCapture();
-        break;
-    case CaptureRequest::AppendDraft:
-        openDraftCapture();
-        break;
-    case CaptureRequest::Show:
-        bringToFront();
-        break;
-    }
-}
-
-// The main window's part of the exception report: the offers made after a crash and the recovery
-// buffers of the editors (Ctrl+B in the About box runs the whole report path on demand).
-
-void TFormTasks::setUpDiagnostics()
-{
-    m_windowNotes->trackEditorRecovery();
-
-    // Once the event loop runs: what an earlier run left behind.
-    QTimer::singleShot(0, this, [this] {
-        const QString folder = AppSettingsFolder();
-        OfferCrashReports(folder);
-        OfferRecoveredText(folder, [this](const RecoveredText& item, const QString& text) {
-            return m_windowNotes->restoreRecoveredText(item, text);
-        });
-    });
+    m_quickCapture->open(request);
 }
 
 QList<QPair<QString, QString>> TFormTasks::keyboardShortcuts() const

@@ -174,7 +174,6 @@ private:
     // The steps of the first show, Esc and the close work call the pages in their order.
     void setUpTasksPage();
     void setUpNotesPages();
-    void setUpDiagnostics();    // crash offers, editor recovery
     void setUpSearchPanel();    // search box in panelSearch, editor find/replace commands
     void setUpStatisticsPage(); // the page, its categories following the task page's
     void timerShowTableEditStateTimer();

@@ -42,6 +42,23 @@ void QuickCaptureActions::openTaskCapture()
     ensureCaptureWindow()->open(CaptureRequest::NewTask, m_tasks.newEntryCategories(), m_tasks.newEntryCategory());
 }
 
+void QuickCaptureActions::open(CaptureRequest request)
+{
+    switch (request) {
+    case CaptureRequest::NewTask:
+        openTaskCapture();
+        break;
+    case CaptureRequest::AppendDraft:
+        openDraftCapture();
+        break;
+    case CaptureRequest::Show:
+        if (bringToFront) {
+            bringToFront();
+        }
+        break;
+    }
+}
+
 void QuickCaptureActions::openDraftCapture()
 {
     ensureCaptureWindow()->open(CaptureRequest::AppendDraft);

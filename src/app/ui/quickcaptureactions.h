@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/quickcapture.h"
+
 #include <QObject>
 
 #include <functional>
@@ -23,8 +25,13 @@ public:
     // A new task asked for while the database is not open: the window shows the task page, which says why.
     std::function<void()> showTaskPage;
 
+    // A second copy's hand-over: "Show" brings the main window to the front.
+    std::function<void()> bringToFront;
+
     void openTaskCapture();
     void openDraftCapture();
+    // The window of a capture request (Show: the main window, through bringToFront).
+    void open(CaptureRequest request);
     // The capture window (nullptr until first opened).
     CaptureWindow* captureWindow() const { return m_capture; }
 

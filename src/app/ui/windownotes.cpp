@@ -18,6 +18,7 @@
 #include <QLayout>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 Q_LOGGING_CATEGORY(lcNotes, "rizoz.app")
@@ -119,6 +120,18 @@ bool WindowNotes::restoreRecoveredText(const RecoveredText& item, const QString&
     // A note that no longer exists (or another editor's text): added at the end of the draft pad under a
     // line saying whose it was.
     return m_notes->appendToDraftPad(QStringLiteral("Recovered text of ") + item.whose() + u':', text);
+}
+
+void WindowNotes::setUpRecovery()
+{
+    trackEditorRecovery();
+    QTimer::singleShot(0, this, [this] {
+        const QString folder = AppSettingsFolder();
+        OfferCrashReports(folder);
+        OfferRecoveredText(folder, [this](const RecoveredText& item, const QString& text) {
+            return restoreRecoveredText(item, text);
+        });
+    });
 }
 
 void WindowNotes::trackEditorRecovery()

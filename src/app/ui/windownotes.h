@@ -42,10 +42,14 @@ public:
     QStringList keepUnsavedText();
     // Puts recovered text back into its note or the draft pad, as unsaved text.
     bool restoreRecoveredText(const RecoveredText& item, const QString& text);
-    // The editors' recovery files say whose text they hold, so it can be put back there.
-    void trackEditorRecovery();
+    // The editors' recovery files say whose text they hold, so it can be put back there; once the event
+    // loop runs, what an earlier run left behind is offered: its crash reports, then its recovered text
+    // (Ctrl+B in the About box runs the whole report path on demand).
+    void setUpRecovery();
 
 private:
+    void trackEditorRecovery();
+
     MaintenancePage& m_maintenance;
     TTovanaProject& m_settings;
     PadsPage* m_padsPage = nullptr;

@@ -5,6 +5,9 @@
 #include "maintenancepage.h"
 #include "settings/ui/storedvalue.h"
 #include "settingspanel.h"
+#include "stats/ui/statisticspage.h"
+#include "sync/syncscheduler.h"
+#include "sync/ui/synccontrols.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/ui/databaseproblempanel.h"
 #include "tasks/ui/taskreminders.h"
@@ -86,7 +89,7 @@ void WindowTasks::setUpTaskTransfer(QWidget* window)
     m_transfer = new TaskTransferActions(m_db, *m_page, window);
     m_transfer->writeBackupSnapshot = [this] { m_taskBackups->write(); };
     m_transfer->showOperationMessage = [this](const QString& text) { emit operationDone(text); };
-    m_transfer->syncRunning = [this] { return syncRunning && syncRunning(); };
+    m_transfer->syncRunning = [this] { return m_sync && m_sync->scheduler().running(); };
     connect(&m_maintenance, &MaintenancePage::importTasksRequested, this, &WindowTasks::importTasks);
     connect(&m_maintenance, &MaintenancePage::renumberTasksRequested, m_transfer, &TaskTransferActions::renumberTasks);
 }
@@ -104,6 +107,23 @@ void WindowTasks::importTasks()
 ImportTasksDialog* WindowTasks::importTasksFrom(const QString& path)
 {
     return m_transfer->importTasksFrom(path);
+}
+
+void WindowTasks::followSync(SyncControls& sync)
+{
+    m_sync = &sync;
+    sync.applyChanges = [this](QList<TaskUndo::Step> steps, const QStringList& categories, bool changed) {
+        m_page->followSync(std::move(steps), categories, changed);
+        // The sync's commits are followed now: the watch for other programs starts from here.
+        m_transfer->followCommittedChanges();
+    };
+    sync.revealTask = [this](int id) { m_page->revealTask(id); };
+}
+
+void WindowTasks::followStatistics(StatisticsPage& statistics)
+{
+    connect(m_page, &TasksPage::categoryNamesChanged, &statistics, &StatisticsPage::setCategoryNames);
+    connect(&statistics, &StatisticsPage::showTasksRequested, m_page, &TasksPage::applyFilter);
 }
 
 // The task database's part of the first show: opening it, and the task page's notice when it cannot be

@@ -11,6 +11,8 @@ class MaintenancePage;
 class QStatusBar;
 class QWidget;
 class SettingsPanel;
+class StatisticsPage;
+class SyncControls;
 class StoredValue;
 class TaskBackups;
 class TaskDatabase;
@@ -34,8 +36,6 @@ public:
 
     // Whether the task page is the one shown.
     std::function<bool()> pageShowing;
-    // A sync is writing: its own commits are followed when it ends.
-    std::function<bool()> syncRunning;
     // A reminder's balloon at the tray icon (nothing while the icon is hidden).
     std::function<void(const QString& title, const QString& body)> trayMessage;
     // A reminder's "Open": the window to the front.
@@ -45,6 +45,12 @@ public:
 
     TasksPage& page() const { return *m_page; }
     TaskTransferActions& transfer() const { return *m_transfer; }
+
+    // The task list follows a finished sync (what it changed, its conflict copies); the watch for other
+    // programs' commits leaves the sync's own to it.
+    void followSync(SyncControls& sync);
+    // The statistics page offers the task page's categories, and a number of a report lists its tasks.
+    void followStatistics(StatisticsPage& statistics);
 
     // The notice on the page while the database cannot be opened; "Try again" emits retryRequested.
     void createDatabaseProblemPanel();
@@ -96,6 +102,7 @@ private:
     TasksPage* m_page = nullptr;
     TaskReminders* m_reminders = nullptr;
     TaskTransferActions* m_transfer = nullptr;
+    SyncControls* m_sync = nullptr;
     DatabaseProblemPanel* m_databaseProblem = nullptr;
     // The task list's layout as the user left it (TaskListChoices).
     StoredValue* m_taskListLayout = nullptr;
