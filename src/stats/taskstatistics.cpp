@@ -15,6 +15,9 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <limits>
+#include <map>
+#include <optional>
 
 const char* const kStatisticsSchema =
     "AutoRowId:integer,project_name:string:100,first_entry:datetime,total_entries:integer,completed_entries:integer,"
@@ -61,6 +64,68 @@ bool loadBoth(const SqlQuery& query, const CdsFieldDefs& fields, TClientDataSetK
 {
     QuerySource source(query, fields);
     return loadBoth(source, list, chart);
+}
+
+// The dates of the tasks the period reports and the cumulative chart count, in one pass over the table:
+// those not deleted, of the period's category, entered or completed in the period. Each row says which of
+// the two its dates are, compared in SQL as the grouped reports compare them.
+SqlStatement periodDates(SqlDatabase& db, const StatsPeriod& period, const QString& categoryClause,
+                         const QVariantList& values)
+{
+    const QString entered = periodClause("input_date", period);
+    const QString completed = periodClause("completion_date", period);
+    SqlStatement s = db.prepare("select input_date, completion_date, (" + entered + ") as entered, (" + completed +
+                                ") as completed from tasks where deletion_date is null" + categoryClause + " and ((" +
+                                entered + ") or (" + completed + "))");
+    s.bindAll(values);
+    return s;
+}
+
+// A stored date (a number in the period) as the month the SQL functions year() and month() give it.
+int monthKey(double day)
+{
+    const QDate date = SplitDayNumber(day).date;
+    return date.isValid() ? date.year() * 12 + date.month() - 1 : std::numeric_limits<int>::min();
+}
+
+// A date column of a report row: as the query would have read the stored number (null stays null).
+QVariant reportDate(const std::optional<double>& day)
+{
+    return day ? QVariant(FromDayNumber(*day)) : QVariant();
+}
+
+// One month's row of the monthly tables, summed as min(), max() and count(*) sum them (nulls left out).
+struct MonthRow
+{
+    std::optional<double> firstEntered, lastEntered, firstCompleted, lastCompleted;
+    qint64 count = 0;
+
+    static void widen(std::optional<double>& first, std::optional<double>& last, double day)
+    {
+        first = first ? std::min(*first, day) : day;
+        last = last ? std::max(*last, day) : day;
+    }
+};
+
+// The months newest first, by their first entry date ("order by 1 desc"); nullopt when two months have the
+// same first entry date, or one has none, whose order only the database would know.
+std::optional<QList<MonthRow>> newestFirst(const std::map<int, MonthRow>& months)
+{
+    QList<MonthRow> rows;
+    for (const auto& [key, row] : months) {
+        if (!row.firstEntered) {
+            return std::nullopt;
+        }
+        rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end(),
+              [](const MonthRow& a, const MonthRow& b) { return *a.firstEntered > *b.firstEntered; });
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        if (*rows.at(i).firstEntered == *rows.at(i - 1).firstEntered) {
+            return std::nullopt;
+        }
+    }
+    return rows;
 }
 
 QString dateLabel(const QDate& day)
@@ -130,44 +195,91 @@ void TaskStatistics::BuildPeriodReports(const StatsPeriod& period)
 
     QVariantList values;
     const QString c = categoryClause(period, values);
-    // Both counts in one pass over the table.
-    QVariantList countValues = values;
-    const SqlQuery counts =
-        runQuery(db(),
-                 "select sum(case when " + periodClause("input_date", period) +
-                     " then 1 else 0 end) as new_count, sum(case when " + periodClause("completion_date", period) +
-                     " then 1 else 0 end) as completed_count from tasks  where deletion_date is null " + c,
-                 countValues);
-    newCount = counts.value(0, 0).toLongLong();
-    completedCount = counts.value(0, 1).toLongLong();
+    // The counts and both monthly tables from one pass over the dates; grouping them in SQL (by year() and
+    // month(), through a sort) cost three passes and two sorts. Months that could come out in an order only
+    // the database knows (two with the same first entry date, or one without), and the completed months of a
+    // table whose entry dates are not all numbers (written before the type checks), are grouped in SQL as
+    // before.
+    qint64 entries = 0;
+    qint64 completions = 0;
+    std::map<int, MonthRow> newByMonth;
+    std::map<int, MonthRow> completedByMonth;
+    bool completedInMemory = true;
+    SqlStatement dates = periodDates(db(), period, c, values);
+    while (dates.step()) {
+        const bool entered = dates.int64Value(2) != 0;
+        const bool completed = dates.int64Value(3) != 0;
+        if (entered) {
+            ++entries;
+            const double day = dates.doubleValue(0);
+            MonthRow& month = newByMonth[monthKey(day)];
+            MonthRow::widen(month.firstEntered, month.lastEntered, day);
+            ++month.count;
+        }
+        if (completed) {
+            ++completions;
+            const double day = dates.doubleValue(1);
+            MonthRow& month = completedByMonth[monthKey(day)];
+            MonthRow::widen(month.firstCompleted, month.lastCompleted, day);
+            ++month.count;
+            const QVariant input = dates.rawValue(0);
+            const int type = input.typeId();
+            if (type == QMetaType::LongLong || type == QMetaType::Double) {
+                MonthRow::widen(month.firstEntered, month.lastEntered, input.toDouble());
+            } else if (input.isValid()) {
+                completedInMemory = false;
+            }
+        }
+    }
+    newCount = entries;
+    completedCount = completions;
     lbReportStats << "  New tasks entered: " + QString::number(newCount);
     lbReportStats << "  Completed tasks: " + QString::number(completedCount);
 
-    const SqlQuery newMonths =
-        runQuery(db(),
-                 "select min(input_date) as date_from, max(input_date) as date_to, count(*) as completed_count "
-                 "from tasks  where " +
-                     periodClause("input_date", period) + " and deletion_date is null" + c +
-                     " group by year(input_date), month(input_date)  order by 1 desc",
-                 values);
-    newMonthsFound = loadBoth(newMonths,
-                              {field("date_from", CdsFieldType::DateTime), field("date_to", CdsFieldType::DateTime),
-                               field("completed_count", CdsFieldType::Integer)},
-                              *DataSourceK1.DataSet(), ClientDataSetK1);
+    const CdsFieldDefs newFields{field("date_from", CdsFieldType::DateTime), field("date_to", CdsFieldType::DateTime),
+                                 field("completed_count", CdsFieldType::Integer)};
+    if (const std::optional<QList<MonthRow>> newMonths = newestFirst(newByMonth)) {
+        QList<QVariantList> rows;
+        for (const MonthRow& m : *newMonths) {
+            rows.append({reportDate(m.firstEntered), reportDate(m.lastEntered), m.count});
+        }
+        RowsSource source(rows, newFields);
+        newMonthsFound = loadBoth(source, *DataSourceK1.DataSet(), ClientDataSetK1);
+    } else {
+        const SqlQuery query =
+            runQuery(db(),
+                     "select min(input_date) as date_from, max(input_date) as date_to, count(*) as completed_count "
+                     "from tasks  where " +
+                         periodClause("input_date", period) + " and deletion_date is null" + c +
+                         " group by year(input_date), month(input_date)  order by 1 desc",
+                     values);
+        newMonthsFound = loadBoth(query, newFields, *DataSourceK1.DataSet(), ClientDataSetK1);
+    }
 
-    const SqlQuery completedMonths =
-        runQuery(db(),
-                 "select min(input_date) as date_from, max(input_date) as date_to, min(completion_date) as "
-                 "c_date_from, max(completion_date) as c_date_to, count(*) as completed_count from tasks  where " +
-                     periodClause("completion_date", period) + " and deletion_date is null" + c +
-                     " group by year(completion_date), month(completion_date)  order by 1 desc",
-                 values);
-    completedMonthsFound =
-        loadBoth(completedMonths,
-                 {field("date_from", CdsFieldType::DateTime), field("date_to", CdsFieldType::DateTime),
-                  field("c_date_from", CdsFieldType::DateTime), field("c_date_to", CdsFieldType::DateTime),
-                  field("completed_count", CdsFieldType::Integer)},
-                 *DataSourceK2.DataSet(), ClientDataSetK2);
+    const CdsFieldDefs completedFields{
+        field("date_from", CdsFieldType::DateTime), field("date_to", CdsFieldType::DateTime),
+        field("c_date_from", CdsFieldType::DateTime), field("c_date_to", CdsFieldType::DateTime),
+        field("completed_count", CdsFieldType::Integer)};
+    const std::optional<QList<MonthRow>> completedMonths =
+        completedInMemory ? newestFirst(completedByMonth) : std::nullopt;
+    if (completedMonths) {
+        QList<QVariantList> rows;
+        for (const MonthRow& m : *completedMonths) {
+            rows.append({reportDate(m.firstEntered), reportDate(m.lastEntered), reportDate(m.firstCompleted),
+                         reportDate(m.lastCompleted), m.count});
+        }
+        RowsSource source(rows, completedFields);
+        completedMonthsFound = loadBoth(source, *DataSourceK2.DataSet(), ClientDataSetK2);
+    } else {
+        const SqlQuery query =
+            runQuery(db(),
+                     "select min(input_date) as date_from, max(input_date) as date_to, min(completion_date) as "
+                     "c_date_from, max(completion_date) as c_date_to, count(*) as completed_count from tasks  where " +
+                         periodClause("completion_date", period) + " and deletion_date is null" + c +
+                         " group by year(completion_date), month(completion_date)  order by 1 desc",
+                     values);
+        completedMonthsFound = loadBoth(query, completedFields, *DataSourceK2.DataSet(), ClientDataSetK2);
+    }
 
     // Grouped by the stored name first (cheap, through the index), then merged by category.
     const SqlQuery openByCategory = runQuery(db(), "select category, count(*) as count1 from tasks  where "
@@ -211,36 +323,30 @@ bool TaskStatistics::BuildCumulativeChart(const StatsPeriod& period)
     const QString c = categoryClause(period, values);
     // Days are calendar dates: the record of a day is found by counting days, so a daylight-saving
     // day (23 or 25 hours, or one without a midnight) cannot shift or drop the rows.
-    const QDate zero = ZeroDate().date();
-    const auto fill = [&](const QString& column, const QString& extra, qint32 TChartRecord::*count) {
-        if (records.isEmpty()) {
-            return true; // a period that starts after today
-        }
-        // A stored date is a day number whose whole part is its calendar day.
-        const SqlQuery query =
-            runQuery(db(),
-                     "select cast(" + column +
-                         " as integer) as day1, count(*) as count1  from "
-                         "tasks  where " +
-                         periodClause(column, period) + " and deletion_date is null" + extra + c + " group by 1",
-                     values);
-        for (int row = 0; row < query.recordCount(); ++row) {
-            QDate day = zero.addDays(query.value(row, 0).toLongLong());
+    if (!records.isEmpty()) {
+        const QDate zero = ZeroDate().date();
+        // A stored date is a day number whose whole part is its calendar day (as "cast(… as integer)").
+        const auto count = [&](double stored, qint32 TChartRecord::*counter) {
+            QDate day = zero.addDays(static_cast<qint64>(stored));
             if (day > last) {
                 day = last; // dated after today (a wrong clock): counted from today
             }
             const qint64 index = first.daysTo(day);
             if (index < 0 || index >= records.size() || records.at(index).Date != day) {
+                return false;
+            }
+            ++(records[index].*counter);
+            return true;
+        };
+        // Both counts from one pass over the dates.
+        SqlStatement dates = periodDates(db(), period, c, values);
+        while (dates.step()) {
+            if ((dates.int64Value(2) != 0 && !count(dates.doubleValue(0), &TChartRecord::NewCount)) ||
+                (dates.int64Value(3) != 0 && !count(dates.doubleValue(1), &TChartRecord::CompletedCount))) {
                 ShowError("dates not match");
                 return false;
             }
-            records[index].*count += query.value(row, 1).toInt();
         }
-        return true;
-    };
-    if (!fill("input_date", QString(), &TChartRecord::NewCount) ||
-        !fill("completion_date", " and completion_date is not null", &TChartRecord::CompletedCount)) {
-        return false;
     }
     for (qsizetype i = 0; i < records.size(); ++i) {
         TChartRecord& r = records[i];

@@ -2,6 +2,8 @@
 #include "stats/taskstatistics.h"
 #include "statsworld.h"
 #include "support/scripteddialogs.h"
+#include "tasks/sqlengine.h"
+#include "tasks/sqlquery.h"
 
 #include <QLocale>
 #include <QTest>
@@ -96,6 +98,71 @@ private slots:
             counts.insert(cell(open, row, "category").toString(), cell(open, row, "count1").toInt());
         }
         QCOMPARE(counts, (QMap<QString, int>{{"Work", 2}, {"Home", 3}, {"Bob's", 1}}));
+    }
+
+    // The monthly tables are grouped in memory from one pass over the dates: they must hold what the
+    // grouped selects hold (rows, order, every field), whatever the dates are.
+    void monthTablesMatchTheGroupedSelects_data()
+    {
+        QTest::addColumn<QVariantList>("entered"); // day numbers as stored; an invalid QVariant is null
+        QTest::addColumn<QVariantList>("completed");
+        const QVariant none;
+        QTest::newRow("several months") << QVariantList{45299.5, 45342.25, 45371.0, 45383.75, 45443.1}
+                                        << QVariantList{none, 45350.5, 45380.0, none, 45443.2};
+        // Two completed months whose first entry is the same moment: their order is the database's.
+        QTest::newRow("completed months with one first entry")
+            << QVariantList{45299.5, 45299.5, 45299.5} << QVariantList{45350.0, 45380.0, 45443.0};
+        QTest::newRow("completed without an entry date")
+            << QVariantList{none, 45371.0} << QVariantList{45380.0, 45384.0};
+        // A moment a hair before midnight ending March reads as April 1st.
+        QTest::newRow("rounded into the next month")
+            << QVariantList{45382.99999999999, 45382.5, 45383.25} << QVariantList{45382.99999999999, none, none};
+        QTest::newRow("whole day numbers stored as integers")
+            << QVariantList{qlonglong(45382), qlonglong(45383), 45383.5}
+            << QVariantList{qlonglong(45383), none, qlonglong(45443)};
+    }
+    void monthTablesMatchTheGroupedSelects()
+    {
+        QFETCH(QVariantList, entered);
+        QFETCH(QVariantList, completed);
+        SqlDatabase& db = m_world->db.db();
+        for (qsizetype i = 0; i < entered.size(); ++i) {
+            db.execute("insert into tasks (id, category, description, input_date, completion_date, priority) "
+                       "values (?, 'Work', 'raw', ?, ?, ?)",
+                       {int(30 + i), entered.at(i), completed.at(i), int(30 + i)});
+        }
+        StatsPeriod p = period();
+        p.from = StatsWorld::at(2024, 1, 1);
+        p.to = StatsWorld::at(2024, 6, 30);
+        m_stats->BuildPeriodReports(p);
+        const QString inPeriod = " >= 45292 and %1 < 45474 and deletion_date is null";
+        const auto compare = [&](TClientDataSetK& table, const QString& sql, const QStringList& fields) {
+            SqlQuery expected;
+            expected.open(db, sql, {}, {"date_from", "date_to", "c_date_from", "c_date_to"});
+            QCOMPARE(table.recordCount(), expected.recordCount());
+            for (int row = 0; row < expected.recordCount(); ++row) {
+                for (int f = 0; f < fields.size(); ++f) {
+                    const QVariant want = expected.value(row, f);
+                    const QVariant got = cell(table, row, fields.at(f));
+                    QVERIFY2(want.isValid() == got.isValid() && want.toString() == got.toString(),
+                             qPrintable(QString("row %1 %2: %3, expected %4")
+                                            .arg(row)
+                                            .arg(fields.at(f), got.toString(), want.toString())));
+                }
+            }
+        };
+        compare(*m_stats->DataSourceK1.DataSet(),
+                "select min(input_date) as date_from, max(input_date) as date_to, count(*) as completed_count "
+                "from tasks where input_date" +
+                    inPeriod.arg("input_date") + " group by year(input_date), month(input_date) order by 1 desc",
+                {"date_from", "date_to", "completed_count"});
+        compare(*m_stats->DataSourceK2.DataSet(),
+                "select min(input_date) as date_from, max(input_date) as date_to, min(completion_date) as "
+                "c_date_from, max(completion_date) as c_date_to, count(*) as completed_count from tasks where "
+                "completion_date" +
+                    inPeriod.arg("completion_date") +
+                    " group by year(completion_date), month(completion_date) order by 1 desc",
+                {"date_from", "date_to", "c_date_from", "c_date_to", "completed_count"});
     }
 
     void emptyPeriodEmptiesTables()
