@@ -11,6 +11,7 @@
 #include "tasks/categorysql.h"
 #include "tasks/sqldates.h"
 #include "tasks/taskdatabase.h"
+#include "tasks/taskextraswriter.h"
 #include "tasks/taskoperations.h"
 
 #include <QFileInfo>
@@ -113,7 +114,31 @@ TaskStatus ParseStatus(const QString& text)
 
 QString ShortDate(double days)
 {
-    return FromDayNumber(days).toString(QStringLiteral("yyyy-MM-dd"));
+    const QDateTime time = FromDayNumber(days);
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    time.date().getDate(&year, &month, &day);
+    if (!time.isValid() || year < 1 || year > 9999) {
+        return time.toString(QStringLiteral("yyyy-MM-dd"));
+    }
+    // Written by hand, as the format writes it: a list prints one per task, and the format costs more
+    // than the rest of the row.
+    QString text(10, Qt::Uninitialized);
+    QChar* out = text.data();
+    const auto put = [&out](int value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            out[i] = QChar(u'0' + value % 10);
+            value /= 10;
+        }
+        out += width;
+    };
+    put(year, 4);
+    *out++ = u'-';
+    put(month, 2);
+    *out++ = u'-';
+    put(day, 2);
+    return text;
 }
 
 CliSession::CliSession(const Arguments& args, CliConsole& console) : m_args(args), m_console(console)
@@ -213,6 +238,12 @@ QString CliSession::narrowedListQuery(const TaskFilter& filter, std::optional<in
         sql += QStringLiteral(" and completion_date is not null");
     }
     return sql;
+}
+
+std::unordered_map<int, TaskExtras> CliSession::listedExtras()
+{
+    // Not the whole side table: every imported task has a row for its uid alone.
+    return LoadScheduleExtras(database().db().handle());
 }
 
 QList<ListRow> CliSession::listRows(const TaskFilter& filter, std::optional<int> id)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tasks/taskextras.h"
 #include "tasks/taskfilter.h"
 #include "taskscli.h"
 
@@ -12,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 class CategoryList;
 class TaskDatabase;
@@ -90,6 +92,9 @@ public:
     void requireWords(qsizetype least, qsizetype most = -1) const;
     // The rows the filter shows (only the task with that id when one is given), in list order.
     QList<ListRow> listRows(const TaskFilter& filter, std::optional<int> id = std::nullopt);
+    // What a list shows of the side table (due date, reminder, repeat rule), by task id. Tasks with none
+    // of the three are left out: the list reads them as empty extras.
+    std::unordered_map<int, TaskExtras> listedExtras();
     // --category, --status, --keyword, --from and --to as a task filter.
     TaskFilter filterFromOptions() const;
     // The day an option names (YYYY-MM-DD); an invalid date when the option is absent.

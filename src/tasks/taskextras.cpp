@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <sqlite3.h>
 
 namespace {
 const QString kExtrasColumns =
@@ -158,6 +159,21 @@ std::unordered_map<int, TaskExtras> LoadAllTaskExtras(sqlite3* db)
     return all;
 }
 
+std::unordered_map<int, TaskExtras> LoadScheduleExtras(sqlite3* db)
+{
+    std::unordered_map<int, TaskExtras> rows;
+    if (!HasTaskExtrasTable(db)) {
+        return rows;
+    }
+    SqlStatement s(db, QStringLiteral("select task_id, ") + kExtrasColumns +
+                           QStringLiteral(" from task_extras where due is not null or remind_at is not null or "
+                                          "repeat is not null"));
+    while (s.step()) {
+        rows.emplace(static_cast<int>(s.int64Value(0)), readExtras(s, 1));
+    }
+    return rows;
+}
+
 QString TaskExtrasProblem(const TaskExtras& extras)
 {
     if ((extras.due && !inStoredYears(*extras.due)) || (extras.remindAt && !inStoredYears(*extras.remindAt))) {
@@ -178,6 +194,11 @@ QString TaskExtrasProblem(const TaskExtras& extras)
 }
 
 namespace {
+AppError uidTaken(const QString& uid, int owner)
+{
+    return AppError(QStringLiteral("The external id \"%1\" already belongs to task %2.").arg(uid.left(80)).arg(owner));
+}
+
 // Resets a statement of the writer when its use ends: none stays active (holding a read) between calls.
 class ResetAfter
 {
@@ -199,6 +220,7 @@ struct TaskExtrasWriter::Statements
     SqlStatement byUid;
     SqlStatement upsert;
     SqlStatement remove;
+    SqlStatement anyUid;
 };
 
 TaskExtrasWriter::TaskExtrasWriter(sqlite3* db)
@@ -248,9 +270,38 @@ void TaskExtrasWriter::save(int id, const TaskExtras& given, ReminderMove remind
         }
     }
     if (const std::optional<int> owner = findByUid(extras.uid); owner && *owner != id) {
-        throw AppError(
-            QStringLiteral("The external id \"%1\" already belongs to task %2.").arg(extras.uid.left(80)).arg(*owner));
+        throw uidTaken(extras.uid, *owner);
     }
+    write(id, extras);
+}
+
+void TaskExtrasWriter::saveNewTask(int id, const TaskExtras& given)
+{
+    // A new task has no row to move its reminder from, and it exists.
+    const TaskExtras extras = storedForm(given, std::nullopt);
+    if (extras.IsEmpty()) {
+        remove(id);
+        return;
+    }
+    if (const QString problem = TaskExtrasProblem(extras); !problem.isEmpty()) {
+        throw AppError(problem);
+    }
+    try {
+        write(id, extras);
+    } catch (const SqlError& e) {
+        // The row's own id is free, so a unique key refused is the external id: said as save says it.
+        if (e.code() != SQLITE_CONSTRAINT_UNIQUE) {
+            throw;
+        }
+        if (const std::optional<int> owner = findByUid(extras.uid); owner && *owner != id) {
+            throw uidTaken(extras.uid, *owner);
+        }
+        throw;
+    }
+}
+
+void TaskExtrasWriter::write(int id, const TaskExtras& extras)
+{
     SqlStatement& s = ready(m_statements->upsert,
                             QStringLiteral("insert into task_extras (task_id, ") + kExtrasColumns +
                                 QStringLiteral(") values (?, ?, ?, ?, ?, ?, ?, ?, ?)\n"
@@ -274,6 +325,17 @@ void TaskExtrasWriter::remove(int id)
     const ResetAfter done(s);
     s.bind(1, id);
     s.execute();
+}
+
+bool TaskExtrasWriter::anyUid()
+{
+    if (!m_hasTable) {
+        return false;
+    }
+    SqlStatement& s =
+        ready(m_statements->anyUid, QStringLiteral("select 1 from task_extras where uid is not null limit 1"));
+    const ResetAfter done(s);
+    return s.step();
 }
 
 std::optional<int> TaskExtrasWriter::findByUid(const QString& uid)

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 class SqlStatement;
 
@@ -23,15 +24,26 @@ public:
     bool hasTable() const { return m_hasTable; }
     TaskExtras load(int id);
     void save(int id, const TaskExtras& extras, ReminderMove reminder = ReminderMove::FollowsDue);
+    // save for a task the caller has just added in its transaction (the side table drops any row of a
+    // new task's id): the same stored form, checks and errors, without reading back what cannot be there.
+    void saveNewTask(int id, const TaskExtras& extras);
     void remove(int id);
     std::optional<int> findByUid(const QString& uid);
+    // Whether any task has an external id (an import into a table without one matches nothing).
+    bool anyUid();
 
 private:
     struct Statements;
     // The statement, prepared at its first use, reset and ready to bind.
     SqlStatement& ready(SqlStatement& statement, const QString& sql);
+    // Writes the row in its stored form, checked (raises as save does).
+    void write(int id, const TaskExtras& extras);
 
     sqlite3* m_db;
     bool m_hasTable;
     std::unique_ptr<Statements> m_statements;
 };
+
+// The rows that have a due date, a reminder or a repeat rule, by task id: what a task list shows of the
+// side table (a task left out reads as empty extras there). Without the side table: none.
+std::unordered_map<int, TaskExtras> LoadScheduleExtras(sqlite3* db);

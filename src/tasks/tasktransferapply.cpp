@@ -127,7 +127,7 @@ ImportPreview PreviewImport(TaskDatabase& db, const ImportPlan& plan)
     preview.changes.resize(plan.tasks.size());
     TaskExtrasWriter extras(db.db().handle());
     // A table's own export keeps its ids and never updates; only rows with a uid can match a task.
-    const bool matches = !plan.keepIds && extras.hasTable();
+    const bool matches = !plan.keepIds && extras.anyUid();
     SqlStatement read = db.db().prepare(kReadTask);
     for (qsizetype i = 0; matches && i < plan.tasks.size() && i < plan.extras.size(); ++i) {
         const TaskExtras& planned = plan.extras.at(i);
@@ -195,11 +195,11 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                 }
             }
         }
-        // Rows whose uid names a task (imported earlier) update it.
+        // Rows whose uid names a task (imported earlier) update it; a table without uids has none to name.
         // Thousands of rows: the side table's statements are prepared once.
         TaskExtrasWriter extras(db.db().handle());
         QList<std::optional<int>> existing(plan.tasks.size());
-        if (!plan.keepIds) {
+        if (!plan.keepIds && extras.anyUid()) {
             for (qsizetype i = 0; i < plan.extras.size() && i < plan.tasks.size(); ++i) {
                 if (!plan.extras.at(i).uid.isEmpty()) {
                     existing[i] = extras.findByUid(plan.extras.at(i).uid);
@@ -260,7 +260,8 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                             t.priority ? QVariant(*t.priority) : QVariant()});
             insert.execute();
             if (i < plan.extras.size() && !plan.extras.at(i).IsEmpty()) {
-                extras.save(t.id, plan.extras.at(i));
+                // Any row of an earlier task with this id went with the insert.
+                extras.saveNewTask(t.id, plan.extras.at(i));
             }
         }
         transaction.commit();
