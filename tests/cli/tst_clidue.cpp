@@ -9,6 +9,7 @@
 #include "support/testenv.h"
 #include "tasks/taskdatabase.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -95,6 +96,29 @@ private slots:
         // The rule is listed as the iCalendar text it is stored as.
         QCOMPARE(listed(), (QStringList{"Water plants|2027-01-18||",
                                         "Pay rent|2027-01-22 17:00|2027-01-22 09:00|FREQ=WEEKLY;INTERVAL=2"}));
+    }
+
+    // The list reads the side table's rows by what it shows: each of the three fields alone is listed, and a task
+    // with a uid alone (imported) reads as one without a row.
+    void listShowsEachFieldAlone()
+    {
+        m_data = m_env->resetDataFolder();
+        const QString file = m_data + QStringLiteral("/tw.json");
+        QFile json(file);
+        QVERIFY(json.open(QIODevice::WriteOnly));
+        json.write("[{\"description\":\"imported\",\"entry\":\"20270105T083000Z\",\"status\":\"pending\","
+                   "\"uuid\":\"u-1\"}]");
+        json.close();
+        QCOMPARE(cli({"import", file}).status, 0);
+        QCOMPARE(cli({"add", "--remind", "2027-01-20 9:00", "reminder"}).status, 0);
+        QCOMPARE(cli({"add", "--repeat", "weekly", "rule"}).status, 0);
+        QCOMPARE(cli({"add", "--due", "2027-01-21", "due"}).status, 0);
+        QCOMPARE(listed(),
+                 (QStringList{"due|2027-01-21||", "rule|||FREQ=WEEKLY", "reminder||2027-01-20 09:00|", "imported|||"}));
+        const CliRun table = cli({"list"});
+        QCOMPARE(table.status, 0);
+        QVERIFY2(table.out.contains(QStringLiteral("Due")) && table.out.contains(QStringLiteral("Repeat")),
+                 qPrintable(table.out));
     }
 
     // The rule forms --repeat reads, listed as the RRULE text they are stored as.

@@ -2,6 +2,7 @@
 // the tasks it created instead of adding them twice, and an iCalendar export of the table (with due
 // dates, reminders, repeat rules) reads back into another table as it was.
 
+#include "common/apperror.h"
 #include "support/testenv.h"
 #include "tasks/categories.h"
 #include "tasks/datephrases.h"
@@ -124,6 +125,34 @@ private slots:
         QCOMPARE(again.added, 1);
         QCOMPARE(again.unchanged, 1);
         QCOMPARE(ReadAllTasks(db).size(), 2);
+    }
+
+    // Two rows of one plan with a uid no task has yet: the second would take the first one's uid, so nothing is
+    // imported, and the reason names the task that has it.
+    void uidTwiceInAPlanImportsNothing()
+    {
+        TaskDatabase db(m_env.resetDataFolder());
+        db.createIfMissing();
+        ImportPlan plan;
+        for (const QString& description : {QStringLiteral("first"), QStringLiteral("second")}) {
+            TaskRecord task;
+            task.category = QStringLiteral("Home");
+            task.description = description;
+            task.inputDate = m_now;
+            TaskExtras extras;
+            extras.uid = QStringLiteral("same-uid");
+            plan.tasks << task;
+            plan.extras << extras;
+        }
+        CategoryList categories(db.dataFolder());
+        try {
+            ApplyImport(db, categories, plan);
+            QFAIL("imported");
+        } catch (const AppError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Nothing was imported: The external id \"same-uid\" already belongs "
+                                                 "to task 1."));
+        }
+        QVERIFY(ReadAllTasks(db).isEmpty());
     }
 
     // The table to iCalendar and back: into another table everything comes back; into the same
