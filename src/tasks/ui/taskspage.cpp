@@ -149,6 +149,9 @@ void TasksPage::createControls()
 
     TasksDbListView1 = new TDBListView(this);
     TasksDbListView1->setObjectName(TaskList::kListName);
+    TasksDbListView1->setAccessibleName(tr("Tasks"));
+    TasksDbListView1->setAccessibleDescription(
+        tr("The tasks of the filter. F2 edits the selected task, Delete deletes it, Ctrl+P marks it completed."));
     TasksDbListView1->setColumns(WithValuesInFull(TaskList::DesignColumns(), TasksDbListView1->fontMetrics()));
     TasksDbListView1->setStretchColumn(QStringLiteral("description"));
     // The headers read in words; the columns files keep the field names. A design column is at least
@@ -233,9 +236,15 @@ void TasksPage::placeFilterControls(QWidget* filterBar)
     }
     edKeyword->hide();
     if (auto* layout = qobject_cast<QBoxLayout*>(filterBar->layout())) {
-        layout->addWidget(new QLabel(QStringLiteral("Category:"), filterBar));
+        // The labels name their boxes for a screen reader (a combo box on its own reads out its
+        // current text) and give them an Alt key.
+        auto* categoryLabel = new QLabel(tr("&Category:"), filterBar);
+        categoryLabel->setBuddy(cbCategories);
+        auto* statusLabel = new QLabel(tr("&Status:"), filterBar);
+        statusLabel->setBuddy(cbTaskStatus);
+        layout->addWidget(categoryLabel);
         layout->addWidget(cbCategories);
-        layout->addWidget(new QLabel(QStringLiteral("Status:"), filterBar));
+        layout->addWidget(statusLabel);
         layout->addWidget(cbTaskStatus);
         layout->addWidget(edKeyword);
         layout->addStretch();
