@@ -52,6 +52,15 @@ MaintenancePage::MaintenancePage(QWidget* parent) : QWidget(parent)
     bRecoverDeletedPads = named(new QPushButton(QStringLiteral("Recover Deleted Notes"), this), "bRecoverDeletedPads");
     edDeletedPads = named(new QPlainTextEdit(this), "edDeletedPads");
     edDeletedPads->setMaximumHeight(60);
+    // The two boxes hold lists, one item a line: Tab leaves them (no item holds a tab), so the
+    // buttons after them can be reached from the keyboard.
+    memoTableColumns->setTabChangesFocus(true);
+    memoTableColumns->setAccessibleName(tr("Column layout"));
+    memoTableColumns->setAccessibleDescription(tr("The task list's columns, one a line"));
+    edDeletedPads->setTabChangesFocus(true);
+    edDeletedPads->setAccessibleName(tr("Deleted notes found"));
+    edDeletedPads->setAccessibleDescription(
+        tr("The note files \"Get Deleted Notes\" found, one a line; \"Recover Deleted Notes\" brings them back"));
 
     int row = 0;
     layout->addWidget(bExportEntireDatabase, row, 0);
@@ -70,6 +79,17 @@ MaintenancePage::MaintenancePage(QWidget* parent) : QWidget(parent)
     layout->addWidget(edDeletedPads, row++, 2);
     layout->setRowStretch(row, 1);
     layout->setColumnStretch(2, 1);
+    // Tab goes row by row, left to right (the buttons were made in another order).
+    QWidget* previous = nullptr;
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             bExportEntireDatabase, bImportTasks, cb_InsaneBackup_Tasks, cb_InsaneBackup_Draftpad,
+             cb_priority_field_visible, memoTableColumns, bResetColumns, bOpenAppSettingsFolder, bRenumberTasks,
+             bLoadCategories, bSaveCategories, bGetDeletedPads, bRecoverDeletedPads, edDeletedPads}) {
+        if (previous) {
+            setTabOrder(previous, widget);
+        }
+        previous = widget;
+    }
 
     connect(bLoadCategories, &QPushButton::clicked, this, &MaintenancePage::loadCategoriesRequested);
     connect(bSaveCategories, &QPushButton::clicked, this, &MaintenancePage::saveCategoriesRequested);
