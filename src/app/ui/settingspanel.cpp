@@ -29,6 +29,9 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent)
     closeCross->setObjectName(QStringLiteral("bSettings_CloseCross"));
     closeCross->setText(QStringLiteral("×"));
     closeCross->setAutoRaise(true);
+    closeCross->setToolTip(tr("Close"));
+    closeCross->setAccessibleName(tr("Close"));
+    closeCross->setAccessibleDescription(tr("Closes the settings (Esc)"));
     caption->addWidget(closeCross);
     outer->addLayout(caption);
 
@@ -38,6 +41,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent)
     m_nav->header()->hide();
     m_nav->setRootIsDecorated(false);
     m_nav->setFixedWidth(150);
+    m_nav->setAccessibleName(tr("Settings pages"));
     m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("General")}));
     m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Manage Categories")}));
     m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Sync")}));

@@ -25,6 +25,11 @@ CaptionedPanel::CaptionedPanel(const QString& caption, QWidget* parent) : QFrame
     m_close->setAutoRaise(true);
     m_close->setFocusPolicy(Qt::NoFocus);
     m_close->setToolTip(QStringLiteral("Close"));
+    // A screen reader says "Close" (not the sign) and the key that does the same; the panel is
+    // announced by its caption.
+    m_close->setAccessibleName(tr("Close"));
+    m_close->setAccessibleDescription(tr("Closes the panel (Esc)"));
+    setAccessibleName(caption);
     top->addWidget(m_close);
     outer->addLayout(top);
     m_body = new QVBoxLayout;

@@ -19,6 +19,8 @@ EditTaskPanel::EditTaskPanel(QWidget* parent) : CaptionedPanel(QStringLiteral("E
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setTabChangesFocus(true);
+    Memo1->setAccessibleName(tr("Description"));
+    Memo1->setAccessibleDescription(tr("The task's text; Ctrl+S or Ctrl+Enter saves it, Esc closes the panel"));
     body()->addWidget(Memo1, 1);
     dueFields = new DueFieldsEditor(this);
     dueFields->setObjectName(QStringLiteral("editDueFields"));

@@ -97,6 +97,7 @@ ManageCategoriesPage::ManageCategoriesPage(CategoryOperations& operations, QWidg
 
     lvCategories = new QTreeWidget(this);
     lvCategories->setObjectName(QStringLiteral("lvCategories"));
+    lvCategories->setAccessibleName(tr("Categories"));
     lvCategories->setColumnCount(3);
     lvCategories->setHeaderLabels(
         {QStringLiteral("Category"), QStringLiteral("# of Entries"), QStringLiteral("Color")});
