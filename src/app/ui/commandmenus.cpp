@@ -98,6 +98,7 @@ QDialog* ShowKeyboardShortcutsWindow(QPointer<QDialog>& open, QWidget* parent,
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* list = new QTreeWidget(dialog);
     list->setObjectName(QStringLiteral("lvKeyboardShortcuts"));
+    list->setAccessibleName(QStringLiteral("Keyboard shortcuts"));
     list->setHeaderLabels({QStringLiteral("Keys"), QStringLiteral("Command")});
     list->setRootIsDecorated(false);
     for (const auto& [keys, command] : rows) {

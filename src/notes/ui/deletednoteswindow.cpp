@@ -23,6 +23,7 @@ QDialog* ShowDeletedNotesWindow(PadsPage& page)
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* list = new QListWidget(dialog);
     list->setObjectName(QStringLiteral("lbDeletedNotes"));
+    list->setAccessibleName(PadsPage::tr("Deleted notes"));
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     auto* empty = new QLabel(PadsPage::tr("There are no deleted notes to restore."), dialog);
     empty->setObjectName(QStringLiteral("lbNoDeletedNotes"));

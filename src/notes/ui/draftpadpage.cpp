@@ -102,6 +102,10 @@ DraftPadPage::DraftPadPage(PadsPage* pads, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(ToolBarDraftPadActions);
     layout->addWidget(DraftPadEditor, 1);
+    DraftPadEditor->setAccessibleName(tr("Draft pad"));
+    DraftPadEditor->setAccessibleDescription(tr("Saves itself as you type"));
+    // Tab order as seen: the tool bar above, then the editor.
+    setTabOrder(ToolBarDraftPadActions->cbWordWrap, DraftPadEditor);
 
     AddEditItems(popupSynedit, DraftPadEditor, kDraftPadMenuNames, [this]() { HandleDraftPadButtons(); });
     popupSynedit->addSeparator();

@@ -112,7 +112,7 @@ EditorToolBar::EditorToolBar(QPlainTextEdit* editor, QWidget* parent) : QToolBar
     addSeparator();
     bUndo = addButton(QStringLiteral("bUndo"), tr("Undo"), tr("Undo"), QStringLiteral("edit-undo"));
     bRedo = addButton(QStringLiteral("bRedo"), tr("Redo"), tr("Redo"), QStringLiteral("edit-redo"));
-    cbWordWrap = new QCheckBox(tr("word wrap"), this);
+    cbWordWrap = new QCheckBox(tr("&word wrap"), this);
     cbWordWrap->setObjectName(QStringLiteral("cbWordWrap"));
     addWidget(cbWordWrap);
 

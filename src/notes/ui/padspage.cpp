@@ -168,6 +168,7 @@ void PadsPage::buildControls()
     leftLayout->setContentsMargins(0, 0, 0, 0);
     tvPads = new QTreeWidget(left);
     tvPads->setObjectName(QStringLiteral("tvPads"));
+    tvPads->setAccessibleName(tr("Notes"));
     tvPads->setHeaderHidden(true);
     tvPads->setRootIsDecorated(false);
     // Every node is one line of the same font with the same icon: with this the tree never measures
