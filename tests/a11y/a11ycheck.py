@@ -487,26 +487,42 @@ class Checker:
 
     @staticmethod
     def combo_value_only(control):
-        # On Linux a combo box without a name of its own reads out its current text.
-        try:
-            text = control.acc.queryText()
-            value = text.getText(0, -1)
-        except Exception:
-            value = None
-        if value is None:
-            for child in children(control.acc):
-                if role(child) in TEXT_ROLES:
-                    try:
-                        value = child.queryText().getText(0, -1)
-                    except Exception:
-                        pass
-        return value is not None and value.strip() == control.name
+        """On Linux a combo box reads out its current text unless a label names it (a buddy):
+        whether its name is only its text or one of its items."""
+        values = set()
+        for child in children(control.acc):
+            r = role(child)
+            if r in TEXT_ROLES:
+                try:
+                    values.add(child.queryText().getText(0, -1).strip())
+                except Exception:
+                    pass
+            elif r in (pyatspi.ROLE_LIST, pyatspi.ROLE_MENU):
+                values.update(name(item) for item in children(child))
+        return control.name in values
 
     @staticmethod
-    def keeps_tab(control):
-        # A multi-line editor takes Tab as text: the walk stops there without pressing it (it
-        # would type into the draft pad or a note).
+    def may_keep_tab(control):
+        # A multi-line editor may take Tab as text (unless it was told Tab changes the focus).
         return control is not None and control.multiline and control.editable
+
+    def leaves_editor(self, root, key, current):
+        """Presses Tab in a multi-line editor. Returns the object focused after it, or None when
+        the editor typed the tab (it is taken back with Backspace: the draft pad or note stays as
+        it was)."""
+        place = self.text_place(current)
+        self.p.key(key)
+        end = time.monotonic() + DEADLINE
+        while time.monotonic() < end:
+            now = self.p.focused(root)
+            if now is not None and not self.same_object(now, current):
+                return now
+            if now is not None and place is not None and self.text_place(now) != place:
+                self.p.key("BackSpace")
+                wait_for("the tab taken back", lambda: self.text_place(current) == place)
+                return None
+            time.sleep(POLL)
+        return None
 
     def walk_tab(self, where, root, controls, backwards):
         """Presses Tab (or Shift+Tab) from the focused control until the focus comes back to it
@@ -518,6 +534,19 @@ class Checker:
         order = [start] if start is not None else []
         # The chain may lead through the rest of the window (a panel inside it) before it comes back.
         for _ in range(WALK_LIMIT):
+            if self.may_keep_tab(self.owner(current, controls)):
+                # Shift+Tab is not tried in an editor (it could take indentation away).
+                after = self.leaves_editor(root, key, current) if not backwards else None
+                if after is None:
+                    return order, True
+                current = after
+                control = self.owner(after, controls)
+                if control is None:
+                    continue
+                if control is start:
+                    return order, False
+                order.append(control)
+                continue
             after = self.press_and_read(root, key, current)
             # Within a date edit or a label with a link the key moves inside the control first.
             for _ in range(5):
@@ -543,8 +572,6 @@ class Checker:
                           % (key, start.where(), control.where()))
                 return order, False
             order.append(control)
-            if self.keeps_tab(control):
-                return order, True
         self.fail(where, "%s did not come back to %s" % (key, start.where() if start else "the first control"))
         return order, False
 
@@ -577,7 +604,7 @@ class Checker:
         # box cannot be, through AT-SPI): the focused one if it is such, else the first in the tree.
         current = self.owner(wait_for("the focus in " + where, lambda: self.p.focused(window)), focusable)
         candidates = ([current] if current is not None else []) + [c for c in focusable if c is not current]
-        start = next((c for c in candidates if not self.keeps_tab(c) and self.focus_control(window, c)), None)
+        start = next((c for c in candidates if not self.may_keep_tab(c) and self.focus_control(window, c)), None)
         if start is None:
             self.fail(where, "no control takes the focus")
             return
