@@ -2,19 +2,25 @@
 #include "common/appstate.h"
 #include "common/textfiles.h"
 #include "controls/ui/linklabel.h"
+#include "listview/ui/tdblistdelegate.h"
+#include "listview/ui/tdblistview.h"
 #include "notes/padentry.h"
 #include "notes/ui/padspage.h"
+#include "search/querywords.h"
 #include "search/ui/searchtextdialog.h"
 #include "support/scripteddialogs.h"
 #include "support/testenv.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/ui/taskspage.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
+#include <QStringListModel>
 #include <QTest>
 
 // The search box and the editor search commands in the real main window.
@@ -82,6 +88,57 @@ private slots:
     {
         SetExitRequested(true);
         m_window.reset();
+    }
+
+    // Query words typed in the box: the task list shows the tasks they name with the words found marked in
+    // the descriptions, the notes hold the text words, the tooltip says what could not be read (else helps),
+    // and the completer offers the word names and, after "cat:", the categories.
+    void queryWordsInTheBox()
+    {
+        start();
+        auto* box = child<QLineEdit>("edSearchPads");
+        searchByKeys(QStringLiteral("cat:home -goat milk"));
+        QCOMPARE(page(), QStringLiteral("tsTasks"));
+        QCOMPARE(m_window->findChild<TasksPage*>()->filteredIds(), QList<int>{1});
+        QCOMPARE(child<TTovanaLinkLabel>("label_result_pads")->text(), QStringLiteral("<a href=>results in 1 pads"));
+        auto* delegate = qobject_cast<TDBListDelegate*>(child<TDBListView>("TasksDbListView1")->itemDelegate());
+        QVERIFY(delegate);
+        QTRY_COMPARE(delegate->markedTexts(), QStringList{"milk"});
+        QCOMPARE(box->toolTip(), QueryWordsHelp());
+
+        // Task words alone: no note is searched, the tasks are.
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("cat:home status:open"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(shownTasks(), 3);
+        QCOMPARE(child<TTovanaLinkLabel>("label_result_pads")->text(), QStringLiteral("results in 0 pads"));
+        QTRY_COMPARE(delegate->markedTexts(), QStringList{});
+
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("due:fortnight prio:high"));
+        QCOMPARE(box->toolTip(), QStringLiteral("due:fortnight is not a date \u2014 searched as text\n"
+                                                "prio:high is not a priority number \u2014 searched as text"));
+
+        auto* completer = m_window->findChild<QCompleter*>(QStringLiteral("searchCompleter"));
+        QVERIFY(completer);
+        auto* offers = qobject_cast<QStringListModel*>(completer->model());
+        QVERIFY(offers);
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("milk STA"));
+        QVERIFY(offers->stringList().contains(QStringLiteral("status:")));
+        QCOMPARE(completer->completionCount(), 1);
+        QCOMPARE(completer->currentCompletion(), QStringLiteral("status:"));
+        QTest::keyClicks(box, QStringLiteral("tus:d"));
+        QCOMPARE(completer->currentCompletion(), QStringLiteral("status:done"));
+        box->clear();
+        QTest::keyClicks(box, QStringLiteral("milk cat:h"));
+        QVERIFY2(offers->stringList().contains(QStringLiteral("cat:home")),
+                 qPrintable(offers->stringList().join(u',')));
+        QCOMPARE(completer->currentCompletion(), QStringLiteral("cat:home"));
+        // Taking the completion puts it in place of the word typed.
+        emit completer->activated(QStringLiteral("cat:home"));
+        QCOMPARE(box->text(), QStringLiteral("milk cat:home"));
+        completer->popup()->hide();
     }
 
     // Ctrl+Shift+F focuses the box and Enter searches. On the task page with task hits the page stays

@@ -654,10 +654,10 @@ void SearchPanel::offerCompletions()
         const QString key = name.toLower();
         if ((key == u"cat:" || key == u"category:") && host.categoryNames) {
             for (const QString& category : host.categoryNames()) {
-                offers.append(name + (category.contains(u' ') ? u'"' + category + u'"' : category));
+                offers.append(key + (category.contains(u' ') ? u'"' + category + u'"' : category));
             }
         } else {
-            offers = QueryWordValues(name);
+            offers = QueryWordValues(key);
         }
     }
     m_completions->setStringList(offers);
