@@ -63,6 +63,29 @@ std::pair<int, int> InkExtent(const QImage& image, const QRect& cell)
     return {left, right};
 }
 
+// The view's delayed layout (a zero timer), then the repaint it asks for.
+void Settle()
+{
+    for (int round = 0; round < 4; ++round) {
+        QCoreApplication::processEvents();
+    }
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 } // namespace
 
 class TestGuiListView : public QObject
@@ -225,6 +248,48 @@ private slots:
         m_view->SetSelecterByPK("id", "99999");
         QCOMPARE(m_view->selectedLine()->key(), 350);
         QVERIFY(m_view->viewport()->rect().intersects(m_view->visualRect(selected)));
+    }
+
+    // A row shown or hidden lays the rows out again; the scroll bars are repainted only when they change.
+    void rowChangesRepaintTheScrollBarsOnlyWhenTheyChange()
+    {
+        for (int id = 100; id < 400; ++id) {
+            m_ds.appendRow({id, "Bulk", QString("task %1").arg(id), QVariant(), QVariant(), 1});
+        }
+        m_view->LoadDataIntoMemory("id");
+        m_view->FillListView();
+        m_view->resize(300, 200);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        QVERIFY(m_view->horizontalScrollBar()->isVisible() && m_view->verticalScrollBar()->isVisible());
+        Settle();
+        TDBListModel& model = *m_view->listModel();
+        PaintCounter horizontal(m_view->horizontalScrollBar());
+        PaintCounter vertical(m_view->verticalScrollBar());
+        PaintCounter rows(m_view->viewport());
+
+        // One row hidden and shown again: the same number of rows, the bars as they were.
+        QVERIFY(model.PlaceLine(2, false));
+        QVERIFY(model.PlaceLine(2, true));
+        Settle();
+        QVERIFY(rows.paints > 0);
+        QCOMPARE(horizontal.paints, 0);
+        QCOMPARE(vertical.paints, 0);
+
+        // One row fewer: the vertical bar's range changes and it is repainted; the horizontal one is not.
+        QVERIFY(model.PlaceLine(2, false));
+        Settle();
+        QVERIFY(vertical.paints > 0);
+        QCOMPARE(horizontal.paints, 0);
+
+        // Columns that fit: the horizontal bar goes, the vertical one grows into its place and is repainted.
+        const int before = vertical.paints;
+        const QRect bar = m_view->verticalScrollBar()->parentWidget()->geometry();
+        m_view->setColumns({{"id", 40}, {"category", 60}});
+        Settle();
+        QVERIFY(!m_view->horizontalScrollBar()->isVisible());
+        QVERIFY(m_view->verticalScrollBar()->parentWidget()->geometry().height() > bar.height());
+        QVERIFY(vertical.paints > before);
     }
 
     void rebuildKeepsTheHorizontalScrollPosition()

@@ -13,14 +13,62 @@
 #include <QFile>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
 constexpr int HideTimerMs = 400;
 constexpr int ColumnMoveDelayMs = 10;
+
+// The scroll area lays out its children after every row added or removed (the tree is laid out again) and
+// after each change of a bar's range, and every time it raises both scroll bars. A raise repaints the whole bar,
+// and with both bars shown one of them is always below the other, so each change of a row repainted both bars:
+// tall fills that the raster engine splits over its worker threads, a round trip per bar. While the guard
+// stands, the raise repaints nothing; a bar's own changes (range, value) still repaint it, and a bar that moved,
+// changed size or was shown or hidden is repainted where it was and where it is.
+class ScrollBarRaiseGuard
+{
+public:
+    explicit ScrollBarRaiseGuard(QAbstractScrollArea& area)
+    {
+        for (const QScrollBar* bar : {area.horizontalScrollBar(), area.verticalScrollBar()}) {
+            QWidget* container = bar ? bar->parentWidget() : nullptr;
+            if (container && container != &area && container->parentWidget() == &area &&
+                !container->testAttribute(Qt::WA_UpdatesDisabled)) {
+                m_held.push_back({container, container->geometry(), container->isVisible()});
+                container->setAttribute(Qt::WA_UpdatesDisabled);
+            }
+        }
+    }
+    ~ScrollBarRaiseGuard()
+    {
+        for (const Held& held : m_held) {
+            if (!held.container) {
+                continue;
+            }
+            held.container->setAttribute(Qt::WA_UpdatesDisabled, false);
+            const QRect now = held.container->geometry();
+            if (now != held.geometry || held.container->isVisible() != held.visible) {
+                held.container->parentWidget()->update(held.geometry.united(now));
+            }
+        }
+    }
+    ScrollBarRaiseGuard(const ScrollBarRaiseGuard&) = delete;
+    ScrollBarRaiseGuard& operator=(const ScrollBarRaiseGuard&) = delete;
+
+private:
+    struct Held
+    {
+        QPointer<QWidget> container;
+        QRect geometry;
+        bool visible = false;
+    };
+    std::vector<Held> m_held;
+};
 
 QString menuText(const QString& text)
 {
@@ -230,6 +278,22 @@ void TDBListView::paintEvent(QPaintEvent* event)
     const QRect area = viewport()->rect().adjusted(8, 8, -8, -8);
     painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                      fontMetrics().elidedText(m_emptyText, Qt::ElideRight, area.width()));
+}
+
+bool TDBListView::event(QEvent* event)
+{
+    // A queued call: the scroll area's own relayout after a bar's range changed comes this way.
+    if (event->type() == QEvent::MetaCall) {
+        const ScrollBarRaiseGuard guard(*this);
+        return QTreeView::event(event);
+    }
+    return QTreeView::event(event);
+}
+
+void TDBListView::updateGeometries()
+{
+    const ScrollBarRaiseGuard guard(*this);
+    QTreeView::updateGeometries();
 }
 
 // --- Selection ---

@@ -150,6 +150,8 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void onHeaderClicked(int section);
