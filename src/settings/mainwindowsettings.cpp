@@ -10,3 +10,9 @@ QStringList MainWindowPropertiesList()
             QStringLiteral("cb_InsaneBackup_Draftpad.Checked"),
             QStringLiteral("cb_priority_field_visible.Checked")};
 }
+
+QStringList MainWindowStoredChoices()
+{
+    return {QStringLiteral("cbAlwaysShowTrayIcon.Checked"), QStringLiteral("cbAskBeforeCompleting.Checked"),
+            QStringLiteral("trayNoticeShown.Checked"), QStringLiteral("taskListLayout.Text")};
+}

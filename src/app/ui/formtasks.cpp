@@ -10,8 +10,6 @@
 #include "common/dialogservice.h"
 #include "common/paths.h"
 #include "common/ui/widgethelpers.h"
-#include "diagnostics/crashreport.h"
-#include "diagnostics/ui/exceptionreportui.h"
 #include "listview/listcolumn.h"
 #include "listview/ui/tdblistview.h"
 #include "maintenancepage.h"
@@ -21,7 +19,6 @@
 #include "search/ui/searchpanel.h"
 #include "searchhookup.h"
 #include "settings/mainwindowsettings.h"
-#include "settings/ui/storedvalue.h"
 #include "settings/ui/ttovanaproject.h"
 #include "settingspanel.h"
 #include "stats/ui/statisticspage.h"
@@ -35,22 +32,13 @@
 #include "windownotes.h"
 #include "windowtasks.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QDialog>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QPointer>
-#include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -64,22 +52,6 @@ namespace {
 const QString kTitle = QStringLiteral("Rizoz Manager");
 constexpr qint64 kStateMessageHoldMs = 3000;
 constexpr int kOperationMessageMs = 5000;
-const QString kTrayNotice = QStringLiteral("Rizoz Manager is still running here. Click the icon to bring the "
-                                           "window back, or choose Exit from its menu to end the program.");
-
-// The user's choices kept in the settings file after the sections of the main window's controls.
-QStringList userChoiceProperties()
-{
-    return {QStringLiteral("cbAlwaysShowTrayIcon.Checked"), QStringLiteral("cbAskBeforeCompleting.Checked"),
-            QStringLiteral("trayNoticeShown.Checked"), QStringLiteral("taskListLayout.Text")};
-}
-
-QWidget* newPage(QWidget* parent, const char* name)
-{
-    auto* page = new QWidget(parent);
-    page->setObjectName(QLatin1String(name));
-    return page;
-}
 } // namespace
 
 TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
@@ -94,8 +66,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     // own handlers: stored option values are in place when the first show's work runs.
     ApplicationSettings = new TTovanaProject(this);
     ApplicationSettings->setObjectName(QStringLiteral("ApplicationSettings"));
-    ApplicationSettings->setPropertiesList(MainWindowPropertiesList() + userChoiceProperties());
-    m_trayNoticeShown = new StoredValue(QStringLiteral("trayNoticeShown"), this);
+    ApplicationSettings->setPropertiesList(MainWindowPropertiesList() + MainWindowStoredChoices());
 
     // "Reset Columns" asked for the design columns: drop the stored layouts before any list reads them.
     ApplyColumnsResetRequest();
@@ -180,12 +151,17 @@ void TFormTasks::createPages()
 
     m_pcMain = new QStackedWidget(central);
     m_pcMain->setObjectName(QStringLiteral("pcMain"));
-    m_tsTasks = newPage(m_pcMain, "tsTasks");
-    m_tsDraftPad = newPage(m_pcMain, "tsDraftPad");
-    m_tsPads = newPage(m_pcMain, "tsPads");
-    m_tsSettings = newPage(m_pcMain, "tsSettings");
-    m_tsDebug = newPage(m_pcMain, "tsDebug");
-    m_tsTasksStatistics = newPage(m_pcMain, "tsTasksStatistics");
+    const auto newPage = [this](const char* name) {
+        auto* page = new QWidget(m_pcMain);
+        page->setObjectName(QLatin1String(name));
+        return page;
+    };
+    m_tsTasks = newPage("tsTasks");
+    m_tsDraftPad = newPage("tsDraftPad");
+    m_tsPads = newPage("tsPads");
+    m_tsSettings = newPage("tsSettings");
+    m_tsDebug = newPage("tsDebug");
+    m_tsTasksStatistics = newPage("tsTasksStatistics");
     for (QWidget* page : {m_tsTasks, m_tsDraftPad, m_tsPads, m_tsSettings, m_tsDebug, m_tsTasksStatistics}) {
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
@@ -314,7 +290,8 @@ void TFormTasks::createMenus()
 
 void TFormTasks::createTray()
 {
-    auto* tray = new TrayMenu(kTitle, this);
+    m_trayMenu = new TrayMenu(kTitle, this);
+    TrayMenu* tray = m_trayMenu;
     m_tray = tray->icon();
     connect(tray, &TrayMenu::showRequested, this, &TFormTasks::showFromTray);
     const auto showing = [this](Page page) {
@@ -450,11 +427,9 @@ void TFormTasks::hideToTray()
     m_tray->show();
     hide();
     // A window that vanishes looks like a program that ended: say once where it went.
-    if (!m_trayNoticeShown->isChecked()) {
-        m_trayNoticeShown->setChecked(true);
-        if (trayNotice) {
-            trayNotice(kTrayNotice);
-        }
+    const QString notice = m_trayMenu->firstHideNotice();
+    if (!notice.isEmpty() && trayNotice) {
+        trayNotice(notice);
     }
 }
 
@@ -758,11 +733,6 @@ void TFormTasks::setUpTasksPage()
 void TFormTasks::checkExternalTaskChanges()
 {
     m_tasks->checkExternalTaskChanges();
-}
-
-void TFormTasks::importTasks()
-{
-    m_tasks->importTasks();
 }
 
 ImportTasksDialog* TFormTasks::importTasksFrom(const QString& path)

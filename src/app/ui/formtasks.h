@@ -21,7 +21,7 @@ class QToolButton;
 class SettingsPanel;
 class SyncControls;
 class SyncScheduler;
-class StoredValue;
+class TrayMenu;
 class MaintenancePage;
 class TaskDatabase;
 class QuickCaptureActions;
@@ -117,8 +117,6 @@ public:
     // The task database is open and the task page usable.
     bool taskDatabaseReady() const { return flagApplicationInitialized; }
 
-    // "Import tasks...": asks for a file, then importTasksFrom.
-    void importTasks();
     // Opens the import window for a file and returns it (shown, not waited for); nullptr when the
     // file cannot be read.
     ImportTasksDialog* importTasksFrom(const QString& path);
@@ -210,8 +208,7 @@ private:
     MaintenancePage* m_maintenance = nullptr;
     QLabel* m_statusPanels[3] = {};
     QSystemTrayIcon* m_tray = nullptr;
-    // Set once the notice of the first hide to the tray was given (kept in the settings file).
-    StoredValue* m_trayNoticeShown = nullptr;
+    TrayMenu* m_trayMenu = nullptr;
     QuickCaptureActions* m_quickCapture = nullptr;
     QTimer* m_timerShowTableEditState = nullptr;
     QTimer* m_timerHideWhenIconic = nullptr;

@@ -1,11 +1,13 @@
 #include "traymenu.h"
 
 #include "appicon.h"
+#include "settings/ui/storedvalue.h"
 
 #include <QMenu>
 #include <QSystemTrayIcon>
 
-TrayMenu::TrayMenu(const QString& toolTip, QWidget* window) : QObject(window)
+TrayMenu::TrayMenu(const QString& toolTip, QWidget* window)
+    : QObject(window), m_noticeShown(new StoredValue(QStringLiteral("trayNoticeShown"), this))
 {
     m_tray = new QSystemTrayIcon(AppIcon(), window);
     m_tray->setObjectName(QStringLiteral("TrayIcon1"));
@@ -32,4 +34,14 @@ TrayMenu::TrayMenu(const QString& toolTip, QWidget* window) : QObject(window)
             emit showRequested();
         }
     });
+}
+
+QString TrayMenu::firstHideNotice()
+{
+    if (m_noticeShown->isChecked()) {
+        return QString();
+    }
+    m_noticeShown->setChecked(true);
+    return QStringLiteral("Rizoz Manager is still running here. Click the icon to bring the window back, or choose "
+                          "Exit from its menu to end the program.");
 }

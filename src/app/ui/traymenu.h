@@ -3,6 +3,7 @@
 #include <QObject>
 
 class QMenu;
+class StoredValue;
 class QSystemTrayIcon;
 class QWidget;
 
@@ -16,6 +17,9 @@ public:
     TrayMenu(const QString& toolTip, QWidget* window);
 
     QSystemTrayIcon* icon() const { return m_tray; }
+    // The notice of the first hide to the tray (a window that vanishes looks like a program that ended):
+    // its text the first time, kept as given in the settings file; empty from then on.
+    QString firstHideNotice();
 
 signals:
     void showRequested();
@@ -29,4 +33,5 @@ signals:
 private:
     QSystemTrayIcon* m_tray;
     QMenu* m_menu;
+    StoredValue* m_noticeShown;
 };
