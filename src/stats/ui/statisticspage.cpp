@@ -157,7 +157,9 @@ QWidget* StatisticsPage::createReportPage(const char* name, const QString& title
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(titleBlock("  " + title, "background-color: navy; color: white; font-weight: bold;", page));
     auto* splitter = new QSplitter(Qt::Vertical, page);
+    // A screen reader names the chart and the table by the report's title.
     if (chart) {
+        chart->setAccessibleName(tr("%1 (chart)").arg(title));
         chart->setParent(splitter);
         splitter->addWidget(chart);
         auto* note = new QLabel("No tasks in this period.", splitter);
@@ -168,6 +170,7 @@ QWidget* StatisticsPage::createReportPage(const char* name, const QString& title
         m_emptyNotes.insert(chart, note);
     }
     if (list) {
+        list->setAccessibleName(title);
         list->setParent(splitter);
         splitter->addWidget(list);
     }
@@ -206,19 +209,27 @@ void StatisticsPage::createControls()
     rows->addLayout(period);
     top->addWidget(titleBlock(" Rizoz Statistics", "background-color: dimgray; color: white; font-weight: bold;",
                               panelStatisticsTop));
-    top->addWidget(new QLabel("Report category:", panelStatisticsTop));
+    // The labels name the boxes after them (buddies: a screen reader reads them, Alt and the
+    // underlined letter goes to the box).
+    auto* categoryLabel = new QLabel(tr("Report &category:"), panelStatisticsTop);
+    top->addWidget(categoryLabel);
     cbCategories2 = new QComboBox(panelStatisticsTop);
+    categoryLabel->setBuddy(cbCategories2);
     cbCategories2->setObjectName("cbCategories2");
     cbCategories2->setMaxVisibleItems(30);
     cbCategories2->setMinimumWidth(150);
     cbCategories2->addItem("All");
     top->addWidget(cbCategories2);
-    top->addWidget(new QLabel("From:", panelStatisticsTop));
+    auto* fromLabel = new QLabel(tr("&From:"), panelStatisticsTop);
+    top->addWidget(fromLabel);
     taskstats_dt_from = new QDateTimeEdit(panelStatisticsTop);
+    fromLabel->setBuddy(taskstats_dt_from);
     taskstats_dt_from->setObjectName("taskstats_dt_from");
     top->addWidget(taskstats_dt_from);
-    top->addWidget(new QLabel("To:", panelStatisticsTop));
+    auto* toLabel = new QLabel(tr("T&o:"), panelStatisticsTop);
+    top->addWidget(toLabel);
     taskstats_dt_to = new QDateTimeEdit(panelStatisticsTop);
+    toLabel->setBuddy(taskstats_dt_to);
     taskstats_dt_to->setObjectName("taskstats_dt_to");
     top->addWidget(taskstats_dt_to);
     for (QDateTimeEdit* edit : {taskstats_dt_from, taskstats_dt_to}) {
@@ -227,8 +238,10 @@ void StatisticsPage::createControls()
         edit->setTimeSpec(Qt::LocalTime);
     }
     top->addStretch(1);
-    period->addWidget(new QLabel("Range in days:", panelStatisticsTop));
+    auto* rangeLabel = new QLabel(tr("&Range in days:"), panelStatisticsTop);
+    period->addWidget(rangeLabel);
     SlideBar1 = new QSlider(Qt::Horizontal, panelStatisticsTop);
+    rangeLabel->setBuddy(SlideBar1);
     SlideBar1->setObjectName("SlideBar1");
     SlideBar1->setRange(0, kSliderMaximum);
     SlideBar1->setSingleStep(1);
@@ -250,8 +263,12 @@ void StatisticsPage::createControls()
     panelStatisticsLeft->setObjectName("panelStatisticsLeft");
     auto* left = new QVBoxLayout(panelStatisticsLeft);
     left->setContentsMargins(4, 4, 4, 4);
-    left->addWidget(new QLabel("Report type:", panelStatisticsLeft));
+    auto* typeLabel = new QLabel(tr("Report t&ype:"), panelStatisticsLeft);
+    left->addWidget(typeLabel);
     TovanaNavBar1 = new QTreeWidget(panelStatisticsLeft);
+    typeLabel->setBuddy(TovanaNavBar1);
+    // A list view is not named by its buddy label.
+    TovanaNavBar1->setAccessibleName(tr("Report type"));
     TovanaNavBar1->setObjectName("TovanaNavBar1");
     TovanaNavBar1->setHeaderHidden(true);
     TovanaNavBar1->setRootIsDecorated(false);
@@ -261,6 +278,7 @@ void StatisticsPage::createControls()
     left->addWidget(TovanaNavBar1, 1);
     lbReportStats = new QListWidget(panelStatisticsLeft);
     lbReportStats->setObjectName("lbReportStats");
+    lbReportStats->setAccessibleName(tr("Report summary"));
     left->addWidget(lbReportStats, 1);
     body->addWidget(panelStatisticsLeft);
 
