@@ -275,6 +275,7 @@ class Program:
         self.frame = None
         self.window_id = None
         self.env = None
+        self.scheme = None
 
     def log(self, text):
         if self.verbose:
@@ -295,6 +296,8 @@ class Program:
                    LC_ALL="C.UTF-8", LANGUAGE="")
         env.pop("QT_SCALE_FACTOR", None)
         env.pop("RIZOZ_COLOR_SCHEME", None)
+        if self.scheme:
+            env["RIZOZ_COLOR_SCHEME"] = self.scheme
         app = os.path.join(self.work, "app")
         shutil.copy(os.path.join(self.build, "tasks"), app)
         shutil.copy(os.path.join(self.build, "tasks-cli"), self.work)
@@ -719,7 +722,17 @@ def run(program, only):
             wait_for("%s (after %s)" % (where, " ".join(keys)), shown(ready), deadline=DEADLINE / 2)
         except Failure:
             checker.fail(where, "%s does not show the page" % " ".join(keys))
-            continue
+            # The rest of the page is still checked: shown by its page button, given the focus
+            # and pressed with Space.
+            button = next((c for c in collect(p.frame) if c.in_toolbar and c.name == page), None)
+            if button is None or not checker.focus_control(p.frame, button):
+                continue
+            p.key("space")
+            try:
+                wait_for(where + " (by its button)", shown(ready), deadline=DEADLINE / 2)
+            except Failure:
+                checker.fail(where, "its page button does not show it either")
+                continue
         checker.check_window(where, p.frame, menus)
 
     # Panels shown inside the window and dialogs, each opened by the keyboard from the task page:
@@ -730,6 +743,7 @@ def run(program, only):
     dialogs = [
         ("Settings", [("menu", "alt+o", "General")], "Minimize To Tray", False),
         ("Manage categories", [("menu", "alt+o", "Manage categories")], None, False),
+        ("Sync settings", [("menu", "alt+o", "Sync")], None, False),
         # Ctrl+. twice: the category filter, then the task list.
         ("Edit task", [["ctrl+period", "ctrl+period", "Home", "F2"]], "OK", False),
         ("Change category", [("focus", "Change category"), ["space"]], "OK", False),
