@@ -1,8 +1,9 @@
 // The command-line front end as a user runs it (a new process each time) on a data folder with
-// 30,000 tasks: listing one category, adding a task, and importing Taskwarrior's export of 30,000
-// tasks into an empty folder. When Taskwarrior ("task") is installed, its own commands on the same
-// data run beside them for comparison (bench/compare.sh prints the ratios). Every case also reports
-// the program's peak memory ("peak_MB").
+// 30,000 tasks: listing one category (from a folder of plain tasks, and from one made by importing
+// Taskwarrior's export, whose tasks all have a side-table row), adding a task, and importing
+// Taskwarrior's export of 30,000 tasks into an empty folder and again into the folder holding it. When Taskwarrior
+// ("task") is installed, its own commands on the same data run beside them for comparison (bench/compare.sh prints the
+// ratios). Every case also reports the program's peak memory ("peak_MB").
 //
 // tasks-cli search runs on data folders of 2,000 and 10,000 realistic notes of about 10 KB (no task
 // table) beside ripgrep ("rg -i -n") and GNU grep ("grep -rni", in the C and the C.UTF-8 locale) on
@@ -335,6 +336,54 @@ void BM_CliImportTaskwarrior(benchmark::State& state)
 }
 BENCHMARK(BM_CliImportTaskwarrior)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// A data folder holding the export imported (every task has a side-table row for its uid), made once.
+class ImportedFolder
+{
+public:
+    ImportedFolder()
+    {
+        QProcess cli;
+        cli.start(kCli, {"--data", m_dir.path(), "import", fixture().exportFile()});
+        if (!cli.waitForFinished(120000) || cli.exitCode() != 0) {
+            qFatal("tasks-cli import failed: %s", cli.readAllStandardError().constData());
+        }
+    }
+    QString data() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+ImportedFolder& importedFolder()
+{
+    static ImportedFolder instance;
+    return instance;
+}
+
+// The same export again into the folder that holds it: every row is found by its uid, unchanged.
+void BM_CliImportTaskwarriorAgain(benchmark::State& state)
+{
+    const QStringList args{"--data", importedFolder().data(), "import", fixture().exportFile()};
+    for (auto _ : state) {
+        runCli(state, args);
+    }
+    reportPeak(state, kCli, args);
+    state.SetLabel("vs BM_TaskImportAgain/iterations:3/real_time");
+}
+BENCHMARK(BM_CliImportTaskwarriorAgain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// One category listed from the imported folder, where the side table has a row for every task.
+void BM_CliListCategoryImported(benchmark::State& state)
+{
+    const QStringList args{"--data", importedFolder().data(), "list", "--category", "garden"};
+    for (auto _ : state) {
+        runCli(state, args);
+    }
+    reportPeak(state, kCli, args);
+    state.SetLabel("vs BM_TaskListProject/real_time");
+}
+BENCHMARK(BM_CliListCategoryImported)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_TaskImport(benchmark::State& state)
 {
     if (!taskwarrior().available()) {
@@ -351,6 +400,24 @@ void BM_TaskImport(benchmark::State& state)
     reportTaskPeak(state, empty.path(), {"import", fixture().exportFile()});
 }
 BENCHMARK(BM_TaskImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void BM_TaskImportAgain(benchmark::State& state)
+{
+    if (!taskwarrior().available()) {
+        state.SkipWithError("Taskwarrior (task) is not installed");
+        return;
+    }
+    const QStringList args{"import", fixture().exportFile()};
+    for (auto _ : state) {
+        runTask(state, taskwarrior().data(), args);
+        state.PauseTiming();
+        taskwarrior().restore();
+        state.ResumeTiming();
+    }
+    reportTaskPeak(state, taskwarrior().data(), args);
+    taskwarrior().restore();
+}
+BENCHMARK(BM_TaskImportAgain)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // A data folder holding only count realistic notes of about 10 KB, written as the program writes
 // them; every 20th note holds the marker word.
