@@ -103,8 +103,11 @@ QPalette DarkPalette()
     palette.setColor(QPalette::Mid, QColor(0x50, 0x50, 0x50));
     palette.setColor(QPalette::Dark, QColor(0x20, 0x20, 0x20));
     palette.setColor(QPalette::Shadow, QColor(0x14, 0x14, 0x14));
-    palette.setColor(QPalette::Highlight, QColor(0x2A, 0x6E, 0xBB));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
+    // Light enough that the frame Fusion draws round the focused control (a darker shade of it)
+    // stands out from the window at 3:1; selected text on it is then black.
+    const QColor highlight(0x3D, 0x8E, 0xE6);
+    palette.setColor(QPalette::Highlight, highlight);
+    palette.setColor(QPalette::HighlightedText, BlackOrWhiteOn(highlight));
     palette.setColor(QPalette::Link, link);
     palette.setColor(QPalette::LinkVisited, QColor(0xC5, 0x8A, 0xF9));
     for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
