@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTest>
 #include <QTreeWidget>
@@ -164,14 +165,14 @@ private slots:
         QCOMPARE(box->cursorPosition(), 3);
     }
 
-    // F1 shows the About box with the version text and the update link.
+    // F1 shows the About box with the version text and the update button.
     void f1ShowsAbout()
     {
         QTest::keyClick(m_window.get(), Qt::Key_F1);
         QWidget* about = topLevel("FormAbout");
         QVERIFY(about);
         QVERIFY(about->findChild<QLabel*>("labelVersion")->text().contains("build:"));
-        QVERIFY(about->findChild<QLabel*>("linkCheckForUpdates"));
+        QVERIFY(about->findChild<QPushButton*>("bCheckForUpdates"));
 
         // Ctrl+B runs the exception report's whole path on demand.
         auto* shortcut = about->findChild<QShortcut*>("shortcutBugReportTest");

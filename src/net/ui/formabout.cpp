@@ -27,11 +27,13 @@ TFormAbout::TFormAbout(const QString& productKey, QWidget* parent) : QDialog(par
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(version);
     layout->addWidget(new QLabel(QStringLiteral("Tovana Software"), this));
-    auto* link = new QLabel(QStringLiteral("<a href=\"#\">check for updates</a>"), this);
-    link->setObjectName(QStringLiteral("linkCheckForUpdates"));
-    link->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    connect(link, &QLabel::linkActivated, this, &TFormAbout::checkForUpdatesClick);
-    layout->addWidget(link);
+    // A button, not a link in a label: Tab stops on it once and its focus frame shows (a label takes
+    // a Tab for itself and one for its link, the first with nothing shown).
+    auto* checkForUpdates = new QPushButton(tr("Check for &updates"), this);
+    checkForUpdates->setObjectName(QStringLiteral("bCheckForUpdates"));
+    checkForUpdates->setAutoDefault(false);
+    connect(checkForUpdates, &QPushButton::clicked, this, &TFormAbout::checkForUpdatesClick);
+    layout->addWidget(checkForUpdates, 0, Qt::AlignLeft);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("bOK"));
     ok->setDefault(true);
