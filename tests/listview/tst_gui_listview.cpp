@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QListWidget>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -248,6 +249,46 @@ private slots:
         m_view->SetSelecterByPK("id", "99999");
         QCOMPARE(m_view->selectedLine()->key(), 350);
         QVERIFY(m_view->viewport()->rect().intersects(m_view->visualRect(selected)));
+    }
+
+    // A cell cut to its width is cut again for another width or font: a delegate that has painted the
+    // cell before paints it as one that never has.
+    void cutTextFollowsWidthAndFont_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("pointSize");
+        QTest::newRow("narrower") << 60 << 10;
+        QTest::newRow("wider") << 140 << 10;
+        QTest::newRow("larger font") << 100 << 16;
+        QTest::newRow("smaller font") << 100 << 7;
+    }
+    void cutTextFollowsWidthAndFont()
+    {
+        QFETCH(int, width);
+        QFETCH(int, pointSize);
+        m_view->setColumns({{"description", 400}});
+        m_ds.appendRow({500, "Work", QString("a description far too long for any of these widths %1").arg(QChar(0xE9)),
+                        QVariant(), QVariant(), 1});
+        m_view->LoadDataIntoMemory("id");
+        m_view->FillListView();
+        const QModelIndex cell = m_view->model()->index(m_view->listModel()->visibleCount() - 1, 0);
+        const auto paintCell = [&](const QStyledItemDelegate& delegate, int cellWidth, int size) {
+            QStyleOptionViewItem option;
+            option.initFrom(m_view.get());
+            option.font.setPointSize(size);
+            option.fontMetrics = QFontMetrics(option.font);
+            option.rect = QRect(0, 0, cellWidth, 24);
+            QImage image(option.rect.size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            delegate.paint(&painter, option, cell);
+            return image;
+        };
+        auto* used = qobject_cast<TDBListDelegate*>(m_view->itemDelegate());
+        QVERIFY(used);
+        paintCell(*used, 100, 10);
+        const TDBListDelegate fresh(m_view.get());
+        QCOMPARE(paintCell(*used, width, pointSize), paintCell(fresh, width, pointSize));
     }
 
     // A row shown or hidden lays the rows out again; the scroll bars are repainted only when they change.

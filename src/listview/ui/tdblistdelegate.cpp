@@ -55,7 +55,7 @@ void TDBListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     if (textRect.width() > 0 && !paintCell.text.isEmpty()) {
         const QString shown = fitsWithoutEliding(paintCell.text, textRect.width(), option.font)
                                   ? paintCell.text
-                                  : option.fontMetrics.elidedText(paintCell.text, Qt::ElideRight, textRect.width());
+                                  : elided(paintCell.text, textRect.width(), option);
         if (m_markTexts && !selected && paintCell.column.compare(m_markColumn, Qt::CaseInsensitive) == 0) {
             paintMarks(*painter, option, textRect, shown);
         }
@@ -131,6 +131,26 @@ bool TDBListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
         QToolTip::showText(event->globalPos(), text, view->viewport(), view->visualRect(index));
     }
     return true;
+}
+
+QString TDBListDelegate::elided(const QString& text, int width, const QStyleOptionViewItem& option) const
+{
+    // Enough for the cells of many screens of rows; beyond it the texts are cut anew.
+    constexpr qsizetype MaxKept = 4096;
+    const int dpi = m_view->logicalDpiY();
+    if (option.font != m_elidedFont || dpi != m_elidedDpi || m_elided.size() >= MaxKept) {
+        m_elided.clear();
+        m_elidedFont = option.font;
+        m_elidedDpi = dpi;
+    }
+    const std::pair<QString, int> key(text, width);
+    const auto kept = m_elided.constFind(key);
+    if (kept != m_elided.cend()) {
+        return *kept;
+    }
+    const QString shown = option.fontMetrics.elidedText(text, Qt::ElideRight, width);
+    m_elided.insert(key, shown);
+    return shown;
 }
 
 bool TDBListDelegate::fitsWithoutEliding(const QString& text, int width, const QFont& font) const

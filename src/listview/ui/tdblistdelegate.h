@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <array>
@@ -53,6 +54,10 @@ private:
     // ASCII are summed from a table of character widths kept for the font.
     bool fitsWithoutEliding(const QString& text, int width, const QFont& font) const;
 
+    // The text cut to the width with an ellipsis. A repaint draws the same cells again (every change of a
+    // row repaints the rows shown), so each text is cut once for its width and font and kept.
+    QString elided(const QString& text, int width, const QStyleOptionViewItem& option) const;
+
     // Fills the places of the marked texts in the text as shown.
     void paintMarks(QPainter& painter, const QStyleOptionViewItem& option, const QRect& textRect,
                     const QString& shown) const;
@@ -65,4 +70,7 @@ private:
     mutable QFont m_advanceFont;
     mutable std::array<qreal, 128> m_advance{};
     mutable bool m_haveAdvances = false;
+    mutable QHash<std::pair<QString, int>, QString> m_elided;
+    mutable QFont m_elidedFont;
+    mutable int m_elidedDpi = 0;
 };
