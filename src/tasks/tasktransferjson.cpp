@@ -51,7 +51,8 @@ std::optional<QDateTime> parseTaskwarriorDate(const QString& text)
     if (!date.isValid() || !time.isValid()) {
         return std::nullopt;
     }
-    return QDateTime(date, time, QTimeZone::utc()).toLocalTime();
+    static const QTimeZone utc = QTimeZone::utc();
+    return QDateTime(date, time, utc).toLocalTime();
 }
 
 // Calls take(object, line) for every task object of a Taskwarrior export and problem(line, reason)
@@ -239,8 +240,9 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
     // Occurrences of a recurring task: only the pending one due last keeps the rule, so that
     // completing the others adds no further occurrences.
     QHash<QString, QList<qsizetype>> occurrences;
+    // Keys looked up as Latin-1 text: no string is made for each of the dozen look-ups of 30,000 tasks.
     const auto take = [&](const QJsonObject& t, qint64 line) {
-        const QString status = t.value(QStringLiteral("status")).toString();
+        const QString status = t.value(QLatin1StringView("status")).toString();
         if (status == u"deleted") {
             ++deleted;
             return;
@@ -251,10 +253,10 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
         }
         TaskRecord task;
         TaskExtras extras;
-        task.category = t.value(QStringLiteral("project")).toString();
-        task.description = t.value(QStringLiteral("description")).toString();
-        const auto entry = parseTaskwarriorDate(t.value(QStringLiteral("entry")).toString());
-        const auto end = parseTaskwarriorDate(t.value(QStringLiteral("end")).toString());
+        task.category = t.value(QLatin1StringView("project")).toString();
+        task.description = t.value(QLatin1StringView("description")).toString();
+        const auto entry = parseTaskwarriorDate(t.value(QLatin1StringView("entry")).toString());
+        const auto end = parseTaskwarriorDate(t.value(QLatin1StringView("end")).toString());
         if (!entry || !entry->isValid() || !end) {
             plan.problems.append({line, QStringLiteral("the entry or end date cannot be read")});
             return;
@@ -263,7 +265,7 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
         if (status == u"completed") {
             task.completionDate = end->isValid() ? *end : *entry;
         }
-        extras.uid = t.value(QStringLiteral("uuid")).toString().trimmed().left(kMaxImportedUidLength);
+        extras.uid = t.value(QLatin1StringView("uuid")).toString().trimmed().left(kMaxImportedUidLength);
         if (!extras.uid.isEmpty()) {
             if (uids.contains(extras.uid)) {
                 plan.problems.append({line, QStringLiteral("the uuid %1 appears twice in the file").arg(extras.uid)});
@@ -298,7 +300,7 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
         }
         badDates += dateLost ? 1 : 0;
 
-        const QString recur = t.value(QStringLiteral("recur")).toString();
+        const QString recur = t.value(QLatin1StringView("recur")).toString();
         if (!recur.isEmpty()) {
             if (const std::optional<RepeatRule> rule = taskwarriorRecurrence(recur)) {
                 extras.repeat = rule->text();
@@ -306,7 +308,7 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
                 ++badRules;
             }
         }
-        const QString priority = t.value(QStringLiteral("priority")).toString().trimmed().toUpper();
+        const QString priority = t.value(QLatin1StringView("priority")).toString().trimmed().toUpper();
         if (priority == u"H" || priority == u"M" || priority == u"L") {
             extras.priority = priority;
         }
@@ -315,10 +317,10 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
         // whole in the task's notes.
         QStringList notes;
         bool keptApart = false;
-        for (const QJsonValue& a : t.value(QStringLiteral("annotations")).toArray()) {
+        for (const QJsonValue& a : t.value(QLatin1StringView("annotations")).toArray()) {
             const QJsonObject annotation = a.toObject();
-            const QString text = annotation.value(QStringLiteral("description")).toString();
-            const auto when = parseTaskwarriorDate(annotation.value(QStringLiteral("entry")).toString());
+            const QString text = annotation.value(QLatin1StringView("description")).toString();
+            const auto when = parseTaskwarriorDate(annotation.value(QLatin1StringView("entry")).toString());
             notes << (when && when->isValid() ? DateTimeText(*when).left(16) + u' ' + text : text);
             const QString note = QStringLiteral(" / ") + text;
             if (!keptApart && task.description.size() + note.size() <= TaskDatabase::kMaxDescriptionLength) {
@@ -330,7 +332,7 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
         annotationsKeptApart += keptApart ? 1 : 0;
         // Tags as "#tag" words at the end of the description, those that do not fit in the notes.
         QStringList tagsApart;
-        for (const QJsonValue& tag : t.value(QStringLiteral("tags")).toArray()) {
+        for (const QJsonValue& tag : t.value(QLatin1StringView("tags")).toArray()) {
             QString word = tag.toString().simplified();
             word.replace(u' ', u'_');
             if (word.isEmpty()) {
@@ -357,7 +359,7 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
         if (!extras.uid.isEmpty()) {
             uids.insert(extras.uid);
         }
-        const QString parent = t.value(QStringLiteral("parent")).toString();
+        const QString parent = t.value(QLatin1StringView("parent")).toString();
         if (!parent.isEmpty() && !extras.repeat.isEmpty()) {
             occurrences[parent].append(plan.tasks.size());
         }
