@@ -1,15 +1,12 @@
 #include "crashreport.h"
 
-#include "callstack.h"
 #include "common/appstate.h"
-#include "common/dates.h"
-#include "common/files.h"
 #include "common/paths.h"
 #include "common/textfiles.h"
+#include "crashreport_p.h"
 #include "exceptionhandler.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -28,12 +25,15 @@
 
 namespace {
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGABRT, SIGILL};
+
 constexpr int kMaxCrashFrames = 128;
+
 // The handler's own frames (writing the file, the handler) are left out of the stack.
 constexpr std::size_t kHandlerFrames = 2;
+
 constexpr int kMaxRecoverySlots = 64;
+
 constexpr std::size_t kPathCapacity = 2048;
-const char kMagic[] = "RIZOZ-CRASH 1\n";
 
 // Everything the handler needs, prepared on the main thread; never changed once published.
 struct Prepared
@@ -44,7 +44,9 @@ struct Prepared
     std::string recoveryFolder;
     long pid = 0;
 };
+
 std::atomic<const Prepared*> g_prepared{nullptr};
+
 std::atomic_flag g_crashing = ATOMIC_FLAG_INIT;
 
 struct RecoveryBuffer
@@ -54,7 +56,9 @@ struct RecoveryBuffer
     std::size_t size;
     char data[1];
 };
+
 std::atomic<RecoveryBuffer*> g_slots[kMaxRecoverySlots];
+
 std::atomic<bool> g_slotUsed[kMaxRecoverySlots];
 
 // --- async-signal-safe writing -------------------------------------------------------------
@@ -212,49 +216,6 @@ void addFact(std::string& facts, const char* key, const QString& value)
     facts += '\n';
 }
 
-struct Mapping
-{
-    std::uintptr_t start = 0;
-    std::uintptr_t end = 0;
-    std::uintptr_t offset = 0;
-    QString path;
-};
-
-QList<Mapping> parseMaps(const QStringList& lines)
-{
-    // "55d0c5a3e000-55d0c5a41000 r-xp 00002000 08:01 1234   /usr/bin/tasks"
-    static const QRegularExpression re(
-        QStringLiteral("^([0-9a-f]+)-([0-9a-f]+)\\s+\\S+\\s+([0-9a-f]+)\\s+\\S+\\s+\\d+\\s+(/.*)$"));
-    QList<Mapping> maps;
-    for (const QString& line : lines) {
-        const auto m = re.match(line);
-        if (m.hasMatch()) {
-            maps.append({m.captured(1).toULongLong(nullptr, 16), m.captured(2).toULongLong(nullptr, 16),
-                         m.captured(3).toULongLong(nullptr, 16), m.captured(4).trimmed()});
-        }
-    }
-    return maps;
-}
-
-QString frameOfCrash(std::uintptr_t address, const QList<Mapping>& then, const QList<Mapping>& now,
-                     const QString& staleExe)
-{
-    for (const Mapping& m : then) {
-        if (address < m.start || address >= m.end) {
-            continue;
-        }
-        const std::uintptr_t fileOffset = address - m.start + m.offset;
-        if (m.path != staleExe) {
-            for (const Mapping& c : now) {
-                if (c.path == m.path && fileOffset >= c.offset && fileOffset < c.offset + (c.end - c.start)) {
-                    return FrameLines({c.start + fileOffset - c.offset}).value(0);
-                }
-            }
-        }
-        return QFileInfo(m.path).fileName() + QStringLiteral("  +0x") + QString::number(fileOffset, 16);
-    }
-    return QStringLiteral("??");
-}
 } // namespace
 
 void InstallCrashHandler(const QString& dataFolder)
@@ -304,136 +265,6 @@ void InstallCrashHandler(const QString& dataFolder)
         action.sa_flags = SA_ONSTACK | SA_SIGINFO;
         sigaction(signal, &action, nullptr);
     }
-}
-
-QStringList PendingCrashReports(const QString& dataFolder)
-{
-    QStringList paths;
-    for (const QString& name : ListFiles(dataFolder, QStringLiteral("crash_*.dump"))) {
-        paths.append(PathJoin(dataFolder, name));
-    }
-    return paths;
-}
-
-QString SignalName(int signal)
-{
-    switch (signal) {
-    case SIGSEGV:
-        return QStringLiteral("SIGSEGV");
-    case SIGBUS:
-        return QStringLiteral("SIGBUS");
-    case SIGFPE:
-        return QStringLiteral("SIGFPE");
-    case SIGABRT:
-        return QStringLiteral("SIGABRT");
-    case SIGILL:
-        return QStringLiteral("SIGILL");
-    default:
-        return QStringLiteral("signal %1").arg(signal);
-    }
-}
-
-QString SignalMessage(int signal)
-{
-    switch (signal) {
-    case SIGSEGV:
-        return QStringLiteral("Access violation (SIGSEGV)");
-    case SIGBUS:
-        return QStringLiteral("Bus error (SIGBUS)");
-    case SIGFPE:
-        return QStringLiteral("Arithmetic error (SIGFPE)");
-    case SIGABRT:
-        return QStringLiteral("Program aborted (SIGABRT)");
-    case SIGILL:
-        return QStringLiteral("Illegal instruction (SIGILL)");
-    default:
-        return QStringLiteral("Ended by %1").arg(SignalName(signal));
-    }
-}
-
-bool LoadCrashReport(const QString& path, CrashReport& report)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (!bytes.startsWith(kMagic)) {
-        return false;
-    }
-    QFile self(QStringLiteral("/proc/self/maps"));
-    QByteArray selfMaps;
-    if (self.open(QIODevice::ReadOnly)) {
-        selfMaps = self.readAll();
-    }
-    return ParseCrashReport(bytes, selfMaps, report);
-}
-
-bool ParseCrashReport(const QByteArray& bytes, const QByteArray& currentMaps, CrashReport& report)
-{
-    if (!bytes.startsWith(kMagic)) {
-        return false;
-    }
-    const QStringList lines = QString::fromUtf8(bytes).split(u'\n');
-    QHash<QString, QString> facts;
-    QList<std::uintptr_t> frames;
-    QStringList mapLines;
-    int section = 0;
-    for (int i = 1; i < lines.size(); ++i) {
-        const QString& line = lines[i];
-        if (line == u"[frames]") {
-            section = 1;
-        } else if (line == u"[maps]") {
-            section = 2;
-        } else if (section == 0) {
-            facts.insert(line.section(u'=', 0, 0), line.section(u'=', 1));
-        } else if (section == 1) {
-            frames.append(line.mid(2).toULongLong(nullptr, 16));
-        } else {
-            mapLines.append(line);
-        }
-    }
-    const QStringList selfLines = QString::fromUtf8(currentMaps).split(u'\n');
-    const QString exe = facts.value(QStringLiteral("exe"));
-    // A rebuilt or updated program cannot name the frames of the one that crashed.
-    const bool exeChanged =
-        QString::number(QFileInfo(exe).lastModified().toMSecsSinceEpoch()) != facts.value(QStringLiteral("exemtime"));
-    const QList<Mapping> then = parseMaps(mapLines);
-    const QList<Mapping> now = parseMaps(selfLines);
-    QStringList frameLines;
-    for (const std::uintptr_t address : frames) {
-        if (address != 0) {
-            frameLines.append(frameOfCrash(address, then, now, exeChanged ? exe : QString()));
-        }
-    }
-
-    const int signal = facts.value(QStringLiteral("signal")).toInt();
-    TExceptionX x;
-    x._threadId = facts.value(QStringLiteral("thread")).toUInt();
-    x._threadStackList = frameLines;
-    x._exceptionMessage = SignalMessage(signal);
-    x._exceptionClassName = SignalName(signal);
-    x._exceptionExceptAddr = facts.value(QStringLiteral("address")).mid(2).toULongLong(nullptr, 16);
-    ReportEnvironment env;
-    env.mainThreadId = facts.value(QStringLiteral("main")).toUInt();
-    env.dateText = DateTimeText(QDateTime::fromSecsSinceEpoch(facts.value(QStringLiteral("time")).toLongLong()));
-    env.applicationTitle = facts.value(QStringLiteral("title"));
-    env.applicationFile = exe;
-    env.shutdownSignal = facts.value(QStringLiteral("closing")) == u"1";
-    env.systemLine = facts.value(QStringLiteral("system"));
-    env.processorLine = facts.value(QStringLiteral("processor"));
-    env.memoryLine = facts.value(QStringLiteral("memory"));
-    env.displayLine = facts.value(QStringLiteral("display"));
-    report.message = x._exceptionMessage;
-    report.text = BuildExceptionReport(x, env);
-    return true;
-}
-
-// --- recovery slots ------------------------------------------------------------------------
-
-QString RecoveryFolder(const QString& dataFolder)
-{
-    return IncludeTrailingSlash(dataFolder) + QStringLiteral("Recovered/");
 }
 
 RecoverySlot::RecoverySlot(const QString& name) : m_name(name)
@@ -496,171 +327,6 @@ void RecoverySlot::setText(const QString& text)
     RecoveryBuffer* old = g_slots[m_index].exchange(fresh);
     std::free(retired[m_index]);
     retired[m_index] = old;
-}
-
-namespace {
-const QString kPendingSuffix = QStringLiteral(".pending.txt");
-const QString kDraftPadLabel = QStringLiteral("draftpad");
-const QString kNotePrefix = QStringLiteral("note_");
-const QString kEditorPrefix = QStringLiteral("editor_");
-// Room for the pid, a counter and the suffix within the 255 bytes of a file name.
-constexpr qsizetype kMaxEncodedName = 180;
-constexpr qsizetype kMaxFirstLine = 120;
-// A recovery file is an editor's text; anything far larger is not one of ours.
-constexpr qint64 kMaxRecoveryBytes = 64 * 1024 * 1024;
-
-QByteArray encodedName(const QString& name)
-{
-    // '_' separates the parts of the file name and '.' starts its suffix: both are encoded too.
-    return name.toUtf8().toPercentEncoding(" ", "_.~");
-}
-
-// Leading "<label>" of a file name without its suffix: the kind and the name.
-void parseLabel(const QString& stem, RecoveredText& info)
-{
-    const QStringList parts = stem.split(u'_');
-    if (parts.value(0) == kDraftPadLabel) {
-        info.kind = RecoveredText::Kind::DraftPad;
-    } else if (parts.size() >= 2 && parts.value(0) == QStringLiteral("note")) {
-        info.kind = RecoveredText::Kind::Note;
-        QString encoded = parts.at(1);
-        info.nameCut = encoded.endsWith(u'~');
-        if (info.nameCut) {
-            encoded.chop(1);
-        }
-        info.name = QString::fromUtf8(QByteArray::fromPercentEncoding(encoded.toLatin1()));
-    } else if (parts.size() >= 2 && parts.value(0) == QStringLiteral("editor")) {
-        info.name = parts.at(1);
-    } else {
-        // Older files: "<editor object name>_<counter>_<pid>".
-        info.name = parts.value(0);
-    }
-}
-} // namespace
-
-QString RecoveredText::whose() const
-{
-    switch (kind) {
-    case Kind::DraftPad:
-        return QStringLiteral("Draft pad");
-    case Kind::Note:
-        return QStringLiteral("Note \"") + name + (nameCut ? QStringLiteral("…\"") : QStringLiteral("\""));
-    case Kind::Other:
-        break;
-    }
-    return QStringLiteral("Editor ") + name;
-}
-
-QString RecoveryLabel(RecoveredText::Kind kind, const QString& name)
-{
-    switch (kind) {
-    case RecoveredText::Kind::DraftPad:
-        return kDraftPadLabel;
-    case RecoveredText::Kind::Note: {
-        QString cut = name;
-        QByteArray encoded = encodedName(cut);
-        if (encoded.size() <= kMaxEncodedName) {
-            return kNotePrefix + QString::fromLatin1(encoded);
-        }
-        // A name too long for a file name is cut, and marked so by a "~" (which the encoding never
-        // leaves as it is).
-        while (!cut.isEmpty() && encodedName(cut).size() > kMaxEncodedName - 1) {
-            cut.chop(cut.size() >= 2 && cut.at(cut.size() - 1).isLowSurrogate() ? 2 : 1);
-        }
-        return kNotePrefix + QString::fromLatin1(encodedName(cut)) + u'~';
-    }
-    case RecoveredText::Kind::Other:
-        break;
-    }
-    QString safe = name;
-    safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]")), QStringLiteral("-"));
-    return kEditorPrefix + safe.left(64);
-}
-
-RecoveredText ReadRecoveredTextInfo(const QString& path)
-{
-    RecoveredText info;
-    info.path = path;
-    const QFileInfo file(path);
-    info.written = file.lastModified();
-    QString stem = file.fileName();
-    if (stem.endsWith(kPendingSuffix)) {
-        stem.chop(kPendingSuffix.size());
-    } else if (stem.endsWith(QStringLiteral(".txt"))) {
-        stem.chop(4);
-    }
-    parseLabel(stem, info);
-    try {
-        for (const QString& line : SplitTextLines(LoadRecoveredText(path))) {
-            if (!line.trimmed().isEmpty()) {
-                info.firstLine = line.trimmed().left(kMaxFirstLine);
-                break;
-            }
-        }
-    } catch (const AppError&) {
-        // Shown without a first line; restoring it reports the problem.
-    }
-    return info;
-}
-
-QString LoadRecoveredText(const QString& path)
-{
-    if (QFileInfo(path).size() > kMaxRecoveryBytes) {
-        throw AppError(QStringLiteral("The file is too large to be recovered text: ") + path);
-    }
-    const QByteArray bytes = ReadBytes(path);
-    // The editors' text: the recovery buffers end every line with CR LF, the last one too.
-    QStringList lines = DecodeLines(bytes);
-    return lines.join(u'\n');
-}
-
-QString WriteRecoveryFile(const QString& dataFolder, RecoveredText::Kind kind, const QString& name, const QString& text)
-{
-    const QString stem = RecoveryFolder(dataFolder) + RecoveryLabel(kind, name) + u'_' +
-                         QString::number(QCoreApplication::applicationPid());
-    QString path = stem + kPendingSuffix;
-    for (int n = 2; QFileInfo::exists(path); ++n) {
-        path = stem + u'_' + QString::number(n) + kPendingSuffix;
-    }
-    WriteBytesToNewFile(path, EncodeLines(SplitTextLines(text)));
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return path;
-}
-
-QStringList PendingRecoveryFiles(const QString& dataFolder)
-{
-    const QString folder = RecoveryFolder(dataFolder);
-    QStringList paths;
-    for (const QString& name : ListFiles(folder, QStringLiteral("*.pending.txt"))) {
-        paths.append(folder + name);
-    }
-    return paths;
-}
-
-QList<RecoveredText> PendingRecoveredTexts(const QString& dataFolder)
-{
-    QList<RecoveredText> texts;
-    for (const QString& path : PendingRecoveryFiles(dataFolder)) {
-        texts.append(ReadRecoveredTextInfo(path));
-    }
-    std::stable_sort(texts.begin(), texts.end(),
-                     [](const RecoveredText& a, const RecoveredText& b) { return a.written < b.written; });
-    return texts;
-}
-
-QStringList MarkRecoveryFilesOffered(const QStringList& paths)
-{
-    QStringList result;
-    for (const QString& path : paths) {
-        QString target = path;
-        if (target.endsWith(kPendingSuffix)) {
-            target.chop(kPendingSuffix.size());
-            target += QStringLiteral(".txt");
-        }
-        target = UniqueFileName(target);
-        result.append(QFile::rename(path, target) ? target : path);
-    }
-    return result;
 }
 
 void WriteCrashFilesForTest(int signal)
