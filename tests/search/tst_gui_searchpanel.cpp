@@ -298,6 +298,43 @@ private slots:
         QVERIFY(!m_panel->label_result_pads->isVisible());
     }
 
+    // Query words over many notes: the notes read in the background for the first text word keep only
+    // those that hold the others and none of the negated ones, and the note that opens shows the word
+    // found selected; a query of task words alone reads no note at all.
+    void manyNotesWithQueryWords()
+    {
+        QList<QPair<QString, QString>> notes;
+        QStringList kept;
+        for (int i = 0; i < SearchPanel::kNotesSearchedInBackground + 44; ++i) {
+            const QString name = QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0'));
+            const bool milk = i % 9 == 4;
+            const bool goat = i % 2 == 0;
+            notes.append({name, (milk ? QStringLiteral("buy MILK ") : QStringLiteral("bread ")) +
+                                    (goat ? QStringLiteral("for the goat") : QStringLiteral("today"))});
+            if (milk && !goat) {
+                kept << name;
+            }
+        }
+        build(notes, "milk for the goat");
+        m_taskHits = 0;
+        m_page = SearchPage::Other;
+        QSignalSpy finished(m_panel, &SearchPanel::searchFinished);
+
+        search(QStringLiteral("cat:Home milk -goat"));
+        QVERIFY(m_panel->searchingNotes());
+        QVERIFY(!m_panel->labelResult_draftpad->isVisible());
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(m_panel->results().searchResultsPadsSl, kept);
+        QCOMPARE(m_calls.first(), QStringLiteral("keyword:cat:Home milk -goat"));
+        QCOMPARE(m_page, SearchPage::Notes);
+        QCOMPARE(selected(noteEditor(kept.first())), QStringLiteral("MILK"));
+
+        search(QStringLiteral("cat:Home due:week"));
+        QVERIFY(!m_panel->searchingNotes());
+        QCOMPARE(m_panel->label_result_pads->text(), QStringLiteral("results in 0 pads"));
+        QVERIFY(m_panel->results().searchResultsPadsSl.isEmpty());
+    }
+
     // Nothing but the draft pad matches: the draft pad page is shown. A blank search clears.
     void draftPadOnlyAndBlankSearch()
     {
