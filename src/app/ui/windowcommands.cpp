@@ -4,6 +4,7 @@
 #include "settingspanel.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -117,8 +118,10 @@ TTovanaUpgrade* WindowCommands::upgrade() const
 bool WindowCommands::eventFilter(QObject* watched, QEvent* event)
 {
     // One-line boxes take Ctrl+E as "end of line" on Linux; the window's go-to-notes key wins in them.
+    // An editable combo box asks its box itself, past this filter: it is answered here too.
     if (event->type() == QEvent::ShortcutOverride) {
-        auto* box = qobject_cast<QLineEdit*>(watched);
+        auto* combo = qobject_cast<QComboBox*>(watched);
+        auto* box = (combo && combo->isEditable()) ? static_cast<QWidget*>(combo) : qobject_cast<QLineEdit*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
         if (box && box->window() == m_window && key->key() == Qt::Key_E && key->modifiers() == Qt::ControlModifier) {
             event->ignore();
