@@ -102,6 +102,9 @@ void SearchPanel::buildControls()
     edSearchPads = new QLineEdit(this);
     edSearchPads->setObjectName(QStringLiteral("edSearchPads"));
     edSearchPads->setPlaceholderText(QStringLiteral("Search in tasks and notes:"));
+    // The placeholder is not read out as the box's name.
+    edSearchPads->setAccessibleName(tr("Search"));
+    edSearchPads->setAccessibleDescription(tr("Searches the tasks, the notes and the draft pad; Enter searches"));
     edSearchPads->setToolTip(QueryWordsHelp());
     edSearchPads->setClearButtonEnabled(true);
     m_completions = new QStringListModel(this);
