@@ -210,7 +210,7 @@ void StatisticsPage::createControls()
     top->addWidget(titleBlock(" Rizoz Statistics", "background-color: dimgray; color: white; font-weight: bold;",
                               panelStatisticsTop));
     // The labels name the boxes after them (buddies: a screen reader reads them, Alt and the
-    // underlined letter goes to the box).
+    // underlined letter goes to the box; the dates have none, Alt+F and Alt+O open menus).
     auto* categoryLabel = new QLabel(tr("Report &category:"), panelStatisticsTop);
     top->addWidget(categoryLabel);
     cbCategories2 = new QComboBox(panelStatisticsTop);
@@ -220,13 +220,13 @@ void StatisticsPage::createControls()
     cbCategories2->setMinimumWidth(150);
     cbCategories2->addItem("All");
     top->addWidget(cbCategories2);
-    auto* fromLabel = new QLabel(tr("&From:"), panelStatisticsTop);
+    auto* fromLabel = new QLabel(tr("From:"), panelStatisticsTop);
     top->addWidget(fromLabel);
     taskstats_dt_from = new QDateTimeEdit(panelStatisticsTop);
     fromLabel->setBuddy(taskstats_dt_from);
     taskstats_dt_from->setObjectName("taskstats_dt_from");
     top->addWidget(taskstats_dt_from);
-    auto* toLabel = new QLabel(tr("T&o:"), panelStatisticsTop);
+    auto* toLabel = new QLabel(tr("To:"), panelStatisticsTop);
     top->addWidget(toLabel);
     taskstats_dt_to = new QDateTimeEdit(panelStatisticsTop);
     toLabel->setBuddy(taskstats_dt_to);
