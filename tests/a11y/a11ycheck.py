@@ -726,6 +726,7 @@ def run(program, only):
             # and pressed with Space.
             button = next((c for c in collect(p.frame) if c.in_toolbar and c.name == page), None)
             if button is None or not checker.focus_control(p.frame, button):
+                checker.fail(where, "not checked: its page button could not be given the focus")
                 continue
             p.key("space")
             try:
