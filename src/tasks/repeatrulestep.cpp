@@ -3,7 +3,6 @@
 #include "repeatrule_p.h"
 
 #include <QRegularExpression>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cstdlib>
