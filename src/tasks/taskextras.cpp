@@ -221,6 +221,7 @@ struct TaskExtrasWriter::Statements
     SqlStatement upsert;
     SqlStatement remove;
     SqlStatement anyUid;
+    SqlStatement several;
 };
 
 TaskExtrasWriter::TaskExtrasWriter(sqlite3* db)
@@ -298,6 +299,39 @@ void TaskExtrasWriter::saveNewTask(int id, const TaskExtras& given)
         }
         throw;
     }
+}
+
+void TaskExtrasWriter::saveNewTasks(const QList<std::pair<int, TaskExtras>>& rows)
+{
+    QVariantList values;
+    qsizetype count = 0;
+    for (const auto& [id, given] : rows) {
+        const TaskExtras extras = storedForm(given, std::nullopt);
+        if (extras.IsEmpty()) {
+            continue; // a new task has no row to remove
+        }
+        if (const QString problem = TaskExtrasProblem(extras); !problem.isEmpty()) {
+            throw AppError(problem);
+        }
+        values << id << number(extras.due) << (extras.dueAllDay ? 1 : 0) << number(extras.remindAt)
+               << (extras.remindDone ? 1 : 0) << text(extras.repeat) << text(extras.uid) << text(extras.priority)
+               << text(extras.annotations);
+        ++count;
+    }
+    if (count == 0) {
+        return;
+    }
+    if (count != m_severalRows) {
+        QStringList tuples(count, QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        m_statements->several =
+            SqlStatement(m_db, QStringLiteral("insert into task_extras (task_id, ") + kExtrasColumns +
+                                   QStringLiteral(") values ") + tuples.join(QStringLiteral(", ")));
+        m_severalRows = count;
+    }
+    SqlStatement& s = ready(m_statements->several, QString());
+    const ResetAfter done(s);
+    s.bindAll(values);
+    s.execute();
 }
 
 void TaskExtrasWriter::write(int id, const TaskExtras& extras)

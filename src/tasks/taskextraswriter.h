@@ -2,9 +2,12 @@
 
 #include "taskextras.h"
 
+#include <QList>
+
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 class SqlStatement;
 
@@ -27,6 +30,10 @@ public:
     // save for a task the caller has just added in its transaction (the side table drops any row of a
     // new task's id): the same stored form, checks and errors, without reading back what cannot be there.
     void saveNewTask(int id, const TaskExtras& extras);
+    // saveNewTask for several new tasks (task id and fields) in one statement, where one each costs most of a
+    // large import's time: all are written or, raising as saveNewTask raises (though not always for the row
+    // it would have named first), none.
+    void saveNewTasks(const QList<std::pair<int, TaskExtras>>& rows);
     void remove(int id);
     std::optional<int> findByUid(const QString& uid);
     // Whether any task has an external id (an import into a table without one matches nothing).
@@ -41,6 +48,8 @@ private:
 
     sqlite3* m_db;
     bool m_hasTable;
+    // The rows of the statement in Statements::several.
+    qsizetype m_severalRows = 0;
     std::unique_ptr<Statements> m_statements;
 };
 

@@ -33,6 +33,59 @@ struct TaskHere
     TaskExtras extras;
 };
 
+// A batch's statement changes more pages than SQLite keeps of its statement journal in memory before it
+// spills it to a temporary file (tens of thousands of writes for an import): while this lives the
+// connection keeps temporary data in memory. Made before the transaction begins, when SQLite reads the
+// setting; the connection's own setting comes back afterwards. (Changing it drops the connection's temporary
+// tables: none lives across an import.)
+class StatementJournalInMemory
+{
+public:
+    explicit StatementJournalInMemory(SqlDatabase& db) : m_db(db)
+    {
+        try {
+            m_before = db.scalar(QStringLiteral("pragma temp_store")).toInt();
+            if (m_before != kMemory) {
+                db.execute(QStringLiteral("pragma temp_store = memory"));
+            }
+        } catch (const SqlError&) {
+            m_before = kMemory; // left as it is
+        }
+    }
+    ~StatementJournalInMemory()
+    {
+        if (m_before == kMemory) {
+            return;
+        }
+        try {
+            m_db.execute(QStringLiteral("pragma temp_store = %1").arg(m_before));
+        } catch (const SqlError&) {
+        }
+    }
+    StatementJournalInMemory(const StatementJournalInMemory&) = delete;
+    StatementJournalInMemory& operator=(const StatementJournalInMemory&) = delete;
+
+private:
+    static constexpr int kMemory = 2;
+    SqlDatabase& m_db;
+    int m_before = kMemory;
+};
+
+const QString kInsertTask = QStringLiteral(
+    "insert into tasks (id, category, description, input_date, completion_date, deletion_date, priority) values ");
+
+// The values of kInsertTask for a task.
+QVariantList insertValues(const TaskRecord& t)
+{
+    return {t.id,
+            t.category,
+            t.description,
+            storedDate(t.inputDate, t.inputDay),
+            storedDate(t.completionDate, t.completionDay),
+            storedDate(t.deletionDate, t.deletionDay),
+            t.priority ? QVariant(*t.priority) : QVariant()};
+}
+
 const QString kReadTask =
     QStringLiteral("select category, description, input_date, completion_date from tasks where id = ?");
 
@@ -178,6 +231,7 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
     // Rows whose uid names a task here.
     qsizetype matched = 0;
     try {
+        const StatementJournalInMemory journal(db.db());
         // The ids are taken inside the write transaction: another writer (tasks-cli, the window) waits.
         SqlTransaction transaction(db.db());
         db.readHighestId();
@@ -217,19 +271,74 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                     .arg(adding)
                     .arg(qint64(db.highestId()) + adding));
         }
-        SqlStatement insert = db.db().prepare(QStringLiteral(
-            "insert into tasks (id, category, description, input_date, completion_date, deletion_date, priority) "
-            "values (?, ?, ?, ?, ?, ?, ?)"));
+        SqlStatement insert = db.db().prepare(kInsertTask + QStringLiteral("(?, ?, ?, ?, ?, ?, ?)"));
         // An update keeps the task's place in the list (its priority) and its deletion date, the time it was
         // entered here, and a completion made here since: a file read again never reopens a task.
         SqlStatement update = db.db().prepare(
             QStringLiteral("update tasks set category = ?, description = ?, input_date = coalesce(input_date, ?), "
                            "completion_date = coalesce(completion_date, ?) where id = ?"));
         SqlStatement read = db.db().prepare(kReadTask);
+        const auto insertOne = [&](const TaskRecord& t, qsizetype i) {
+            insert.reset();
+            insert.bindAll(insertValues(t));
+            insert.execute();
+            if (i < plan.extras.size() && !plan.extras.at(i).IsEmpty()) {
+                // Any row of an earlier task with this id went with the insert.
+                extras.saveNewTask(t.id, plan.extras.at(i));
+            }
+        };
+        // New tasks are written kBatch at a time: one statement for their rows and one for their side-table
+        // rows, where a statement for each cost most of an import's time. A batch that fails is taken out again
+        // and written task by task, which stops at the task, and with the message, an import always gave (and
+        // then the whole import is undone).
+        constexpr qsizetype kBatch = 64;
+        QList<std::pair<TaskRecord, qsizetype>> batch; // the task and its row of the plan
+        SqlStatement batchInsert;
+        qsizetype batchInsertRows = 0;
+        SqlStatement takeOut = db.db().prepare(QStringLiteral("delete from tasks where id = ?"));
+        const auto flush = [&] {
+            if (batch.isEmpty()) {
+                return;
+            }
+            if (batchInsertRows != batch.size()) {
+                const QStringList tuples(batch.size(), QStringLiteral("(?, ?, ?, ?, ?, ?, ?)"));
+                batchInsert = db.db().prepare(kInsertTask + tuples.join(QStringLiteral(", ")));
+                batchInsertRows = batch.size();
+            }
+            QVariantList values;
+            QList<std::pair<int, TaskExtras>> rows;
+            for (const auto& [t, i] : std::as_const(batch)) {
+                values += insertValues(t);
+                if (i < plan.extras.size() && !plan.extras.at(i).IsEmpty()) {
+                    rows.append({t.id, plan.extras.at(i)});
+                }
+            }
+            bool tasksIn = false;
+            try {
+                batchInsert.reset();
+                batchInsert.bindAll(values);
+                batchInsert.execute();
+                tasksIn = true;
+                extras.saveNewTasks(rows);
+            } catch (const AppError&) {
+                // A statement that fails leaves nothing behind; the batch's tasks, when they went in, are taken
+                // out (with nothing of theirs in the side table).
+                for (qsizetype k = 0; tasksIn && k < batch.size(); ++k) {
+                    takeOut.reset();
+                    takeOut.bind(1, batch.at(k).first.id);
+                    takeOut.execute();
+                }
+                for (const auto& [t, i] : std::as_const(batch)) {
+                    insertOne(t, i);
+                }
+            }
+            batch.clear();
+        };
         int nextId = db.highestId();
         for (qsizetype i = 0; i < plan.tasks.size(); ++i) {
             TaskRecord t = plan.tasks.at(i);
             if (existing.at(i)) {
+                flush();
                 t.id = *existing.at(i);
                 const std::optional<TaskHere> here = readTaskHere(read, extras, t.id);
                 const TaskExtras written = extrasOver(here ? here->extras : TaskExtras(), plan.extras.at(i));
@@ -254,16 +363,12 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                     t.priority = t.id;
                 }
             }
-            insert.reset();
-            insert.bindAll({t.id, t.category, t.description, storedDate(t.inputDate, t.inputDay),
-                            storedDate(t.completionDate, t.completionDay), storedDate(t.deletionDate, t.deletionDay),
-                            t.priority ? QVariant(*t.priority) : QVariant()});
-            insert.execute();
-            if (i < plan.extras.size() && !plan.extras.at(i).IsEmpty()) {
-                // Any row of an earlier task with this id went with the insert.
-                extras.saveNewTask(t.id, plan.extras.at(i));
+            batch.append({t, i});
+            if (batch.size() == kBatch) {
+                flush();
             }
         }
+        flush();
         transaction.commit();
     } catch (const SqlError& e) {
         // The transaction was rolled back: the table is as it was.

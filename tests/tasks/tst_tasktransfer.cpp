@@ -7,6 +7,7 @@
 #include "support/testenv.h"
 #include "tasks/categories.h"
 #include "tasks/sqldates.h"
+#include "tasks/sqlengine.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/tasktransfer.h"
 
@@ -104,6 +105,53 @@ private slots:
         CategoryList categories(other.path() + u'/');
         ApplyImport(target, categories, plan);
         QCOMPARE(storedRows(target), storedRows(source));
+    }
+
+    // A large import writes its new tasks in batches: a row that cannot be stored still stops it with the
+    // reason of the first row in the file's order that fails, and leaves the table as it was.
+    void importStopsAtTheFirstRowThatFails_data()
+    {
+        QTest::addColumn<int>("badPriorityAt"); // -1: none
+        QTest::addColumn<int>("longDescriptionAt");
+        QTest::addColumn<QString>("reason");
+        const QString priority = QStringLiteral("Nothing was imported: The priority \"X\" is not one of H, M and L.");
+        const QString check = QStringLiteral("Nothing was imported: CHECK constraint failed: description_length");
+        QTest::newRow("side-table fields in a later batch") << 150 << -1 << priority;
+        QTest::newRow("side-table fields before a task the table refuses") << 66 << 70 << priority;
+        QTest::newRow("a task the table refuses before side-table fields") << 70 << 66 << check;
+        QTest::newRow("a task the table refuses") << -1 << 199 << check;
+    }
+    void importStopsAtTheFirstRowThatFails()
+    {
+        QFETCH(int, badPriorityAt);
+        QFETCH(int, longDescriptionAt);
+        QFETCH(QString, reason);
+        TestEnv env;
+        TaskDatabase db(env.resetDataFolder());
+        db.createIfMissing();
+        insertRaw(db, 1, 45300.5, QVariant(), QVariant(), 1);
+        const QStringList before = storedRows(db);
+        ImportPlan plan;
+        for (int i = 0; i < 200; ++i) {
+            TaskRecord task;
+            task.category = QStringLiteral("Home");
+            task.description = i == longDescriptionAt ? QString(300, u'x') : QStringLiteral("row %1").arg(i);
+            task.inputDate = QDateTime(QDate(2024, 1, 8), QTime(12, 0));
+            TaskExtras extras;
+            extras.uid = QStringLiteral("uid-%1").arg(i);
+            extras.priority = i == badPriorityAt ? QStringLiteral("X") : QStringLiteral("H");
+            plan.tasks << task;
+            plan.extras << extras;
+        }
+        CategoryList categories(db.dataFolder());
+        try {
+            ApplyImport(db, categories, plan);
+            QFAIL("imported");
+        } catch (const AppError& e) {
+            QVERIFY2(e.message().startsWith(reason), qPrintable(e.message()));
+        }
+        QCOMPARE(storedRows(db), before);
+        QCOMPARE(db.db().scalar(QStringLiteral("select count(*) from task_extras")).toInt(), 0);
     }
 
     void importedDateTexts_data()
