@@ -160,9 +160,9 @@ void TFormTasks::createPages()
     m_tsDraftPad = newPage("tsDraftPad");
     m_tsPads = newPage("tsPads");
     m_tsSettings = newPage("tsSettings");
-    m_tsDebug = newPage("tsDebug");
+    QWidget* debugPage = newPage("tsDebug");
     m_tsTasksStatistics = newPage("tsTasksStatistics");
-    for (QWidget* page : {m_tsTasks, m_tsDraftPad, m_tsPads, m_tsSettings, m_tsDebug, m_tsTasksStatistics}) {
+    for (QWidget* page : {m_tsTasks, m_tsDraftPad, m_tsPads, m_tsSettings, debugPage, m_tsTasksStatistics}) {
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
         m_pcMain->addWidget(page);
@@ -172,9 +172,9 @@ void TFormTasks::createPages()
     m_maintenance = new MaintenancePage(m_tsSettings);
     m_tsSettings->layout()->addWidget(m_maintenance);
 
-    auto* debugLayout = static_cast<QVBoxLayout*>(m_tsDebug->layout());
+    auto* debugLayout = static_cast<QVBoxLayout*>(debugPage->layout());
     for (const char* name : {"SpinEdit1", "SpinEdit2"}) {
-        auto* spin = new QSpinBox(m_tsDebug);
+        auto* spin = new QSpinBox(debugPage);
         spin->setObjectName(QLatin1String(name));
         debugLayout->addWidget(spin);
     }
@@ -194,8 +194,8 @@ void TFormTasks::createToolBar()
     toolBar->toggleViewAction()->setEnabled(false);
     addToolBar(Qt::TopToolBarArea, toolBar);
 
-    m_pageButtons = new QButtonGroup(this);
-    m_pageButtons->setExclusive(true);
+    auto* pageButtons = new QButtonGroup(this);
+    pageButtons->setExclusive(true);
     auto makeButton = [&](const char* name, const QString& caption, Page page) {
         auto* button = new QToolButton(toolBar);
         button->setObjectName(QLatin1String(name));
@@ -203,7 +203,7 @@ void TFormTasks::createToolBar()
         button->setCheckable(true);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         toolBar->addWidget(button);
-        m_pageButtons->addButton(button);
+        pageButtons->addButton(button);
         connect(button, &QToolButton::clicked, this, [this, page] { showPage(page); });
         return button;
     };
@@ -290,8 +290,8 @@ void TFormTasks::createMenus()
 
 void TFormTasks::createTray()
 {
-    m_trayMenu = new TrayMenu(kTitle, this);
-    TrayMenu* tray = m_trayMenu;
+    auto* tray = new TrayMenu(kTitle, this);
+    m_trayMenu = tray;
     m_tray = tray->icon();
     connect(tray, &TrayMenu::showRequested, this, &TFormTasks::showFromTray);
     const auto showing = [this](Page page) {
@@ -649,7 +649,7 @@ void TFormTasks::closeWork()
 {
     // Each step runs even when an earlier one fails, so an unwritable backup never costs a note.
     // A sync under way stops at once; its changes so far are kept and the rest go with the next one.
-    m_sync->shutdown();
+    m_syncControls->scheduler().shutdown();
     m_tasks->closeWork();
     m_windowNotes->closeWork();
     for (const QString& problem : TDBListView::SaveAllColumnsLayouts()) {
@@ -745,7 +745,6 @@ ImportTasksDialog* TFormTasks::importTasksFrom(const QString& path)
 void TFormTasks::setUpSync()
 {
     m_syncControls = new SyncControls(database(), m_panelSettings->syncPage(), statusBar(), this);
-    m_sync = &m_syncControls->scheduler();
     m_syncControls->tasksShown = [this] { return !m_closed && taskDatabaseReady(); };
     m_syncControls->showOperationMessage = [this](const QString& text) { showOperationMessage(text); };
     m_tasks->followSync(*m_syncControls);
@@ -864,6 +863,11 @@ void TFormTasks::openDraftCapture()
 void TFormTasks::openCapture(CaptureRequest request)
 {
     m_quickCapture->open(request);
+}
+
+SyncScheduler* TFormTasks::syncScheduler() const
+{
+    return &m_syncControls->scheduler();
 }
 
 QList<QPair<QString, QString>> TFormTasks::keyboardShortcuts() const

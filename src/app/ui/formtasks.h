@@ -11,7 +11,6 @@
 class CaptureWindow;
 class CollectedMessages;
 class ImportTasksDialog;
-class QButtonGroup;
 class QDialog;
 class QLabel;
 class QStackedWidget;
@@ -34,9 +33,10 @@ class WindowCommands;
 class WindowNotes;
 class WindowTasks;
 
-// The main window: the page buttons and pages, the floating panels, the status bar, the main
-// and tray menus and the command table. The pages' own work lives in their page classes; this
-// window composes them and runs the lifecycle (first show, hide to tray, close).
+// The main window: the frame (page buttons, page holders, the top row, the status bar), page switching,
+// the tray, and the order of the start and the close. The pages' own work lives in their classes
+// (WindowTasks, WindowNotes, the statistics and search pages, SyncControls), the menus and the command
+// table in WindowCommands; the window places them and calls them in their order.
 class TFormTasks : public QMainWindow
 {
     Q_OBJECT
@@ -135,10 +135,9 @@ public:
     QSystemTrayIcon* trayIcon() const { return m_tray; }
     TaskDatabase& database() const { return *m_db; }
     MaintenancePage* maintenancePage() const { return m_maintenance; }
-    SettingsPanel* settingsPanel() const { return m_panelSettings; }
     StatisticsPage* statisticsPage() const { return m_statisticsPage; }
     // The CalDAV sync of the tasks.
-    SyncScheduler* syncScheduler() const { return m_sync; }
+    SyncScheduler* syncScheduler() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -147,49 +146,56 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The frame: the top row (filter bar, search box), the page holders, the page buttons, the status bar.
     void createPages();
     void createToolBar();
+    void createStatusBar();
     // The menus and the command table (WindowCommands), before the pages exist.
     void createMenus();
-    void createStatusBar();
     void createTray();
     // Every command of the window and its pages as the window's actions, in the order of their menus.
     void createCommands();
+
+    // Each page's set-up at construction: placing it in its holder and wiring it to the window (page
+    // switching, status bar, tray); the flows between pages are their own signals.
+    void setUpTasksPage();
+    void setUpSync();
+    void setUpStatisticsPage();
+    void setUpNotesPages();
+    void setUpSearchPanel();
+    void setUpQuickCapture();
+
     // Shows the notes page, or focuses its tree when it shows already.
     void goToNotes();
     bool trayUsable() const;
     // The tray icon shows while the window is hidden, and always with "Always show the tray icon".
     void updateTrayIcon();
-
-    void FormShow();
-    void closeWork();
-    // The close work, the settings and keeping unsaved text; the one message to show (empty: all saved).
-    QString runCloseWork();
-
-    void setUpQuickCapture();
-
-    // Each page's set-up at construction: placing it and wiring it to the window and the other pages.
-    // The steps of the first show, Esc and the close work call the pages in their order.
-    void setUpTasksPage();
-    void setUpNotesPages();
-    void setUpSearchPanel();    // search box in panelSearch, editor find/replace commands
-    void setUpStatisticsPage(); // the page, its categories following the task page's
     void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();
 
-    // The CalDAV sync: the Sync page, the commands and the status bar.
-    void setUpSync();
+    // The first show's steps, in their order; a later show, or "Try again", runs those that need the
+    // task database again.
+    void FormShow();
+    // The close work, the settings and keeping unsaved text; the one message to show (empty: all saved).
+    QString runCloseWork();
+    void closeWork();
 
     // The menus and the window's commands.
     WindowCommands* m_commands = nullptr;
 
+    // The pages, through what the window asks of them.
     std::unique_ptr<TaskDatabase> m_db;
     WindowTasks* m_tasks = nullptr;
-    NotesPages* m_notes = nullptr;
     WindowNotes* m_windowNotes = nullptr;
+    NotesPages* m_notes = nullptr;
     SearchPanel* m_searchPanel = nullptr;
     StatisticsPage* m_statisticsPage = nullptr;
+    SettingsPanel* m_panelSettings = nullptr;
+    MaintenancePage* m_maintenance = nullptr;
+    SyncControls* m_syncControls = nullptr;
+    QuickCaptureActions* m_quickCapture = nullptr;
 
+    // The frame.
     QStackedWidget* m_pcMain = nullptr;
     QWidget* m_panelTopFilters = nullptr;
     QWidget* m_panelSearch = nullptr;
@@ -197,24 +203,19 @@ private:
     QWidget* m_tsDraftPad = nullptr;
     QWidget* m_tsPads = nullptr;
     QWidget* m_tsSettings = nullptr;
-    QWidget* m_tsDebug = nullptr;
     QWidget* m_tsTasksStatistics = nullptr;
-    QButtonGroup* m_pageButtons = nullptr;
     QToolButton* m_bMain_Tasks = nullptr;
     QToolButton* m_bMain_Draftpad = nullptr;
     QToolButton* m_bMain_Pads = nullptr;
     QToolButton* m_bMain_Statistics = nullptr;
-    SettingsPanel* m_panelSettings = nullptr;
-    MaintenancePage* m_maintenance = nullptr;
     QLabel* m_statusPanels[3] = {};
-    QSystemTrayIcon* m_tray = nullptr;
-    TrayMenu* m_trayMenu = nullptr;
-    QuickCaptureActions* m_quickCapture = nullptr;
     QTimer* m_timerShowTableEditState = nullptr;
-    QTimer* m_timerHideWhenIconic = nullptr;
     QElapsedTimer m_stateMessageAge;
-    SyncScheduler* m_sync = nullptr;
-    SyncControls* m_syncControls = nullptr;
+
+    // The tray.
+    TrayMenu* m_trayMenu = nullptr;
+    QSystemTrayIcon* m_tray = nullptr;
+    QTimer* m_timerHideWhenIconic = nullptr;
 
     // The messages of the close under way, shown as one report at its end.
     std::unique_ptr<CollectedMessages> m_closeMessages;
