@@ -388,6 +388,16 @@ void TDBListModel::SaveColumns(const QString& fn) const
 
 // --- QAbstractItemModel ---
 
+QModelIndex TDBListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    // The view asks for the index of every row each time it lays the rows out: the bounds are checked
+    // here directly rather than through two more virtual calls.
+    if (parent.isValid() || row < 0 || column < 0 || row >= LvItems.size() || column >= m_columns.size()) {
+        return {};
+    }
+    return createIndex(row, column);
+}
+
 int TDBListModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(LvItems.size());
