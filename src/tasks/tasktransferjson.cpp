@@ -11,6 +11,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
+#include <QUtf8StringView>
+#include <QVarLengthArray>
 
 #include <cstring>
 
@@ -55,6 +57,177 @@ std::optional<QDateTime> parseTaskwarriorDate(const QString& text)
     return QDateTime(date, time, utc).toLocalTime();
 }
 
+// A task object of the simple kind nearly every export holds: string, number, true, false and null
+// values only, strings without escapes in valid UTF-8, no key twice. Read here at a fraction of the
+// cost of Qt's parser; anything else (an array, an escape, a number with an exponent...) is left to that
+// parser (read() gives false), so a task reads the same either way.
+class FlatObject
+{
+public:
+    bool read(const char* data, qsizetype size)
+    {
+        m_fields.clear();
+        m_p = data;
+        m_n = size;
+        m_i = 0;
+        blanks();
+        if (!take('{')) {
+            return false;
+        }
+        blanks();
+        if (!take('}')) {
+            while (true) {
+                QByteArrayView key;
+                if (!string(key)) {
+                    return false;
+                }
+                for (const Field& f : m_fields) {
+                    if (f.key == key) {
+                        return false;
+                    }
+                }
+                blanks();
+                if (!take(':')) {
+                    return false;
+                }
+                blanks();
+                Field field{key, QString()};
+                QByteArrayView text;
+                if (m_i < m_n && m_p[m_i] == '"') {
+                    if (!string(text)) {
+                        return false;
+                    }
+                    field.value = QString::fromUtf8(text);
+                } else if (!number() && !word("true") && !word("false") && !word("null")) {
+                    return false;
+                }
+                m_fields.append(field);
+                blanks();
+                if (take(',')) {
+                    blanks();
+                    continue;
+                }
+                if (take('}')) {
+                    break;
+                }
+                return false;
+            }
+        }
+        blanks();
+        return m_i == m_n;
+    }
+    // The string value of the key; null for none and for a value of another kind (as QJsonValue::toString()).
+    QString text(QLatin1StringView key) const
+    {
+        for (const Field& f : m_fields) {
+            if (f.key == QByteArrayView(key.data(), key.size())) {
+                return f.value;
+            }
+        }
+        return {};
+    }
+
+private:
+    struct Field
+    {
+        QByteArrayView key;
+        QString value;
+    };
+
+    void blanks()
+    {
+        while (m_i < m_n && (m_p[m_i] == ' ' || m_p[m_i] == '\t' || m_p[m_i] == '\n' || m_p[m_i] == '\r')) {
+            ++m_i;
+        }
+    }
+    bool take(char c)
+    {
+        if (m_i < m_n && m_p[m_i] == c) {
+            ++m_i;
+            return true;
+        }
+        return false;
+    }
+    bool word(const char* w)
+    {
+        const qsizetype length = qsizetype(std::strlen(w));
+        if (m_n - m_i < length || std::memcmp(m_p + m_i, w, size_t(length)) != 0) {
+            return false;
+        }
+        m_i += length;
+        return true;
+    }
+    // -?(0|[1-9][0-9]*)(.[0-9]+)?, at most 15 characters: a number every JSON reader takes as it is.
+    bool number()
+    {
+        const qsizetype start = m_i;
+        take('-');
+        const auto digits = [this] {
+            const qsizetype from = m_i;
+            while (m_i < m_n && m_p[m_i] >= '0' && m_p[m_i] <= '9') {
+                ++m_i;
+            }
+            return m_i - from;
+        };
+        const qsizetype first = m_i;
+        const qsizetype whole = digits();
+        if (whole == 0 || (whole > 1 && m_p[first] == '0')) {
+            return false;
+        }
+        if (take('.') && digits() == 0) {
+            return false;
+        }
+        return m_i - start <= 15;
+    }
+    // A string without escapes or control characters, in valid UTF-8; out is its bytes.
+    bool string(QByteArrayView& out)
+    {
+        if (!take('"')) {
+            return false;
+        }
+        const qsizetype start = m_i;
+        bool ascii = true;
+        for (; m_i < m_n && m_p[m_i] != '"'; ++m_i) {
+            const auto c = static_cast<unsigned char>(m_p[m_i]);
+            if (c == '\\' || c < 0x20) {
+                return false;
+            }
+            ascii = ascii && c < 0x80;
+        }
+        if (m_i >= m_n) {
+            return false;
+        }
+        out = QByteArrayView(m_p + start, m_i - start);
+        ++m_i;
+        return ascii || QUtf8StringView(out.data(), out.size()).isValidUtf8();
+    }
+
+    QVarLengthArray<Field, 16> m_fields;
+    const char* m_p = nullptr;
+    qsizetype m_n = 0;
+    qsizetype m_i = 0;
+};
+
+QString textOf(const QJsonObject& object, QLatin1StringView key)
+{
+    return object.value(key).toString();
+}
+
+QString textOf(const FlatObject& object, QLatin1StringView key)
+{
+    return object.text(key);
+}
+
+QJsonArray arrayOf(const QJsonObject& object, QLatin1StringView key)
+{
+    return object.value(key).toArray();
+}
+
+QJsonArray arrayOf(const FlatObject&, QLatin1StringView)
+{
+    return {}; // it holds none
+}
+
 // Calls take(object, line) for every task object of a Taskwarrior export and problem(line, reason)
 // for text that is not one. The export is an array (its objects parsed one at a time, so a large
 // export is never held as one parsed document); older versions write one object per line. Once an
@@ -80,6 +253,7 @@ void forEachTaskwarriorObject(const QByteArray& bytes, Take take, Problem proble
         }
         return doc.object();
     };
+    FlatObject flat;
     // Where line-by-line reading starts: the line after the given one.
     qsizetype lineStart = -1;
     const auto nextLine = [&](qsizetype from, qint64 fromLine) {
@@ -133,6 +307,10 @@ void forEachTaskwarriorObject(const QByteArray& bytes, Take take, Problem proble
                     break;
                 }
             }
+            if (flat.read(p + start, i - start)) {
+                take(flat, startLine);
+                continue;
+            }
             QJsonParseError error;
             const QJsonObject object = parse(p + start, i - start, error);
             if (error.error != QJsonParseError::NoError) {
@@ -155,7 +333,9 @@ void forEachTaskwarriorObject(const QByteArray& bytes, Take take, Problem proble
         if (text.endsWith(',')) {
             text.chop(1);
         }
-        if (!text.isEmpty() && text != "[" && text != "]") {
+        if (!text.isEmpty() && text != "[" && text != "]" && flat.read(text.constData(), text.size())) {
+            take(flat, line);
+        } else if (!text.isEmpty() && text != "[" && text != "]") {
             QJsonParseError error;
             const QJsonObject object = parse(text.constData(), text.size(), error);
             if (error.error == QJsonParseError::NoError) {
@@ -240,9 +420,10 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
     // Occurrences of a recurring task: only the pending one due last keeps the rule, so that
     // completing the others adds no further occurrences.
     QHash<QString, QList<qsizetype>> occurrences;
-    // Keys looked up as Latin-1 text: no string is made for each of the dozen look-ups of 30,000 tasks.
-    const auto take = [&](const QJsonObject& t, qint64 line) {
-        const QString status = t.value(QLatin1StringView("status")).toString();
+    // t is a FlatObject or a QJsonObject (textOf, arrayOf); keys are looked up as Latin-1 text, so no string is
+    // made for each of the dozen look-ups of 30,000 tasks.
+    const auto take = [&](const auto& t, qint64 line) {
+        const QString status = textOf(t, QLatin1StringView("status"));
         if (status == u"deleted") {
             ++deleted;
             return;
@@ -253,10 +434,10 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
         }
         TaskRecord task;
         TaskExtras extras;
-        task.category = t.value(QLatin1StringView("project")).toString();
-        task.description = t.value(QLatin1StringView("description")).toString();
-        const auto entry = parseTaskwarriorDate(t.value(QLatin1StringView("entry")).toString());
-        const auto end = parseTaskwarriorDate(t.value(QLatin1StringView("end")).toString());
+        task.category = textOf(t, QLatin1StringView("project"));
+        task.description = textOf(t, QLatin1StringView("description"));
+        const auto entry = parseTaskwarriorDate(textOf(t, QLatin1StringView("entry")));
+        const auto end = parseTaskwarriorDate(textOf(t, QLatin1StringView("end")));
         if (!entry || !entry->isValid() || !end) {
             plan.problems.append({line, QStringLiteral("the entry or end date cannot be read")});
             return;
@@ -265,7 +446,7 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
         if (status == u"completed") {
             task.completionDate = end->isValid() ? *end : *entry;
         }
-        extras.uid = t.value(QLatin1StringView("uuid")).toString().trimmed().left(kMaxImportedUidLength);
+        extras.uid = textOf(t, QLatin1StringView("uuid")).trimmed().left(kMaxImportedUidLength);
         if (!extras.uid.isEmpty()) {
             if (uids.contains(extras.uid)) {
                 plan.problems.append({line, QStringLiteral("the uuid %1 appears twice in the file").arg(extras.uid)});
@@ -276,7 +457,7 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
         // Dates: the due date; "wait" (hidden until) and "scheduled" (start on) become the reminder.
         bool dateLost = false;
         auto date = [&](const char* key) -> QDateTime {
-            const QString text = t.value(QLatin1String(key)).toString();
+            const QString text = textOf(t, QLatin1StringView(key));
             const auto read = parseTaskwarriorDate(text);
             if (!read || (read->isValid() && !extrasDay(*read))) {
                 dateLost = true;
@@ -300,7 +481,7 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
         }
         badDates += dateLost ? 1 : 0;
 
-        const QString recur = t.value(QLatin1StringView("recur")).toString();
+        const QString recur = textOf(t, QLatin1StringView("recur"));
         if (!recur.isEmpty()) {
             if (const std::optional<RepeatRule> rule = taskwarriorRecurrence(recur)) {
                 extras.repeat = rule->text();
@@ -308,7 +489,7 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
                 ++badRules;
             }
         }
-        const QString priority = t.value(QLatin1StringView("priority")).toString().trimmed().toUpper();
+        const QString priority = textOf(t, QLatin1StringView("priority")).trimmed().toUpper();
         if (priority == u"H" || priority == u"M" || priority == u"L") {
             extras.priority = priority;
         }
@@ -317,7 +498,7 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
         // whole in the task's notes.
         QStringList notes;
         bool keptApart = false;
-        for (const QJsonValue& a : t.value(QLatin1StringView("annotations")).toArray()) {
+        for (const QJsonValue& a : arrayOf(t, QLatin1StringView("annotations"))) {
             const QJsonObject annotation = a.toObject();
             const QString text = annotation.value(QLatin1StringView("description")).toString();
             const auto when = parseTaskwarriorDate(annotation.value(QLatin1StringView("entry")).toString());
@@ -332,7 +513,7 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
         annotationsKeptApart += keptApart ? 1 : 0;
         // Tags as "#tag" words at the end of the description, those that do not fit in the notes.
         QStringList tagsApart;
-        for (const QJsonValue& tag : t.value(QLatin1StringView("tags")).toArray()) {
+        for (const QJsonValue& tag : arrayOf(t, QLatin1StringView("tags"))) {
             QString word = tag.toString().simplified();
             word.replace(u' ', u'_');
             if (word.isEmpty()) {
@@ -359,7 +540,7 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
         if (!extras.uid.isEmpty()) {
             uids.insert(extras.uid);
         }
-        const QString parent = t.value(QLatin1StringView("parent")).toString();
+        const QString parent = textOf(t, QLatin1StringView("parent"));
         if (!parent.isEmpty() && !extras.repeat.isEmpty()) {
             occurrences[parent].append(plan.tasks.size());
         }

@@ -58,6 +58,68 @@ private slots:
     }
 
     // The recurrence periods Taskwarrior accepts in their common spellings.
+    // Simple task objects are read without Qt's parser: each must give what that parser gives (the same
+    // object with an empty array added is left to it).
+    void simpleObjectsReadAsTheParserReadsThem_data()
+    {
+        QTest::addColumn<QByteArray>("object");
+        const QByteArray entry = "\"entry\":\"20240105T083000Z\"";
+        QTest::newRow("plain") << "{\"description\":\"Buy milk\"," + entry + ",\"status\":\"pending\"}";
+        QTest::newRow("blanks everywhere")
+            << " {\r\n\t\"description\" : \"x\" ,\n " + entry + " , \"status\":\"pending\" } ";
+        QTest::newRow("empty texts") << "{\"description\":\"\",\"project\":\"\",\"uuid\":\"\"," + entry + "}";
+        QTest::newRow("utf-8") << "{\"description\":\"caf\xC3\xA9 \xF0\x9F\x98\x80\",\"project\":\"r\xC3\xA9union\"," +
+                                      entry + "}";
+        QTest::newRow("invalid utf-8") << "{\"description\":\"caf\xC3\",\"project\":\"x\"," + entry + "}";
+        QTest::newRow("encoded surrogate") << "{\"description\":\"\xED\xA0\x80\"," + entry + "}";
+        QTest::newRow("numbers and words") << "{\"id\":0,\"urgency\":-1.25,\"imask\":12,\"start\":null,\"x\":true,"
+                                              "\"y\":false,\"description\":\"n\"," +
+                                                  entry + "}";
+        QTest::newRow("a number with a leading zero") << "{\"id\":01,\"description\":\"n\"," + entry + "}";
+        QTest::newRow("a number with an exponent") << "{\"id\":1e3,\"description\":\"n\"," + entry + "}";
+        QTest::newRow("a text where a word is wanted") << "{\"status\":pending,\"description\":\"n\"," + entry + "}";
+        QTest::newRow("a key twice") << "{\"description\":\"first\",\"description\":\"second\"," + entry + "}";
+        QTest::newRow("a non-text value") << "{\"description\":12,\"project\":null," + entry + "}";
+        QTest::newRow("a control character") << "{\"description\":\"a\tb\"," + entry + "}";
+
+        QTest::newRow("empty object") << QByteArray("{}");
+    }
+    void simpleObjectsReadAsTheParserReadsThem()
+    {
+        QFETCH(QByteArray, object);
+        const qsizetype close = object.lastIndexOf('}');
+        const QByteArray withArray =
+            object.left(close) + (object.at(close - 1) == '{' ? "" : ",") + "\"zz\":[]" + object.mid(close);
+        const QDateTime now(QDate(2024, 2, 1), QTime(12, 0));
+        const auto read = [&](const QByteArray& json) {
+            const ImportPlan plan = ParseImport(TransferFormat::Taskwarrior, json, now);
+            QStringList rows;
+            for (qsizetype i = 0; i < plan.tasks.size(); ++i) {
+                const TaskRecord& t = plan.tasks.at(i);
+                const TaskExtras& e = plan.extras.at(i);
+                rows << QStringList{t.category,
+                                    t.description,
+                                    t.inputDate.toString(Qt::ISODate),
+                                    t.completionDate.toString(Qt::ISODate),
+                                    e.uid,
+                                    e.priority,
+                                    e.annotations}
+                                .join(u'|') +
+                            (t.category.isNull() ? "|null category" : "") + (e.uid.isNull() ? "|null uid" : "");
+            }
+            for (const ImportProblem& p : plan.problems) {
+                rows << QString::number(p.line) + u' ' + p.reason;
+            }
+            rows << plan.skippedKinds << plan.notes;
+            return rows;
+        };
+        for (const QByteArray& layout : QByteArrayList{"[\n" + object + "\n]\n", object + "\n"}) {
+            QByteArray reference = layout;
+            reference.replace(object, withArray);
+            QCOMPARE(read(layout), read(reference));
+        }
+    }
+
     void recurrences_data()
     {
         QTest::addColumn<QString>("recur");
