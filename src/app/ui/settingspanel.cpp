@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("panel_settings"));
@@ -84,6 +86,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent)
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* close = new QPushButton(QStringLiteral("Close"), this);
+    m_closeButton = close;
     close->setObjectName(QStringLiteral("bSettings_Close"));
     buttons->addWidget(close);
     outer->addLayout(buttons);
@@ -120,7 +123,28 @@ void SettingsPanel::open(int page)
     raise();
     emit opening();
     showPage(page);
+    closeButtonLastInTabOrder();
     setFocus();
+}
+
+void SettingsPanel::closeButtonLastInTabOrder()
+{
+    // The pages' controls in focus-chain order (a box's own parts, such as a spin box's text, go
+    // with it), chained after the page list and before the Close button.
+    QList<QWidget*> inPages;
+    for (QWidget* widget = m_nav->nextInFocusChain(); widget != m_nav; widget = widget->nextInFocusChain()) {
+        const bool part = std::any_of(inPages.cbegin(), inPages.cend(),
+                                      [widget](const QWidget* whole) { return whole->isAncestorOf(widget); });
+        if (m_pages->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && !part) {
+            inPages << widget;
+        }
+    }
+    QWidget* previous = m_nav;
+    for (QWidget* widget : inPages) {
+        setTabOrder(previous, widget);
+        previous = widget;
+    }
+    setTabOrder(previous, m_closeButton);
 }
 
 bool SettingsPanel::escape()

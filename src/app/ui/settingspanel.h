@@ -55,7 +55,12 @@ signals:
     void alwaysShowTrayIconChanged(bool on);
 
 private:
+    // The pages are filled by their owners after the panel is made, so their controls come after
+    // the Close button in Tab order: the button is put back after them.
+    void closeButtonLastInTabOrder();
+
     QTreeWidget* m_nav = nullptr;
+    QWidget* m_closeButton = nullptr;
     QStackedWidget* m_pages = nullptr;
     QWidget* m_categoriesPage = nullptr;
     QWidget* m_syncPage = nullptr;
