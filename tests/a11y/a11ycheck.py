@@ -422,6 +422,7 @@ class Checker:
         self.violations = []
         self.counts = {}
         self.menu_keys = set()
+        self.toolbar_reported = set()
 
     def fail(self, where, text):
         self.violations.append("%s: %s" % (where, text))
@@ -595,8 +596,9 @@ class Checker:
         if len(backs) > 1:
             # The wrap is the jump to the control nearest the top left; the others are faults.
             wrap = min(backs, key=lambda ab: (ab[1].box[1], ab[1].box[0]))
-            for a, b in backs:
-                if (a, b) is not wrap:
+            for pair in backs:
+                if pair is not wrap:
+                    a, b = pair
                     self.fail(where, "Tab goes from %s back to %s (not the visual order)" % (a.where(), b.where()))
 
     def check_tab(self, where, window, controls):
@@ -621,7 +623,8 @@ class Checker:
             reached += [c for c in backward if c not in reached]
             sequence = list(reversed(backward[1:])) + forward
         self.p.log("%s: Tab order:\n  %s" % (where, "\n  ".join(c.where() for c in sequence)))
-        self.check_order(where, sequence)
+        # A walk that came round ends where it began: that step (the wrap, most often) counts too.
+        self.check_order(where, sequence if cut else sequence + sequence[:1])
         reached += self.arrow_groups(focusable, reached)
         for c in focusable:
             if c not in reached:
@@ -648,8 +651,10 @@ class Checker:
         """Gives control the focus through AT-SPI; whether it has it."""
         try:
             if not control.acc.queryComponent().grabFocus():
+                self.p.log("grabFocus refused by " + control.where())
                 return False
-        except Exception:
+        except Exception as error:
+            self.p.log("grabFocus failed on %s: %s" % (control.where(), error))
             return False
         try:
             wait_for("the focus on " + control.where(),
@@ -672,7 +677,13 @@ class Checker:
             # "Tasks page (Ctrl+Q)").
             if any(k and k in description(c.acc) for k in menu_keys):
                 continue
-            self.fail(where, "%s is a command with no key and no menu entry" % c.where())
+            # The window's tool bar is on every page: said once.
+            text = "%s is a command with no key and no menu entry" % c.where()
+            if c.in_toolbar:
+                if text in self.toolbar_reported:
+                    continue
+                self.toolbar_reported.add(text)
+            self.fail("window" if c.in_toolbar else where, text)
 
     def check_window(self, where, window, menu_names, scope=None):
         """Checks the controls below scope (the whole window unless a panel in it is named);
@@ -722,17 +733,10 @@ def run(program, only):
             wait_for("%s (after %s)" % (where, " ".join(keys)), shown(ready), deadline=DEADLINE / 2)
         except Failure:
             checker.fail(where, "%s does not show the page" % " ".join(keys))
-            # The rest of the page is still checked: shown by its page button, given the focus
-            # and pressed with Space.
-            button = next((c for c in collect(p.frame) if c.in_toolbar and c.name == page), None)
-            if button is None or not checker.focus_control(p.frame, button):
-                checker.fail(where, "not checked: its page button could not be given the focus")
-                continue
-            p.key("space")
-            try:
-                wait_for(where + " (by its button)", shown(ready), deadline=DEADLINE / 2)
-            except Failure:
-                checker.fail(where, "its page button does not show it either")
+            # The rest of the page is still checked: reached as the keyboard reaches it without a
+            # key, Tab to the page buttons and the arrow keys along them.
+            if not show_by_page_buttons(p, checker, shown(ready)):
+                checker.fail(where, "not checked: Tab and the arrow keys on the page buttons do not show it")
                 continue
         checker.check_window(where, p.frame, menus)
 
@@ -810,6 +814,28 @@ def run(program, only):
             p.key("Escape")
         wait_for("%s to close" % where, lambda: {w.path for w in p.windows()} <= before | {p.frame.path})
     return checker
+
+
+def show_by_page_buttons(program, checker, is_shown):
+    """Tabs to the page buttons under the menu bar and goes along them with the arrow keys until
+    is_shown(); whether it came."""
+    buttons = [c for c in collect(program.frame) if c.in_toolbar and c.role in GROUP_ROLES]
+    current = program.focused(program.frame)
+    for _ in range(WALK_LIMIT):
+        if checker.owner(current, buttons) is not None:
+            break
+        current = checker.press_and_read(program.frame, "Tab", current)
+    else:
+        return False
+    for _ in range(len(buttons) + 1):
+        if is_shown():
+            return True
+        current = checker.press_and_read(program.frame, "Right", current)
+    try:
+        wait_for("the page", is_shown, deadline=DEADLINE / 2)
+    except Failure:
+        return False
+    return True
 
 
 def open_menu_item(program, items, menu_key, label):
