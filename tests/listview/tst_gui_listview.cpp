@@ -251,6 +251,47 @@ private slots:
         QVERIFY(m_view->viewport()->rect().intersects(m_view->visualRect(selected)));
     }
 
+    // A cell's background and grid lines: the pixels of a rectangle outlined in the grid colour one pixel
+    // up and to the left and filled with the row's colour, and nothing beyond it.
+    void cellGridAndBackground_data()
+    {
+        QTest::addColumn<QRect>("cell");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("row") << QRect(10, 5, 120, 22) << false;
+        QTest::newRow("selected") << QRect(10, 5, 120, 22) << true;
+        QTest::newRow("at the corner") << QRect(0, 0, 37, 19) << false;
+        QTest::newRow("narrow") << QRect(50, 20, 2, 3) << true;
+    }
+    void cellGridAndBackground()
+    {
+        QFETCH(QRect, cell);
+        QFETCH(bool, selected);
+        m_view->setColumns({{"description", 400}});
+        m_ds.appendRow({500, "Work", QString(), QVariant(), QVariant(), 1});
+        m_view->LoadDataIntoMemory("id");
+        m_view->FillListView();
+        const QModelIndex index = m_view->model()->index(m_view->listModel()->visibleCount() - 1, 0);
+        QVERIFY(index.data().toString().isEmpty());
+        QStyleOptionViewItem option;
+        option.initFrom(m_view.get());
+        option.rect = cell;
+        option.state.setFlag(QStyle::State_Selected, selected);
+        QImage painted(200, 60, QImage::Format_ARGB32);
+        painted.fill(Qt::magenta);
+        QImage expected = painted;
+        {
+            QPainter painter(&painted);
+            m_view->itemDelegate()->paint(&painter, option, index);
+        }
+        {
+            QPainter painter(&expected);
+            painter.setPen(TDBListDelegate::gridColor(option.palette));
+            painter.setBrush(TDBListDelegate::RowColors(option.palette, selected, m_view->hasFocus()).background);
+            painter.drawRect(cell.adjusted(-1, -1, -1, -1));
+        }
+        QCOMPARE(painted, expected);
+    }
+
     // A cell cut to its width is cut again for another width or font: a delegate that has painted the
     // cell before paints it as one that never has.
     void cutTextFollowsWidthAndFont_data()

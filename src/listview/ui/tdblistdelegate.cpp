@@ -29,11 +29,16 @@ void TDBListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const auto [background, text] = RowColors(option.palette, selected, m_view->hasFocus());
     painter->save();
     // Each cell draws its right and bottom grid lines; its left and top ones are those of its
-    // neighbours, drawn over again in the same colour.
-    painter->setPen(gridColor(option.palette));
-    painter->setBrush(background);
-    painter->drawRect(cell.adjusted(-1, -1, -1, -1));
+    // neighbours, drawn over again in the same colour. The pixels of a rectangle outlined in the grid
+    // colour one pixel up and to the left, filled with the background, drawn as plain fills (a
+    // rectangle drawn with a pen is stroked line by line, and a repaint draws every cell shown).
     const QRect inner(cell.left(), cell.top(), cell.width() - 1, cell.height() - 1);
+    const QColor grid = gridColor(option.palette);
+    painter->fillRect(inner, background);
+    painter->fillRect(QRect(cell.left() - 1, cell.top() - 1, cell.width() + 1, 1), grid);
+    painter->fillRect(QRect(cell.left() - 1, cell.bottom(), cell.width() + 1, 1), grid);
+    painter->fillRect(QRect(cell.left() - 1, cell.top(), 1, cell.height() - 1), grid);
+    painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height() - 1), grid);
 
     TDBListView::PaintCell paintCell;
     paintCell.row = index.row();
