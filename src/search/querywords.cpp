@@ -205,7 +205,6 @@ std::optional<QueryPriority> readPriority(const QString& value)
     }
     bool ok = false;
     p.value = text.toInt(&ok);
-    // A sign is no part of a priority typed here (">-1" is read as "greater than -1" all the same).
     if (!ok || text.isEmpty()) {
         return std::nullopt;
     }
@@ -279,12 +278,6 @@ bool QueryPriority::fits(std::optional<int> priority) const
         break;
     }
     return false;
-}
-
-bool QueryWords::hasTaskWords() const
-{
-    return std::any_of(words.cbegin(), words.cend(),
-                       [](const QueryWord& w) { return w.kind != QueryWord::Kind::Text; });
 }
 
 bool QueryWords::decidesStatus() const

@@ -121,8 +121,6 @@ struct QueryWords
     // Nothing but text (problems aside): the box text is searched as it is, as before query words.
     bool plainText = true;
 
-    // A word about tasks only (category, status, dates, priority, repeat).
-    bool hasTaskWords() const;
     // A status: or completed: word: the query decides between open and completed tasks itself.
     bool decidesStatus() const;
     // The texts to find, in order (not the negated ones).
