@@ -2,11 +2,14 @@
 #include "controls/ui/linklabel.h"
 #include "support/testenv.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -185,6 +188,42 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QTest::mouseClick(&label, Qt::RightButton, {}, QPoint(2, 2));
         QCOMPARE(spy.count(), 1);
+    }
+
+    // A link is a control of its own for the keyboard and a screen reader: Tab stops on it, Space
+    // and Enter press it, and it is read as a link by its words (not its markup), which AT-SPI's
+    // "press" follows. A plain caption is text: no Tab stop, nothing to press.
+    void linkWorksWithoutAMouse()
+    {
+        QWidget window;
+        auto* before = new QPushButton("before", &window);
+        auto* link = new TTovanaLinkLabel("<a href><u>Add <br>category", &window);
+        auto* plain = new TTovanaLinkLabel("Autosave", &window);
+        auto* layout = new QVBoxLayout(&window);
+        for (QWidget* widget :
+             {static_cast<QWidget*>(before), static_cast<QWidget*>(link), static_cast<QWidget*>(plain)}) {
+            layout->addWidget(widget);
+        }
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QSignalSpy spy(link, &TTovanaLinkLabel::clicked);
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(link->hasFocus());
+        QTest::keyClick(link, Qt::Key_Space);
+        QTest::keyClick(link, Qt::Key_Return);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(plain->focusPolicy(), Qt::NoFocus);
+
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(link);
+        QVERIFY(read);
+        QCOMPARE(read->role(), QAccessible::Link);
+        QCOMPARE(read->text(QAccessible::Name), QString("Add category"));
+        QVERIFY(read->state().focusable);
+        QVERIFY(read->actionInterface());
+        read->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(spy.count(), 3);
+        QCOMPARE(QAccessible::queryAccessibleInterface(plain)->role(), QAccessible::StaticText);
     }
 
 private:

@@ -3,18 +3,84 @@
 #include "common/contrast.h"
 #include "controls/linkmarkup.h"
 
+#include <QAccessibleWidget>
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTextDocumentFragment>
+
+namespace {
+
+// What a screen reader reads: a link (or text) named by its words, with "press" for a link.
+class LinkLabelAccessible final : public QAccessibleWidget
+{
+public:
+    explicit LinkLabelAccessible(TTovanaLinkLabel* label) : QAccessibleWidget(label) {}
+
+    QAccessible::Role role() const override { return label()->isLink() ? QAccessible::Link : QAccessible::StaticText; }
+    QString text(QAccessible::Text which) const override
+    {
+        if (which == QAccessible::Name && label()->accessibleName().isEmpty()) {
+            return label()->plainText();
+        }
+        return QAccessibleWidget::text(which);
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (label()->isLink() && label()->isEnabled()) {
+            names.prepend(pressAction());
+        }
+        return names;
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() && label()->isLink() && label()->isEnabled()) {
+            emit label()->clicked();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    TTovanaLinkLabel* label() const { return static_cast<TTovanaLinkLabel*>(widget()); }
+};
+
+QAccessibleInterface* linkLabelAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TTovanaLinkLabel") && object && object->isWidgetType()) {
+        return new LinkLabelAccessible(static_cast<TTovanaLinkLabel*>(object));
+    }
+    return nullptr;
+}
+
+void installAccessibleFactory()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(linkLabelAccessible);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
 
 TTovanaLinkLabel::TTovanaLinkLabel(QWidget* parent) : QWidget(parent)
 {
+    installAccessibleFactory();
     textChanged();
 }
 
 TTovanaLinkLabel::TTovanaLinkLabel(const QString& text, QWidget* parent) : QWidget(parent), m_text(text)
 {
+    installAccessibleFactory();
     textChanged();
+}
+
+QString TTovanaLinkLabel::plainText() const
+{
+    return QTextDocumentFragment::fromHtml(shownText()).toPlainText().simplified();
 }
 
 void TTovanaLinkLabel::setText(const QString& text)
@@ -103,6 +169,7 @@ QSize TTovanaLinkLabel::textSize() const
 void TTovanaLinkLabel::textChanged()
 {
     setCursor(isLink() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(isLink() ? Qt::StrongFocus : Qt::NoFocus);
     sizeToText();
     update();
 }
@@ -143,6 +210,15 @@ void TTovanaLinkLabel::paintEvent(QPaintEvent* /*event*/)
         top = height() - textHeight;
     }
     const QRect area(0, top, width(), textHeight);
+    if (hasFocus()) {
+        // The focus frame in the selection colour, which stands out from the window (see
+        // DarkPalette) where the style's own dotted frame would be faint.
+        painter.save();
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.restore();
+    }
     if (isEnabled()) {
         painter.setPen(currentTextColor());
         DrawMarkup(painter, area, MarkupState::Normal, shown);
@@ -186,6 +262,29 @@ void TTovanaLinkLabel::mouseReleaseEvent(QMouseEvent* event)
     if (click) {
         emit clicked();
     }
+}
+
+void TTovanaLinkLabel::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (isLink() && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        emit clicked();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TTovanaLinkLabel::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void TTovanaLinkLabel::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void TTovanaLinkLabel::changeEvent(QEvent* event)

@@ -8,7 +8,8 @@
 // A label whose caption is link markup (see controls/linkmarkup.h). A caption with "href" in it looks
 // like a link: hand cursor, blue text (red while the pointer is over it). The label sizes itself to its
 // caption unless auto-size is switched off. Clicking it emits clicked(); parts of the text are not
-// clickable on their own.
+// clickable on their own. A link is also a control for the keyboard (a Tab stop; Space or Enter
+// presses it) and for a screen reader (a link named by its words, which it can press).
 class TTovanaLinkLabel : public QWidget
 {
     Q_OBJECT
@@ -48,6 +49,8 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
+    // The caption's words without the markup (what a screen reader says).
+    QString plainText() const;
 
 signals:
     void clicked();
@@ -58,6 +61,9 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
