@@ -49,6 +49,7 @@ INTERACTIVE = {
     pyatspi.ROLE_SLIDER: "slider",
     pyatspi.ROLE_DIAL: "dial",
     pyatspi.ROLE_PAGE_TAB: "tab",
+    pyatspi.ROLE_LINK: "link",
 }
 # The children of these are items or parts (a combo's list and line edit, a table's cells): the
 # control itself is what Tab reaches and what needs the name.
@@ -64,8 +65,9 @@ LEAF_ROLES = {
     pyatspi.ROLE_PUSH_BUTTON,
     pyatspi.ROLE_CHECK_BOX,
     pyatspi.ROLE_RADIO_BUTTON,
+    pyatspi.ROLE_LINK,
 }
-COMMAND_ROLES = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON}
+COMMAND_ROLES = {pyatspi.ROLE_PUSH_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON, pyatspi.ROLE_LINK}
 GROUP_ROLES = {pyatspi.ROLE_CHECK_BOX, pyatspi.ROLE_RADIO_BUTTON, pyatspi.ROLE_TOGGLE_BUTTON}
 TEXT_ROLES = {pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY}
 ROW_TOLERANCE = 6
