@@ -46,30 +46,6 @@ QToolButton* flatButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
-// Chooses an entry of a fixed drop-down without firing its change signal.
-void chooseSilently(QComboBox* box, const QString& text)
-{
-    const QSignalBlocker blocker(box);
-    const int index = box->findText(text);
-    if (index >= 0) {
-        box->setCurrentIndex(index);
-    }
-}
-
-// Drop-down contents without firing change signals; the edit text is put back as it was.
-void setItemsSilently(QComboBox* box, const QStringList& items)
-{
-    const QSignalBlocker blocker(box);
-    const QString text = box->currentText();
-    box->clear();
-    box->addItems(items);
-    const int index = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    box->setCurrentIndex(index);
-    if (box->isEditable()) {
-        box->setEditText(text);
-    }
-}
-
 } // namespace
 
 QString QuotedForStatus(const QString& description)
@@ -226,29 +202,6 @@ void TasksPage::connectControls()
     // The header's quick filter and "Clear filter" rebuild the shown rows without the task filter.
     connect(TasksDbListView1->listModel(), &QAbstractItemModel::modelReset, this,
             [this] { emit countsChanged(m_list->countsText()); });
-}
-
-void TasksPage::placeFilterControls(QWidget* filterBar)
-{
-    for (QWidget* control :
-         {static_cast<QWidget*>(cbCategories), static_cast<QWidget*>(cbTaskStatus), static_cast<QWidget*>(edKeyword)}) {
-        control->setParent(filterBar);
-    }
-    edKeyword->hide();
-    if (auto* layout = qobject_cast<QBoxLayout*>(filterBar->layout())) {
-        // The labels name their boxes for a screen reader (a combo box on its own reads out its
-        // current text) and give them an Alt key.
-        auto* categoryLabel = new QLabel(tr("&Category:"), filterBar);
-        categoryLabel->setBuddy(cbCategories);
-        auto* statusLabel = new QLabel(tr("&Status:"), filterBar);
-        statusLabel->setBuddy(cbTaskStatus);
-        layout->addWidget(categoryLabel);
-        layout->addWidget(cbCategories);
-        layout->addWidget(statusLabel);
-        layout->addWidget(cbTaskStatus);
-        layout->addWidget(edKeyword);
-        layout->addStretch();
-    }
 }
 
 void TasksPage::placeDueCounts(QStatusBar* statusBar)
@@ -525,92 +478,6 @@ void TasksPage::updateMoveButtons()
         QStringLiteral("Move up/down: the list is sorted by %1; click the \"%2\" header (or press Ctrl+Up/Down) "
                        "to sort by position")
             .arg(model->headerTitle(column), position));
-}
-
-void TasksPage::filterControlChanged(bool showPage)
-{
-    ReportErrors([this, showPage] {
-        if (showPage) {
-            emit showPageRequested();
-        }
-        m_list->setCategoryFilter(cbCategories->currentText());
-        m_list->setStatusFilter(TaskStatusFromText(cbTaskStatus->currentText()));
-        m_list->setKeyword(edKeyword->text());
-        m_list->filterChange();
-        selectFirst();
-    });
-}
-
-void TasksPage::createAppliedFilterBanner()
-{
-    m_appliedFilterBanner = new QWidget(this);
-    m_appliedFilterBanner->setObjectName(QStringLiteral("panelStatisticsFilter"));
-    auto* layout = new QHBoxLayout(m_appliedFilterBanner);
-    layout->setContentsMargins(4, 2, 4, 2);
-    m_appliedFilterLabel = new QLabel(m_appliedFilterBanner);
-    m_appliedFilterLabel->setObjectName(QStringLiteral("labelStatisticsFilter"));
-    layout->addWidget(m_appliedFilterLabel, 1);
-    auto* clear = new QPushButton(QStringLiteral("Clear filter"), m_appliedFilterBanner);
-    clear->setObjectName(QStringLiteral("bClearStatisticsFilter"));
-    layout->addWidget(clear);
-    connect(clear, &QPushButton::clicked, this, [this] { clearAppliedFilter(); });
-    m_appliedFilterBanner->hide();
-    static_cast<QBoxLayout*>(this->layout())->insertWidget(0, m_appliedFilterBanner);
-}
-
-bool TasksPage::hasAppliedFilter() const
-{
-    return !m_appliedFilterBanner->isHidden();
-}
-
-void TasksPage::applyFilter(const TaskFilter& request)
-{
-    if (!hasAppliedFilter()) {
-        m_appliedFilterReturn = {cbCategories->currentText(), cbTaskStatus->currentText()};
-    }
-    // The list shows exactly the tasks the filter names: its category, status and dates, and no keyword.
-    TaskFilter filter = m_list->filter();
-    filter.dateColumn = request.dateColumn;
-    filter.dateFrom = request.dateFrom;
-    filter.dateBefore = request.dateBefore;
-    m_list->setFilter(filter);
-
-    QString text = QStringLiteral("Tasks of the report: ") + request.category;
-    if (request.hasDateRange()) {
-        const QLocale locale;
-        const QDate from = QDate::fromString(request.dateFrom, Qt::ISODate);
-        const QDate last = QDate::fromString(request.dateBefore, Qt::ISODate).addDays(-1);
-        text += (request.dateColumn == QStringLiteral("completion_date") ? QStringLiteral(", completed ")
-                                                                         : QStringLiteral(", entered ")) +
-                locale.toString(from, QLocale::ShortFormat) + QStringLiteral(" – ") +
-                locale.toString(last, QLocale::ShortFormat);
-    }
-    text += u", " + TaskStatusText(request.status).toLower();
-    m_appliedFilterLabel->setText(text + QStringLiteral("  (Esc goes back)"));
-    m_appliedFilterBanner->show();
-
-    SetTextSilently(cbCategories, request.category.isEmpty() ? kAllCategories : request.category);
-    chooseSilently(cbTaskStatus, TaskStatusText(request.status));
-    SetTextSilently(edKeyword, QString());
-    filterControlChanged(true);
-}
-
-bool TasksPage::clearAppliedFilter()
-{
-    if (!hasAppliedFilter()) {
-        return false;
-    }
-    m_appliedFilterBanner->hide();
-    TaskFilter filter = m_list->filter();
-    filter.dateColumn.clear();
-    filter.dateFrom.clear();
-    filter.dateBefore.clear();
-    m_list->setFilter(filter);
-    SetTextSilently(cbCategories, m_appliedFilterReturn.first);
-    chooseSilently(cbTaskStatus, m_appliedFilterReturn.second);
-    filterControlChanged(true);
-    emit appliedFilterCleared();
-    return true;
 }
 
 // ---- commands
@@ -1038,21 +905,6 @@ void TasksPage::changeCategory()
     });
 }
 
-// ---- filters
-
-void TasksPage::setKeyword(const QString& keyword)
-{
-    if (edKeyword->text() == keyword) {
-        return;
-    }
-    edKeyword->setText(keyword);
-}
-
-QString TasksPage::keyword() const
-{
-    return edKeyword->text();
-}
-
 // ---- categories
 
 void TasksPage::loadCategories()
@@ -1153,14 +1005,6 @@ void TasksPage::followSync(QList<TaskUndo::Step> steps, const QStringList& newCa
     if (changed) {
         reloadAfterSync(std::move(steps));
     }
-}
-
-void TasksPage::refillCategoryDropDowns()
-{
-    setItemsSilently(cbNewCategory, m_categories->sortedNames());
-    const QStringList filterNames = m_categories->filterNames();
-    setItemsSilently(cbCategories, filterNames);
-    emit categoryNamesChanged(filterNames);
 }
 
 void TasksPage::categoryRenamed(const CategoryRename& rename)
