@@ -104,6 +104,26 @@ private slots:
         auto* delegate = qobject_cast<TDBListDelegate*>(child<TDBListView>("TasksDbListView1")->itemDelegate());
         QVERIFY(delegate);
         QTRY_COMPARE(delegate->markedTexts(), QStringList{"milk"});
+        // The mark is painted: the list shows its colour (and did not before the search).
+        auto* view = child<TDBListView>("TasksDbListView1");
+        const QColor mark = TDBListDelegate::MarkColor(view->palette());
+        const auto painted = [view, mark] {
+            const QImage image = view->viewport()->grab().toImage();
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    if (image.pixelColor(x, y) == mark) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        // The one task shown is selected: its mark is an underline. With two, the other has the mark.
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("cat:home milk"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(m_window->findChild<TasksPage*>()->filteredIds(), (QList<int>{1, 3}));
+        QTRY_VERIFY(painted());
         QCOMPARE(box->toolTip(), QueryWordsHelp());
 
         // Task words alone: no note is searched, the tasks are.
@@ -113,6 +133,7 @@ private slots:
         QCOMPARE(shownTasks(), 3);
         QCOMPARE(child<TTovanaLinkLabel>("label_result_pads")->text(), QStringLiteral("results in 0 pads"));
         QTRY_COMPARE(delegate->markedTexts(), QStringList{});
+        QVERIFY(!painted());
 
         box->clear();
         QTest::keyClicks(box, QStringLiteral("due:fortnight prio:high"));

@@ -61,8 +61,8 @@ void TDBListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         const QString shown = fitsWithoutEliding(paintCell.text, textRect.width(), option.font)
                                   ? paintCell.text
                                   : elided(paintCell.text, textRect.width(), option);
-        if (m_markTexts && !selected && paintCell.column.compare(m_markColumn, Qt::CaseInsensitive) == 0) {
-            paintMarks(*painter, option, textRect, shown);
+        if (m_markTexts && paintCell.column.compare(m_markColumn, Qt::CaseInsensitive) == 0) {
+            paintMarks(*painter, option, textRect, shown, selected);
         }
         if (paintCell.struckOut) {
             QFont font = painter->font();
@@ -211,7 +211,7 @@ QColor TDBListDelegate::MarkColor(const QPalette& palette)
 }
 
 void TDBListDelegate::paintMarks(QPainter& painter, const QStyleOptionViewItem& option, const QRect& textRect,
-                                 const QString& shown) const
+                                 const QString& shown, bool selected) const
 {
     const QStringList texts = markedTexts();
     if (texts.isEmpty()) {
@@ -229,7 +229,13 @@ void TDBListDelegate::paintMarks(QPainter& painter, const QStyleOptionViewItem& 
              at = shown.indexOf(text, at + text.size(), Qt::CaseInsensitive)) {
             const int left = textRect.left() + metrics.horizontalAdvance(shown.first(at));
             const int width = metrics.horizontalAdvance(shown.sliced(at, qMin(text.size(), shown.size() - at)));
-            painter.fillRect(QRect(left, top, width, height).intersected(textRect), color);
+            if (selected) {
+                // On the selection's colour a fill would hide the text: underlined in the text's colour.
+                painter.fillRect(QRect(left, textRect.bottom() - 1, width, 2).intersected(textRect),
+                                 painter.pen().color());
+            } else {
+                painter.fillRect(QRect(left, top, width, height).intersected(textRect), color);
+            }
         }
     }
 }

@@ -42,8 +42,8 @@ public:
     static QRect TextRect(const QRect& cell, bool right);
 
     // Marks, in the cells of one data column, where the texts given stand (letter case ignored): the
-    // search's words in the task descriptions. texts is asked once a paint; nothing is marked in a
-    // selected row.
+    // search's words in the task descriptions, on a light background (underlined in a selected row).
+    // texts is asked once a paint.
     void markTexts(const QString& column, std::function<QStringList()> texts);
     // The texts marked in the paint under way (or the last one).
     QStringList markedTexts() const;
@@ -58,9 +58,9 @@ private:
     // row repaints the rows shown), so each text is cut once for its width and font and kept.
     QString elided(const QString& text, int width, const QStyleOptionViewItem& option) const;
 
-    // Fills the places of the marked texts in the text as shown.
-    void paintMarks(QPainter& painter, const QStyleOptionViewItem& option, const QRect& textRect,
-                    const QString& shown) const;
+    // Fills the places of the marked texts in the text as shown (underlines them in a selected row).
+    void paintMarks(QPainter& painter, const QStyleOptionViewItem& option, const QRect& textRect, const QString& shown,
+                    bool selected) const;
 
     TDBListView* m_view;
     QString m_markColumn;
