@@ -11,7 +11,40 @@
 #include "taskextras.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
+
+namespace {
+
+// The open tasks of the loaded lines in each due-date window, by a look at every line: how a fresh load
+// is counted when the list is compared with one.
+TaskList::DueCounts CountEveryLine(const TDBListModel& model, const ListDueDates& dues, const QDateTime& now)
+{
+    TaskList::DueCounts counts;
+    if (dues.empty()) {
+        return counts;
+    }
+    const DueClock clock(now);
+    const int completion = model.GetDataColumnIdx(QStringLiteral("completion_date"));
+    const QList<qint32>& keys = model.primaryKeys();
+    for (int index = 0; index < model.loadedCount() && index < keys.size(); ++index) {
+        const auto due = dues.find(keys.at(index));
+        if (due == dues.end() || (completion >= 0 && !model.cellView(index, completion).isEmpty())) {
+            continue;
+        }
+        counts.overdue += IsDueIn(DueWindow::Overdue, due->second.day, due->second.allDay, clock) ? 1 : 0;
+        counts.today += IsDueIn(DueWindow::Today, due->second.day, due->second.allDay, clock) ? 1 : 0;
+    }
+    return counts;
+}
+
+// How many of the sorted dates lie before the limit.
+int CountBefore(const std::vector<double>& sorted, double limit)
+{
+    return int(std::lower_bound(sorted.begin(), sorted.end(), limit) - sorted.begin());
+}
+
+} // namespace
 
 TaskList::TaskList(TaskDatabase& db, TDBListModel& model, QObject* parent) : QObject(parent), m_db(db), m_model(model)
 {
@@ -105,6 +138,7 @@ void TaskList::reloadDueDate(int id)
 
 void TaskList::reopen()
 {
+    m_countedBuilt = false;
     m_dataSet.close();
     m_dues = loadDueDates(&m_rules);
     m_dataSet.prepare(m_db.db(), TaskDatabase::listQuerySql());
@@ -174,22 +208,75 @@ bool TaskList::isOverdue(const TLineData& line, const DueClock& clock) const
 
 TaskList::DueCounts TaskList::dueCounts(const QDateTime& now) const
 {
-    DueCounts counts;
-    if (m_dues.empty()) {
-        return counts;
+    if (!m_countedBuilt || m_countedLines != m_model.loadedCount()) {
+        buildCountedDues();
     }
+    // The windows' bounds as IsDueIn draws them: an all-day date is overdue before today's midnight and
+    // due today up to the next one; a date with a time is overdue before now.
     const DueClock clock(now);
+    DueCounts counts;
+    const int allDayOverdue = CountBefore(m_countedAllDay, clock.today);
+    const int timedOverdue = CountBefore(m_countedTimed, clock.now);
+    counts.overdue = allDayOverdue + timedOverdue;
+    counts.today = CountBefore(m_countedAllDay, clock.today + 1) - allDayOverdue +
+                   std::max(0, CountBefore(m_countedTimed, clock.today + 1) - timedOverdue);
+    return counts;
+}
+
+void TaskList::buildCountedDues() const
+{
+    m_countedAllDay.clear();
+    m_countedTimed.clear();
     const int completion = m_model.GetDataColumnIdx(QStringLiteral("completion_date"));
     const QList<qint32>& keys = m_model.primaryKeys();
-    for (int index = 0; index < m_model.loadedCount() && index < keys.size(); ++index) {
+    for (int index = 0; index < m_model.loadedCount() && index < keys.size() && !m_dues.empty(); ++index) {
         const auto due = m_dues.find(keys.at(index));
-        if (due == m_dues.end() || (completion >= 0 && !m_model.cellView(index, completion).isEmpty())) {
+        if (due == m_dues.end() || !std::isfinite(due->second.day) ||
+            (completion >= 0 && !m_model.cellView(index, completion).isEmpty())) {
             continue;
         }
-        counts.overdue += IsDueIn(DueWindow::Overdue, due->second.day, due->second.allDay, clock) ? 1 : 0;
-        counts.today += IsDueIn(DueWindow::Today, due->second.day, due->second.allDay, clock) ? 1 : 0;
+        (due->second.allDay ? m_countedAllDay : m_countedTimed).push_back(due->second.day);
     }
-    return counts;
+    std::sort(m_countedAllDay.begin(), m_countedAllDay.end());
+    std::sort(m_countedTimed.begin(), m_countedTimed.end());
+    m_countedBuilt = true;
+    m_countedLines = m_model.loadedCount();
+}
+
+std::optional<ListDueDate> TaskList::countedDue(int id) const
+{
+    const auto due = m_dues.find(id);
+    if (due == m_dues.end() || !std::isfinite(due->second.day)) {
+        return std::nullopt;
+    }
+    const TLineData* line = m_model.GetDataLineByPK(id);
+    if (!line || !line->GetValueXY_bydata(QStringLiteral("completion_date")).isEmpty()) {
+        return std::nullopt;
+    }
+    return due->second;
+}
+
+void TaskList::removeCountedDue(const std::optional<ListDueDate>& due)
+{
+    if (!due) {
+        return;
+    }
+    std::vector<double>& dates = due->allDay ? m_countedAllDay : m_countedTimed;
+    const auto at = std::lower_bound(dates.begin(), dates.end(), due->day);
+    if (at != dates.end() && *at == due->day) {
+        dates.erase(at);
+    } else {
+        m_countedBuilt = false;
+    }
+}
+
+void TaskList::addCountedDue(const std::optional<ListDueDate>& due)
+{
+    if (!due) {
+        return;
+    }
+    std::vector<double>& dates = due->allDay ? m_countedAllDay : m_countedTimed;
+    dates.insert(std::upper_bound(dates.begin(), dates.end(), due->day), due->day);
 }
 
 QString TaskList::DueCountsText(const DueCounts& counts)
@@ -373,6 +460,10 @@ bool TaskList::shownAsFiltered() const
 
 bool TaskList::syncLine(int id)
 {
+    // The counted dates follow the line; a line that cannot be mirrored is reloaded with the rest.
+    const bool counted = m_countedBuilt && m_countedLines == m_model.loadedCount();
+    const std::optional<ListDueDate> countedBefore = counted ? countedDue(id) : std::nullopt;
+    m_countedBuilt = false;
     reloadDueDate(id);
     TaskListDataSet row;
     row.setDueDates(&m_dues);
@@ -392,6 +483,7 @@ bool TaskList::syncLine(int id)
         if (line) {
             m_model.RemoveLine(line->index());
         }
+        keepCounted(counted, countedBefore, id);
         return true;
     }
     QVariantList values;
@@ -409,7 +501,19 @@ bool TaskList::syncLine(int id)
     } else {
         m_model.AppendLine(values);
     }
+    keepCounted(counted, countedBefore, id);
     return true;
+}
+
+void TaskList::keepCounted(bool counted, const std::optional<ListDueDate>& before, int id)
+{
+    if (!counted) {
+        return;
+    }
+    m_countedBuilt = true;
+    removeCountedDue(before);
+    addCountedDue(countedDue(id));
+    m_countedLines = m_model.loadedCount();
 }
 
 TaskList::FilterColumns TaskList::filterColumns(const TDBListModel& model) const
@@ -610,6 +714,16 @@ QString TaskList::differenceFromReload() const
     }
     if (ids != m_filteredIds) {
         return QStringLiteral("filtered ids: %1 / reload %2").arg(m_filteredIds.size()).arg(ids.size());
+    }
+    const QDateTime now = appClock().now();
+    const DueCounts counts = dueCounts(now);
+    const DueCounts freshCounts = CountEveryLine(fresh, freshDues, now);
+    if (!(counts == freshCounts)) {
+        return QStringLiteral("due counts: %1 overdue, %2 today / reload %3, %4")
+            .arg(counts.overdue)
+            .arg(counts.today)
+            .arg(freshCounts.overdue)
+            .arg(freshCounts.today);
     }
     return {};
 }

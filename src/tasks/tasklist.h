@@ -11,6 +11,7 @@
 #include <QObject>
 
 #include <optional>
+#include <vector>
 
 class TaskDatabase;
 class TDBListModel;
@@ -186,6 +187,14 @@ private:
     // list still shows the tasks. The repeat rules read along go to rules when given.
     ListDueDates loadDueDates(QHash<int, QString>* rules = nullptr) const;
     void reloadDueDate(int id);
+    // The due date the counts take a loaded task by: an open task's finite due date; none otherwise.
+    std::optional<ListDueDate> countedDue(int id) const;
+    // Takes a task's counted due date out of the sorted dates, or puts it in.
+    void removeCountedDue(const std::optional<ListDueDate>& due);
+    void addCountedDue(const std::optional<ListDueDate>& due);
+    void buildCountedDues() const;
+    // After syncLine changed a line: its old counted date out, its new one in (when the dates were kept).
+    void keepCounted(bool counted, const std::optional<ListDueDate>& before, int id);
 
     TaskDatabase& m_db;
     TDBListModel& m_model;
@@ -195,6 +204,14 @@ private:
     ListDueDates m_dues;
     // The repeat rules of the loaded tasks, for the due column's tooltip; kept in step with m_dues.
     QHash<int, QString> m_rules;
+    // The due dates the counts take (those of the loaded open tasks), all-day dates and dates with a time
+    // each sorted, so counting is a few binary searches rather than a look at every loaded task. Built
+    // on the first count after a load, kept in step with every line changed since; m_countedLines is the
+    // number of loaded lines they were kept for.
+    mutable std::vector<double> m_countedAllDay;
+    mutable std::vector<double> m_countedTimed;
+    mutable bool m_countedBuilt = false;
+    mutable int m_countedLines = -1;
     QList<int> m_filteredIds;
     // The filter the shown lines were built with, and the model's generation of that build.
     TaskFilter m_shownFilter;
