@@ -18,6 +18,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <sqlite3.h>
 
 const char* const kStatisticsSchema =
     "AutoRowId:integer,project_name:string:100,first_entry:datetime,total_entries:integer,completed_entries:integer,"
@@ -180,6 +181,12 @@ SqlDatabase& TaskStatistics::db() const
     return m_db.db();
 }
 
+TaskStatistics::TableState TaskStatistics::tableState() const
+{
+    sqlite3* handle = db().handle();
+    return {handle, sqlite3_total_changes(handle), db().scalar(QStringLiteral("pragma data_version")).toLongLong()};
+}
+
 void TaskStatistics::Calculate(const StatsPeriod& period, const QStringList& categoryItems)
 {
     setCategoryNames(categoryItems);
@@ -205,6 +212,8 @@ void TaskStatistics::BuildPeriodReports(const StatsPeriod& period)
     std::map<int, MonthRow> newByMonth;
     std::map<int, MonthRow> completedByMonth;
     bool completedInMemory = true;
+    m_periodDays.reset();
+    PeriodDays days{period.firstDay(), period.dayAfterLast(), c, values, tableState(), {}, {}};
     SqlStatement dates = periodDates(db(), period, c, values);
     while (dates.step()) {
         const bool entered = dates.int64Value(2) != 0;
@@ -215,6 +224,7 @@ void TaskStatistics::BuildPeriodReports(const StatsPeriod& period)
             MonthRow& month = newByMonth[monthKey(day)];
             MonthRow::widen(month.firstEntered, month.lastEntered, day);
             ++month.count;
+            ++days.entered[static_cast<qint64>(day)];
         }
         if (completed) {
             ++completions;
@@ -222,6 +232,7 @@ void TaskStatistics::BuildPeriodReports(const StatsPeriod& period)
             MonthRow& month = completedByMonth[monthKey(day)];
             MonthRow::widen(month.firstCompleted, month.lastCompleted, day);
             ++month.count;
+            ++days.completed[static_cast<qint64>(day)];
             const QVariant input = dates.rawValue(0);
             const int type = input.typeId();
             if (type == QMetaType::LongLong || type == QMetaType::Double) {
@@ -233,6 +244,7 @@ void TaskStatistics::BuildPeriodReports(const StatsPeriod& period)
     }
     newCount = entries;
     completedCount = completions;
+    m_periodDays = std::move(days);
     lbReportStats << "  New tasks entered: " + QString::number(newCount);
     lbReportStats << "  Completed tasks: " + QString::number(completedCount);
 
@@ -323,11 +335,19 @@ bool TaskStatistics::BuildCumulativeChart(const StatsPeriod& period)
     const QString c = categoryClause(period, values);
     // Days are calendar dates: the record of a day is found by counting days, so a daylight-saving
     // day (23 or 25 hours, or one without a midnight) cannot shift or drop the rows.
+    // The counts of the period reports just built, when they are of this period and the table has not
+    // changed since; else one pass over the dates.
+    std::optional<PeriodDays> days = std::move(m_periodDays);
+    m_periodDays.reset();
+    if (days && (days->first != period.firstDay() || days->after != period.dayAfterLast() || days->condition != c ||
+                 days->values != values || days->state != tableState())) {
+        days.reset();
+    }
     if (!records.isEmpty()) {
         const QDate zero = ZeroDate().date();
         // A stored date is a day number whose whole part is its calendar day (as "cast(… as integer)").
-        const auto count = [&](double stored, qint32 TChartRecord::*counter) {
-            QDate day = zero.addDays(static_cast<qint64>(stored));
+        const auto count = [&](qint64 whole, qint32 n, qint32 TChartRecord::*counter) {
+            QDate day = zero.addDays(whole);
             if (day > last) {
                 day = last; // dated after today (a wrong clock): counted from today
             }
@@ -335,17 +355,30 @@ bool TaskStatistics::BuildCumulativeChart(const StatsPeriod& period)
             if (index < 0 || index >= records.size() || records.at(index).Date != day) {
                 return false;
             }
-            ++(records[index].*counter);
+            records[index].*counter += n;
             return true;
         };
-        // Both counts from one pass over the dates.
-        SqlStatement dates = periodDates(db(), period, c, values);
-        while (dates.step()) {
-            if ((dates.int64Value(2) != 0 && !count(dates.doubleValue(0), &TChartRecord::NewCount)) ||
-                (dates.int64Value(3) != 0 && !count(dates.doubleValue(1), &TChartRecord::CompletedCount))) {
-                ShowError("dates not match");
-                return false;
+        bool matched = true;
+        if (days) {
+            for (auto it = days->entered.cbegin(); matched && it != days->entered.cend(); ++it) {
+                matched = count(it.key(), it.value(), &TChartRecord::NewCount);
             }
+            for (auto it = days->completed.cbegin(); matched && it != days->completed.cend(); ++it) {
+                matched = count(it.key(), it.value(), &TChartRecord::CompletedCount);
+            }
+        } else {
+            // Both counts from one pass over the dates.
+            SqlStatement dates = periodDates(db(), period, c, values);
+            while (matched && dates.step()) {
+                matched = (dates.int64Value(2) == 0 ||
+                           count(static_cast<qint64>(dates.doubleValue(0)), 1, &TChartRecord::NewCount)) &&
+                          (dates.int64Value(3) == 0 ||
+                           count(static_cast<qint64>(dates.doubleValue(1)), 1, &TChartRecord::CompletedCount));
+            }
+        }
+        if (!matched) {
+            ShowError("dates not match");
+            return false;
         }
     }
     for (qsizetype i = 0; i < records.size(); ++i) {

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 class SqlDatabase;
 class TaskDatabase;
 
@@ -102,7 +104,32 @@ private:
     QString categoryName(const QString& stored);
     QString categoryClause(const StatsPeriod& period, QVariantList& values) const;
 
+    // What the table looks like now, for telling whether it changed: this connection's changes, the
+    // other connections' (data_version) and the connection itself.
+    struct TableState
+    {
+        const void* connection = nullptr;
+        qint64 ownChanges = -1;
+        qint64 otherChanges = -1;
+        bool operator==(const TableState&) const = default;
+    };
+    TableState tableState() const;
+
     TaskDatabase& m_db;
     // Spelling of each category by its key (CategoryKey).
     QHash<QString, QString> m_names;
+    // The tasks per day (the whole part of the stored date) that BuildPeriodReports counted, entered and
+    // completed, for the BuildCumulativeChart of the same period and category that follows it while the
+    // table is as it was ("Go" builds both): the chart then needs no pass of its own. Used once.
+    struct PeriodDays
+    {
+        QDate first;
+        QDate after;
+        QString condition;
+        QVariantList values;
+        TableState state;
+        QHash<qint64, qint32> entered;
+        QHash<qint64, qint32> completed;
+    };
+    std::optional<PeriodDays> m_periodDays;
 };

@@ -197,6 +197,45 @@ private slots:
         QCOMPARE(m_stats->plottedRecords().size(), 17); // the first day too, whatever the from box's time
     }
 
+    // "Go" builds the chart from the counts the period reports just made: the same chart as a pass of its
+    // own, unless the table changed in between (here or through another connection) or the period did.
+    void cumulativeChartAfterThePeriodReports_data()
+    {
+        QTest::addColumn<QString>("between");
+        QTest::newRow("nothing") << "";
+        QTest::newRow("a task added here") << "here";
+        QTest::newRow("a task added through another connection") << "other";
+        QTest::newRow("another category") << "category";
+    }
+    void cumulativeChartAfterThePeriodReports()
+    {
+        QFETCH(QString, between);
+        const auto counts = [](const QList<TChartRecord>& days) {
+            QStringList text;
+            for (const TChartRecord& d : days) {
+                text << QString("%1 %2/%3").arg(d.Date.toString(Qt::ISODate)).arg(d.NewCount).arg(d.CompletedCount);
+            }
+            return text;
+        };
+        StatsPeriod p = period();
+        m_stats->BuildPeriodReports(p);
+        if (between == "here") {
+            m_world->add(30, "Home", StatsWorld::at(2024, 3, 26, 9, 0), StatsWorld::at(2024, 3, 27, 9, 0));
+        } else if (between == "other") {
+            SqlDatabase other;
+            other.open(m_world->db.path());
+            other.execute("insert into tasks (id, category, description, input_date, priority) "
+                          "values (31, 'Home', 'other', 45377.5, 31)");
+        } else if (between == "category") {
+            p.category = "Home";
+        }
+        QVERIFY(m_stats->BuildCumulativeChart(p));
+        const QStringList built = counts(m_stats->chartRecords);
+        TaskStatistics fresh(m_world->db);
+        QVERIFY(fresh.BuildCumulativeChart(p));
+        QCOMPARE(built, counts(fresh.chartRecords));
+    }
+
     void cumulativeChartCountsFutureRowsFromToday()
     {
         m_world->add(20, "Work", StatsWorld::at(2024, 4, 12, 9, 0), StatsWorld::at(2024, 4, 13, 9, 0));
