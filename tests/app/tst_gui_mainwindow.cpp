@@ -12,6 +12,7 @@
 #include "support/testenv.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -56,29 +57,41 @@ private slots:
         QCOMPARE(page(), QStringLiteral("tsTasks"));
     }
 
+    // By the mouse, and as a screen reader presses a page button (it toggles it).
     void pageButtonsSwitchPages_data()
     {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("page");
         QTest::addColumn<bool>("filtersVisible");
-        QTest::newRow("draft pad") << "bMain_Draftpad"
-                                   << "tsDraftPad" << false;
-        QTest::newRow("notes") << "bMain_Pads"
-                               << "tsPads" << false;
+        QTest::addColumn<bool>("screenReader");
+        for (const bool reader : {false, true}) {
+            const QString by = reader ? " (screen reader)" : "";
+            QTest::newRow(qPrintable("draft pad" + by)) << "bMain_Draftpad"
+                                                        << "tsDraftPad" << false << reader;
+            QTest::newRow(qPrintable("notes" + by)) << "bMain_Pads"
+                                                    << "tsPads" << false << reader;
+            QTest::newRow(qPrintable("tasks" + by)) << "bMain_Tasks"
+                                                    << "tsTasks" << true << reader;
+        }
         QTest::newRow("statistics") << "bMain_Statistics"
-                                    << "tsTasksStatistics" << false;
-        QTest::newRow("tasks") << "bMain_Tasks"
-                               << "tsTasks" << true;
+                                    << "tsTasksStatistics" << false << false;
     }
     void pageButtonsSwitchPages()
     {
         QFETCH(QString, button);
         QFETCH(QString, page);
         QFETCH(bool, filtersVisible);
+        QFETCH(bool, screenReader);
         m_window->showPage(TFormTasks::Page::Statistics);
         auto* b = m_window->findChild<QAbstractButton*>(button);
         QVERIFY(b);
-        QTest::mouseClick(b, Qt::LeftButton);
+        if (screenReader) {
+            QAccessibleInterface* read = QAccessible::queryAccessibleInterface(b);
+            QVERIFY(read && read->actionInterface());
+            read->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        } else {
+            QTest::mouseClick(b, Qt::LeftButton);
+        }
         QCOMPARE(this->page(), page);
         QVERIFY(b->isChecked());
         // The task filters and the record counts show with the task list only.
@@ -92,6 +105,8 @@ private slots:
         QCOMPARE(page(), QStringLiteral("tsDraftPad"));
         QTest::keyClick(m_window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(page(), QStringLiteral("tsSettings"));
+        QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(page(), QStringLiteral("tsTasksStatistics"));
         QTest::keyClick(m_window.get(), Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(page(), QStringLiteral("tsTasks"));
     }

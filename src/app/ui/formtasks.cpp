@@ -32,9 +32,11 @@
 #include "windownotes.h"
 #include "windowtasks.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -102,6 +104,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     m_windowNotes->setUpRecovery();
     m_tasks->createDatabaseProblemPanel();
     createCommands();
+    orderTabAsSeen();
     m_maintenance->connectOwnButtons(*m_db);
 
     // A database that cannot be created is reported; the first use of it then fails as well.
@@ -204,7 +207,12 @@ void TFormTasks::createToolBar()
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         toolBar->addWidget(button);
         pageButtons->addButton(button);
-        connect(button, &QToolButton::clicked, this, [this, page] { showPage(page); });
+        // Toggled, not clicked: a screen reader presses the button by toggling it.
+        connect(button, &QToolButton::toggled, this, [this, page](bool on) {
+            if (on && currentPage() != page) {
+                showPage(page);
+            }
+        });
         return button;
     };
     m_bMain_Tasks = makeButton("bMain_Tasks", QStringLiteral(" Rizoz"), Page::Tasks);
@@ -251,6 +259,11 @@ void TFormTasks::createCommands()
          {QKeySequence(Qt::CTRL | Qt::Key_E)},
          [this] { goToNotes(); },
          go},
+        {QStringLiteral("ActionGoToStatistics"),
+         QStringLiteral("Statistics"),
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+         [this] { showPage(Page::Statistics); },
+         go},
     };
     commands += m_tasks->page().commands();
     commands += m_syncControls->commands();
@@ -277,7 +290,42 @@ void TFormTasks::createCommands()
     tipWithKeys(m_bMain_Tasks, QStringLiteral("Tasks"), u"ActionGoToTableView");
     tipWithKeys(m_bMain_Draftpad, QStringLiteral("Draft pad"), u"ActionGoToDraftPad");
     tipWithKeys(m_bMain_Pads, QStringLiteral("Notes"), u"Action_GoToPads");
-    m_bMain_Statistics->setToolTip(QStringLiteral("Statistics"));
+    tipWithKeys(m_bMain_Statistics, QStringLiteral("Statistics"), u"ActionGoToStatistics");
+}
+
+void TFormTasks::orderTabAsSeen()
+{
+    // The page buttons are made after the pages and the filter and search boxes are placed after
+    // them, so Tab went from the page to the boxes above it. The window's Tab stops are chained anew:
+    // page buttons, filter bar, search box, then the rest in the order they had.
+    const auto tabStop = [](const QWidget* widget) {
+        const QWidget* parent = widget->parentWidget();
+        // A combo box's or spin box's own text box goes with it.
+        const bool part =
+            parent && (qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent));
+        return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && !widget->isWindow() && !part;
+    };
+    QList<QWidget*> order = {m_bMain_Tasks, m_bMain_Draftpad, m_bMain_Pads, m_bMain_Statistics};
+    QList<QWidget*> top;
+    QList<QWidget*> search;
+    QList<QWidget*> rest;
+    for (QWidget* widget = m_bMain_Tasks->nextInFocusChain(); widget != m_bMain_Tasks;
+         widget = widget->nextInFocusChain()) {
+        if (!tabStop(widget) || order.contains(widget)) {
+            continue;
+        }
+        if (m_panelTopFilters->isAncestorOf(widget)) {
+            top << widget;
+        } else if (m_panelSearch->isAncestorOf(widget)) {
+            search << widget;
+        } else {
+            rest << widget;
+        }
+    }
+    order << top << search << rest;
+    for (qsizetype i = 1; i < order.size(); ++i) {
+        setTabOrder(order.at(i - 1), order.at(i));
+    }
 }
 
 void TFormTasks::createMenus()
@@ -800,22 +848,6 @@ void TFormTasks::ensureNotesLoaded()
 
 // The search panel's part of the main window.
 
-namespace {
-SearchPage searchPageOf(TFormTasks::Page page)
-{
-    switch (page) {
-    case TFormTasks::Page::Tasks:
-        return SearchPage::Tasks;
-    case TFormTasks::Page::DraftPad:
-        return SearchPage::DraftPad;
-    case TFormTasks::Page::Pads:
-        return SearchPage::Notes;
-    default:
-        return SearchPage::Other;
-    }
-}
-} // namespace
-
 void TFormTasks::setUpSearchPanel()
 {
     m_searchPanel = new SearchPanel(this, m_panelSearch);
@@ -823,7 +855,7 @@ void TFormTasks::setUpSearchPanel()
                       *m_windowNotes->draftPadPage());
     SearchPanel::Host& host = m_searchPanel->host;
     host.prepareNotes = [this] { ensureNotesLoaded(); };
-    host.currentPage = [this] { return searchPageOf(currentPage()); };
+    host.currentPage = [this] { return SearchPageOf(currentPage()); };
     // The go-to commands as their keys run them (the notes command focuses the tree on its own page).
     host.goToNotes = [this] { goToNotes(); };
     host.goToDraftPad = [this] { showPage(Page::DraftPad); };

@@ -155,6 +155,8 @@ private:
     void createTray();
     // Every command of the window and its pages as the window's actions, in the order of their menus.
     void createCommands();
+    // Tab goes as the window is seen: the page buttons, the filter bar, the search box, the page.
+    void orderTabAsSeen();
 
     // Each page's set-up at construction: placing it in its holder and wiring it to the window (page
     // switching, status bar, tray); the flows between pages are their own signals.
