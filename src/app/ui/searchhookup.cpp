@@ -39,3 +39,17 @@ void HookUpSearchPanel(SearchPanel& panel, QWidget* holder, TasksPage& tasks, Pa
     QObject::connect(&panel, &SearchPanel::heightChanged, holder,
                      [holder](int height) { holder->setFixedHeight(height); });
 }
+
+SearchPage SearchPageOf(TFormTasks::Page page)
+{
+    switch (page) {
+    case TFormTasks::Page::Tasks:
+        return SearchPage::Tasks;
+    case TFormTasks::Page::DraftPad:
+        return SearchPage::DraftPad;
+    case TFormTasks::Page::Pads:
+        return SearchPage::Notes;
+    default:
+        return SearchPage::Other;
+    }
+}
