@@ -161,6 +161,8 @@ DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
     bDueCalendar->setObjectName(QStringLiteral("bDueCalendar"));
     bDueCalendar->setText(QStringLiteral("..."));
     bDueCalendar->setToolTip(QStringLiteral("Pick the due date from a calendar"));
+    // Read out in words, not as the dots it shows.
+    bDueCalendar->setAccessibleName(tr("Calendar"));
     bDueCalendar->setPopupMode(QToolButton::InstantPopup);
     auto* calendarMenu = new QMenu(bDueCalendar);
     auto* calendar = new QCalendarWidget(calendarMenu);
