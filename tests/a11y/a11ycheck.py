@@ -487,6 +487,9 @@ class Checker:
         for c in controls:
             if not c.name:
                 self.fail(where, "%s has no name" % c.where())
+            elif not any(ch.isalnum() for ch in c.name):
+                # "...", "×", "►": a sign, which a screen reader spells out.
+                self.fail(where, "%s is named by a sign, not in words" % c.where())
             elif c.role == pyatspi.ROLE_COMBO_BOX and not labelled(c.acc) and self.combo_value_only(c):
                 self.fail(where, "%s is named only by its current value (no label or name of its own)"
                           % c.where())
