@@ -243,13 +243,12 @@ void TaskList::buildCountedDues() const
     m_countedLines = m_model.loadedCount();
 }
 
-std::optional<ListDueDate> TaskList::countedDue(int id) const
+std::optional<ListDueDate> TaskList::countedDue(int id, const TLineData* line) const
 {
     const auto due = m_dues.find(id);
     if (due == m_dues.end() || !std::isfinite(due->second.day)) {
         return std::nullopt;
     }
-    const TLineData* line = m_model.GetDataLineByPK(id);
     if (!line || !line->GetValueXY_bydata(QStringLiteral("completion_date")).isEmpty()) {
         return std::nullopt;
     }
@@ -462,7 +461,8 @@ bool TaskList::syncLine(int id)
 {
     // The counted dates follow the line; a line that cannot be mirrored is reloaded with the rest.
     const bool counted = m_countedBuilt && m_countedLines == m_model.loadedCount();
-    const std::optional<ListDueDate> countedBefore = counted ? countedDue(id) : std::nullopt;
+    const TLineData* line = m_model.GetDataLineByPK(id);
+    const std::optional<ListDueDate> countedBefore = counted ? countedDue(id, line) : std::nullopt;
     m_countedBuilt = false;
     reloadDueDate(id);
     TaskListDataSet row;
@@ -478,12 +478,11 @@ bool TaskList::syncLine(int id)
         }
     }
     row.first();
-    const TLineData* line = m_model.GetDataLineByPK(id);
     if (row.eof()) {
         if (line) {
             m_model.RemoveLine(line->index());
         }
-        keepCounted(counted, countedBefore, id);
+        keepCounted(counted, countedBefore, id, nullptr);
         return true;
     }
     QVariantList values;
@@ -496,23 +495,25 @@ bool TaskList::syncLine(int id)
         // Two rows of one id: not a table this list can mirror line by line.
         return false;
     }
+    int index = 0;
     if (line) {
-        m_model.SetLineValues(line->index(), values);
+        index = line->index();
+        m_model.SetLineValues(index, values);
     } else {
-        m_model.AppendLine(values);
+        index = m_model.AppendLine(values);
     }
-    keepCounted(counted, countedBefore, id);
+    keepCounted(counted, countedBefore, id, m_model.loadedLine(index));
     return true;
 }
 
-void TaskList::keepCounted(bool counted, const std::optional<ListDueDate>& before, int id)
+void TaskList::keepCounted(bool counted, const std::optional<ListDueDate>& before, int id, const TLineData* line)
 {
     if (!counted) {
         return;
     }
     m_countedBuilt = true;
     removeCountedDue(before);
-    addCountedDue(countedDue(id));
+    addCountedDue(countedDue(id, line));
     m_countedLines = m_model.loadedCount();
 }
 

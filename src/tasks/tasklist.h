@@ -187,14 +187,16 @@ private:
     // list still shows the tasks. The repeat rules read along go to rules when given.
     ListDueDates loadDueDates(QHash<int, QString>* rules = nullptr) const;
     void reloadDueDate(int id);
-    // The due date the counts take a loaded task by: an open task's finite due date; none otherwise.
-    std::optional<ListDueDate> countedDue(int id) const;
+    // The due date the counts take a loaded task by (its line, null when not loaded): an open task's finite
+    // due date; none otherwise.
+    std::optional<ListDueDate> countedDue(int id, const TLineData* line) const;
     // Takes a task's counted due date out of the sorted dates, or puts it in.
     void removeCountedDue(const std::optional<ListDueDate>& due);
     void addCountedDue(const std::optional<ListDueDate>& due);
     void buildCountedDues() const;
-    // After syncLine changed a line: its old counted date out, its new one in (when the dates were kept).
-    void keepCounted(bool counted, const std::optional<ListDueDate>& before, int id);
+    // After syncLine changed a line (now line, null when removed): its old counted date out, its new one in
+    // (when the dates were kept).
+    void keepCounted(bool counted, const std::optional<ListDueDate>& before, int id, const TLineData* line);
 
     TaskDatabase& m_db;
     TDBListModel& m_model;
