@@ -159,6 +159,20 @@ std::unordered_map<int, TaskExtras> LoadAllTaskExtras(sqlite3* db)
     return all;
 }
 
+QString TaskExtrasColumns(const QString& alias)
+{
+    QStringList columns = kExtrasColumns.split(QStringLiteral(", "));
+    for (QString& column : columns) {
+        column.prepend(alias + u'.');
+    }
+    return columns.join(QStringLiteral(", "));
+}
+
+TaskExtras ReadTaskExtrasColumns(const SqlStatement& statement, int first)
+{
+    return readExtras(statement, first);
+}
+
 std::unordered_map<int, TaskExtras> LoadScheduleExtras(sqlite3* db)
 {
     std::unordered_map<int, TaskExtras> rows;
@@ -235,7 +249,6 @@ SqlStatement& TaskExtrasWriter::ready(SqlStatement& statement, const QString& sq
     if (!statement.isValid()) {
         statement = SqlStatement(m_db, sql);
     }
-    statement.reset();
     return statement;
 }
 

@@ -41,7 +41,7 @@ public:
 
 private:
     struct Statements;
-    // The statement, prepared at its first use, reset and ready to bind.
+    // The statement, prepared at its first use; every use resets it when done (ResetAfter).
     SqlStatement& ready(SqlStatement& statement, const QString& sql);
     // Writes the row in its stored form, checked (raises as save does).
     void write(int id, const TaskExtras& extras);
@@ -52,6 +52,11 @@ private:
     qsizetype m_severalRows = 0;
     std::unique_ptr<Statements> m_statements;
 };
+
+// The side table's columns with the table's alias, read back by ReadTaskExtrasColumns from the first of them:
+// for a select of one's own that reads a task's fields with something else.
+QString TaskExtrasColumns(const QString& alias);
+TaskExtras ReadTaskExtrasColumns(const SqlStatement& statement, int first);
 
 // The rows that have a due date, a reminder or a repeat rule, by task id: what a task list shows of the
 // side table (a task left out reads as empty extras there). Without the side table: none.

@@ -8,6 +8,8 @@
 #include "tasktransfer.h"
 #include "tasktransferformats.h"
 
+#include <QSet>
+
 #include <cmath>
 
 // What an import plan would do to the table, and its writing to the table.
@@ -253,14 +255,38 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
         // Thousands of rows: the side table's statements are prepared once.
         TaskExtrasWriter extras(db.db().handle());
         QList<std::optional<int>> existing(plan.tasks.size());
+        // The task each of them names, read with the match in one look-up (none when the uid's task is gone).
+        QList<std::optional<TaskHere>> found(plan.tasks.size());
         if (!plan.keepIds && extras.anyUid()) {
+            SqlStatement match = db.db().prepare(
+                QStringLiteral("select e.task_id, t.id, t.category, t.description, t.input_date, t.completion_date, ") +
+                TaskExtrasColumns(QStringLiteral("e")) +
+                QStringLiteral(" from task_extras e left join tasks t on t.id = e.task_id where e.uid = ?"));
             for (qsizetype i = 0; i < plan.extras.size() && i < plan.tasks.size(); ++i) {
-                if (!plan.extras.at(i).uid.isEmpty()) {
-                    existing[i] = extras.findByUid(plan.extras.at(i).uid);
-                    matched += existing[i] ? 1 : 0;
+                if (plan.extras.at(i).uid.isEmpty()) {
+                    continue;
+                }
+                match.reset();
+                match.bind(1, plan.extras.at(i).uid);
+                if (!match.step()) {
+                    continue;
+                }
+                existing[i] = int(match.int64Value(0));
+                ++matched;
+                if (!match.isNull(1)) {
+                    TaskHere here;
+                    here.category = match.textValue(2);
+                    here.description = match.textValue(3);
+                    here.entered = !match.isNull(4);
+                    here.completed = !match.isNull(5);
+                    here.extras = ReadTaskExtrasColumns(match, 6);
+                    found[i] = here;
                 }
             }
+            match.reset();
         }
+        // Tasks this import has updated: a later row naming one again reads it anew.
+        QSet<int> updated;
         const qsizetype adding = plan.tasks.size() - matched;
         if (!plan.keepIds && qint64(db.highestId()) + adding > TaskDatabase::kMaxTaskId) {
             throw AppError(
@@ -340,7 +366,8 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
             if (existing.at(i)) {
                 flush();
                 t.id = *existing.at(i);
-                const std::optional<TaskHere> here = readTaskHere(read, extras, t.id);
+                const std::optional<TaskHere> here =
+                    updated.contains(t.id) ? readTaskHere(read, extras, t.id) : found.at(i);
                 const TaskExtras written = extrasOver(here ? here->extras : TaskExtras(), plan.extras.at(i));
                 const QStringList fields = here ? changedFields(*here, t, written) : QStringList();
                 if (fields.isEmpty()) {
@@ -352,6 +379,7 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                 update.bindAll({t.category, t.description, storedDate(t.inputDate, t.inputDay),
                                 storedDate(t.completionDate, t.completionDay), t.id});
                 update.execute();
+                updated.insert(t.id);
                 // Written as compared: the reminder is the one worked out, not moved again with the due date.
                 extras.save(t.id, written, ReminderMove::AsGiven);
                 result.updates.append({t.id, t.description, fields});

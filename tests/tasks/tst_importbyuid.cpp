@@ -155,6 +155,25 @@ private slots:
         QVERIFY(ReadAllTasks(db).isEmpty());
     }
 
+    // A plan naming one task twice: the second row is compared with the task as the first one left it.
+    void taskNamedTwiceIsReadAgain()
+    {
+        const QByteArray json = "[{\"description\":\"a\",\"entry\":\"20240105T083000Z\",\"status\":\"pending\","
+                                "\"uuid\":\"u-1\"}]";
+        TaskDatabase db(m_env.resetDataFolder());
+        db.createIfMissing();
+        QCOMPARE(importInto(db, TransferFormat::Taskwarrior, json, m_now).added, 1);
+        ImportPlan plan = ParseImport(TransferFormat::Taskwarrior, QByteArray(json).replace("\"a\"", "\"b\""), m_now);
+        plan.tasks << plan.tasks.first();
+        plan.extras << plan.extras.first();
+        CategoryList categories(db.dataFolder());
+        const ImportResult result = ApplyImport(db, categories, plan);
+        QCOMPARE(result.added, 0);
+        QCOMPARE(result.updated, 1);
+        QCOMPARE(result.unchanged, 1);
+        QCOMPARE(ReadAllTasks(db).first().description, QString("b"));
+    }
+
     // The table to iCalendar and back: into another table everything comes back; into the same
     // table every task is updated, none added.
     void iCalendarRoundTrip()
