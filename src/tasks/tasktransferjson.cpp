@@ -185,21 +185,25 @@ private:
         if (!take('"')) {
             return false;
         }
+        // Scanned with locals: the bytes read could be any object's, so members would be read again each time.
+        const auto* p = reinterpret_cast<const unsigned char*>(m_p);
         const qsizetype start = m_i;
-        bool ascii = true;
-        for (; m_i < m_n && m_p[m_i] != '"'; ++m_i) {
-            const auto c = static_cast<unsigned char>(m_p[m_i]);
+        qsizetype i = start;
+        unsigned char high = 0;
+        for (; i < m_n && p[i] != '"'; ++i) {
+            const unsigned char c = p[i];
             if (c == '\\' || c < 0x20) {
                 return false;
             }
-            ascii = ascii && c < 0x80;
+            high |= c;
         }
-        if (m_i >= m_n) {
+        m_i = i;
+        if (i >= m_n) {
             return false;
         }
-        out = QByteArrayView(m_p + start, m_i - start);
+        out = QByteArrayView(m_p + start, i - start);
         ++m_i;
-        return ascii || QUtf8StringView(out.data(), out.size()).isValidUtf8();
+        return high < 0x80 || QUtf8StringView(out.data(), out.size()).isValidUtf8();
     }
 
     QVarLengthArray<Field, 16> m_fields;
