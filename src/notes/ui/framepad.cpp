@@ -43,6 +43,8 @@ TFramePad::TFramePad(PadStore& store, TPadEntry& pad, QWidget* parent)
     layout->setSpacing(0);
     layout->addLayout(top);
     layout->addWidget(PadEditor, 1);
+    // Tab order as seen: the tool bar and the button beside it, then the editor.
+    setTabOrder(bRestore, PadEditor);
 
     AddEditItems(PopupMenu1, PadEditor, kNoteMenuNames, [this]() { HandleButtons(); });
     PopupMenu1->addSeparator();

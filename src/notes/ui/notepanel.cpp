@@ -6,6 +6,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -26,6 +27,9 @@ NotePanel::NotePanel(QWidget* parent) : QFrame(parent), m_close(new QToolButton(
     m_close->setObjectName(QStringLiteral("closeButton"));
     m_close->setText(QStringLiteral("\u2715"));
     m_close->setToolTip(tr("Close"));
+    // Read out in words, with the key that does the same.
+    m_close->setAccessibleName(tr("Close note"));
+    m_close->setAccessibleDescription(tr("Closes the note (Ctrl+F4)"));
     m_close->setAutoRaise(true);
     m_close->setFixedSize(kHeaderHeight - 4, kHeaderHeight - 4);
     auto* headerLayout = new QHBoxLayout(m_header);
@@ -50,6 +54,13 @@ void NotePanel::setCaption(const QString& caption)
 {
     m_caption = caption;
     m_header->update();
+    // The caption (drawn, not a label) names the note's editor for a screen reader.
+    setAccessibleName(caption);
+    if (m_body) {
+        if (auto* editor = m_body->findChild<QPlainTextEdit*>()) {
+            editor->setAccessibleName(caption);
+        }
+    }
 }
 
 void NotePanel::setActiveCaption(bool active)
