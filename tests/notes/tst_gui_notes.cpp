@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
@@ -86,22 +87,29 @@ private slots:
         QVERIFY(LoadLines(page->store().paths().padsFile).contains("[note_2]"));
     }
 
-    // Closing saves what was typed; selecting a closed note does not open it, Enter does.
+    // Closing saves what was typed and lets the note's panel go (a session that opens thousands of notes
+    // keeps no panel for each); selecting a closed note does not open it, Enter does, with a new panel.
     void closeSavesAndReopens()
     {
         PadsPage* page = freshPage();
         page->bAddPadClick();
-        TFramePad* frame = page->frameOf(pad("note_1"));
+        QPointer<TFramePad> frame = page->frameOf(pad("note_1"));
         QTest::keyClicks(frame->PadEditor, "hello");
         QVERIFY(frame->Timer_KickSavePad->isActive());
         QVERIFY(frame->ToolBar1x->bSave->isEnabled());
 
-        QTest::mouseClick(page->panelOf(pad("note_1"))->closeButton(), Qt::LeftButton);
-        QVERIFY(!page->panelOf(pad("note_1"))->isVisible());
+        QPointer<NotePanel> panel = page->panelOf(pad("note_1"));
+        QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
+        QVERIFY(!page->panelOf(pad("note_1")));
+        QVERIFY(!panel->isVisible());
         QCOMPARE(LoadLines(pad("note_1")->fn), QStringList{"hello"});
         QVERIFY(!frame->Timer_KickSavePad->isActive());
-        QCOMPARE(frame->PadEditor->toPlainText(), QString());
         QCOMPARE(PadsPage::itemImage(node(0)), 0);
+        // Gone once the click is handled.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+        QVERIFY(!panel);
+        QVERIFY(!frame);
+        QVERIFY(!pad("note_1")->editor);
 
         page->tvPads->setCurrentItem(nullptr);
         page->tvPads->setCurrentItem(node(0));
@@ -110,7 +118,7 @@ private slots:
         page->tvPads->setFocus();
         QTest::keyClick(page->tvPads, Qt::Key_Return);
         QVERIFY(page->panelOf(pad("note_1"))->isVisible());
-        QCOMPARE(frame->PadEditor->toPlainText(), QString("hello"));
+        QCOMPARE(page->frameOf(pad("note_1"))->PadEditor->toPlainText(), QString("hello"));
         QCOMPARE(PadsPage::itemImage(node(0)), 1);
     }
 

@@ -11,6 +11,7 @@
 #include <QScrollArea>
 
 #include <algorithm>
+#include <utility>
 
 NotesArea::NotesArea(PadStore& store, QScrollArea* scrollBox, QWidget* page, std::function<bool()> noNotes)
     : QObject(page), m_store(store), m_scrollBox(scrollBox), m_page(page), m_noNotes(std::move(noNotes))
@@ -91,6 +92,7 @@ void NotesArea::discardPanels()
     }
     m_panels.clear();
     m_panelPads.clear();
+    deleteReleased();
 }
 
 void NotesArea::discardPanel(const TPadEntry* pad)
@@ -99,6 +101,28 @@ void NotesArea::discardPanel(const TPadEntry* pad)
         m_panelPads.remove(panel);
         delete panel;
     }
+    // Its frame refers to the note, which is going.
+    delete m_released.take(pad);
+}
+
+void NotesArea::releasePanel(const TPadEntry* pad)
+{
+    NotePanel* panel = m_panels.take(pad);
+    if (!panel) {
+        return;
+    }
+    m_panelPads.remove(panel);
+    panel->hide();
+    // A note closed twice within one event keeps the older panel until then.
+    delete m_released.take(pad);
+    m_released.insert(pad, panel);
+    QMetaObject::invokeMethod(this, &NotesArea::deleteReleased, Qt::QueuedConnection);
+}
+
+void NotesArea::deleteReleased()
+{
+    const QHash<const TPadEntry*, NotePanel*> released = std::exchange(m_released, {});
+    qDeleteAll(released);
 }
 
 void NotesArea::setCaptionActive(TPadEntry* pad, bool active)

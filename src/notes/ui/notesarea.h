@@ -38,6 +38,10 @@ public:
     // Delete every panel (before the notes they show are replaced), or the one of a deleted note.
     void discardPanels();
     void discardPanel(const TPadEntry* pad);
+    // A closed note's panel goes (its editor, toolbar and menus are made again when the note is opened):
+    // a session that opens many of thousands of notes keeps no panel for each. The panel is deleted once
+    // the event that closed it is handled (the close may come from its own button).
+    void releasePanel(const TPadEntry* pad);
     void setCaptionActive(TPadEntry* pad, bool active);
 
     // Size the area to the panels (a maximized one fills the view) and update the line for no open note.
@@ -63,6 +67,7 @@ private:
     // The panel's place and size become the note's normal ones.
     void recordGeometry(TPadEntry* pad);
     void placeClearOfOthers(TPadEntry* pad, NotePanel* panel);
+    void deleteReleased();
 
     PadStore& m_store;
     QScrollArea* m_scrollBox;
@@ -72,6 +77,8 @@ private:
     QLabel* m_emptyLine;
     QHash<const TPadEntry*, NotePanel*> m_panels;
     QHash<const NotePanel*, TPadEntry*> m_panelPads;
+    // Released panels waiting to be deleted, by the note they showed (deleted at once with that note).
+    QHash<const TPadEntry*, NotePanel*> m_released;
     // Set while panels are moved by the program rather than the user.
     bool m_placing = false;
 };

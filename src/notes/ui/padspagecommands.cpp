@@ -173,8 +173,12 @@ void PadsPage::ClosePad(TPadEntry* pad)
         panel->hide();
     }
     pad->visible = false;
-    m_store->SaveCloseAndUnload(*pad);
+    const bool saved = m_store->SaveCloseAndUnload(*pad);
     setItemImage(itemNamed(pad->Name), 0);
+    // Text that could not be saved stays in the editor of the kept panel.
+    if (saved) {
+        m_notesArea->releasePanel(pad);
+    }
     m_notesArea->layout();
 }
 
