@@ -278,10 +278,11 @@ class Program:
         self.window_id = None
         self.env = None
         self.scheme = None
+        self.started = time.monotonic()
 
     def log(self, text):
         if self.verbose:
-            print("a11ycheck: " + text, flush=True)
+            print("a11ycheck %6.1f s: %s" % (time.monotonic() - self.started, text), flush=True)
 
     def start(self):
         # A private world: HOME and the XDG folders in the temporary folder, the program portable
@@ -394,7 +395,9 @@ class Program:
                     continue
                 if s.contains(pyatspi.STATE_FOCUSED):
                     # A container can report the focus of a child (a button box of its button):
-                    # the deepest focused object is the one.
+                    # the deepest focused object is the one; a text box is one whatever its parts say.
+                    if role(child) in TEXT_ROLES:
+                        return child
                     return walk(child, depth + 1) or child
                 if role(child) in (pyatspi.ROLE_LIST, pyatspi.ROLE_TABLE, pyatspi.ROLE_TREE,
                                    pyatspi.ROLE_TREE_TABLE):
@@ -721,6 +724,8 @@ def run(program, only):
         ("Tasks", ["ctrl+q"], "Add entry"),
         ("Draft pad", ["ctrl+w"], "Cut"),
         ("Notes", ["ctrl+e"], "Add note"),
+        # A new note (Ctrl+Shift+N opens it at once): its editor and tool bar.
+        ("Notes with a note", ["ctrl+e", "ctrl+shift+n"], "Cut"),
         ("Statistics", ["ctrl+shift+s"], "Go"),
         ("Maintenance", ["ctrl+shift+d"], "Renumber tasks"),
     ]
