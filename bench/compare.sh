@@ -99,7 +99,7 @@ GOALS = [
     ("tasks-cli search <= 1.5x rg -i -n", "BM_CliSearch/", "BM_RgSearch/", 1.5),
     ("tasks-cli search <= 0.5x grep -rni", "BM_CliSearch/", "BM_GrepSearch/", 0.5),
     ("tasks-cli list --category <= 0.1x task project:P list", "BM_CliListCategory", "BM_TaskListProject/", 0.1),
-    ("tasks-cli import (Taskwarrior) <= 0.25x task import", "BM_CliImportTaskwarrior", "BM_TaskImport", 0.25),
+    ("tasks-cli import (Taskwarrior) <= 0.25x task import", "BM_CliImportTaskwarrior/", "BM_TaskImport/", 0.25),
 ]
 print()
 for text, ours_prefix, peer_prefix, limit in GOALS:
