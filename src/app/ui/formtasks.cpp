@@ -26,7 +26,6 @@
 #include "sync/ui/synccontrols.h"
 #include "tasks/taskdatabase.h"
 #include "tasks/ui/taskspage.h"
-#include "tasks/ui/tasktransferactions.h"
 #include "traymenu.h"
 #include "windowcommands.h"
 #include "windownotes.h"
@@ -762,12 +761,6 @@ void TFormTasks::setUpTasksPage()
     connect(m_tasks, &WindowTasks::showPageRequested, this, [this] { showPage(Page::Tasks); });
     connect(m_tasks, &WindowTasks::countsChanged, this,
             [this](const QString& text) { setStatusText(StatusCounts, text); });
-    // The categories page lists the categories' counts as they are when the settings panel opens.
-    connect(m_panelSettings, &SettingsPanel::opening, this, [this] {
-        if (taskDatabaseReady()) {
-            m_tasks->page().settingsPanelOpening();
-        }
-    });
     connect(m_tasks, &WindowTasks::retryRequested, this, [this] {
         if (!flagApplicationInitialized) {
             FormShow();
@@ -775,7 +768,7 @@ void TFormTasks::setUpTasksPage()
     });
 
     connect(m_commands, &WindowCommands::importRequested, m_tasks, &WindowTasks::importTasks);
-    connect(m_commands, &WindowCommands::exportRequested, &m_tasks->transfer(), &TaskTransferActions::openExportWindow);
+    connect(m_commands, &WindowCommands::exportRequested, m_tasks, &WindowTasks::exportTasks);
 }
 
 void TFormTasks::checkExternalTaskChanges()

@@ -50,6 +50,12 @@ void WindowTasks::setUpTasksPage(QWidget* holder, QWidget* filterBar, QStatusBar
     connect(m_page, &TasksPage::operationDone, this, &WindowTasks::operationDone);
     connect(m_page, &TasksPage::showPageRequested, this, &WindowTasks::showPageRequested);
     connect(m_page, &TasksPage::countsChanged, this, &WindowTasks::countsChanged);
+    // The categories page lists the categories' counts as they are when the settings panel opens.
+    connect(&m_settings, &SettingsPanel::opening, this, [this] {
+        if (m_started) {
+            m_page->settingsPanelOpening();
+        }
+    });
     m_reminders = new TaskReminders(m_db, *m_page, this);
     m_reminders->trayMessage = [this](const QString& title, const QString& body) {
         if (trayMessage) {
@@ -107,6 +113,11 @@ void WindowTasks::importTasks()
 ImportTasksDialog* WindowTasks::importTasksFrom(const QString& path)
 {
     return m_transfer->importTasksFrom(path);
+}
+
+void WindowTasks::exportTasks()
+{
+    m_transfer->openExportWindow();
 }
 
 void WindowTasks::followSync(SyncControls& sync)

@@ -44,7 +44,6 @@ public:
     std::function<void(const QString& text)> showSaveNote;
 
     TasksPage& page() const { return *m_page; }
-    TaskTransferActions& transfer() const { return *m_transfer; }
 
     // The task list follows a finished sync (what it changed, its conflict copies); the watch for other
     // programs' commits leaves the sync's own to it.
@@ -74,6 +73,8 @@ public:
     // "Import tasks...": asks for a file, then importTasksFrom.
     void importTasks();
     ImportTasksDialog* importTasksFrom(const QString& path);
+    // "Export tasks...": the save window (not waited for).
+    void exportTasks();
     // Re-reads the task table when another program (tasks-cli) committed a change since the last look.
     void checkExternalTaskChanges();
 
