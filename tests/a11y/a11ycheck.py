@@ -31,6 +31,7 @@ import pyatspi
 
 DEADLINE = 20.0  # seconds; a generous limit for anything the program should do at once
 POLL = 0.05
+START_DEADLINE = 90.0  # seconds for the program to start and show its window
 
 INTERACTIVE = {
     pyatspi.ROLE_PUSH_BUTTON: "push button",
@@ -334,8 +335,9 @@ class Program:
         started = time.monotonic()
         self.proc = subprocess.Popen([os.path.join(app, "tasks"), "nomutex", "noinstall"], cwd=app, env=env,
                                      stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.app = wait_for("the program on the accessibility bus", self.find_app)
-        self.frame = wait_for("the main window", self.find_frame)
+        # Starting takes longest when the machine is busy (a build beside the tests).
+        self.app = wait_for("the program on the accessibility bus", self.find_app, deadline=START_DEADLINE)
+        self.frame = wait_for("the main window", self.find_frame, deadline=START_DEADLINE)
         self.window_id = wait_for("the main window on the display", self.find_window_id)
         subprocess.run(["xdotool", "windowmove", self.window_id, "0", "0", "windowsize", self.window_id,
                         "1280", "900"], env=env, check=False)

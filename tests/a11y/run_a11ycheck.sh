@@ -4,7 +4,7 @@
 #   apt-get install -y --no-install-recommends python3-pyatspi at-spi2-core xvfb xdotool dbus
 #   tests/a11y/run_a11ycheck.sh [build folder] [a11ycheck.py options]
 set -uo pipefail
-here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+here="$(cd "${BASH_SOURCE[0]%/*}" && pwd)"
 build="${1:-$here/../../build}"
 shift || true
 
@@ -29,4 +29,9 @@ if [ ! -x "$build/tasks" ] || [ ! -x "$build/tasks-cli" ]; then
     echo "a11ycheck: build tasks and tasks-cli first ($build)" >&2
     exit 2
 fi
-exec dbus-run-session -- "$python" "$here/a11ycheck.py" "$build" "$@"
+# The session's accessibility bus puts its socket in the runtime folder: a folder of its own keeps
+# two checks run side by side off each other's bus.
+runtime="$(mktemp -d)"
+chmod 700 "$runtime"
+trap 'rm -rf "$runtime"' EXIT
+XDG_RUNTIME_DIR="$runtime" dbus-run-session -- "$python" "$here/a11ycheck.py" "$build" "$@"
