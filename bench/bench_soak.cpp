@@ -19,8 +19,8 @@
 // third of a shorter run), and the descriptors and threads are back to the warm-up figures.
 //
 // Not a Google Benchmark program (one long run reporting as it goes) and not part of the tests:
-//   QT_QPA_PLATFORM=offscreen build/bench/bench_soak --minutes 2
-//   xvfb-run -a build/bench/bench_soak           (frames on a real X display)
+//   build/bench/bench_soak --minutes 2           (offscreen unless DISPLAY or QT_QPA_PLATFORM is set)
+//   xvfb-run -a build/bench/bench_soak           (frames on an X display)
 // BENCH_SYNC_STORAGE puts Radicale's storage in that folder (e.g. /dev/shm) instead of the temporary one. The
 // first sync of 5,000 tasks takes Radicale minutes; BENCH_DATA_FOLDER keeps the data folder and the server's
 // storage after it for the next runs (whose first sync then only matches the server's tasks to these).
@@ -93,7 +93,9 @@ struct Sample
 {
     double rssMb = 0;
     double peakMb = 0;
-    double heapMb = 0; // malloc's bytes in use
+    double anonMb = 0; // of the RSS: memory of this process (heap, stacks), not mapped files
+    double fileMb = 0; // of the RSS: mapped files (libraries, the databases' mapped pages)
+    double heapMb = 0; // malloc's bytes in use, large blocks (mapped on their own) included
     int fds = 0;
     int threads = 0;
 };
@@ -141,7 +143,10 @@ Sample sample()
     s.rssMb = double(statusField(status, "VmRSS")) / 1024;
     s.peakMb = double(statusField(status, "VmHWM")) / 1024;
     s.threads = int(statusField(status, "Threads"));
-    s.heapMb = double(mallinfo2().uordblks) / (1024 * 1024);
+    s.anonMb = double(statusField(status, "RssAnon")) / 1024;
+    s.fileMb = double(statusField(status, "RssFile") + statusField(status, "RssShmem")) / 1024;
+    const struct mallinfo2 heap = mallinfo2();
+    s.heapMb = double(heap.uordblks + heap.hblkhd) / (1024 * 1024);
     s.fds = int(openFiles().size());
     return s;
 }
@@ -363,8 +368,9 @@ public:
                     "gap between turns of a %d ms heartbeat (the action that ran in it)\n",
                     qPrintable(QGuiApplication::platformName()), m_minutes, m_warmUpMinutes, m_growthMinutes,
                     kHeartbeatMs);
-        std::printf("%4s %8s %8s %8s %5s %7s %9s %-14s %7s %5s %6s %5s\n", "min", "rss_MB", "peak_MB", "heap_MB", "fds",
-                    "threads", "worst_ms", "(action)", "actions", "syncs", "tasks", "load");
+        std::printf("%4s %7s %7s %7s %7s %7s %4s %7s %8s %-13s %7s %5s %5s %5s\n", "min", "rss_MB", "anon", "file",
+                    "peak_MB", "heap_MB", "fds", "threads", "worst_ms", "(action)", "actions", "syncs", "tasks",
+                    "load");
         printRow(0, sample());
 
         QTimer heartbeat;
@@ -760,9 +766,10 @@ private:
 
     void printRow(int minute, const Sample& s)
     {
-        std::printf("%4d %8.1f %8.1f %8.1f %5d %7d %9.1f %-14s %7d %5d %6d %5s\n", minute, s.rssMb, s.peakMb, s.heapMb,
-                    s.fds, s.threads, double(m_worstGapNs) / 1e6, qPrintable(u'(' + m_worstAction + u')'), m_actions,
-                    m_syncsAsked, m_window ? tasks().recordCount() : 0, qPrintable(loadAverage()));
+        std::printf("%4d %7.1f %7.1f %7.1f %7.1f %7.1f %4d %7d %8.1f %-13s %7d %5d %5d %5s\n", minute, s.rssMb,
+                    s.anonMb, s.fileMb, s.peakMb, s.heapMb, s.fds, s.threads, double(m_worstGapNs) / 1e6,
+                    qPrintable(u'(' + m_worstAction + u')'), m_actions, m_syncsAsked,
+                    m_window ? tasks().recordCount() : 0, qPrintable(loadAverage()));
         std::fflush(stdout);
     }
 
@@ -822,8 +829,11 @@ private:
             m_rows.count(from) && m_rows.count(m_minutes) ? m_rows[m_minutes].rssMb - m_rows[from].rssMb : 0;
         const double heapGrowth =
             m_rows.count(from) && m_rows.count(m_minutes) ? m_rows[m_minutes].heapMb - m_rows[from].heapMb : 0;
-        std::printf("# RSS growth over the last %d minutes (minute %d to %d): %+.2f MB (heap %+.2f MB)\n",
-                    m_growthMinutes, from, m_minutes, growth, heapGrowth);
+        const double anonGrowth =
+            m_rows.count(from) && m_rows.count(m_minutes) ? m_rows[m_minutes].anonMb - m_rows[from].anonMb : 0;
+        std::printf("# RSS growth over the last %d minutes (minute %d to %d): %+.2f MB (anonymous %+.2f MB, heap "
+                    "%+.2f MB)\n",
+                    m_growthMinutes, from, m_minutes, growth, anonGrowth, heapGrowth);
         std::printf("# at rest: after the warm-up %d fds, %d threads; at the end %d fds, %d threads\n", m_warm.fds,
                     m_warm.threads, end.fds, end.threads);
         std::vector<std::string> added;
@@ -885,7 +895,8 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+    // On the X display when there is one (xvfb-run), else offscreen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) {
         qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
     }
     // The private home before the application object, which looks for the runtime folder.
