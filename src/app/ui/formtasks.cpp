@@ -264,7 +264,7 @@ void TFormTasks::createCommands()
          [this] { showPage(Page::Statistics); },
          go},
     };
-    commands += m_tasks->page().commands();
+    commands += m_tasks->commands();
     commands += m_syncControls->commands();
     commands += m_notes->commands();
     commands += m_searchPanel->commands();
@@ -805,7 +805,7 @@ void TFormTasks::setUpStatisticsPage()
     m_statisticsPage->isApplicationInitialized = [this] { return flagApplicationInitialized; };
     m_tasks->followStatistics(*m_statisticsPage);
     // A number of a report lists its tasks; when that filter is cleared, the report shows again.
-    connect(&m_tasks->page(), &TasksPage::appliedFilterCleared, this, [this] { showPage(Page::Statistics); });
+    connect(m_tasks, &WindowTasks::appliedFilterCleared, this, [this] { showPage(Page::Statistics); });
 }
 
 // The notes and draft pad pages' part of the main window.

@@ -50,6 +50,7 @@ void WindowTasks::setUpTasksPage(QWidget* holder, QWidget* filterBar, QStatusBar
     connect(m_page, &TasksPage::operationDone, this, &WindowTasks::operationDone);
     connect(m_page, &TasksPage::showPageRequested, this, &WindowTasks::showPageRequested);
     connect(m_page, &TasksPage::countsChanged, this, &WindowTasks::countsChanged);
+    connect(m_page, &TasksPage::appliedFilterCleared, this, &WindowTasks::appliedFilterCleared);
     // The categories page lists the categories' counts as they are when the settings panel opens.
     connect(&m_settings, &SettingsPanel::opening, this, [this] {
         if (m_started) {
@@ -70,6 +71,11 @@ void WindowTasks::setUpTasksPage(QWidget* holder, QWidget* filterBar, QStatusBar
 
     connect(&m_maintenance, &MaintenancePage::loadCategoriesRequested, m_page, &TasksPage::loadCategories);
     connect(&m_maintenance, &MaintenancePage::saveCategoriesRequested, m_page, &TasksPage::saveCategories);
+}
+
+QList<PageCommand> WindowTasks::commands() const
+{
+    return m_page->commands();
 }
 
 void WindowTasks::firstShowBeforeLoad()

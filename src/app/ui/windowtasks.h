@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/ui/pagecommand.h"
+
 #include <QObject>
 #include <QString>
 
@@ -44,6 +46,8 @@ public:
     std::function<void(const QString& text)> showSaveNote;
 
     TasksPage& page() const { return *m_page; }
+    // The page's commands with their keys, in the order of their menus.
+    QList<PageCommand> commands() const;
 
     // The task list follows a finished sync (what it changed, its conflict copies); the watch for other
     // programs' commits leaves the sync's own to it.
@@ -87,6 +91,8 @@ signals:
     void countsChanged(const QString& text);
     // "Try again" on the database notice.
     void retryRequested();
+    // The filter a report applied was cleared (Esc, or the banner's "Clear filter"): the report shows again.
+    void appliedFilterCleared();
 
 private:
     void setUpTasksPage(QWidget* holder, QWidget* filterBar, QStatusBar* statusBar);
