@@ -75,9 +75,13 @@ ImportTasksDialog::ImportTasksDialog(TaskDatabase& db, CategoryList& categories,
     tvImportPreview->setHorizontalHeaderLabels(columns);
     tvImportPreview->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     tvImportPreview->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the buttons (the arrow keys go from cell to cell).
+    tvImportPreview->setTabKeyNavigation(false);
+    tvImportPreview->setAccessibleName(tr("Tasks to import"));
     edImportProblems = named(new QPlainTextEdit(this), "edImportProblems");
     edImportProblems->setReadOnly(true);
     edImportProblems->setMaximumHeight(90);
+    edImportProblems->setAccessibleName(tr("Problems"));
     bImport = named(new QPushButton(QStringLiteral("Import"), this), "bImport");
     bCancelImport = named(new QPushButton(QStringLiteral("Cancel"), this), "bCancelImport");
     bImport->setDefault(true);
@@ -86,8 +90,14 @@ ImportTasksDialog::ImportTasksDialog(TaskDatabase& db, CategoryList& categories,
     buttons->addStretch(1);
     buttons->addWidget(bImport);
     buttons->addWidget(bCancelImport);
+    // The label names the format box for a screen reader and gives it Alt+F.
+    auto* formatRow = new QHBoxLayout;
+    auto* formatLabel = new QLabel(tr("&Format:"), this);
+    formatLabel->setBuddy(cbImportFormat);
+    formatRow->addWidget(formatLabel);
+    formatRow->addWidget(cbImportFormat, 1);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cbImportFormat);
+    layout->addLayout(formatRow);
     layout->addWidget(lbCsvHeaders);
     layout->addWidget(lbImportSummary);
     layout->addWidget(tvImportPreview, 1);
