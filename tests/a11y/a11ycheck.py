@@ -313,6 +313,10 @@ class Program:
                      ["edit", "1", "--due", "+2d 17:00", "--remind", "+2d 9:00"]):
             subprocess.run([cli, "--data", app] + args, env=env, check=True, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL)
+        # A file for File → Import tasks... (its preview is checked).
+        self.import_file = os.path.join(self.work, "import.csv")
+        subprocess.run([cli, "--data", app, "export", "--format", "csv", self.import_file], env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         with open(os.path.join(app, "draftpad.txt"), "w", encoding="utf-8") as f:
             f.write("Shopping: bread, milk\nIdeas for the weekend\n")
 
@@ -546,6 +550,7 @@ class Checker:
         current = wait_for("the focus in " + where, lambda: self.p.focused(root))
         start = self.owner(current, controls)
         order = [start] if start is not None else []
+        cell_walkers = []
         # The chain may lead through the rest of the window (a panel inside it) before it comes back.
         for _ in range(WALK_LIMIT):
             if self.may_keep_tab(self.owner(current, controls)):
@@ -572,10 +577,18 @@ class Checker:
                 self.fail(where, "%s on %s does not move the focus" % (key, stuck.where() if stuck else
                                                                        "%s %r" % (role(current), name(current))))
                 return order, True
+            before = self.owner(current, controls)
             current = after
             control = self.owner(after, controls)
             if control is None:
                 self.p.log("focus on %s %r, not a listed control" % (role(after), name(after)))
+                continue
+            if control is before and control is not None:
+                # From one part of the control to another (a table's cells): Tab should leave it.
+                if control not in cell_walkers:
+                    cell_walkers.append(control)
+                    self.fail(where, "%s goes from cell to cell in %s instead of on to the next control"
+                              % (key, control.where()))
                 continue
             if start is None:
                 start = control
@@ -770,6 +783,7 @@ def run(program, only):
         ("Find", [["ctrl+w", "ctrl+f"]], None, True),
         ("Replace", [["ctrl+w", "ctrl+r"]], None, True),
         ("Deleted notes", [("page", "ctrl+e", "Add note"), ("focus", "Deleted notes..."), ["space"]], None, True),
+        ("Import preview", [("menu", "alt+f", "Import tasks..."), ("file", "Import tasks")], None, True),
     ]
     for title, steps, ready, own_window in dialogs:
         if only and title not in only:
@@ -796,6 +810,15 @@ def run(program, only):
                     except Failure:
                         raise Failure("%s does not switch the page with the focus on %s" % (
                             step[1], Control(focus, "").where() if focus is not None else "nothing"))
+                elif step[0] == "file":
+                    # The file dialog: the path typed into its name box, Enter; then it closes.
+                    chooser = wait_for("the file dialog", lambda: next(
+                        (w for w in p.windows() if w.path not in before and name(w) == step[1]), None))
+                    wid = wait_for("the X window of the file dialog", lambda: p.find_window_id(step[1]))
+                    p.focus_window(wid)
+                    subprocess.run(["xdotool", "type", "--delay", "5", p.import_file], env=p.env, check=True)
+                    p.key("Return")
+                    wait_for("the file dialog to close", lambda: not visible(chooser))
                 elif step[0] == "menu":
                     open_menu_item(p, items, step[1], step[2])
                 elif step[0] == "focus":
