@@ -101,6 +101,7 @@ private slots:
         QPointer<NotePanel> panel = page->panelOf(pad("note_1"));
         QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
         QVERIFY(!page->panelOf(pad("note_1")));
+        QVERIFY(!pad("note_1")->editor);
         QVERIFY(!panel->isVisible());
         QCOMPARE(LoadLines(pad("note_1")->fn), QStringList{"hello"});
         QVERIFY(!frame->Timer_KickSavePad->isActive());
@@ -109,7 +110,6 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
         QVERIFY(!panel);
         QVERIFY(!frame);
-        QVERIFY(!pad("note_1")->editor);
 
         page->tvPads->setCurrentItem(nullptr);
         page->tvPads->setCurrentItem(node(0));

@@ -105,7 +105,7 @@ void NotesArea::discardPanel(const TPadEntry* pad)
     delete m_released.take(pad);
 }
 
-void NotesArea::releasePanel(const TPadEntry* pad)
+void NotesArea::releasePanel(TPadEntry* pad)
 {
     NotePanel* panel = m_panels.take(pad);
     if (!panel) {
@@ -113,6 +113,10 @@ void NotesArea::releasePanel(const TPadEntry* pad)
     }
     m_panelPads.remove(panel);
     panel->hide();
+    // The note has no editor from now on: a look for it (frameOf) makes a new panel, not this one.
+    if (pad->editor == panel->findChild<TFramePad*>()) {
+        pad->editor = nullptr;
+    }
     // A note closed twice within one event keeps the older panel until then.
     delete m_released.take(pad);
     m_released.insert(pad, panel);

@@ -41,7 +41,7 @@ public:
     // A closed note's panel goes (its editor, toolbar and menus are made again when the note is opened):
     // a session that opens many of thousands of notes keeps no panel for each. The panel is deleted once
     // the event that closed it is handled (the close may come from its own button).
-    void releasePanel(const TPadEntry* pad);
+    void releasePanel(TPadEntry* pad);
     void setCaptionActive(TPadEntry* pad, bool active);
 
     // Size the area to the panels (a maximized one fills the view) and update the line for no open note.
