@@ -568,7 +568,7 @@ class Checker:
                 continue
             after = self.press_and_read(root, key, current)
             # Within a date edit or a label with a link the key moves inside the control first.
-            for _ in range(5):
+            for _ in range(2):
                 if after is None or not self.same_object(after, current):
                     break
                 after = self.press_and_read(root, key, current)
@@ -626,7 +626,8 @@ class Checker:
 
     def check_tab(self, where, window, controls):
         focusable = [c for c in controls if c.focusable and c.enabled]
-        if not focusable:
+        if len(focusable) < 2:
+            # Nothing to go to or to order (a window with one button keeps the focus on it).
             return
         # The walk starts from a control Tab leaves and that can be given the focus again (a combo
         # box cannot be, through AT-SPI): the focused one if it is such, else the first in the tree.
@@ -784,6 +785,7 @@ def run(program, only):
         ("Replace", [["ctrl+w", "ctrl+r"]], None, True),
         ("Deleted notes", [("page", "ctrl+e", "Add note"), ("focus", "Deleted notes..."), ["space"]], None, True),
         ("Import preview", [("menu", "alt+f", "Import tasks..."), ("file", "Import tasks")], None, True),
+        ("Check for updates", [("menu", "alt+h", "Check for Updates...")], None, True),
     ]
     for title, steps, ready, own_window in dialogs:
         if only and title not in only:
