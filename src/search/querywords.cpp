@@ -183,6 +183,14 @@ std::optional<QueryDate> readDate(const QString& value, const QDateTime& now, bo
     return std::nullopt;
 }
 
+QueryWord textWord(bool negated, const QString& text)
+{
+    QueryWord word;
+    word.negated = negated;
+    word.text = text;
+    return word;
+}
+
 std::optional<QueryPriority> readPriority(const QString& value)
 {
     QString text = value.trimmed().toLower();
@@ -312,7 +320,7 @@ QueryWords ReadQueryWords(const QString& text, const QDateTime& now)
     qsizetype runEnd = -1;
     const auto endRun = [&] {
         if (runStart >= 0) {
-            q.words.append(QueryWord{QueryWord::Kind::Text, false, text.mid(runStart, runEnd - runStart)});
+            q.words.append(textWord(false, text.mid(runStart, runEnd - runStart)));
             runStart = -1;
         }
     };
@@ -329,7 +337,7 @@ QueryWords ReadQueryWords(const QString& text, const QDateTime& now)
             endRun();
             q.plainText = false;
             if (!t.value.isEmpty()) {
-                q.words.append(QueryWord{QueryWord::Kind::Text, t.negated, t.value});
+                q.words.append(textWord(t.negated, t.value));
             }
             continue;
         }
@@ -337,7 +345,7 @@ QueryWords ReadQueryWords(const QString& text, const QDateTime& now)
             if (t.negated) {
                 endRun();
                 q.plainText = false;
-                q.words.append(QueryWord{QueryWord::Kind::Text, true, raw.mid(1)});
+                q.words.append(textWord(true, raw.mid(1)));
             } else {
                 plain(t);
             }

@@ -220,12 +220,14 @@ private slots:
             QSKIP("Xvfb is not installed");
         }
         QProcess xserver;
-        xserver.setProcessChannelMode(QProcess::MergedChannels);
-        // -displayfd 1: the server picks a free display and prints its number.
+        // -displayfd 1: the server picks a free display and prints its number on standard output; what it
+        // says on standard error (a display in use by another server, say) stays apart from it.
+        xserver.setReadChannel(QProcess::StandardOutput);
+        xserver.setStandardErrorFile(QProcess::nullDevice());
         xserver.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp"});
         QVERIFY(xserver.waitForStarted(10000));
         QByteArray number;
-        QTRY_VERIFY_WITH_TIMEOUT((number += xserver.readAll()).contains('\n'), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT((number += xserver.readAllStandardOutput()).contains('\n'), 20000);
         const QString display = ":" + QString::fromLatin1(number.left(number.indexOf('\n')).trimmed());
 
         const QString data = m_env->root() + "/portable/";
