@@ -2,18 +2,19 @@
 """Reads the running window through the accessibility bus (AT-SPI) and checks what a keyboard and
 screen reader user needs on every page and dialog:
 
-  - every interactive control that is shown (button, check box, combo, text field, list, table,
-    tree, spin box, slider, menu item) has a name;
+  - every interactive control that is shown (button, link, check box, combo, text field, list,
+    table, tree, spin box, slider, menu item) has a name in words;
   - Tab (and Shift+Tab, past an editor that keeps Tab for its text) reaches every focusable
-    control, in the order they are seen: top to bottom, left to right within a row;
-  - every command has a key or a menu entry: a button that Tab cannot reach has a shortcut or an
-    entry of the same name in the menus.
+    control, in the order they are seen: top to bottom, left to right within a row, and leaves a
+    control at once (not cell by cell);
+  - every command has a key or a menu entry: a tool bar button, or a button that Tab cannot reach,
+    has a key or an entry of the same name in the menus.
 
 Started by run_a11ycheck.sh inside a private D-Bus session (dbus-run-session); it starts its own
 Xvfb and runs build/tasks portable from a temporary folder, with a temporary HOME and XDG folders,
 so nothing of the user's own data is read or written. Every wait polls with a deadline.
 
-  a11ycheck.py BUILD_FOLDER [--only NAME ...] [--verbose]
+  a11ycheck.py BUILD_FOLDER [--only NAME ...] [--verbose] [--dark]
 
 Exits 0 when nothing is found, 1 with one line per violation, 2 when the program could not be
 started or read.
@@ -913,10 +914,12 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("build", help="the build folder (with tasks and tasks-cli)")
     parser.add_argument("--only", action="append", default=[], help="check only this page or dialog")
-    parser.add_argument("--verbose", action="store_true")
+    parser.add_argument("--verbose", action="store_true", help="print each walk's Tab order and each key")
+    parser.add_argument("--dark", action="store_true", help="run the program with its dark palette")
     args = parser.parse_args()
     started = time.monotonic()
     program = Program(args.build, args.verbose)
+    program.scheme = "dark" if args.dark else None
     try:
         program.start()
         checker = run(program, args.only)
