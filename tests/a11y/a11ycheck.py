@@ -349,17 +349,39 @@ class Program:
         self.focus_window()
         self.log("window ready after %.1f s" % (time.monotonic() - started))
 
-    def find_app(self):
-        if self.proc.poll() is not None:
-            raise Failure("the program ended at once (exit code %d)" % self.proc.returncode)
+    def find_app(self, proc=None):
+        proc = proc or self.proc
+        if proc.poll() is not None:
+            raise Failure("the program ended at once (exit code %d)" % proc.returncode)
         desktop = pyatspi.Registry.getDesktop(0)
         for acc in children(desktop):
             try:
-                if acc.get_process_id() == self.proc.pid:
+                if acc.get_process_id() == proc.pid:
                     return acc
             except Exception:
                 pass
         return None
+
+    def start_capture(self, switch, title):
+        """Starts a second copy with a quick capture switch ("newtask", "appenddraft") and returns
+        it and its capture window once shown and focused."""
+        proc = subprocess.Popen([os.path.join(self.work, "app", "tasks"), "nomutex", "noinstall", switch],
+                                cwd=os.path.join(self.work, "app"), env=self.env, stdout=subprocess.DEVNULL,
+                                stderr=subprocess.DEVNULL)
+        try:
+            app = wait_for("the capture copy on the accessibility bus", lambda: self.find_app(proc),
+                           deadline=START_DEADLINE)
+            window = wait_for("the window " + title, lambda: next(
+                (w for w in children(app) if name(w) == title and visible(w)), None), deadline=START_DEADLINE)
+            out = wait_for("the X window " + title, lambda: subprocess.run(
+                ["xdotool", "search", "--all", "--onlyvisible", "--pid", str(proc.pid), "--name", "^%s$" % title],
+                env=self.env, capture_output=True, text=True).stdout.split())
+            self.focus_window(out[0])
+        except Failure:
+            proc.kill()
+            proc.wait()
+            raise
+        return proc, window
 
     def find_frame(self):
         for acc in children(self.app):
@@ -851,6 +873,22 @@ def run(program, only):
         finally:
             p.key("Escape")
         wait_for("%s to close" % where, lambda: {w.path for w in p.windows()} <= before | {p.frame.path})
+
+    # The quick capture windows, as the tray's entries or `tasks newtask` open them.
+    for title, switch in (("New task", "newtask"), ("Append to draft pad", "appenddraft")):
+        if only and title not in only:
+            continue
+        where = "window " + title
+        try:
+            proc, window = p.start_capture(switch, title)
+        except Failure as error:
+            checker.fail(where, "not opened (%s)" % error)
+            continue
+        try:
+            checker.check_window(where, window, menus)
+        finally:
+            proc.terminate()
+            proc.wait()
     return checker
 
 
