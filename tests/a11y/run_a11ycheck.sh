@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a11ycheck.py on a built tree inside a private D-Bus session (the accessibility bus comes with
 # it), or skips with exit code 77 when a tool it needs is missing:
-#   apt-get install -y --no-install-recommends python3-pyatspi at-spi2-core xvfb xdotool dbus
+#   apt-get install -y --no-install-recommends python3-pyatspi at-spi2-core xvfb xdotool dbus-daemon
 #   tests/a11y/run_a11ycheck.sh [build folder] [a11ycheck.py options]
 set -uo pipefail
 here="$(cd "${BASH_SOURCE[0]%/*}" && pwd)"
