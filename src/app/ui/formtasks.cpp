@@ -51,8 +51,6 @@
 
 namespace {
 const QString kTitle = QStringLiteral("Rizoz Manager");
-constexpr qint64 kStateMessageHoldMs = 3000;
-constexpr int kOperationMessageMs = 5000;
 } // namespace
 
 TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
@@ -76,15 +74,9 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
 
     createPages();
     createToolBar();
-    createStatusBar();
+    m_status = new WindowStatusBar(statusBar());
     createMenus();
     createTray();
-
-    m_timerShowTableEditState = new QTimer(this);
-    m_timerShowTableEditState->setObjectName(QStringLiteral("timerShowTableEditState"));
-    m_timerShowTableEditState->setInterval(500);
-    connect(m_timerShowTableEditState, &QTimer::timeout, this, &TFormTasks::timerShowTableEditStateTimer);
-    m_timerShowTableEditState->start();
 
     m_timerHideWhenIconic = new QTimer(this);
     m_timerHideWhenIconic->setObjectName(QStringLiteral("timerHideWhenIconic"));
@@ -220,24 +212,6 @@ void TFormTasks::createToolBar()
     m_bMain_Statistics = makeButton("bMain_Statistics", QStringLiteral(" Statistics"), Page::Statistics);
 }
 
-void TFormTasks::createStatusBar()
-{
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setSizeGripEnabled(true);
-    const char* names[] = {"StatusPanel0", "StatusPanel1", "StatusPanel2"};
-    for (int i = 0; i < 3; ++i) {
-        m_statusPanels[i] = new QLabel(bar);
-        m_statusPanels[i]->setObjectName(QLatin1String(names[i]));
-        m_statusPanels[i]->setTextFormat(Qt::PlainText);
-    }
-    m_statusPanels[StatusState]->setFixedWidth(150);
-    m_statusPanels[StatusSaveNote]->setFixedWidth(0);
-    bar->addWidget(m_statusPanels[StatusState]);
-    bar->addWidget(m_statusPanels[StatusSaveNote]);
-    bar->addWidget(m_statusPanels[StatusCounts], 1);
-}
-
 void TFormTasks::createCommands()
 {
     // The go-to commands, the pages' commands, then Esc and the maintenance page.
@@ -371,16 +345,7 @@ void TFormTasks::showPage(Page page)
 {
     // The category and status filters and the record counts belong to the task list.
     m_panelTopFilters->setVisible(page == Page::Tasks);
-    QLabel* counts = m_statusPanels[StatusCounts];
-    if (page != Page::Tasks) {
-        counts->hide();
-    } else if (statusBar()->currentMessage().isEmpty()) {
-        counts->show();
-    } else {
-        // An operation's message is showing over the panels: showing the counts now would draw them over
-        // it. The status bar shows them when the message ends, as it does for the panels it hid itself.
-        counts->setAttribute(Qt::WA_WState_ExplicitShowHide, false);
-    }
+    m_status->showCounts(page == Page::Tasks);
     switch (page) {
     case Page::Tasks:
         m_bMain_Tasks->setChecked(true);
@@ -425,41 +390,6 @@ TFormTasks::Page TFormTasks::currentPage() const
         return Page::Settings;
     }
     return Page::Tasks;
-}
-
-void TFormTasks::setStatusText(int panel, const QString& text)
-{
-    m_statusPanels[panel]->setText(text);
-    if (panel == StatusState) {
-        m_stateMessageAge.start();
-    }
-}
-
-QString TFormTasks::statusText(int panel) const
-{
-    return m_statusPanels[panel]->text();
-}
-
-void TFormTasks::showSaveNote(const QString& text)
-{
-    m_statusPanels[StatusSaveNote]->setText(text);
-    m_statusPanels[StatusSaveNote]->setFixedWidth(100);
-    if (!ExitRequested()) {
-        QTimer::singleShot(2000, this, [this] {
-            m_statusPanels[StatusSaveNote]->clear();
-            m_statusPanels[StatusSaveNote]->setFixedWidth(0);
-        });
-    }
-}
-
-void TFormTasks::showOperationMessage(const QString& text)
-{
-    statusBar()->showMessage(text, kOperationMessageMs);
-}
-
-QString TFormTasks::operationMessage() const
-{
-    return statusBar()->currentMessage();
 }
 
 void TFormTasks::hideToTray()
@@ -729,20 +659,6 @@ void TFormTasks::timerHideWhenIconicTimer()
     }
 }
 
-void TFormTasks::timerShowTableEditStateTimer()
-{
-    m_timerShowTableEditState->stop();
-    if (ExitRequested()) {
-        return;
-    }
-    // A message (such as the editor search's "not found") stays readable for a moment before the
-    // idle text replaces it.
-    if (!m_stateMessageAge.isValid() || m_stateMessageAge.hasExpired(kStateMessageHoldMs)) {
-        m_statusPanels[StatusState]->setText(QStringLiteral("Ready"));
-    }
-    m_timerShowTableEditState->start();
-}
-
 // The task page's part of the main window.
 
 void TFormTasks::setUpTasksPage()
@@ -756,11 +672,11 @@ void TFormTasks::setUpTasksPage()
         }
     };
     m_tasks->bringToFront = [this] { bringToFront(); };
-    m_tasks->showSaveNote = [this](const QString& text) { showSaveNote(text); };
-    connect(m_tasks, &WindowTasks::operationDone, this, &TFormTasks::showOperationMessage);
+    m_tasks->showSaveNote = [this](const QString& text) { m_status->showSaveNote(text); };
+    connect(m_tasks, &WindowTasks::operationDone, m_status, &WindowStatusBar::showOperationMessage);
     connect(m_tasks, &WindowTasks::showPageRequested, this, [this] { showPage(Page::Tasks); });
     connect(m_tasks, &WindowTasks::countsChanged, this,
-            [this](const QString& text) { setStatusText(StatusCounts, text); });
+            [this](const QString& text) { m_status->setText(StatusCounts, text); });
     connect(m_tasks, &WindowTasks::retryRequested, this, [this] {
         if (!flagApplicationInitialized) {
             FormShow();
@@ -787,7 +703,7 @@ void TFormTasks::setUpSync()
 {
     m_syncControls = new SyncControls(database(), m_panelSettings->syncPage(), statusBar(), this);
     m_syncControls->tasksShown = [this] { return !m_closed && taskDatabaseReady(); };
-    m_syncControls->showOperationMessage = [this](const QString& text) { showOperationMessage(text); };
+    m_syncControls->showOperationMessage = [this](const QString& text) { m_status->showOperationMessage(text); };
     m_tasks->followSync(*m_syncControls);
 
     connect(m_commands, &WindowCommands::syncSettingsRequested, this, [this] {
@@ -853,7 +769,7 @@ void TFormTasks::setUpSearchPanel()
     host.goToNotes = [this] { goToNotes(); };
     host.goToDraftPad = [this] { showPage(Page::DraftPad); };
     host.goToTasks = [this] { showPage(Page::Tasks); };
-    m_searchPanel->editorSearch().setStatusText = [this](const QString& text) { setStatusText(StatusState, text); };
+    m_searchPanel->editorSearch().setStatusText = [this](const QString& text) { m_status->setText(StatusState, text); };
 }
 
 // The tray's quick capture: a new task or lines for the draft pad, typed in a small window while the

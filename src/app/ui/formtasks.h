@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/quickcapture.h"
+#include "windowstatusbar.h"
 
-#include <QElapsedTimer>
 #include <QMainWindow>
 
 #include <functional>
@@ -52,9 +52,9 @@ public:
     };
     enum StatusPanel
     {
-        StatusState = 0,
-        StatusSaveNote = 1,
-        StatusCounts = 2
+        StatusState = WindowStatusBar::State,
+        StatusSaveNote = WindowStatusBar::SaveNote,
+        StatusCounts = WindowStatusBar::Counts
     };
 
     explicit TFormTasks(QWidget* parent = nullptr);
@@ -76,14 +76,10 @@ public:
     void showPage(Page page);
     Page currentPage() const;
 
-    // Status bar.
-    void setStatusText(int panel, const QString& text);
-    QString statusText(int panel) const;
-    // The transient save note: panel 1 widens to 100 pixels and clears itself 2000 ms later.
-    void showSaveNote(const QString& text);
-    // What an operation did ("Completed ..."), shown across the status bar for a few seconds.
-    void showOperationMessage(const QString& text);
-    QString operationMessage() const;
+    // Status bar (WindowStatusBar).
+    QString statusText(int panel) const { return m_status->text(panel); }
+    void showSaveNote(const QString& text) { m_status->showSaveNote(text); }
+    QString operationMessage() const { return m_status->operationMessage(); }
 
     // Tray and lifecycle.
     void hideToTray();
@@ -149,7 +145,6 @@ private:
     // The frame: the top row (filter bar, search box), the page holders, the page buttons, the status bar.
     void createPages();
     void createToolBar();
-    void createStatusBar();
     // The menus and the command table (WindowCommands), before the pages exist.
     void createMenus();
     void createTray();
@@ -172,7 +167,6 @@ private:
     bool trayUsable() const;
     // The tray icon shows while the window is hidden, and always with "Always show the tray icon".
     void updateTrayIcon();
-    void timerShowTableEditStateTimer();
     void timerHideWhenIconicTimer();
 
     // The first show's steps, in their order; a later show, or "Try again", runs those that need the
@@ -210,9 +204,7 @@ private:
     QToolButton* m_bMain_Draftpad = nullptr;
     QToolButton* m_bMain_Pads = nullptr;
     QToolButton* m_bMain_Statistics = nullptr;
-    QLabel* m_statusPanels[3] = {};
-    QTimer* m_timerShowTableEditState = nullptr;
-    QElapsedTimer m_stateMessageAge;
+    WindowStatusBar* m_status = nullptr;
 
     // The tray.
     TrayMenu* m_trayMenu = nullptr;
