@@ -11,7 +11,7 @@ tests=0
 # What building and running the program takes.
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
-    qt6-base-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev qt6-l10n-tools
+    qt6-base-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev qt6-l10n-tools qt6-translations-l10n
     libsqlite3-dev libical-dev zlib1g-dev libssl-dev libboost-stacktrace-dev libunwind-dev libarchive-dev
     qtkeychain-qt6-dev
 )

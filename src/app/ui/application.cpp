@@ -4,6 +4,7 @@
 #include "app/quickcapture.h"
 #include "app/singleinstance.h"
 #include "app/staletempfiles.h"
+#include "apptranslations.h"
 #include "buildversion.h"
 #include "common/apperror.h"
 #include "common/cmdline.h"
@@ -138,6 +139,7 @@ int RunApplication(int argc, char* argv[])
         return RunElevatedInstallStep(argc, argv);
     }
     RizozApplication app(argc, argv);
+    InstallTranslations(app);
     SetUpExceptionReport();
     InstallExceptionReportUi();
     QApplication::setApplicationName(QStringLiteral("tasks"));
