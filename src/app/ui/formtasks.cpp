@@ -73,7 +73,6 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     m_db = std::make_unique<TaskDatabase>(AppSettingsFolder(), this);
 
     createPages();
-    createToolBar();
     m_status = new WindowStatusBar(statusBar());
     createMenus();
     createTray();
@@ -95,7 +94,7 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     m_windowNotes->setUpRecovery();
     m_tasks->createDatabaseProblemPanel();
     createCommands();
-    orderTabAsSeen();
+    m_frame->orderTabAsSeen();
     m_maintenance->connectOwnButtons(*m_db);
 
     // A database that cannot be created is reported; the first use of it then fails as well.
@@ -117,99 +116,18 @@ TFormTasks::~TFormTasks()
 
 void TFormTasks::createPages()
 {
-    auto* central = new QWidget(this);
-    central->setObjectName(QStringLiteral("centralWidget"));
-    auto* layout = new QVBoxLayout(central);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    // The top row: the filter bar, and at its right the search box, which grows downwards when it
-    // shows results and then pushes the pages down instead of covering them.
-    auto* topRow = new QHBoxLayout;
-    topRow->setContentsMargins(0, 0, 0, 0);
-    topRow->setSpacing(0);
-    m_panelTopFilters = new QWidget(central);
-    m_panelTopFilters->setObjectName(QStringLiteral("panelTopFilters"));
-    new QHBoxLayout(m_panelTopFilters);
-    m_panelTopFilters->setMinimumHeight(31);
-    topRow->addWidget(m_panelTopFilters, 1, Qt::AlignTop);
-    m_panelSearch = new QWidget(central);
-    m_panelSearch->setObjectName(QStringLiteral("panelSearch"));
-    new QHBoxLayout(m_panelSearch);
-    m_panelSearch->layout()->setContentsMargins(0, 2, 4, 2);
-    m_panelSearch->setFixedHeight(31);
-    m_panelSearch->setMaximumWidth(420);
-    m_panelSearch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    topRow->addWidget(m_panelSearch, 1, Qt::AlignTop);
-    layout->addLayout(topRow);
-
-    m_pcMain = new QStackedWidget(central);
-    m_pcMain->setObjectName(QStringLiteral("pcMain"));
-    const auto newPage = [this](const char* name) {
-        auto* page = new QWidget(m_pcMain);
-        page->setObjectName(QLatin1String(name));
-        return page;
-    };
-    m_tsTasks = newPage("tsTasks");
-    m_tsDraftPad = newPage("tsDraftPad");
-    m_tsPads = newPage("tsPads");
-    m_tsSettings = newPage("tsSettings");
-    QWidget* debugPage = newPage("tsDebug");
-    m_tsTasksStatistics = newPage("tsTasksStatistics");
-    for (QWidget* page : {m_tsTasks, m_tsDraftPad, m_tsPads, m_tsSettings, debugPage, m_tsTasksStatistics}) {
-        auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->setContentsMargins(0, 0, 0, 0);
-        m_pcMain->addWidget(page);
-    }
-    layout->addWidget(m_pcMain, 1);
-
-    m_maintenance = new MaintenancePage(m_tsSettings);
-    m_tsSettings->layout()->addWidget(m_maintenance);
-
-    auto* debugLayout = static_cast<QVBoxLayout*>(debugPage->layout());
-    for (const char* name : {"SpinEdit1", "SpinEdit2"}) {
-        auto* spin = new QSpinBox(debugPage);
-        spin->setObjectName(QLatin1String(name));
-        debugLayout->addWidget(spin);
-    }
-    debugLayout->addStretch();
-
-    m_panelSettings = new SettingsPanel(central);
-
-    setCentralWidget(central);
-}
-
-void TFormTasks::createToolBar()
-{
-    auto* toolBar = new QToolBar(this);
-    toolBar->setObjectName(QStringLiteral("toolBarMain"));
-    toolBar->setMovable(false);
-    toolBar->setFloatable(false);
-    toolBar->toggleViewAction()->setEnabled(false);
-    addToolBar(Qt::TopToolBarArea, toolBar);
-
-    auto* pageButtons = new QButtonGroup(this);
-    pageButtons->setExclusive(true);
-    auto makeButton = [&](const char* name, const QString& caption, Page page) {
-        auto* button = new QToolButton(toolBar);
-        button->setObjectName(QLatin1String(name));
-        button->setText(caption);
-        button->setCheckable(true);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        toolBar->addWidget(button);
-        pageButtons->addButton(button);
-        // Toggled, not clicked: a screen reader presses the button by toggling it.
-        connect(button, &QToolButton::toggled, this, [this, page](bool on) {
-            if (on && currentPage() != page) {
-                showPage(page);
-            }
-        });
-        return button;
-    };
-    m_bMain_Tasks = makeButton("bMain_Tasks", QStringLiteral(" Rizoz"), Page::Tasks);
-    m_bMain_Draftpad = makeButton("bMain_Draftpad", QStringLiteral(" Draft Pad"), Page::DraftPad);
-    m_bMain_Pads = makeButton("bMain_Pads", QStringLiteral(" Notes"), Page::Pads);
-    m_bMain_Statistics = makeButton("bMain_Statistics", QStringLiteral(" Statistics"), Page::Statistics);
+    // The frame's holders first; the page buttons come after these pages' controls (see orderTabAsSeen).
+    m_frame = new WindowFrame(this);
+    connect(m_frame, &WindowFrame::pageChosen, this, [this](Page page) {
+        if (currentPage() != page) {
+            showPage(page);
+        }
+    });
+    QWidget* settingsHolder = m_frame->holder(Page::Settings);
+    m_maintenance = new MaintenancePage(settingsHolder);
+    settingsHolder->layout()->addWidget(m_maintenance);
+    m_panelSettings = new SettingsPanel(m_frame->central());
+    m_frame->createToolBar();
 }
 
 void TFormTasks::createCommands()
@@ -260,45 +178,10 @@ void TFormTasks::createCommands()
     const auto tipWithKeys = [this](QWidget* button, const QString& tip, QStringView command) {
         button->setToolTip(tip + QStringLiteral(" (") + KeysText(m_commands->action(command)) + u')');
     };
-    tipWithKeys(m_bMain_Tasks, QStringLiteral("Tasks"), u"ActionGoToTableView");
-    tipWithKeys(m_bMain_Draftpad, QStringLiteral("Draft pad"), u"ActionGoToDraftPad");
-    tipWithKeys(m_bMain_Pads, QStringLiteral("Notes"), u"Action_GoToPads");
-    tipWithKeys(m_bMain_Statistics, QStringLiteral("Statistics"), u"ActionGoToStatistics");
-}
-
-void TFormTasks::orderTabAsSeen()
-{
-    // The page buttons are made after the pages and the filter and search boxes are placed after
-    // them, so Tab went from the page to the boxes above it. The window's Tab stops are chained anew:
-    // page buttons, filter bar, search box, then the rest in the order they had.
-    const auto tabStop = [](const QWidget* widget) {
-        const QWidget* parent = widget->parentWidget();
-        // A combo box's or spin box's own text box goes with it.
-        const bool part =
-            parent && (qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent));
-        return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() && !widget->isWindow() && !part;
-    };
-    QList<QWidget*> order = {m_bMain_Tasks, m_bMain_Draftpad, m_bMain_Pads, m_bMain_Statistics};
-    QList<QWidget*> top;
-    QList<QWidget*> search;
-    QList<QWidget*> rest;
-    for (QWidget* widget = m_bMain_Tasks->nextInFocusChain(); widget != m_bMain_Tasks;
-         widget = widget->nextInFocusChain()) {
-        if (!tabStop(widget) || order.contains(widget)) {
-            continue;
-        }
-        if (m_panelTopFilters->isAncestorOf(widget)) {
-            top << widget;
-        } else if (m_panelSearch->isAncestorOf(widget)) {
-            search << widget;
-        } else {
-            rest << widget;
-        }
-    }
-    order << top << search << rest;
-    for (qsizetype i = 1; i < order.size(); ++i) {
-        setTabOrder(order.at(i - 1), order.at(i));
-    }
+    tipWithKeys(m_frame->button(Page::Tasks), QStringLiteral("Tasks"), u"ActionGoToTableView");
+    tipWithKeys(m_frame->button(Page::DraftPad), QStringLiteral("Draft pad"), u"ActionGoToDraftPad");
+    tipWithKeys(m_frame->button(Page::Pads), QStringLiteral("Notes"), u"Action_GoToPads");
+    tipWithKeys(m_frame->button(Page::Statistics), QStringLiteral("Statistics"), u"ActionGoToStatistics");
 }
 
 void TFormTasks::createMenus()
@@ -344,50 +227,29 @@ void TFormTasks::updateTrayIcon()
 void TFormTasks::showPage(Page page)
 {
     // The category and status filters and the record counts belong to the task list.
-    m_panelTopFilters->setVisible(page == Page::Tasks);
+    m_frame->filterBar()->setVisible(page == Page::Tasks);
     m_status->showCounts(page == Page::Tasks);
-    switch (page) {
-    case Page::Tasks:
-        m_bMain_Tasks->setChecked(true);
-        m_pcMain->setCurrentWidget(m_tsTasks);
-        break;
-    case Page::DraftPad:
-        m_bMain_Draftpad->setChecked(true);
-        m_pcMain->setCurrentWidget(m_tsDraftPad);
-        if (m_notes) {
-            m_notes->focusDraftPad();
-        }
-        break;
-    case Page::Pads:
+    if (page == Page::Pads) {
         ensureNotesLoaded();
-        m_bMain_Pads->setChecked(true);
-        m_pcMain->setCurrentWidget(m_tsPads);
-        break;
-    case Page::Statistics:
-        m_bMain_Statistics->setChecked(true);
-        m_pcMain->setCurrentWidget(m_tsTasksStatistics);
+    }
+    if (QToolButton* button = m_frame->button(page)) {
+        button->setChecked(true);
+    }
+    m_frame->stack()->setCurrentWidget(m_frame->holder(page));
+    if (page == Page::DraftPad && m_notes) {
+        m_notes->focusDraftPad();
+    } else if (page == Page::Statistics) {
         m_statisticsPage->bTasksStats_CalcClick();
-        break;
-    case Page::Settings:
-        m_pcMain->setCurrentWidget(m_tsSettings);
-        break;
     }
 }
 
 TFormTasks::Page TFormTasks::currentPage() const
 {
-    QWidget* current = m_pcMain->currentWidget();
-    if (current == m_tsDraftPad) {
-        return Page::DraftPad;
-    }
-    if (current == m_tsPads) {
-        return Page::Pads;
-    }
-    if (current == m_tsTasksStatistics) {
-        return Page::Statistics;
-    }
-    if (current == m_tsSettings) {
-        return Page::Settings;
+    QWidget* current = m_frame->stack()->currentWidget();
+    for (Page page : {Page::DraftPad, Page::Pads, Page::Statistics, Page::Settings}) {
+        if (current == m_frame->holder(page)) {
+            return page;
+        }
     }
     return Page::Tasks;
 }
@@ -663,8 +525,8 @@ void TFormTasks::timerHideWhenIconicTimer()
 
 void TFormTasks::setUpTasksPage()
 {
-    m_tasks =
-        new WindowTasks(database(), this, m_tsTasks, m_panelTopFilters, statusBar(), *m_panelSettings, *m_maintenance);
+    m_tasks = new WindowTasks(database(), this, m_frame->holder(Page::Tasks), m_frame->filterBar(), statusBar(),
+                              *m_panelSettings, *m_maintenance);
     m_tasks->pageShowing = [this] { return currentPage() == Page::Tasks; };
     m_tasks->trayMessage = [this](const QString& title, const QString& body) {
         if (m_tray && m_tray->isVisible()) {
@@ -716,8 +578,9 @@ void TFormTasks::setUpSync()
 
 void TFormTasks::setUpStatisticsPage()
 {
-    m_statisticsPage = new StatisticsPage(database(), m_tsTasksStatistics);
-    m_tsTasksStatistics->layout()->addWidget(m_statisticsPage);
+    QWidget* statisticsHolder = m_frame->holder(Page::Statistics);
+    m_statisticsPage = new StatisticsPage(database(), statisticsHolder);
+    statisticsHolder->layout()->addWidget(m_statisticsPage);
     m_statisticsPage->isApplicationInitialized = [this] { return flagApplicationInitialized; };
     m_tasks->followStatistics(*m_statisticsPage);
     // A number of a report lists its tasks; when that filter is cleared, the report shows again.
@@ -728,7 +591,8 @@ void TFormTasks::setUpStatisticsPage()
 
 void TFormTasks::setUpNotesPages()
 {
-    m_windowNotes = new WindowNotes(m_tsPads, m_tsDraftPad, *m_maintenance, *ApplicationSettings, this);
+    m_windowNotes = new WindowNotes(m_frame->holder(Page::Pads), m_frame->holder(Page::DraftPad), *m_maintenance,
+                                    *ApplicationSettings, this);
     m_windowNotes->ensureNotesLoaded = [this] { ensureNotesLoaded(); };
     m_notes = &m_windowNotes->pages();
     m_notes->showPads = [this] { showPage(Page::Pads); };
@@ -759,8 +623,8 @@ void TFormTasks::ensureNotesLoaded()
 
 void TFormTasks::setUpSearchPanel()
 {
-    m_searchPanel = new SearchPanel(this, m_panelSearch);
-    HookUpSearchPanel(*m_searchPanel, m_panelSearch, m_tasks->page(), *m_windowNotes->padsPage(),
+    m_searchPanel = new SearchPanel(this, m_frame->searchHolder());
+    HookUpSearchPanel(*m_searchPanel, m_frame->searchHolder(), m_tasks->page(), *m_windowNotes->padsPage(),
                       *m_windowNotes->draftPadPage());
     SearchPanel::Host& host = m_searchPanel->host;
     host.prepareNotes = [this] { ensureNotesLoaded(); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/quickcapture.h"
+#include "windowframe.h"
 #include "windowstatusbar.h"
 
 #include <QMainWindow>
@@ -42,14 +43,7 @@ class TFormTasks : public QMainWindow
     Q_OBJECT
 
 public:
-    enum class Page
-    {
-        Tasks,
-        DraftPad,
-        Pads,
-        Statistics,
-        Settings
-    };
+    using Page = WindowPage;
     enum StatusPanel
     {
         StatusState = WindowStatusBar::State,
@@ -142,16 +136,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // The frame: the top row (filter bar, search box), the page holders, the page buttons, the status bar.
+    // The pages the window makes itself: the maintenance page and the settings panel.
     void createPages();
-    void createToolBar();
     // The menus and the command table (WindowCommands), before the pages exist.
     void createMenus();
     void createTray();
     // Every command of the window and its pages as the window's actions, in the order of their menus.
     void createCommands();
-    // Tab goes as the window is seen: the page buttons, the filter bar, the search box, the page.
-    void orderTabAsSeen();
 
     // Each page's set-up at construction: placing it in its holder and wiring it to the window (page
     // switching, status bar, tray); the flows between pages are their own signals.
@@ -192,18 +183,7 @@ private:
     QuickCaptureActions* m_quickCapture = nullptr;
 
     // The frame.
-    QStackedWidget* m_pcMain = nullptr;
-    QWidget* m_panelTopFilters = nullptr;
-    QWidget* m_panelSearch = nullptr;
-    QWidget* m_tsTasks = nullptr;
-    QWidget* m_tsDraftPad = nullptr;
-    QWidget* m_tsPads = nullptr;
-    QWidget* m_tsSettings = nullptr;
-    QWidget* m_tsTasksStatistics = nullptr;
-    QToolButton* m_bMain_Tasks = nullptr;
-    QToolButton* m_bMain_Draftpad = nullptr;
-    QToolButton* m_bMain_Pads = nullptr;
-    QToolButton* m_bMain_Statistics = nullptr;
+    WindowFrame* m_frame = nullptr;
     WindowStatusBar* m_status = nullptr;
 
     // The tray.
