@@ -30,6 +30,7 @@
 #include "windowcommands.h"
 #include "windownotes.h"
 #include "windowtasks.h"
+#include "windowtray.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -77,13 +78,8 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     createMenus();
     createTray();
 
-    m_timerHideWhenIconic = new QTimer(this);
-    m_timerHideWhenIconic->setObjectName(QStringLiteral("timerHideWhenIconic"));
-    m_timerHideWhenIconic->setInterval(100);
-    connect(m_timerHideWhenIconic, &QTimer::timeout, this, &TFormTasks::timerHideWhenIconicTimer);
-
     trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
-    trayNotice = [this](const QString& text) { m_tray->showMessage(kTitle, text); };
+    trayNotice = [this](const QString& text) { trayIcon()->showMessage(kTitle, text); };
 
     setUpTasksPage();
     setUpSync();
@@ -194,34 +190,33 @@ void TFormTasks::createMenus()
 
 void TFormTasks::createTray()
 {
-    auto* tray = new TrayMenu(kTitle, this);
-    m_trayMenu = tray;
-    m_tray = tray->icon();
-    connect(tray, &TrayMenu::showRequested, this, &TFormTasks::showFromTray);
+    m_tray = new WindowTray(kTitle, this, *m_panelSettings);
+    m_tray->available = [this] { return trayAvailable && trayAvailable(); };
+    m_tray->notice = [this](const QString& text) {
+        if (trayNotice) {
+            trayNotice(text);
+        }
+    };
+    m_tray->windowClosed = [this] { return m_closed; };
+    TrayMenu* menu = &m_tray->menu();
+    connect(menu, &TrayMenu::showRequested, this, &TFormTasks::showFromTray);
     const auto showing = [this](Page page) {
         return [this, page] {
             showFromTray();
             showPage(page);
         };
     };
-    connect(tray, &TrayMenu::tasksRequested, this, showing(Page::Tasks));
-    connect(tray, &TrayMenu::draftPadRequested, this, showing(Page::DraftPad));
-    connect(tray, &TrayMenu::notesRequested, this, showing(Page::Pads));
-    connect(tray, &TrayMenu::newTaskRequested, this, &TFormTasks::openTaskCapture);
-    connect(tray, &TrayMenu::appendDraftRequested, this, &TFormTasks::openDraftCapture);
-    connect(tray, &TrayMenu::exitRequested, this, &TFormTasks::requestExit);
-    connect(m_panelSettings, &SettingsPanel::alwaysShowTrayIconChanged, this, &TFormTasks::updateTrayIcon);
+    connect(menu, &TrayMenu::tasksRequested, this, showing(Page::Tasks));
+    connect(menu, &TrayMenu::draftPadRequested, this, showing(Page::DraftPad));
+    connect(menu, &TrayMenu::notesRequested, this, showing(Page::Pads));
+    connect(menu, &TrayMenu::newTaskRequested, this, &TFormTasks::openTaskCapture);
+    connect(menu, &TrayMenu::appendDraftRequested, this, &TFormTasks::openDraftCapture);
+    connect(menu, &TrayMenu::exitRequested, this, &TFormTasks::requestExit);
 }
 
-bool TFormTasks::trayUsable() const
+QSystemTrayIcon* TFormTasks::trayIcon() const
 {
-    return trayAvailable && trayAvailable();
-}
-
-void TFormTasks::updateTrayIcon()
-{
-    const bool wanted = !m_closed && trayUsable() && (isHidden() || m_panelSettings->alwaysShowTrayIcon());
-    m_tray->setVisible(wanted);
+    return m_tray->icon();
 }
 
 void TFormTasks::showPage(Page page)
@@ -256,26 +251,13 @@ TFormTasks::Page TFormTasks::currentPage() const
 
 void TFormTasks::hideToTray()
 {
-    // Without a tray the window would become unreachable: minimise instead.
-    if (!trayUsable()) {
-        if (!isMinimized()) {
-            showMinimized();
-        }
-        return;
-    }
-    m_tray->show();
-    hide();
-    // A window that vanishes looks like a program that ended: say once where it went.
-    const QString notice = m_trayMenu->firstHideNotice();
-    if (!notice.isEmpty() && trayNotice) {
-        trayNotice(notice);
-    }
+    m_tray->hideWindow();
 }
 
 void TFormTasks::showFromTray()
 {
     bringToFront();
-    updateTrayIcon();
+    m_tray->update();
 }
 
 void TFormTasks::bringToFront()
@@ -372,7 +354,7 @@ void TFormTasks::FormShow()
         // The start-up is over either way: the splash goes and later copies are answered, also
         // while the message below waits for the user.
         m_firstShowDone = true;
-        updateTrayIcon();
+        m_tray->update();
         m_statisticsPage->setInitialPeriod();
         showPage(Page::Tasks);
         m_windowNotes->firstShowDone();
@@ -400,7 +382,7 @@ void TFormTasks::closeEvent(QCloseEvent* event)
 {
     // Without a notification area a window closed "to the tray" would keep running unseen: closing
     // it then ends the program as "Exit" does.
-    if (m_panelSettings->closeToTray() && !ExitRequested() && trayUsable()) {
+    if (m_panelSettings->closeToTray() && !ExitRequested() && m_tray->usable()) {
         m_closeMessages.reset();
         event->ignore();
         hideToTray();
@@ -419,7 +401,7 @@ void TFormTasks::closeEvent(QCloseEvent* event)
         ShowError(report);
     }
     event->accept();
-    m_tray->hide();
+    trayIcon()->hide();
     // A message box left open from before the exit (the start-up error, when SIGTERM or the session's
     // end comes) would keep its own event loop, and so the process, alive.
     CloseLeftoverDialogs();
@@ -478,7 +460,7 @@ bool TFormTasks::eventFilter(QObject* watched, QEvent* event)
     // A close that ends the program: from here on its messages are collected for the one report (the
     // settings component stores the window position before closeEvent runs).
     if (event->type() == QEvent::Close && watched == this && !m_closed && !m_closeMessages &&
-        (ExitRequested() || !m_panelSettings->closeToTray() || !trayUsable())) {
+        (ExitRequested() || !m_panelSettings->closeToTray() || !m_tray->usable())) {
         m_closeMessages = std::make_unique<CollectedMessages>();
     }
     return QMainWindow::eventFilter(watched, event);
@@ -507,17 +489,8 @@ void TFormTasks::commitSessionData()
 void TFormTasks::changeEvent(QEvent* event)
 {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_panelSettings->minimizeToTray() &&
-        trayUsable()) {
-        m_timerHideWhenIconic->start();
-    }
-}
-
-void TFormTasks::timerHideWhenIconicTimer()
-{
-    if (isMinimized()) {
-        m_timerHideWhenIconic->stop();
-        hideToTray();
+    if (event->type() == QEvent::WindowStateChange && isMinimized()) {
+        m_tray->windowMinimized();
     }
 }
 
@@ -528,11 +501,7 @@ void TFormTasks::setUpTasksPage()
     m_tasks = new WindowTasks(database(), this, m_frame->holder(Page::Tasks), m_frame->filterBar(), statusBar(),
                               *m_panelSettings, *m_maintenance);
     m_tasks->pageShowing = [this] { return currentPage() == Page::Tasks; };
-    m_tasks->trayMessage = [this](const QString& title, const QString& body) {
-        if (m_tray && m_tray->isVisible()) {
-            m_tray->showMessage(title, body, QSystemTrayIcon::Information);
-        }
-    };
+    m_tasks->trayMessage = [this](const QString& title, const QString& body) { m_tray->showMessage(title, body); };
     m_tasks->bringToFront = [this] { bringToFront(); };
     m_tasks->showSaveNote = [this](const QString& text) { m_status->showSaveNote(text); };
     connect(m_tasks, &WindowTasks::operationDone, m_status, &WindowStatusBar::showOperationMessage);

@@ -21,7 +21,7 @@ class QToolButton;
 class SettingsPanel;
 class SyncControls;
 class SyncScheduler;
-class TrayMenu;
+class WindowTray;
 class MaintenancePage;
 class TaskDatabase;
 class QuickCaptureActions;
@@ -122,7 +122,7 @@ public:
     // The capture window (nullptr until first opened).
     CaptureWindow* captureWindow() const;
 
-    QSystemTrayIcon* trayIcon() const { return m_tray; }
+    QSystemTrayIcon* trayIcon() const;
     TaskDatabase& database() const { return *m_db; }
     MaintenancePage* maintenancePage() const { return m_maintenance; }
     StatisticsPage* statisticsPage() const { return m_statisticsPage; }
@@ -155,10 +155,6 @@ private:
 
     // Shows the notes page, or focuses its tree when it shows already.
     void goToNotes();
-    bool trayUsable() const;
-    // The tray icon shows while the window is hidden, and always with "Always show the tray icon".
-    void updateTrayIcon();
-    void timerHideWhenIconicTimer();
 
     // The first show's steps, in their order; a later show, or "Try again", runs those that need the
     // task database again.
@@ -187,9 +183,7 @@ private:
     WindowStatusBar* m_status = nullptr;
 
     // The tray.
-    TrayMenu* m_trayMenu = nullptr;
-    QSystemTrayIcon* m_tray = nullptr;
-    QTimer* m_timerHideWhenIconic = nullptr;
+    WindowTray* m_tray = nullptr;
 
     // The messages of the close under way, shown as one report at its end.
     std::unique_ptr<CollectedMessages> m_closeMessages;
