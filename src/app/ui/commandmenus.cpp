@@ -1,6 +1,7 @@
 #include "commandmenus.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QMenu>
@@ -17,7 +18,10 @@ namespace {
 const QList<QPair<const char*, const char*>>& commandMenus()
 {
     static const QList<QPair<const char*, const char*>> menus = {
-        {"miGo", "&Go"}, {"miTasks", "&Tasks"}, {"miNotes", "&Notes"}, {"miFind", "F&ind"}};
+        {"miGo", QT_TRANSLATE_NOOP("CommandMenus", "&Go")},
+        {"miTasks", QT_TRANSLATE_NOOP("CommandMenus", "&Tasks")},
+        {"miNotes", QT_TRANSLATE_NOOP("CommandMenus", "&Notes")},
+        {"miFind", QT_TRANSLATE_NOOP("CommandMenus", "F&ind")}};
     return menus;
 }
 
@@ -25,12 +29,18 @@ const QList<QPair<const char*, const char*>>& commandMenus()
 QList<QPair<QString, QString>> otherKeys()
 {
     return {
-        {QStringLiteral("F2, double-click"), QStringLiteral("Edit the selected task's description")},
-        {QStringLiteral("Delete"), QStringLiteral("Delete the selected task (task list)")},
-        {QStringLiteral("Ctrl+Z"), QStringLiteral("Undo the last task change (task page)")},
-        {QStringLiteral("Ctrl+Shift+Z"), QStringLiteral("Redo the task change taken back (task page)")},
-        {QStringLiteral("Enter"), QStringLiteral("Search (search box)")},
-        {QStringLiteral("Ctrl+S"), QStringLiteral("Save the description being edited (description editor)")},
+        {QCoreApplication::translate("CommandMenus", "F2, double-click"),
+         QCoreApplication::translate("CommandMenus", "Edit the selected task's description")},
+        {QCoreApplication::translate("CommandMenus", "Delete", "the key"),
+         QCoreApplication::translate("CommandMenus", "Delete the selected task (task list)")},
+        {QStringLiteral("Ctrl+Z"),
+         QCoreApplication::translate("CommandMenus", "Undo the last task change (task page)")},
+        {QStringLiteral("Ctrl+Shift+Z"),
+         QCoreApplication::translate("CommandMenus", "Redo the task change taken back (task page)")},
+        {QCoreApplication::translate("CommandMenus", "Enter", "the key"),
+         QCoreApplication::translate("CommandMenus", "Search (search box)")},
+        {QStringLiteral("Ctrl+S"),
+         QCoreApplication::translate("CommandMenus", "Save the description being edited (description editor)")},
     };
 }
 
@@ -48,7 +58,7 @@ QString KeysText(const QAction* action)
 void AddCommandMenus(QMenuBar* bar, QAction* before, const QList<WindowCommand>& commands)
 {
     for (const auto& [name, title] : commandMenus()) {
-        auto* menu = new QMenu(QString::fromLatin1(title), bar);
+        auto* menu = new QMenu(QCoreApplication::translate("CommandMenus", title), bar);
         menu->setObjectName(QLatin1String(name));
         bar->insertMenu(before, menu);
         bool first = true;
@@ -77,7 +87,7 @@ QList<QPair<QString, QString>> KeyboardShortcutRows(const QList<WindowCommand>& 
         }
     }
     if (about) {
-        rows.append({KeysText(about), QStringLiteral("About")});
+        rows.append({KeysText(about), QCoreApplication::translate("CommandMenus", "About")});
     }
     rows += otherKeys();
     return rows;
@@ -94,12 +104,13 @@ QDialog* ShowKeyboardShortcutsWindow(QPointer<QDialog>& open, QWidget* parent,
     auto* dialog = new QDialog(parent);
     dialog->setObjectName(QStringLiteral("FormKeyboardShortcuts"));
     open = dialog;
-    dialog->setWindowTitle(QStringLiteral("Keyboard shortcuts"));
+    dialog->setWindowTitle(QCoreApplication::translate("CommandMenus", "Keyboard shortcuts"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     auto* list = new QTreeWidget(dialog);
     list->setObjectName(QStringLiteral("lvKeyboardShortcuts"));
-    list->setAccessibleName(QStringLiteral("Keyboard shortcuts"));
-    list->setHeaderLabels({QStringLiteral("Keys"), QStringLiteral("Command")});
+    list->setAccessibleName(QCoreApplication::translate("CommandMenus", "Keyboard shortcuts"));
+    list->setHeaderLabels(
+        {QCoreApplication::translate("CommandMenus", "Keys"), QCoreApplication::translate("CommandMenus", "Command")});
     list->setRootIsDecorated(false);
     for (const auto& [keys, command] : rows) {
         new QTreeWidgetItem(list, {keys, command});

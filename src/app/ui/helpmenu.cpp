@@ -28,7 +28,7 @@ HelpMenu::HelpMenu(QMainWindow* window, TTovanaProject* settings) : QObject(wind
 
     m_upgrade = new TTovanaUpgrade(window);
     connect(m_upgrade, &TTovanaUpgrade::installStarted, this, &HelpMenu::exitRequested);
-    QMenu* help = window->menuBar()->addMenu(QStringLiteral("&Help"));
+    QMenu* help = window->menuBar()->addMenu(tr("&Help"));
     help->setObjectName(QStringLiteral("miHelp"));
     m_menu = help;
     auto addEntry = [this, help](const char* name, const QString& caption, const std::function<void()>& run) {
@@ -36,20 +36,19 @@ HelpMenu::HelpMenu(QMainWindow* window, TTovanaProject* settings) : QObject(wind
         action->setObjectName(QLatin1String(name));
         connect(action, &QAction::triggered, this, run);
     };
-    addEntry("miKeyboardShortcuts", QStringLiteral("Keyboard shortcuts"),
-             [this] { emit keyboardShortcutsRequested(); });
+    addEntry("miKeyboardShortcuts", tr("Keyboard shortcuts"), [this] { emit keyboardShortcutsRequested(); });
     help->addSeparator();
-    addEntry("miFeedback", QStringLiteral("Feedback"), [this] { showFeedback(); });
-    addEntry("miSupportForums", QStringLiteral("Support forums"), [] {
+    addEntry("miFeedback", tr("Feedback"), [this] { showFeedback(); });
+    addEntry("miSupportForums", tr("Support forums"), [] {
         const QString url = VendorServerAddress(kSupportForumPath);
         if (url.isEmpty()) {
-            ShowInfo(QStringLiteral("No vendor server is configured, so there is no support forum to open."));
+            ShowInfo(tr("No vendor server is configured, so there is no support forum to open."));
             return;
         }
         OpenDocument(url);
     });
-    addEntry("miCheckForUpdates", QStringLiteral("Check for Updates..."), [this] { m_upgrade->Execute(true); });
-    m_about = new QAction(QStringLiteral("About"), window);
+    addEntry("miCheckForUpdates", tr("Check for Updates..."), [this] { m_upgrade->Execute(true); });
+    m_about = new QAction(tr("About"), window);
     m_about->setObjectName(QStringLiteral("ActionHelp"));
     m_about->setShortcut(QKeySequence(Qt::Key_F1));
     m_about->setShortcutContext(Qt::WindowShortcut);

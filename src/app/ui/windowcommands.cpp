@@ -33,29 +33,29 @@ void WindowCommands::createMenus()
 {
     QMenuBar* bar = m_window->menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    QMenu* file = bar->addMenu(tr("&File"));
     file->setObjectName(QStringLiteral("miFile"));
-    QAction* import = file->addAction(QStringLiteral("Import tasks..."));
+    QAction* import = file->addAction(tr("Import tasks..."));
     import->setObjectName(QStringLiteral("miImportTasks"));
     connect(import, &QAction::triggered, this, &WindowCommands::importRequested);
-    QAction* exportTasks = file->addAction(QStringLiteral("Export tasks..."));
+    QAction* exportTasks = file->addAction(tr("Export tasks..."));
     exportTasks->setObjectName(QStringLiteral("miExportTasks"));
     connect(exportTasks, &QAction::triggered, this, &WindowCommands::exportRequested);
     file->addSeparator();
-    QAction* exit = file->addAction(QStringLiteral("Exit"));
+    QAction* exit = file->addAction(tr("Exit"));
     exit->setObjectName(QStringLiteral("miExit"));
     connect(exit, &QAction::triggered, this, &WindowCommands::exitRequested);
 
-    QMenu* options = bar->addMenu(QStringLiteral("&Options"));
+    QMenu* options = bar->addMenu(tr("&Options"));
     options->setObjectName(QStringLiteral("miOptions"));
-    QAction* general = options->addAction(QStringLiteral("General"));
+    QAction* general = options->addAction(tr("General"));
     general->setObjectName(QStringLiteral("miGeneral"));
     connect(general, &QAction::triggered, this, [this] { emit settingsRequested(SettingsPanel::General); });
-    m_manageCategoriesAction = options->addAction(QStringLiteral("Manage categories"));
+    m_manageCategoriesAction = options->addAction(tr("Manage categories"));
     m_manageCategoriesAction->setObjectName(QStringLiteral("miManageCategories"));
     connect(m_manageCategoriesAction, &QAction::triggered, this,
             [this] { emit settingsRequested(SettingsPanel::ManageCategories); });
-    QAction* sync = options->addAction(QStringLiteral("Sync"));
+    QAction* sync = options->addAction(tr("Sync"));
     sync->setObjectName(QStringLiteral("miSync"));
     connect(sync, &QAction::triggered, this, &WindowCommands::syncSettingsRequested);
 }

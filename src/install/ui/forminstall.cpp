@@ -68,7 +68,7 @@ QByteArray InstallIconSvg()
 TFormInstall::TFormInstall(Mode mode, const QString& running, QWidget* parent) : QDialog(parent), m_mode(mode)
 {
     setObjectName(QStringLiteral("TFormInstall"));
-    setWindowTitle(QStringLiteral("Installation Wizard"));
+    setWindowTitle(tr("Installation Wizard"));
     // Its own task-bar button: no main window exists while the wizard runs.
     setWindowFlag(Qt::Window);
     runningExe = running.isEmpty() ? ExePath() : running;
@@ -106,8 +106,7 @@ void TFormInstall::buildUi()
     headerFont.setBold(true);
     headerFont.setPointSizeF(headerFont.pointSizeF() * 1.4);
     labelHeader->setFont(headerFont);
-    labelHeader->setText(QStringLiteral("Installing %PROGRAM_NAME%")
-                             .replace(QStringLiteral("%PROGRAM_NAME%"), Installation().ProductTitle));
+    labelHeader->setText(tr("Installing %1").arg(Installation().ProductTitle));
 
     pcMain = new QStackedWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
@@ -118,18 +117,18 @@ void TFormInstall::buildUi()
     ts1->setObjectName(QStringLiteral("ts1"));
     edInstallationPath1 = new QLineEdit(ts1);
     edInstallationPath1->setObjectName(QStringLiteral("edInstallationPath1"));
-    cbDesktopIcon = new QCheckBox(QStringLiteral("Create a desktop icon"), ts1);
+    cbDesktopIcon = new QCheckBox(tr("Create a desktop icon"), ts1);
     cbDesktopIcon->setObjectName(QStringLiteral("cbDesktopIcon"));
     cbDesktopIcon->setChecked(true);
-    cbQuickLaunchIcon = new QCheckBox(QStringLiteral("Create a Quick Launch icon"), ts1);
+    cbQuickLaunchIcon = new QCheckBox(tr("Create a Quick Launch icon"), ts1);
     cbQuickLaunchIcon->setObjectName(QStringLiteral("cbQuickLaunchIcon"));
     // There is no quick-launch bar here: shown for the switch's sake, but it does nothing.
     cbQuickLaunchIcon->setEnabled(false);
-    cbQuickLaunchIcon->setToolTip(QStringLiteral("This desktop has no Quick Launch bar"));
-    cbStartMenuIcon = new QCheckBox(QStringLiteral("Create an applications menu entry"), ts1);
+    cbQuickLaunchIcon->setToolTip(tr("This desktop has no Quick Launch bar"));
+    cbStartMenuIcon = new QCheckBox(tr("Create an applications menu entry"), ts1);
     cbStartMenuIcon->setObjectName(QStringLiteral("cbStartMenuIcon"));
     cbStartMenuIcon->setChecked(true);
-    lnkAdvanced = link(QStringLiteral("advanced >>"), QStringLiteral("lnkAdvanced"), ts1);
+    lnkAdvanced = link(tr("advanced >>"), QStringLiteral("lnkAdvanced"), ts1);
     panelAdvanced = new QWidget(ts1);
     panelAdvanced->setObjectName(QStringLiteral("panelAdvanced"));
     panelAdvanced->hide();
@@ -138,15 +137,15 @@ void TFormInstall::buildUi()
     ComboBox2->addItems({QStringLiteral("Application Data - Local"), QStringLiteral("Application Data - Roaming"),
                          QStringLiteral(".exe folder")});
     ComboBox2->setEnabled(false);
-    cbRoaming = new QCheckBox(QStringLiteral("use roaming profile"), panelAdvanced);
+    cbRoaming = new QCheckBox(tr("use roaming profile"), panelAdvanced);
     cbRoaming->setObjectName(QStringLiteral("cbRoaming"));
     cbRoaming->setChecked(true);
     auto* advancedLayout = new QHBoxLayout(panelAdvanced);
-    advancedLayout->addWidget(new QLabel(QStringLiteral("Settings:"), panelAdvanced));
+    advancedLayout->addWidget(new QLabel(tr("Settings:"), panelAdvanced));
     advancedLayout->addWidget(ComboBox2, 1);
     advancedLayout->addWidget(cbRoaming);
     auto* folderLayout = new QVBoxLayout(ts1);
-    folderLayout->addWidget(new QLabel(QStringLiteral("Destination folder:"), ts1));
+    folderLayout->addWidget(new QLabel(tr("Destination folder:"), ts1));
     folderLayout->addWidget(edInstallationPath1);
     folderLayout->addWidget(cbDesktopIcon);
     folderLayout->addWidget(cbQuickLaunchIcon);
@@ -159,17 +158,17 @@ void TFormInstall::buildUi()
 
     tsInstalling = page(QStringLiteral("tsInstalling"), pcMain);
     auto* installingLayout = new QVBoxLayout(tsInstalling);
-    installingLayout->addWidget(new QLabel(QStringLiteral("Installation in progress. Please wait..."), tsInstalling));
+    installingLayout->addWidget(new QLabel(tr("Installation in progress. Please wait..."), tsInstalling));
     installingLayout->addStretch();
 
     tsError = page(QStringLiteral("tsError"), pcMain);
     auto* advice = new QPlainTextEdit(tsError);
     advice->setObjectName(QStringLiteral("edErrorAdvice"));
     advice->setReadOnly(true);
-    advice->setPlainText(QStringLiteral("Problems encountered during the Installation.\n"
-                                        "Please make sure other program instances are not running.\n"
-                                        "If the problem persists, you may need to restart the computer and try "
-                                        "again."));
+    advice->setPlainText(tr("Problems encountered during the Installation.\n"
+                            "Please make sure other program instances are not running.\n"
+                            "If the problem persists, you may need to restart the computer and try "
+                            "again."));
     edError = new QPlainTextEdit(tsError);
     edError->setObjectName(QStringLiteral("edError"));
     edError->setReadOnly(true);
@@ -193,24 +192,24 @@ void TFormInstall::buildUi()
     edInstallationPath2 = new QLineEdit(tsUninstall);
     edInstallationPath2->setObjectName(QStringLiteral("edInstallationPath2"));
     edInstallationPath2->setReadOnly(true);
-    cbUninstallProgramSettings = new QCheckBox(QStringLiteral("also delete program settings"), tsUninstall);
+    cbUninstallProgramSettings = new QCheckBox(tr("also delete program settings"), tsUninstall);
     cbUninstallProgramSettings->setObjectName(QStringLiteral("cbUninstallProgramSettings"));
     cbUninstallProgramSettings->setEnabled(false);
     auto* uninstallLayout = new QVBoxLayout(tsUninstall);
-    uninstallLayout->addWidget(new QLabel(QStringLiteral("Installed in:"), tsUninstall));
+    uninstallLayout->addWidget(new QLabel(tr("Installed in:"), tsUninstall));
     uninstallLayout->addWidget(edInstallationPath2);
     uninstallLayout->addWidget(cbUninstallProgramSettings);
     uninstallLayout->addStretch();
 
     tsManual = page(QStringLiteral("tsManual"), pcMain);
-    labelManual = new QLabel(QStringLiteral("Please Wait..."), tsManual);
+    labelManual = new QLabel(tr("Please Wait..."), tsManual);
     labelManual->setObjectName(QStringLiteral("labelManual"));
     labelManual->setWordWrap(true);
     lvStaging = new QListView(tsManual);
     lvStaging->setObjectName(QStringLiteral("lvStaging"));
     lvStaging->setDragEnabled(true);
     lvStaging->setDragDropMode(QAbstractItemView::DragOnly);
-    bOpenStagingFolder = button(QStringLiteral("Open in file manager"), QStringLiteral("bOpenStagingFolder"), tsManual);
+    bOpenStagingFolder = button(tr("Open in file manager"), QStringLiteral("bOpenStagingFolder"), tsManual);
     auto* manualLayout = new QVBoxLayout(tsManual);
     manualLayout->addWidget(labelManual);
     manualLayout->addWidget(lvStaging, 1);
@@ -220,14 +219,14 @@ void TFormInstall::buildUi()
     LabelVersion->setObjectName(QStringLiteral("LabelVersion"));
     Label5 = new QLabel(IsElevated() ? QStringLiteral("(A)") : QStringLiteral("(S)"), this);
     Label5->setObjectName(QStringLiteral("Label5"));
-    lnkManualInstallation = link(QStringLiteral("Manual Installation"), QStringLiteral("lnkManualInstallation"), this);
-    lnkUninstall = link(QStringLiteral("Uninstall"), QStringLiteral("lnkUninstall"), this);
-    bInstall = button(QStringLiteral("Install >>"), QStringLiteral("bInstall"), this);
-    bExit = button(QStringLiteral("Exit"), QStringLiteral("bExit"), this);
-    bUninstall = button(QStringLiteral("Uninstall"), QStringLiteral("bUninstall"), this);
-    bTryAgain = button(QStringLiteral("Try again"), QStringLiteral("bTryAgain"), this);
-    bLaunchProgram = button(QStringLiteral("Launch program"), QStringLiteral("bLaunchProgram"), this);
-    bBack = button(QStringLiteral("<< Back"), QStringLiteral("bBack"), this);
+    lnkManualInstallation = link(tr("Manual Installation"), QStringLiteral("lnkManualInstallation"), this);
+    lnkUninstall = link(tr("Uninstall"), QStringLiteral("lnkUninstall"), this);
+    bInstall = button(tr("Install >>"), QStringLiteral("bInstall"), this);
+    bExit = button(tr("Exit"), QStringLiteral("bExit"), this);
+    bUninstall = button(tr("Uninstall"), QStringLiteral("bUninstall"), this);
+    bTryAgain = button(tr("Try again"), QStringLiteral("bTryAgain"), this);
+    bLaunchProgram = button(tr("Launch program"), QStringLiteral("bLaunchProgram"), this);
+    bBack = button(tr("<< Back"), QStringLiteral("bBack"), this);
 
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(LabelVersion);
@@ -301,7 +300,7 @@ void TFormInstall::showEvent(QShowEvent* event)
     if (!m_autoStarted && HasSwitch(QStringLiteral("AutoStart"))) {
         m_autoStarted = true;
         QTimer::singleShot(100, this, [this] {
-            if (HasSwitch(QStringLiteral("Uninstall")) || m_mode == Mode::Uninstall) {
+            if (HasSwitch(tr("Uninstall")) || m_mode == Mode::Uninstall) {
                 bUninstallClick();
             } else {
                 bInstallClick();
@@ -325,9 +324,9 @@ void TFormInstall::showPage(QWidget* target)
                              !sameFile(Installation().InstalledExePath, runningExe));
     if (welcome) {
         bInstall->setDefault(true);
-        labelHeader->setText(QStringLiteral("Installing ") + Installation().ProductTitle);
+        labelHeader->setText(tr("Installing %1").arg(Installation().ProductTitle));
     } else if (target == tsUninstall) {
-        labelHeader->setText(QStringLiteral("Uninstalling ") + Installation().ProductTitle);
+        labelHeader->setText(tr("Uninstalling %1").arg(Installation().ProductTitle));
     }
 }
 
@@ -350,7 +349,7 @@ bool TFormInstall::elevatedChild() const
 void TFormInstall::bBackClick()
 {
     showPage(tsWelcome);
-    labelHeader->setText(QStringLiteral("Installation"));
+    labelHeader->setText(tr("Installation"));
 }
 
 void TFormInstall::closeEvent(QCloseEvent* event)

@@ -22,8 +22,9 @@
 #include <cstdio>
 
 namespace {
-const char kAdminMessage[] = "Could not start installer as administrator.\r\nPlease choose a folder that does not "
-                             "require administrator access rights.";
+const char kAdminMessage[] =
+    QT_TRANSLATE_NOOP("TFormInstall", "Could not start installer as administrator.\r\nPlease choose a folder "
+                                      "that does not require administrator access rights.");
 
 } // namespace
 
@@ -32,10 +33,10 @@ bool TFormInstall::canElevate()
     if (!elevationTool().isEmpty()) {
         return true;
     }
-    ShowError(QStringLiteral("Installing into \"") + Installation().InstallFolder +
-              QStringLiteral("\" needs administrator rights, which this program asks for through \"pkexec\". "
-                             "pkexec is not installed.\r\nInstall the package \"pkexec\" (for example with \"sudo "
-                             "apt install pkexec\"), or choose a folder in your home folder."));
+    ShowError(tr("Installing into \"%1\" needs administrator rights, which this program asks for through \"pkexec\". "
+                 "pkexec is not installed.\r\nInstall the package \"pkexec\" (for example with \"sudo "
+                 "apt install pkexec\"), or choose a folder in your home folder.")
+                  .arg(Installation().InstallFolder));
     return false;
 }
 
@@ -56,14 +57,14 @@ void TFormInstall::bInstallClick()
         return;
     }
     if (IsAlreadyRunning()) {
-        ShowInfo(QStringLiteral("The program is already running. Please close all instanses before installing"));
+        ShowInfo(tr("The program is already running. Please close all instanses before installing"));
         return;
     }
     SetInstallFolder(edInstallationPath1->text());
     const QString folder = Installation().InstallFolder;
     const InstallPlace place = ClassifyInstallFolder(folder, isElevated());
     if (place == InstallPlace::Refused) {
-        ShowInfo(QStringLiteral("Cannot install at this location"));
+        ShowInfo(tr("Cannot install at this location"));
         return;
     }
     if (refusePackageManaged(Installation().InstalledExePath)) {
@@ -71,7 +72,7 @@ void TFormInstall::bInstallClick()
     }
     if (place == InstallPlace::NeedsElevation) {
         if (elevatedChild()) {
-            ShowError(QString::fromLatin1(kAdminMessage));
+            ShowError(tr(kAdminMessage));
             return;
         }
         if (!canElevate()) {
@@ -98,19 +99,18 @@ void TFormInstall::bInstallClick()
             showError(error.message());
             return;
         }
-        showCompleted({QString(), QStringLiteral("Installation completed."), QString()}, true);
+        showCompleted({QString(), tr("Installation completed."), QString()}, true);
         return;
     }
     // AutoStart runs without questions: the folder is simply created.
     if (!FolderExists(folder) && !HasSwitch(QStringLiteral("AutoStart")) &&
-        !AskYesNoCancel(QStringLiteral("Destination location does not exist.\r\nCreate directory ") + folder +
-                        QStringLiteral("?"))) {
+        !AskYesNoCancel(tr("Destination location does not exist.\r\nCreate directory %1?").arg(folder))) {
         return;
     }
     if (FileExists(Installation().InstalledExePath) && !HasSwitch(QStringLiteral("AutoStart")) &&
         InstalledIsNewer(Installation().InstalledExePath, runningExe) &&
-        !AskYesNoCancel(QStringLiteral("A newer build of the program is installed in ") + folder +
-                        QStringLiteral(".\r\nReplace it with this older one?"))) {
+        !AskYesNoCancel(
+            tr("A newer build of the program is installed in %1.\r\nReplace it with this older one?").arg(folder))) {
         return;
     }
     showPage(tsInstalling);
@@ -141,10 +141,9 @@ void TFormInstall::copyAndSetUp()
         showError(error.message());
         return;
     }
-    QStringList lines{QString(), QStringLiteral("Installation completed."), QString()};
+    QStringList lines{QString(), tr("Installation completed."), QString()};
     if (cbDesktopIcon->isChecked()) {
-        lines.append(
-            QStringLiteral("An icon has been created on your desktop, which you can use to run the Application."));
+        lines.append(tr("An icon has been created on your desktop, which you can use to run the Application."));
     }
     showCompleted(lines, true);
 }
@@ -175,11 +174,10 @@ void TFormInstall::bUninstallClick()
     }
     if (!automatic) {
         if (IsAlreadyRunning()) {
-            ShowInfo(QStringLiteral("The program is already running. Please close all instanses before uninstalling"));
+            ShowInfo(tr("The program is already running. Please close all instanses before uninstalling"));
             return;
         }
-        if (!AskYesNoCancel(QStringLiteral("Are you sure you want to uninstall ") + Installation().ProductTitle +
-                            QStringLiteral("?"))) {
+        if (!AskYesNoCancel(tr("Are you sure you want to uninstall %1?").arg(Installation().ProductTitle))) {
             return;
         }
     }
@@ -209,7 +207,7 @@ void TFormInstall::bUninstallClick()
         return;
     }
     if (elevatedChild()) {
-        ShowError(QString::fromLatin1(kAdminMessage));
+        ShowError(tr(kAdminMessage));
         return;
     }
     if (!canElevate()) {
@@ -236,7 +234,7 @@ void TFormInstall::bUninstallClick()
 void TFormInstall::finishUninstall()
 {
     if (!sameFile(Installation().InstalledExePath, runningExe)) {
-        showCompleted({QString(), QStringLiteral("Uninstallation completed."), QString()}, false);
+        showCompleted({QString(), tr("Uninstallation completed."), QString()}, false);
         bInstall->hide();
         bUninstall->hide();
     } else {
@@ -246,10 +244,10 @@ void TFormInstall::finishUninstall()
 
 void TFormInstall::lnkManualInstallationClick()
 {
-    labelHeader->setText(QStringLiteral("Portable installation"));
+    labelHeader->setText(tr("Portable installation"));
     showPage(tsManual);
     if (!m_portablePrepared) {
-        labelManual->setText(QStringLiteral("Please Wait..."));
+        labelManual->setText(tr("Please Wait..."));
         try {
             const QString folder = PreparePortableCopy(runningExe);
             m_portablePrepared = true;
@@ -259,8 +257,8 @@ void TFormInstall::lnkManualInstallationClick()
             m_stagingModel->setRootPath(folder);
             lvStaging->setModel(m_stagingModel);
             lvStaging->setRootIndex(m_stagingModel->index(folder));
-            labelManual->setText(QStringLiteral("Drag the program file to the folder of your choice (a USB stick, for "
-                                                "example). It keeps its data beside itself."));
+            labelManual->setText(tr("Drag the program file to the folder of your choice (a USB stick, for "
+                                    "example). It keeps its data beside itself."));
             ShowInExplorer(folder);
         } catch (const AppError& error) {
             labelManual->setText(error.message());

@@ -62,7 +62,7 @@ TTovanaProject::TTovanaProject(QWidget* owner, const QString& exeFileName)
     connect(&m_project, &SettingsProject::projectSave, this, &TTovanaProject::projectSave);
 
     if (!owner || !owner->isWindow()) {
-        ShowInfo(QStringLiteral("project: self.Owner is not TForm"));
+        ShowInfo(tr("project: self.Owner is not TForm"));
         return;
     }
     m_sessionFn = ResolveDataPath(SessionFileName(m_exeFileName));
@@ -184,6 +184,6 @@ void TTovanaProject::FormSize_Save()
     const std::optional<QString> value = WindowPositionValue(m_owner->geometry(), m_owner->isMaximized(), area);
     QString reason;
     if (value && !SessionFile(m_sessionFn).writeFormPosition(*value, &reason)) {
-        ShowError(QStringLiteral("Saving to ") + m_sessionFn + QStringLiteral(" FAILED\r\n") + reason);
+        ShowError(tr("Saving to %1 FAILED\r\n%2").arg(m_sessionFn, reason));
     }
 }

@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTimeEdit>
 #include <QEvent>
 #include <QFileDialog>
@@ -33,37 +34,51 @@
 #include <QVBoxLayout>
 
 namespace {
-const char* const kPageTitles[] = {"New tasks",  "Completed tasks",  "Cumulative progress", "Open tasks by category",
-                                   "Statistics", "Open tasks by age"};
+// The reports' titles, in English here and translated where shown (pageTitle).
+const char* const kPageTitles[] = {QT_TRANSLATE_NOOP("StatisticsPage", "New tasks"),
+                                   QT_TRANSLATE_NOOP("StatisticsPage", "Completed tasks"),
+                                   QT_TRANSLATE_NOOP("StatisticsPage", "Cumulative progress"),
+                                   QT_TRANSLATE_NOOP("StatisticsPage", "Open tasks by category"),
+                                   QT_TRANSLATE_NOOP("StatisticsPage", "Statistics"),
+                                   QT_TRANSLATE_NOOP("StatisticsPage", "Open tasks by age")};
+
+QString pageTitle(int page)
+{
+    return QCoreApplication::translate("StatisticsPage", kPageTitles[page]);
+}
 
 // What the lists' headers show for their fields (the columns files and saved tables keep the names).
-const QHash<QString, QString>& columnTitles()
+QHash<QString, QString> columnTitles()
 {
-    static const QHash<QString, QString> titles{
-        {"date_from", "First entered"},
-        {"date_to", "Last entered"},
-        {"c_date_from", "First completed"},
-        {"c_date_to", "Last completed"},
-        {"completed_count", "Tasks"},
-        {"category", "Category"},
-        {"count1", "Open tasks"},
-        {"project_name", "Category"},
-        {"first_entry", "First entry"},
-        {"total_entries", "Entered"},
-        {"completed_entries", "Completed"},
-        {"open_entries", "Open"},
-        {"new_tasks_per_day", "New per day"},
-        {"completed_tasks_per_day", "Completed per day"},
-        {"average_open_days_for_open", "Age of open (days)"},
-        {"average_open_to_close_days", "Days to complete"},
-        {"under_7_days", "Under 7 days"},
-        {"days_7_to_30", "7-30 days"},
-        {"days_30_to_90", "30-90 days"},
-        {"days_90_to_365", "90-365 days"},
-        {"over_a_year", "Over a year"},
-        {"oldest_open", "Oldest open"},
-        {"oldest_task", "Oldest task"},
+    static const QList<QPair<const char*, const char*>> english{
+        {"date_from", QT_TRANSLATE_NOOP("StatisticsPage", "First entered")},
+        {"date_to", QT_TRANSLATE_NOOP("StatisticsPage", "Last entered")},
+        {"c_date_from", QT_TRANSLATE_NOOP("StatisticsPage", "First completed")},
+        {"c_date_to", QT_TRANSLATE_NOOP("StatisticsPage", "Last completed")},
+        {"completed_count", QT_TRANSLATE_NOOP("StatisticsPage", "Tasks")},
+        {"category", QT_TRANSLATE_NOOP("StatisticsPage", "Category")},
+        {"count1", QT_TRANSLATE_NOOP("StatisticsPage", "Open tasks")},
+        {"project_name", QT_TRANSLATE_NOOP("StatisticsPage", "Category")},
+        {"first_entry", QT_TRANSLATE_NOOP("StatisticsPage", "First entry")},
+        {"total_entries", QT_TRANSLATE_NOOP("StatisticsPage", "Entered")},
+        {"completed_entries", QT_TRANSLATE_NOOP("StatisticsPage", "Completed")},
+        {"open_entries", QT_TRANSLATE_NOOP("StatisticsPage", "Open")},
+        {"new_tasks_per_day", QT_TRANSLATE_NOOP("StatisticsPage", "New per day")},
+        {"completed_tasks_per_day", QT_TRANSLATE_NOOP("StatisticsPage", "Completed per day")},
+        {"average_open_days_for_open", QT_TRANSLATE_NOOP("StatisticsPage", "Age of open (days)")},
+        {"average_open_to_close_days", QT_TRANSLATE_NOOP("StatisticsPage", "Days to complete")},
+        {"under_7_days", QT_TRANSLATE_NOOP("StatisticsPage", "Under 7 days")},
+        {"days_7_to_30", QT_TRANSLATE_NOOP("StatisticsPage", "7-30 days")},
+        {"days_30_to_90", QT_TRANSLATE_NOOP("StatisticsPage", "30-90 days")},
+        {"days_90_to_365", QT_TRANSLATE_NOOP("StatisticsPage", "90-365 days")},
+        {"over_a_year", QT_TRANSLATE_NOOP("StatisticsPage", "Over a year")},
+        {"oldest_open", QT_TRANSLATE_NOOP("StatisticsPage", "Oldest open")},
+        {"oldest_task", QT_TRANSLATE_NOOP("StatisticsPage", "Oldest task")},
     };
+    QHash<QString, QString> titles;
+    for (const auto& [field, title] : english) {
+        titles.insert(QLatin1String(field), QCoreApplication::translate("StatisticsPage", title));
+    }
     return titles;
 }
 
@@ -162,7 +177,7 @@ QWidget* StatisticsPage::createReportPage(const char* name, const QString& title
         chart->setAccessibleName(tr("%1 (chart)").arg(title));
         chart->setParent(splitter);
         splitter->addWidget(chart);
-        auto* note = new QLabel("No tasks in this period.", splitter);
+        auto* note = new QLabel(tr("No tasks in this period."), splitter);
         note->setObjectName(chart->objectName() + "_empty");
         note->setAlignment(Qt::AlignCenter);
         note->hide();
@@ -207,8 +222,8 @@ void StatisticsPage::createControls()
     auto* period = new QHBoxLayout;
     rows->addLayout(top);
     rows->addLayout(period);
-    top->addWidget(titleBlock(" Rizoz Statistics", "background-color: dimgray; color: white; font-weight: bold;",
-                              panelStatisticsTop));
+    top->addWidget(titleBlock(QLatin1Char(' ') + tr("Rizoz Statistics"),
+                              "background-color: dimgray; color: white; font-weight: bold;", panelStatisticsTop));
     // The labels name the boxes after them (buddies: a screen reader reads them, Alt and the
     // underlined letter goes to the box; the dates have none, Alt+F and Alt+O open menus).
     auto* categoryLabel = new QLabel(tr("Report &category:"), panelStatisticsTop);
@@ -253,7 +268,7 @@ void StatisticsPage::createControls()
     label_report_range_days->setObjectName("label_report_range_days");
     label_report_range_days->setMinimumWidth(50);
     period->addWidget(label_report_range_days);
-    bTasksStats_Calc = new QPushButton("Go", panelStatisticsTop);
+    bTasksStats_Calc = new QPushButton(tr("Go", "builds the report"), panelStatisticsTop);
     bTasksStats_Calc->setObjectName("bTasksStats_Calc");
     period->addWidget(bTasksStats_Calc);
     root->addWidget(panelStatisticsTop);
@@ -272,8 +287,8 @@ void StatisticsPage::createControls()
     TovanaNavBar1->setObjectName("TovanaNavBar1");
     TovanaNavBar1->setHeaderHidden(true);
     TovanaNavBar1->setRootIsDecorated(false);
-    for (const char* title : kPageTitles) {
-        TovanaNavBar1->addTopLevelItem(new QTreeWidgetItem(QStringList{QString::fromLatin1(title)}));
+    for (int page = 0; page < int(std::size(kPageTitles)); ++page) {
+        TovanaNavBar1->addTopLevelItem(new QTreeWidgetItem(QStringList{pageTitle(page)}));
     }
     left->addWidget(TovanaNavBar1, 1);
     lbReportStats = new QListWidget(panelStatisticsLeft);
@@ -307,12 +322,12 @@ void StatisticsPage::createControls()
                              {"category", "under_7_days", "days_7_to_30", "days_30_to_90", "days_90_to_365",
                               "over_a_year", "oldest_open", "oldest_task"},
                              {"under_7_days", "days_7_to_30", "days_30_to_90", "days_90_to_365", "over_a_year"});
-    createReportPage("TabSheet1", kPageTitles[0], DBChart2, DBListView2);
-    createReportPage("TabSheet3", kPageTitles[1], DBChart1, DBListView3);
-    createReportPage("TabSheet4", kPageTitles[2], Chart1, nullptr);
-    createReportPage("TabSheet2", kPageTitles[3], DBChart3, DBListView4);
-    createReportPage("TabSheet5", kPageTitles[4], nullptr, DBListView5);
-    createReportPage("TabSheet6", kPageTitles[5], nullptr, DBListView6);
+    createReportPage("TabSheet1", pageTitle(0), DBChart2, DBListView2);
+    createReportPage("TabSheet3", pageTitle(1), DBChart1, DBListView3);
+    createReportPage("TabSheet4", pageTitle(2), Chart1, nullptr);
+    createReportPage("TabSheet2", pageTitle(3), DBChart3, DBListView4);
+    createReportPage("TabSheet5", pageTitle(4), nullptr, DBListView5);
+    createReportPage("TabSheet6", pageTitle(5), nullptr, DBListView6);
 
     m_listData[NewTasksPage].setTable(m_stats->DataSourceK1.DataSet());
     m_listData[CompletedTasksPage].setTable(m_stats->DataSourceK2.DataSet());
@@ -487,31 +502,31 @@ void StatisticsPage::bTasksStats_CalcClick()
         try {
             work();
         } catch (const AppError& error) {
-            lbReportStats->addItem(what + " could not be built:\n" + error.message());
+            lbReportStats->addItem(tr("%1 could not be built:\n%2").arg(what, error.message()));
         }
     };
-    step("The period reports", [&] {
+    step(tr("The period reports"), [&] {
         m_stats->BuildPeriodReports(p);
         m_computed = p;
         showPeriodReports();
     });
-    step("The cumulative chart", [&] {
+    step(tr("The cumulative chart"), [&] {
         if (m_stats->BuildCumulativeChart(p)) {
             m_staleCharts.insert(CumulativePage);
         }
     });
-    step("The summary table", [&] {
+    step(tr("The summary table"), [&] {
         if (m_stats->BuildCategoryStatistics(p, items)) {
             fillList(DBListView5, "project_name");
         }
     });
-    step("The open tasks by age", [&] {
+    step(tr("The open tasks by age"), [&] {
         m_agesStale = true;
         if (pagecontrol_reports->currentIndex() == OpenByAgePage) {
             showOpenTasksByAge();
         }
     });
-    step("The chart", [&] { showChart(pagecontrol_reports->currentIndex()); });
+    step(tr("The chart"), [&] { showChart(pagecontrol_reports->currentIndex()); });
 }
 
 void StatisticsPage::showOpenTasksByAge()
@@ -650,10 +665,10 @@ void StatisticsPage::applyPaletteToCharts()
 void StatisticsPage::openReportContextMenu(int page, const QPoint& globalPos)
 {
     QMenu menu(this);
-    QAction* png = menu.addAction(u"Save chart as PNG…"_qs);
+    QAction* png = menu.addAction(tr("Save chart as PNG…"));
     png->setObjectName("piSaveChartAsPng");
     png->setEnabled(chartOfPage(page) != nullptr && chartOfPage(page)->isVisible());
-    QAction* tsv = menu.addAction(u"Save table as TSV…"_qs);
+    QAction* tsv = menu.addAction(tr("Save table as TSV…"));
     tsv->setObjectName("piSaveTableAsTsv");
     tsv->setEnabled(listOfPage(page) != nullptr);
     QAction* chosen = menu.exec(globalPos);
@@ -670,7 +685,7 @@ void StatisticsPage::saveChartAsPng(int page)
     if (!chart) {
         return;
     }
-    const QString fn = askSaveFileName("Save chart as PNG", QString(kPageTitles[page]) + ".png", "PNG image (*.png)");
+    const QString fn = askSaveFileName(tr("Save chart as PNG"), pageTitle(page) + ".png", tr("PNG image (*.png)"));
     if (fn.isEmpty()) {
         return;
     }
@@ -678,7 +693,7 @@ void StatisticsPage::saveChartAsPng(int page)
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     if (!chart->grab().save(&buffer, "PNG")) {
-        ShowError("Could not make an image of the chart");
+        ShowError(tr("Could not make an image of the chart"));
         return;
     }
     ReportErrors([&] { WriteBytesToNewFile(fn, bytes); });
@@ -690,7 +705,7 @@ void StatisticsPage::saveTableAsTsv(int page)
         return;
     }
     const QString fn =
-        askSaveFileName("Save table as TSV", QString(kPageTitles[page]) + ".tsv", "Tab-separated text (*.tsv)");
+        askSaveFileName(tr("Save table as TSV"), pageTitle(page) + ".tsv", tr("Tab-separated text (*.tsv)"));
     if (fn.isEmpty()) {
         return;
     }

@@ -5,6 +5,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCoreApplication>
 #include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
@@ -171,7 +172,8 @@ void FillCategoryPieChart(QChartView* view, const TClientDataSetK& rows, const Q
         slice->setProperty("category", parts.at(i).first);
     }
     if (other > 0) {
-        QPieSlice* slice = series->append(QStringLiteral("Other"), other);
+        QPieSlice* slice = series->append(
+            QCoreApplication::translate("StatsCharts", "Other", "the pie's slice of the smaller categories"), other);
         slice->setColor(Qt::lightGray);
     }
     for (QPieSlice* slice : series->slices()) {
@@ -199,13 +201,13 @@ void FillCumulativeChart(QChartView* view, const QList<TChartRecord>& points)
     QChart* chart = view->chart();
     clearChart(chart);
     auto* a1 = new QLineSeries;
-    a1->setName("New tasks (cumulative)");
+    a1->setName(QCoreApplication::translate("StatsCharts", "New tasks (cumulative)"));
     a1->setObjectName("SeriesA1");
     auto* a2 = new QLineSeries;
-    a2->setName("Completed tasks (cumulative)");
+    a2->setName(QCoreApplication::translate("StatsCharts", "Completed tasks (cumulative)"));
     a2->setObjectName("SeriesA2");
     auto* a3 = new QLineSeries;
-    a3->setName("Open tasks (cumulative)");
+    a3->setName(QCoreApplication::translate("StatsCharts", "Open tasks (cumulative)"));
     a3->setObjectName("SeriesA3");
     double maximum = 0;
     double minimum = 0;
