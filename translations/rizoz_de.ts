@@ -677,7 +677,7 @@
         <translation>&amp;Kategorie des Berichts:</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+10"/>
         <source>From:</source>
         <translation>Von:</translation>
     </message>
@@ -713,7 +713,12 @@
         <translation>Berichtsübersicht</translation>
     </message>
     <message>
-        <location line="+209"/>
+        <location line="+45"/>
+        <source>please wait ...</source>
+        <translation>bitte warten ...</translation>
+    </message>
+    <message>
+        <location line="+164"/>
         <source>%1 could not be built:
 %2</source>
         <translation>%1 konnte nicht erstellt werden:
@@ -900,12 +905,12 @@
     </message>
     <message>
         <location line="+38"/>
-        <location line="+218"/>
+        <location line="+220"/>
         <source>Installing %1</source>
         <translation>%1 wird installiert</translation>
     </message>
     <message>
-        <location line="-207"/>
+        <location line="-209"/>
         <source>Create a desktop icon</source>
         <translation>Symbol auf dem Desktop anlegen</translation>
     </message>
@@ -930,7 +935,23 @@
         <translation>erweitert &gt;&gt;</translation>
     </message>
     <message>
-        <location line="+9"/>
+        <location line="+7"/>
+        <source>Application Data - Local</source>
+        <translation>Anwendungsdaten – lokal</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Application Data - Roaming</source>
+        <translation>Anwendungsdaten – servergespeichert</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>.exe folder</source>
+        <comment>the folder of the program file</comment>
+        <translation>Ordner der Programmdatei</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>use roaming profile</source>
         <translation>servergespeichertes Profil verwenden</translation>
     </message>

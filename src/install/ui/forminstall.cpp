@@ -134,8 +134,10 @@ void TFormInstall::buildUi()
     panelAdvanced->hide();
     ComboBox2 = new QComboBox(panelAdvanced);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
-    ComboBox2->addItems({QStringLiteral("Application Data - Local"), QStringLiteral("Application Data - Roaming"),
-                         QStringLiteral(".exe folder")});
+    // The roaming rule names the data location in English (its value); the box shows it translated.
+    ComboBox2->addItem(tr("Application Data - Local"), QStringLiteral("Application Data - Local"));
+    ComboBox2->addItem(tr("Application Data - Roaming"), QStringLiteral("Application Data - Roaming"));
+    ComboBox2->addItem(tr(".exe folder", "the folder of the program file"), QStringLiteral(".exe folder"));
     ComboBox2->setEnabled(false);
     cbRoaming = new QCheckBox(tr("use roaming profile"), panelAdvanced);
     cbRoaming->setObjectName(QStringLiteral("cbRoaming"));
@@ -291,7 +293,7 @@ void TFormInstall::applyRoamingRule()
 {
     const RoamingDisplay d = DecideRoamingDisplay(edInstallationPath1->text(), cbRoaming->isChecked());
     cbRoaming->setVisible(d.showRoaming);
-    ComboBox2->setCurrentText(d.dataLocation);
+    ComboBox2->setCurrentIndex(ComboBox2->findData(d.dataLocation));
 }
 
 void TFormInstall::showEvent(QShowEvent* event)

@@ -233,7 +233,8 @@ void StatisticsPage::createControls()
     cbCategories2->setObjectName("cbCategories2");
     cbCategories2->setMaxVisibleItems(30);
     cbCategories2->setMinimumWidth(150);
-    cbCategories2->addItem("All");
+    // "All" is also the filter name the report compares with: it stays as it is stored.
+    cbCategories2->addItem("All"); // i18n: stored key
     top->addWidget(cbCategories2);
     auto* fromLabel = new QLabel(tr("From:"), panelStatisticsTop);
     top->addWidget(fromLabel);
@@ -338,7 +339,7 @@ void StatisticsPage::createControls()
         listOfPage(page)->setDataSource(&m_listData[page]);
     }
 
-    Panel2 = new QLabel("  please wait ...  ", this);
+    Panel2 = new QLabel(QStringLiteral("  ") + tr("please wait ...") + QStringLiteral("  "), this);
     Panel2->setObjectName("Panel2");
     Panel2->setFrameShape(QFrame::Box);
     Panel2->setAutoFillBackground(true);
