@@ -563,10 +563,13 @@ void TFormTasks::setUpNotesPages()
     m_windowNotes = new WindowNotes(m_frame->holder(Page::Pads), m_frame->holder(Page::DraftPad), *m_maintenance,
                                     *ApplicationSettings, this);
     m_windowNotes->ensureNotesLoaded = [this] { ensureNotesLoaded(); };
+    m_windowNotes->followPages(pageSwitch());
     m_notes = &m_windowNotes->pages();
-    m_notes->showPads = [this] { showPage(Page::Pads); };
-    m_notes->showDraftPad = [this] { showPage(Page::DraftPad); };
-    m_notes->padsShowing = [this] { return currentPage() == Page::Pads; };
+}
+
+WindowPageSwitch TFormTasks::pageSwitch()
+{
+    return {[this](Page page) { showPage(page); }, [this] { return currentPage(); }, [this] { goToNotes(); }};
 }
 
 void TFormTasks::goToNotes()
@@ -594,14 +597,7 @@ void TFormTasks::setUpSearchPanel()
 {
     m_searchPanel = new SearchPanel(this, m_frame->searchHolder());
     HookUpSearchPanel(*m_searchPanel, m_frame->searchHolder(), m_tasks->page(), *m_windowNotes->padsPage(),
-                      *m_windowNotes->draftPadPage());
-    SearchPanel::Host& host = m_searchPanel->host;
-    host.prepareNotes = [this] { ensureNotesLoaded(); };
-    host.currentPage = [this] { return SearchPageOf(currentPage()); };
-    // The go-to commands as their keys run them (the notes command focuses the tree on its own page).
-    host.goToNotes = [this] { goToNotes(); };
-    host.goToDraftPad = [this] { showPage(Page::DraftPad); };
-    host.goToTasks = [this] { showPage(Page::Tasks); };
+                      *m_windowNotes->draftPadPage(), pageSwitch(), [this] { ensureNotesLoaded(); });
     m_searchPanel->editorSearch().setStatusText = [this](const QString& text) { m_status->setText(StatusState, text); };
 }
 

@@ -155,6 +155,8 @@ private:
 
     // Shows the notes page, or focuses its tree when it shows already.
     void goToNotes();
+    // showPage, currentPage and goToNotes, for the pages' helpers.
+    WindowPageSwitch pageSwitch();
 
     // The first show's steps, in their order; a later show, or "Try again", runs those that need the
     // task database again.

@@ -10,7 +10,25 @@
 
 #include <QLayout>
 
-void HookUpSearchPanel(SearchPanel& panel, QWidget* holder, TasksPage& tasks, PadsPage& pads, DraftPadPage& draftPad)
+namespace {
+// The window's page as the search panel knows it.
+SearchPage SearchPageOf(WindowPage page)
+{
+    switch (page) {
+    case WindowPage::Tasks:
+        return SearchPage::Tasks;
+    case WindowPage::DraftPad:
+        return SearchPage::DraftPad;
+    case WindowPage::Pads:
+        return SearchPage::Notes;
+    default:
+        return SearchPage::Other;
+    }
+}
+} // namespace
+
+void HookUpSearchPanel(SearchPanel& panel, QWidget* holder, TasksPage& tasks, PadsPage& pads, DraftPadPage& draftPad,
+                       const WindowPageSwitch& pages, const std::function<void()>& prepareNotes)
 {
     holder->layout()->addWidget(&panel);
 
@@ -38,18 +56,11 @@ void HookUpSearchPanel(SearchPanel& panel, QWidget* holder, TasksPage& tasks, Pa
     // Results make the panel (and the row) taller.
     QObject::connect(&panel, &SearchPanel::heightChanged, holder,
                      [holder](int height) { holder->setFixedHeight(height); });
-}
 
-SearchPage SearchPageOf(TFormTasks::Page page)
-{
-    switch (page) {
-    case TFormTasks::Page::Tasks:
-        return SearchPage::Tasks;
-    case TFormTasks::Page::DraftPad:
-        return SearchPage::DraftPad;
-    case TFormTasks::Page::Pads:
-        return SearchPage::Notes;
-    default:
-        return SearchPage::Other;
-    }
+    host.prepareNotes = prepareNotes;
+    host.currentPage = [current = pages.current] { return SearchPageOf(current()); };
+    // The go-to commands as their keys run them (the notes command focuses the tree on its own page).
+    host.goToNotes = pages.goToNotes;
+    host.goToDraftPad = [show = pages.show] { show(WindowPage::DraftPad); };
+    host.goToTasks = [show = pages.show] { show(WindowPage::Tasks); };
 }

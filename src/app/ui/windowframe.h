@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QMainWindow;
 class QStackedWidget;
 class QToolButton;
@@ -15,6 +17,15 @@ enum class WindowPage
     Pads,
     Statistics,
     Settings
+};
+
+// The window's page switching, as the helpers of its pages follow it.
+struct WindowPageSwitch
+{
+    std::function<void(WindowPage page)> show;
+    std::function<WindowPage()> current;
+    // The notes command as its key runs it: the notes page, or its tree when the page shows already.
+    std::function<void()> goToNotes;
 };
 
 // The main window's frame: the top row (the filter bar, and at its right the search box's holder), the

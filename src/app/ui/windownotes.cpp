@@ -12,6 +12,7 @@
 #include "notes/ui/notespages.h"
 #include "notes/ui/padspage.h"
 #include "settings/ui/ttovanaproject.h"
+#include "windowframe.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -45,6 +46,13 @@ WindowNotes::WindowNotes(QWidget* padsHolder, QWidget* draftPadHolder, Maintenan
             [this] { m_padsPage->bGetDeletedPadsClick(m_maintenance.edDeletedPads); });
     connect(m_maintenance.bRecoverDeletedPads, &QPushButton::clicked, this,
             [this] { m_padsPage->bRecoverDeletedPadsClick(m_maintenance.edDeletedPads); });
+}
+
+void WindowNotes::followPages(const WindowPageSwitch& pages)
+{
+    m_notes->showPads = [show = pages.show] { show(WindowPage::Pads); };
+    m_notes->showDraftPad = [show = pages.show] { show(WindowPage::DraftPad); };
+    m_notes->padsShowing = [current = pages.current] { return current() == WindowPage::Pads; };
 }
 
 void WindowNotes::firstShowBeforeLoad()

@@ -11,6 +11,7 @@ class NotesPages;
 class PadsPage;
 class TTovanaProject;
 struct RecoveredText;
+struct WindowPageSwitch;
 
 // The draft pad and notes pages in the main window: placed in their page holders, following the
 // maintenance page's backup option and its deleted-notes buttons, their first show's backup folder
@@ -28,6 +29,8 @@ public:
     std::function<void()> ensureNotesLoaded;
 
     NotesPages& pages() const { return *m_notes; }
+    // The notes pages show themselves (a search's result, a recovered note) through the window's switching.
+    void followPages(const WindowPageSwitch& pages);
     PadsPage* padsPage() const { return m_padsPage; }
     DraftPadPage* draftPadPage() const { return m_draftPadPage; }
 
