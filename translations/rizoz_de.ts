@@ -708,7 +708,7 @@
         <translation>Berichtstyp</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+13"/>
         <source>Report summary</source>
         <translation>Berichtsübersicht</translation>
     </message>
@@ -1164,6 +1164,24 @@ Durch diese ältere ersetzen?</translation>
 %2</source>
         <translation>Speichern in %1 FEHLGESCHLAGEN<byte value="xd"/>
 %2</translation>
+    </message>
+</context>
+<context>
+    <name>TaskStatistics</name>
+    <message>
+        <location filename="../src/stats/taskstatistics.cpp" line="+202"/>
+        <source>Period statistics</source>
+        <translation>Statistik des Zeitraums</translation>
+    </message>
+    <message>
+        <location line="+49"/>
+        <source>New tasks entered: %1</source>
+        <translation>Neu erfasste Aufgaben: %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Completed tasks: %1</source>
+        <translation>Erledigte Aufgaben: %1</translation>
     </message>
 </context>
 <context>

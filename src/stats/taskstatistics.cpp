@@ -12,6 +12,7 @@
 #include "tasks/sqlquery.h"
 #include "tasks/taskdatabase.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <algorithm>
@@ -198,7 +199,7 @@ void TaskStatistics::Calculate(const StatsPeriod& period, const QStringList& cat
 
 void TaskStatistics::BuildPeriodReports(const StatsPeriod& period)
 {
-    lbReportStats = QStringList{"Period statistics"};
+    lbReportStats = QStringList{QCoreApplication::translate("TaskStatistics", "Period statistics")};
 
     QVariantList values;
     const QString c = categoryClause(period, values);
@@ -245,8 +246,11 @@ void TaskStatistics::BuildPeriodReports(const StatsPeriod& period)
     newCount = entries;
     completedCount = completions;
     m_periodDays = std::move(days);
-    lbReportStats << "  New tasks entered: " + QString::number(newCount);
-    lbReportStats << "  Completed tasks: " + QString::number(completedCount);
+    // The summary lines are indented under their heading.
+    lbReportStats << QStringLiteral("  ") +
+                         QCoreApplication::translate("TaskStatistics", "New tasks entered: %1").arg(newCount);
+    lbReportStats << QStringLiteral("  ") +
+                         QCoreApplication::translate("TaskStatistics", "Completed tasks: %1").arg(completedCount);
 
     const CdsFieldDefs newFields{field("date_from", CdsFieldType::DateTime), field("date_to", CdsFieldType::DateTime),
                                  field("completed_count", CdsFieldType::Integer)};

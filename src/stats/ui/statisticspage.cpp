@@ -288,8 +288,11 @@ void StatisticsPage::createControls()
     TovanaNavBar1->setObjectName("TovanaNavBar1");
     TovanaNavBar1->setHeaderHidden(true);
     TovanaNavBar1->setRootIsDecorated(false);
+    // The list is as wide as its longest title: translations are often longer than the English.
+    int widestTitle = 0;
     for (int page = 0; page < int(std::size(kPageTitles)); ++page) {
         TovanaNavBar1->addTopLevelItem(new QTreeWidgetItem(QStringList{pageTitle(page)}));
+        widestTitle = std::max(widestTitle, TovanaNavBar1->fontMetrics().horizontalAdvance(pageTitle(page)));
     }
     left->addWidget(TovanaNavBar1, 1);
     lbReportStats = new QListWidget(panelStatisticsLeft);
@@ -302,7 +305,7 @@ void StatisticsPage::createControls()
     pagecontrol_reports->setObjectName("pagecontrol_reports");
     body->addWidget(pagecontrol_reports);
     body->setStretchFactor(1, 1);
-    body->setSizes({200, 800});
+    body->setSizes({std::max(200, widestTitle + 2 * TovanaNavBar1->frameWidth() + 16), 800});
     root->addWidget(body, 1);
 
     DBChart2 = createChartView("DBChart2");
