@@ -25,30 +25,20 @@
 #include "sync/syncscheduler.h"
 #include "sync/ui/synccontrols.h"
 #include "tasks/taskdatabase.h"
-#include "tasks/ui/taskspage.h"
 #include "traymenu.h"
 #include "windowcommands.h"
 #include "windownotes.h"
 #include "windowtasks.h"
 #include "windowtray.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLayout>
-#include <QSpinBox>
 #include <QStackedWidget>
-#include <QStatusBar>
 #include <QSystemTrayIcon>
 #include <QTimer>
-#include <QToolBar>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 namespace {
 const QString kTitle = QStringLiteral("Rizoz Manager");

@@ -13,11 +13,7 @@ class CaptureWindow;
 class CollectedMessages;
 class ImportTasksDialog;
 class QDialog;
-class QLabel;
-class QStackedWidget;
 class QSystemTrayIcon;
-class QTimer;
-class QToolButton;
 class SettingsPanel;
 class SyncControls;
 class SyncScheduler;
@@ -34,10 +30,10 @@ class WindowCommands;
 class WindowNotes;
 class WindowTasks;
 
-// The main window: the frame (page buttons, page holders, the top row, the status bar), page switching,
-// the tray, and the order of the start and the close. The pages' own work lives in their classes
-// (WindowTasks, WindowNotes, the statistics and search pages, SyncControls), the menus and the command
-// table in WindowCommands; the window places them and calls them in their order.
+// The main window: the frame (WindowFrame: page buttons, page holders, the top row; WindowStatusBar),
+// page switching, the tray (WindowTray), and the order of the start and the close. The pages' own work
+// lives in their classes (WindowTasks, WindowNotes, the statistics and search pages, SyncControls), the
+// menus and the command table in WindowCommands; the window places them and calls them in their order.
 class TFormTasks : public QMainWindow
 {
     Q_OBJECT
