@@ -14,7 +14,6 @@
 #include "listview/ui/tdblistview.h"
 #include "maintenancepage.h"
 #include "notes/ui/notespages.h"
-#include "quickcaptureactions.h"
 #include "search/ui/editorsearch.h"
 #include "search/ui/searchpanel.h"
 #include "searchhookup.h"
@@ -26,9 +25,7 @@
 #include "sync/ui/synccontrols.h"
 #include "tasks/taskdatabase.h"
 #include "traymenu.h"
-#include "windowcommands.h"
 #include "windownotes.h"
-#include "windowtasks.h"
 #include "windowtray.h"
 
 #include <QApplication>
@@ -508,16 +505,6 @@ void TFormTasks::setUpTasksPage()
     connect(m_commands, &WindowCommands::exportRequested, m_tasks, &WindowTasks::exportTasks);
 }
 
-void TFormTasks::checkExternalTaskChanges()
-{
-    m_tasks->checkExternalTaskChanges();
-}
-
-ImportTasksDialog* TFormTasks::importTasksFrom(const QString& path)
-{
-    return m_tasks->importTasksFrom(path);
-}
-
 // The CalDAV sync's part of the main window: its status line and Options → Sync.
 
 void TFormTasks::setUpSync()
@@ -605,37 +592,7 @@ void TFormTasks::setUpQuickCapture()
     m_quickCapture->bringToFront = [this] { bringToFront(); };
 }
 
-CaptureWindow* TFormTasks::captureWindow() const
-{
-    return m_quickCapture->captureWindow();
-}
-
-void TFormTasks::openTaskCapture()
-{
-    m_quickCapture->openTaskCapture();
-}
-
-void TFormTasks::openDraftCapture()
-{
-    m_quickCapture->openDraftCapture();
-}
-
-void TFormTasks::openCapture(CaptureRequest request)
-{
-    m_quickCapture->open(request);
-}
-
 SyncScheduler* TFormTasks::syncScheduler() const
 {
     return &m_syncControls->scheduler();
-}
-
-QList<QPair<QString, QString>> TFormTasks::keyboardShortcuts() const
-{
-    return m_commands->keyboardShortcuts();
-}
-
-QDialog* TFormTasks::showKeyboardShortcuts()
-{
-    return m_commands->showKeyboardShortcuts();
 }

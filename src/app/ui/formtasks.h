@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/quickcapture.h"
+#include "quickcaptureactions.h"
+#include "windowcommands.h"
 #include "windowframe.h"
 #include "windowstatusbar.h"
+#include "windowtasks.h"
 
 #include <QMainWindow>
 
@@ -20,15 +23,12 @@ class SyncScheduler;
 class WindowTray;
 class MaintenancePage;
 class TaskDatabase;
-class QuickCaptureActions;
 class NotesPages;
 class SearchPanel;
 class StatisticsPage;
 class TTovanaProject;
 class TTovanaUpgrade;
-class WindowCommands;
 class WindowNotes;
-class WindowTasks;
 
 // The main window: the frame (WindowFrame: page buttons, page holders, the top row; WindowStatusBar),
 // page switching, the tray (WindowTray), and the order of the start and the close. The pages' own work
@@ -84,9 +84,9 @@ public:
     void escape();
     // Help → "Keyboard shortcuts": every command's keys, in a window that does not block (shown,
     // not waited for; a second call brings the open one forward).
-    QDialog* showKeyboardShortcuts();
+    QDialog* showKeyboardShortcuts() { return m_commands->showKeyboardShortcuts(); }
     // The lines of that window: keys, then what they do.
-    QList<QPair<QString, QString>> keyboardShortcuts() const;
+    QList<QPair<QString, QString>> keyboardShortcuts() const { return m_commands->keyboardShortcuts(); }
     // Open the options panel on "General" (0) or "Manage Categories" (1).
     void openSettingsPanel(int page);
     // The session manager's checkpoint (not a quit): store the options, the window position and every
@@ -105,18 +105,18 @@ public:
 
     // Opens the import window for a file and returns it (shown, not waited for); nullptr when the
     // file cannot be read.
-    ImportTasksDialog* importTasksFrom(const QString& path);
+    ImportTasksDialog* importTasksFrom(const QString& path) { return m_tasks->importTasksFrom(path); }
     // Re-reads the task table when another program (tasks-cli) committed a change since the last look.
-    void checkExternalTaskChanges();
+    void checkExternalTaskChanges() { m_tasks->checkExternalTaskChanges(); }
 
     // The tray's quick capture: "New task..." and "Append to draft pad..."
     // open a small window and leave the main window as it is.
-    void openTaskCapture();
-    void openDraftCapture();
+    void openTaskCapture() { m_quickCapture->openTaskCapture(); }
+    void openDraftCapture() { m_quickCapture->openDraftCapture(); }
     // The window of a capture request (Show brings the main window to the front).
-    void openCapture(CaptureRequest request);
+    void openCapture(CaptureRequest request) { m_quickCapture->open(request); }
     // The capture window (nullptr until first opened).
-    CaptureWindow* captureWindow() const;
+    CaptureWindow* captureWindow() const { return m_quickCapture->captureWindow(); }
 
     QSystemTrayIcon* trayIcon() const;
     TaskDatabase& database() const { return *m_db; }
