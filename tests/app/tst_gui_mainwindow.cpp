@@ -21,8 +21,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -109,6 +111,19 @@ private slots:
         QCOMPARE(page(), QStringLiteral("tsTasksStatistics"));
         QTest::keyClick(m_window.get(), Qt::Key_Q, Qt::ControlModifier);
         QCOMPARE(page(), QStringLiteral("tsTasks"));
+    }
+
+    // A page reached by its key is shown once: the statistics are worked out once, not again when the page
+    // button it checks reports the change.
+    void keyShowsThePageOnce()
+    {
+        m_window->showPage(TFormTasks::Page::Tasks);
+        auto* reports = m_window->findChild<QListWidget*>("lbReportStats");
+        QVERIFY(reports);
+        QSignalSpy built(reports->model(), &QAbstractItemModel::modelReset);
+        QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(page(), QStringLiteral("tsTasksStatistics"));
+        QCOMPARE(built.count(), 1);
     }
 
     void escapeClosesPanelThenMinimises()

@@ -214,10 +214,11 @@ void TFormTasks::showPage(Page page)
     if (page == Page::Pads) {
         ensureNotesLoaded();
     }
+    // The page first: the button's change then finds it shown and does not show it a second time.
+    m_frame->stack()->setCurrentWidget(m_frame->holder(page));
     if (QToolButton* button = m_frame->button(page)) {
         button->setChecked(true);
     }
-    m_frame->stack()->setCurrentWidget(m_frame->holder(page));
     if (page == Page::DraftPad && m_notes) {
         m_notes->focusDraftPad();
     } else if (page == Page::Statistics) {
