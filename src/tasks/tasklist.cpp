@@ -11,40 +11,7 @@
 #include "taskextras.h"
 
 #include <algorithm>
-#include <cmath>
 #include <vector>
-
-namespace {
-
-// The open tasks of the loaded lines in each due-date window, by a look at every line: how a fresh load
-// is counted when the list is compared with one.
-TaskList::DueCounts CountEveryLine(const TDBListModel& model, const ListDueDates& dues, const QDateTime& now)
-{
-    TaskList::DueCounts counts;
-    if (dues.empty()) {
-        return counts;
-    }
-    const DueClock clock(now);
-    const int completion = model.GetDataColumnIdx(QStringLiteral("completion_date"));
-    const QList<qint32>& keys = model.primaryKeys();
-    for (int index = 0; index < model.loadedCount() && index < keys.size(); ++index) {
-        const auto due = dues.find(keys.at(index));
-        if (due == dues.end() || (completion >= 0 && !model.cellView(index, completion).isEmpty())) {
-            continue;
-        }
-        counts.overdue += IsDueIn(DueWindow::Overdue, due->second.day, due->second.allDay, clock) ? 1 : 0;
-        counts.today += IsDueIn(DueWindow::Today, due->second.day, due->second.allDay, clock) ? 1 : 0;
-    }
-    return counts;
-}
-
-// How many of the sorted dates lie before the limit.
-int CountBefore(const std::vector<double>& sorted, double limit)
-{
-    return int(std::lower_bound(sorted.begin(), sorted.end(), limit) - sorted.begin());
-}
-
-} // namespace
 
 TaskList::TaskList(TaskDatabase& db, TDBListModel& model, QObject* parent) : QObject(parent), m_db(db), m_model(model)
 {
@@ -184,110 +151,6 @@ QString TaskList::countsText() const
     // The rows shown: the filter's, or fewer under a quick filter, or every loaded line after "Clear filter".
     return QStringLiteral("Total records: ") + QString::number(recordCount()) + QStringLiteral(", filtered: ") +
            QString::number(m_model.visibleCount());
-}
-
-bool TaskList::hasDueDates() const
-{
-    if (m_dues.empty()) {
-        return false;
-    }
-    for (const qint32 key : m_model.primaryKeys()) {
-        if (m_dues.count(key)) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool TaskList::isOverdue(const TLineData& line, const DueClock& clock) const
-{
-    const auto due = m_dues.find(line.key());
-    return due != m_dues.end() && IsDueIn(DueWindow::Overdue, due->second.day, due->second.allDay, clock) &&
-           line.GetValueXY_bydata(QStringLiteral("completion_date")).isEmpty();
-}
-
-TaskList::DueCounts TaskList::dueCounts(const QDateTime& now) const
-{
-    if (!m_countedBuilt || m_countedLines != m_model.loadedCount()) {
-        buildCountedDues();
-    }
-    // The windows' bounds as IsDueIn draws them: an all-day date is overdue before today's midnight and
-    // due today up to the next one; a date with a time is overdue before now.
-    const DueClock clock(now);
-    DueCounts counts;
-    const int allDayOverdue = CountBefore(m_countedAllDay, clock.today);
-    const int timedOverdue = CountBefore(m_countedTimed, clock.now);
-    counts.overdue = allDayOverdue + timedOverdue;
-    counts.today = CountBefore(m_countedAllDay, clock.today + 1) - allDayOverdue +
-                   std::max(0, CountBefore(m_countedTimed, clock.today + 1) - timedOverdue);
-    return counts;
-}
-
-void TaskList::buildCountedDues() const
-{
-    m_countedAllDay.clear();
-    m_countedTimed.clear();
-    const int completion = m_model.GetDataColumnIdx(QStringLiteral("completion_date"));
-    const QList<qint32>& keys = m_model.primaryKeys();
-    for (int index = 0; index < m_model.loadedCount() && index < keys.size() && !m_dues.empty(); ++index) {
-        const auto due = m_dues.find(keys.at(index));
-        if (due == m_dues.end() || !std::isfinite(due->second.day) ||
-            (completion >= 0 && !m_model.cellView(index, completion).isEmpty())) {
-            continue;
-        }
-        (due->second.allDay ? m_countedAllDay : m_countedTimed).push_back(due->second.day);
-    }
-    std::sort(m_countedAllDay.begin(), m_countedAllDay.end());
-    std::sort(m_countedTimed.begin(), m_countedTimed.end());
-    m_countedBuilt = true;
-    m_countedLines = m_model.loadedCount();
-}
-
-std::optional<ListDueDate> TaskList::countedDue(int id, const TLineData* line) const
-{
-    const auto due = m_dues.find(id);
-    if (due == m_dues.end() || !std::isfinite(due->second.day)) {
-        return std::nullopt;
-    }
-    if (!line || !line->GetValueXY_bydata(QStringLiteral("completion_date")).isEmpty()) {
-        return std::nullopt;
-    }
-    return due->second;
-}
-
-void TaskList::removeCountedDue(const std::optional<ListDueDate>& due)
-{
-    if (!due) {
-        return;
-    }
-    std::vector<double>& dates = due->allDay ? m_countedAllDay : m_countedTimed;
-    const auto at = std::lower_bound(dates.begin(), dates.end(), due->day);
-    if (at != dates.end() && *at == due->day) {
-        dates.erase(at);
-    } else {
-        m_countedBuilt = false;
-    }
-}
-
-void TaskList::addCountedDue(const std::optional<ListDueDate>& due)
-{
-    if (!due) {
-        return;
-    }
-    std::vector<double>& dates = due->allDay ? m_countedAllDay : m_countedTimed;
-    dates.insert(std::upper_bound(dates.begin(), dates.end(), due->day), due->day);
-}
-
-QString TaskList::DueCountsText(const DueCounts& counts)
-{
-    QStringList parts;
-    if (counts.overdue > 0) {
-        parts << QStringLiteral("%1 overdue").arg(counts.overdue);
-    }
-    if (counts.today > 0) {
-        parts << QStringLiteral("%1 due today").arg(counts.today);
-    }
-    return parts.join(QStringLiteral(" \u00B7 "));
 }
 
 void TaskList::sortByPriority()
@@ -506,17 +369,6 @@ bool TaskList::syncLine(int id)
     return true;
 }
 
-void TaskList::keepCounted(bool counted, const std::optional<ListDueDate>& before, int id, const TLineData* line)
-{
-    if (!counted) {
-        return;
-    }
-    m_countedBuilt = true;
-    removeCountedDue(before);
-    addCountedDue(countedDue(id, line));
-    m_countedLines = m_model.loadedCount();
-}
-
 TaskList::FilterColumns TaskList::filterColumns(const TDBListModel& model) const
 {
     FilterColumns c;
@@ -633,100 +485,6 @@ void TaskList::taskAdded(int id)
         filterChange();
     }
     checkAgainstReload();
-}
-
-void TaskList::checkAgainstReload()
-{
-    if (!m_checkAgainstReload) {
-        return;
-    }
-    const QString difference = differenceFromReload();
-    if (!difference.isEmpty()) {
-        qCritical("Task list changed in place differs from a reload: %s", qPrintable(difference));
-        refresh();
-    }
-}
-
-QString TaskList::differenceFromReload() const
-{
-    const ListDueDates freshDues = loadDueDates();
-    TaskListDataSet dataSet;
-    dataSet.setDueDates(&freshDues);
-    dataSet.prepare(m_db.db(), TaskDatabase::listQuerySql());
-    TDBListModel fresh;
-    fresh.setEmptyLastColumns({kDueColumn});
-    fresh.setK_desc_columns(m_model.k_desc_columns());
-    fresh.setColumns(m_model.columns());
-    fresh.setDataSet(&dataSet);
-    fresh.LoadDataIntoMemory(kKeyField);
-    QList<int> ids;
-    FilterColumns columns = filterColumns(fresh);
-    columns.dues = &freshDues;
-    fresh.FillListView([&](const TLineData& line) {
-        const bool shown = lineShown(columns, line);
-        if (shown) {
-            ids << line.key();
-        }
-        return shown;
-    });
-    std::sort(ids.begin(), ids.end());
-    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
-    fresh.SortBy(m_model.lastSortColumn(), m_model.lastSortDefault());
-
-    for (const qint32 key : fresh.primaryKeys()) {
-        const auto mine = m_dues.find(key);
-        const auto theirs = freshDues.find(key);
-        if ((mine == m_dues.end()) != (theirs == freshDues.end()) ||
-            (mine != m_dues.end() && !(mine->second == theirs->second))) {
-            return QStringLiteral("due date of task %1").arg(key);
-        }
-    }
-    if (fresh.dataColumns() != m_model.dataColumns()) {
-        return QStringLiteral("columns: ") + m_model.dataColumns().join(u',') + QStringLiteral(" / reload ") +
-               fresh.dataColumns().join(u',');
-    }
-    if (fresh.loadedCount() != m_model.loadedCount()) {
-        return QStringLiteral("loaded lines: %1 / reload %2").arg(m_model.loadedCount()).arg(fresh.loadedCount());
-    }
-    for (int i = 0; i < fresh.loadedCount(); ++i) {
-        const TLineData* mine = m_model.loadedLine(i);
-        const TLineData* theirs = fresh.loadedLine(i);
-        if (mine->key() != theirs->key()) {
-            return QStringLiteral("line %1: key %2 / reload %3").arg(i).arg(mine->key()).arg(theirs->key());
-        }
-        for (int c = 0; c < fresh.dataColumns().size(); ++c) {
-            if (mine->cell(c) != theirs->cell(c)) {
-                return QStringLiteral("line %1, %2: \"%3\" / reload \"%4\"")
-                    .arg(i)
-                    .arg(fresh.dataColumns().at(c), mine->cell(c).toString(), theirs->cell(c).toString());
-            }
-        }
-    }
-    if (fresh.visibleCount() != m_model.visibleCount()) {
-        return QStringLiteral("rows: %1 / reload %2").arg(m_model.visibleCount()).arg(fresh.visibleCount());
-    }
-    for (int row = 0; row < fresh.visibleCount(); ++row) {
-        if (fresh.GetDataLineByLV(row)->index() != m_model.GetDataLineByLV(row)->index()) {
-            return QStringLiteral("row %1: id %2 / reload %3")
-                .arg(row)
-                .arg(m_model.GetDataLineByLV(row)->key())
-                .arg(fresh.GetDataLineByLV(row)->key());
-        }
-    }
-    if (ids != m_filteredIds) {
-        return QStringLiteral("filtered ids: %1 / reload %2").arg(m_filteredIds.size()).arg(ids.size());
-    }
-    const QDateTime now = appClock().now();
-    const DueCounts counts = dueCounts(now);
-    const DueCounts freshCounts = CountEveryLine(fresh, freshDues, now);
-    if (!(counts == freshCounts)) {
-        return QStringLiteral("due counts: %1 overdue, %2 today / reload %3, %4")
-            .arg(counts.overdue)
-            .arg(counts.today)
-            .arg(freshCounts.overdue)
-            .arg(freshCounts.today);
-    }
-    return {};
 }
 
 std::optional<BackupSnapshot> TaskList::backupSnapshot() const
