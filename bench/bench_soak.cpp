@@ -73,6 +73,7 @@
 #include <malloc.h>
 #include <map>
 #include <set>
+#include <sqlite3.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -93,9 +94,10 @@ struct Sample
 {
     double rssMb = 0;
     double peakMb = 0;
-    double anonMb = 0; // of the RSS: memory of this process (heap, stacks), not mapped files
-    double fileMb = 0; // of the RSS: mapped files (libraries, the databases' mapped pages)
-    double heapMb = 0; // malloc's bytes in use, large blocks (mapped on their own) included
+    double anonMb = 0;   // of the RSS: memory of this process (heap, stacks), not mapped files
+    double fileMb = 0;   // of the RSS: mapped files (libraries, the databases' mapped pages)
+    double heapMb = 0;   // malloc's bytes in use, large blocks (mapped on their own) included
+    double sqliteMb = 0; // of the heap: SQLite's (its connections' page caches, bounded by their cache sizes)
     int fds = 0;
     int threads = 0;
 };
@@ -147,6 +149,7 @@ Sample sample()
     s.fileMb = double(statusField(status, "RssFile") + statusField(status, "RssShmem")) / 1024;
     const struct mallinfo2 heap = mallinfo2();
     s.heapMb = double(heap.uordblks + heap.hblkhd) / (1024 * 1024);
+    s.sqliteMb = double(sqlite3_memory_used()) / (1024 * 1024);
     s.fds = int(openFiles().size());
     return s;
 }
@@ -368,9 +371,9 @@ public:
                     "gap between turns of a %d ms heartbeat (the action that ran in it)\n",
                     qPrintable(QGuiApplication::platformName()), m_minutes, m_warmUpMinutes, m_growthMinutes,
                     kHeartbeatMs);
-        std::printf("%4s %7s %7s %7s %7s %7s %4s %7s %8s %-13s %7s %5s %5s %5s\n", "min", "rss_MB", "anon", "file",
-                    "peak_MB", "heap_MB", "fds", "threads", "worst_ms", "(action)", "actions", "syncs", "tasks",
-                    "load");
+        std::printf("%4s %7s %7s %7s %7s %7s %6s %4s %7s %8s %-13s %7s %5s %5s %5s\n", "min", "rss_MB", "anon", "file",
+                    "peak_MB", "heap_MB", "sqlite", "fds", "threads", "worst_ms", "(action)", "actions", "syncs",
+                    "tasks", "load");
         printRow(0, sample());
 
         QTimer heartbeat;
@@ -766,8 +769,8 @@ private:
 
     void printRow(int minute, const Sample& s)
     {
-        std::printf("%4d %7.1f %7.1f %7.1f %7.1f %7.1f %4d %7d %8.1f %-13s %7d %5d %5d %5s\n", minute, s.rssMb,
-                    s.anonMb, s.fileMb, s.peakMb, s.heapMb, s.fds, s.threads, double(m_worstGapNs) / 1e6,
+        std::printf("%4d %7.1f %7.1f %7.1f %7.1f %7.1f %6.1f %4d %7d %8.1f %-13s %7d %5d %5d %5s\n", minute, s.rssMb,
+                    s.anonMb, s.fileMb, s.peakMb, s.heapMb, s.sqliteMb, s.fds, s.threads, double(m_worstGapNs) / 1e6,
                     qPrintable(u'(' + m_worstAction + u')'), m_actions, m_syncsAsked,
                     m_window ? tasks().recordCount() : 0, qPrintable(loadAverage()));
         std::fflush(stdout);
