@@ -1,17 +1,12 @@
 #include "tdblistmodel.h"
 
 #include "common/dialogservice.h"
-#include "common/textfiles.h"
 #include "listdataset.h"
-
-#include <QFileInfo>
+#include "tdblistmodel_p.h"
 
 #include <algorithm>
 
 namespace {
-
-// A columns file holds a few short lines; anything this big is not one.
-constexpr qint64 MaxColumnsFileSize = 1024 * 1024;
 
 // Puts the dataset back as the load found it, however the load ends.
 class DataSetLoadGuard
@@ -34,6 +29,7 @@ private:
     ListDataSet& m_dataSet;
     bool m_filtered;
 };
+} // namespace
 
 qint32 keyOf(const QVariant& value)
 {
@@ -41,8 +37,6 @@ qint32 keyOf(const QVariant& value)
     const qlonglong key = value.toLongLong(&ok);
     return ok ? qint32(key) : 0;
 }
-
-} // namespace
 
 TDBListModel::TDBListModel(QObject* parent) : QAbstractTableModel(parent)
 {}
@@ -281,111 +275,6 @@ QString TDBListModel::displayText(const TLineData& line, int dataColumn) const
     return cell.toString();
 }
 
-// --- Columns ---
-
-void TDBListModel::rebuildVisibleFields()
-{
-    visibleFieldsAr.clear();
-    visibleFieldsAr.reserve(m_columns.size());
-    for (const ListColumn& column : std::as_const(m_columns)) {
-        visibleFieldsAr << GetDataColumnIdx(column.caption);
-    }
-}
-
-void TDBListModel::setColumns(const ListColumns& columns)
-{
-    beginResetModel();
-    m_columns = columns;
-    rebuildVisibleFields();
-    endResetModel();
-}
-
-int TDBListModel::GetColumnId(const QString& s) const
-{
-    for (qsizetype i = 0; i < m_columns.size(); ++i) {
-        if (m_columns.at(i).caption == s) {
-            return int(i);
-        }
-    }
-    return -1;
-}
-
-bool TDBListModel::IsColumnVisible(const QString& s) const
-{
-    return std::any_of(m_columns.begin(), m_columns.end(),
-                       [&](const ListColumn& c) { return c.caption.compare(s, Qt::CaseInsensitive) == 0; });
-}
-
-void TDBListModel::InitColumns()
-{
-    if (!m_dataSet || !m_dataSet->isActive()) {
-        return;
-    }
-    ListColumns columns;
-    for (int f = 0; f < m_dataSet->fieldCount(); ++f) {
-        const ColumnKind kind = columnKindOf(m_dataSet->fieldType(f));
-        ListColumn column;
-        column.caption = m_dataSet->fieldName(f);
-        column.width = kind.width;
-        column.rightAligned = kind.rightAligned;
-        column.marker = kind.rightAligned ? ListColumn::NumericMarker : 0;
-        columns << column;
-    }
-    setColumns(columns);
-}
-
-void TDBListModel::toggleColumn(const QString& name)
-{
-    ListColumns columns = m_columns;
-    const int at = GetColumnId(name);
-    if (at >= 0) {
-        columns.removeAt(at);
-    } else {
-        ListColumn column;
-        column.caption = name;
-        columns << column;
-    }
-    setColumns(columns);
-}
-
-void TDBListModel::setColumnWidth(int lvColumnIdx, int width)
-{
-    if (lvColumnIdx >= 0 && lvColumnIdx < m_columns.size()) {
-        m_columns[lvColumnIdx].width = width;
-    }
-}
-
-void TDBListModel::LoadColumns(const QString& fn)
-{
-    const QFileInfo info(fn);
-    if (!info.isFile() || info.size() > MaxColumnsFileSize) {
-        return;
-    }
-    ListColumns columns;
-    for (const ListColumn& column : ParseColumnsLines(LoadLines(fn))) {
-        if (!m_columnsOutsideFile.contains(column.caption, Qt::CaseInsensitive)) {
-            columns << column;
-        }
-    }
-    for (qsizetype i = 0; i < m_columns.size(); ++i) {
-        if (m_columnsOutsideFile.contains(m_columns.at(i).caption, Qt::CaseInsensitive)) {
-            columns.insert(std::min(i, columns.size()), m_columns.at(i));
-        }
-    }
-    setColumns(columns);
-}
-
-void TDBListModel::SaveColumns(const QString& fn) const
-{
-    ListColumns columns;
-    for (const ListColumn& column : m_columns) {
-        if (!m_columnsOutsideFile.contains(column.caption, Qt::CaseInsensitive)) {
-            columns << column;
-        }
-    }
-    SaveLines(FormatColumnsLines(columns), fn);
-}
-
 // --- QAbstractItemModel ---
 
 QModelIndex TDBListModel::index(int row, int column, const QModelIndex& parent) const
@@ -484,190 +373,4 @@ Qt::ItemFlags TDBListModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     }
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
-}
-
-// --- Line edits ---
-
-void TDBListModel::appendCells(const QVariantList& values)
-{
-    const CellEncoder encoder;
-    for (qsizetype f = 0; f < dataColumnsAr.size(); ++f) {
-        m_cellStart.push_back(m_cells.size());
-        encoder.append(m_cells, values.value(f), dataFieldTypesAr.at(f));
-    }
-    m_cellStart.push_back(m_cells.size());
-}
-
-void TDBListModel::compactCells()
-{
-    // Edited lines leave their old text behind; once that is most of the text, write the lines anew.
-    const size_t stride = size_t(dataColumnsAr.size()) + 1;
-    QString cells;
-    cells.reserve(m_cells.size() - m_deadChars);
-    std::vector<qsizetype> starts;
-    starts.reserve(m_cellStart.size());
-    for (size_t line = 0; line < dataAr.size(); ++line) {
-        const qsizetype from = m_cellStart[line * stride];
-        for (size_t c = 0; c < stride; ++c) {
-            starts.push_back(cells.size() + m_cellStart[line * stride + c] - from);
-        }
-        cells += QStringView(m_cells).mid(from, m_cellStart[line * stride + stride - 1] - from);
-    }
-    m_cells = std::move(cells);
-    m_cellStart = std::move(starts);
-    m_deadChars = 0;
-}
-
-QList<int> TDBListModel::visibleIndexes() const
-{
-    QList<int> indexes;
-    indexes.reserve(LvItems.size());
-    for (const TLineData* line : LvItems) {
-        indexes << line->index();
-    }
-    return indexes;
-}
-
-void TDBListModel::setVisibleIndexes(const QList<int>& indexes)
-{
-    for (qsizetype row = 0; row < indexes.size(); ++row) {
-        LvItems[row] = &dataAr[size_t(indexes.at(row))];
-    }
-}
-
-int TDBListModel::AppendLine(const QVariantList& values)
-{
-    const int index = int(dataAr.size());
-    if (dataAr.size() == dataAr.capacity()) {
-        // The lines move: the visible list is pointed at their new places.
-        const QList<int> visible = visibleIndexes();
-        dataAr.reserve(dataAr.size() + dataAr.size() / 4 + 16);
-        dataAr.emplace_back(this, index);
-        setVisibleIndexes(visible);
-    } else {
-        dataAr.emplace_back(this, index);
-    }
-    appendCells(values);
-    primaryKeysValuesAr << (m_keyColumn >= 0 ? keyOf(values.value(m_keyColumn)) : 0);
-    m_textRanks.clear();
-    return index;
-}
-
-void TDBListModel::SetLineValues(int lineIndex, const QVariantList& values)
-{
-    if (lineIndex < 0 || size_t(lineIndex) >= dataAr.size()) {
-        return;
-    }
-    const size_t stride = size_t(dataColumnsAr.size()) + 1;
-    const size_t first = size_t(lineIndex) * stride;
-    m_deadChars += m_cellStart[first + stride - 1] - m_cellStart[first];
-    // Written at the end, then its starts moved into the line's place.
-    const size_t at = m_cellStart.size();
-    appendCells(values);
-    std::copy(m_cellStart.begin() + qsizetype(at), m_cellStart.end(), m_cellStart.begin() + qsizetype(first));
-    m_cellStart.resize(at);
-    if (m_keyColumn >= 0) {
-        primaryKeysValuesAr[lineIndex] = keyOf(values.value(m_keyColumn));
-    }
-    m_textRanks.clear();
-    if (m_deadChars > 4096 && m_deadChars * 2 > m_cells.size()) {
-        compactCells();
-    }
-    const int row = rowOfLine(lineIndex);
-    if (row >= 0 && !m_columns.isEmpty()) {
-        emit dataChanged(index(row, 0), index(row, int(m_columns.size()) - 1));
-    }
-}
-
-void TDBListModel::RemoveLine(int lineIndex)
-{
-    if (lineIndex < 0 || size_t(lineIndex) >= dataAr.size()) {
-        return;
-    }
-    const int row = rowOfLine(lineIndex);
-    if (row >= 0) {
-        beginRemoveRows({}, row, row);
-        LvItems.removeAt(row);
-    }
-    QList<int> visible = visibleIndexes();
-    for (int& index : visible) {
-        if (index > lineIndex) {
-            --index;
-        }
-    }
-    const size_t stride = size_t(dataColumnsAr.size()) + 1;
-    const size_t first = size_t(lineIndex) * stride;
-    m_deadChars += m_cellStart[first + stride - 1] - m_cellStart[first];
-    m_cellStart.erase(m_cellStart.begin() + qsizetype(first), m_cellStart.begin() + qsizetype(first + stride));
-    dataAr.erase(dataAr.begin() + lineIndex);
-    for (size_t i = size_t(lineIndex); i < dataAr.size(); ++i) {
-        dataAr[i].m_index = int(i);
-    }
-    primaryKeysValuesAr.removeAt(lineIndex);
-    setVisibleIndexes(visible);
-    m_textRanks.clear();
-    if (m_deadChars > 4096 && m_deadChars * 2 > m_cells.size()) {
-        compactCells();
-    }
-    if (row >= 0) {
-        endRemoveRows();
-    }
-}
-
-int TDBListModel::rowOfLine(int lineIndex) const
-{
-    if (lineIndex < 0 || size_t(lineIndex) >= dataAr.size()) {
-        return -1;
-    }
-    return int(LvItems.indexOf(&dataAr[size_t(lineIndex)]));
-}
-
-bool TDBListModel::PlaceLine(int lineIndex, bool visible)
-{
-    if (lineIndex < 0 || size_t(lineIndex) >= dataAr.size()) {
-        return false;
-    }
-    TLineData* line = &dataAr[size_t(lineIndex)];
-    const int row = rowOfLine(lineIndex);
-    if (!visible) {
-        if (row >= 0) {
-            beginRemoveRows({}, row, row);
-            LvItems.removeAt(row);
-            endRemoveRows();
-        }
-        return true;
-    }
-    // The first place, among the other visible lines, whose line does not come before this one.
-    const qsizetype others = LvItems.size() - (row >= 0 ? 1 : 0);
-    const auto other = [&](qsizetype i) { return LvItems.at(row >= 0 && i >= row ? i + 1 : i); };
-    qsizetype low = 0;
-    qsizetype high = others;
-    while (low < high) {
-        const qsizetype mid = low + (high - low) / 2;
-        if (lineBefore(*other(mid), *line)) {
-            low = mid + 1;
-        } else {
-            high = mid;
-        }
-    }
-    const int target = int(low);
-    if (row < 0) {
-        beginInsertRows({}, target, target);
-        LvItems.insert(target, line);
-        endInsertRows();
-    } else if (target != row) {
-        beginMoveRows({}, row, row, {}, target > row ? target + 1 : target);
-        LvItems.move(row, target);
-        endMoveRows();
-    }
-    return true;
-}
-
-CellStore TDBListModel::cellStore() const
-{
-    CellStore store;
-    store.m_cells = m_cells;
-    store.m_starts = m_cellStart;
-    store.m_columns = int(dataColumnsAr.size());
-    return store;
 }
