@@ -633,10 +633,22 @@ private:
             m_repeating.erase(m_repeating.begin() + qsizetype(at));
             return false;
         }
+        const int id = m_repeating[at];
         const int before = tasks().recordCount();
         click("bMarkCompleted");
-        if (tasks().recordCount() == before + 1) {
-            m_repeating[at] = m_window->database().readHighestId();
+        // A synced task moves on under its id and the occurrence done is the new task; one known only here
+        // is the other way round.
+        const int added = tasks().recordCount() == before + 1 ? m_window->database().readHighestId() : 0;
+        const auto open = [this](int task) {
+            return m_window->database()
+                .db()
+                .scalar(QStringLiteral("select completion_date is null from tasks where id = ?"), {task})
+                .toBool();
+        };
+        if (open(id)) {
+            m_repeating[at] = id;
+        } else if (added > 0 && open(added)) {
+            m_repeating[at] = added;
         } else {
             m_repeating.erase(m_repeating.begin() + qsizetype(at)); // the series ended
         }
