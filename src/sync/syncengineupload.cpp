@@ -109,11 +109,25 @@ void SyncEngine::Impl::refuseStored(const QString& href, int taskId)
     state.keepChanged.insert(taskId);
 }
 
-void SyncEngine::Impl::sendNew(CalDavClient& client, const QList<LocalTask*>& tasks, const QStringList& existingHrefs)
+void SyncEngine::Impl::sendNew(CalDavClient& client, const QList<LocalTask*>& given, const QStringList& givenHrefs)
 {
+    QList<LocalTask*> tasks;
+    QStringList existingHrefs;
     {
-        // Every task needs its uid before it goes: all given at once.
+        // Every task needs its uid before it goes: all given at once. A task deleted here since it was read
+        // (the window works while the sync runs) is not sent; its deletion is this side's next change.
         SqlTransaction transaction(db());
+        SqlStatement exists = db().prepare(QStringLiteral("select 1 from tasks where id = ?"));
+        for (qsizetype i = 0; i < given.size(); ++i) {
+            exists.reset();
+            exists.bind(1, given.at(i)->id);
+            if (exists.step()) {
+                tasks << given.at(i);
+                if (i < givenHrefs.size()) {
+                    existingHrefs << givenHrefs.at(i);
+                }
+            }
+        }
         bool any = false;
         for (LocalTask* local : tasks) {
             if (local->extras.uid.isEmpty()) {

@@ -408,6 +408,31 @@ private slots:
         compareWithServer(side);
     }
 
+    // A new task deleted in the window while the sync is about to send it is not sent, and the sync of the
+    // others goes on (it failed as a whole: "There is no task with id N").
+    void newTaskDeletedDuringASyncIsNotSent()
+    {
+        Side side;
+        side.add(QStringLiteral("Stays"));
+        const int gone = side.add(QStringLiteral("Deleted meanwhile"));
+        TaskDatabase window(side.dir.path());
+        SyncEngine engine(*side.db, m_account);
+        bool deleted = false;
+        engine.progress = [&](const QString& text) {
+            if (!deleted && text.startsWith(QStringLiteral("Sending"))) {
+                deleted = true;
+                window.deleteTask(gone);
+            }
+        };
+        const SyncReport report = engine.run();
+        QVERIFY(deleted);
+        QVERIFY2(report.ok(), qPrintable(report.problems.join(u'\n')));
+        QCOMPARE(report.sent, 1);
+        QCOMPARE(serverTasks().size(), size_t(1));
+        QVERIFY(sync(side).ok());
+        compareWithServer(side);
+    }
+
     // A database synced by a version that did not record its changes: an edit made before the upgrade,
     // with the server's sync token still valid, goes with the first sync after it.
     void changesBeforeTheRecordExistedGo()
