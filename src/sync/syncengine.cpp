@@ -431,7 +431,7 @@ void SyncEngine::Impl::run(CalDavClient& client)
         report.addProblem(line, true);
     }
 
-    if (everythingTaken && listing.syncToken != state.meta(QStringLiteral("token"))) {
+    if (everythingTaken && !mergeNotSettled && listing.syncToken != state.meta(QStringLiteral("token"))) {
         state.setMeta(QStringLiteral("token"), listing.syncToken);
     }
     state.clearChanges();

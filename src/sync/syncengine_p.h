@@ -102,6 +102,9 @@ struct SyncEngine::Impl
     };
     // Merges waiting for their write to the server.
     QList<Merge> pendingMerges;
+    // A server change that could not be written here (its task was deleted meanwhile, say): the sync token
+    // stays where it was, so that the next listing brings the change again and it is settled then.
+    bool mergeNotSettled = false;
     // Tasks deleted here, waiting for their deletion on the server.
     QList<SyncedItem> pendingRemovals;
 

@@ -213,6 +213,7 @@ void SyncEngine::Impl::settleMerges(const QList<Merge>& merges)
         } catch (const AppError& e) {
             savepoint.rollback();
             state.keepChanged.insert(m.taskId);
+            mergeNotSettled = true;
             report.addProblem(QStringLiteral("The server's task \"%1\" (%2) was not taken: %3")
                                   .arg(m.serverFields.description.left(60), m.item.href.left(200), e.message()));
         }

@@ -408,6 +408,38 @@ private slots:
         compareWithServer(side);
     }
 
+    // A task deleted in the window while the sync merges the server's change into it: the sync of the others
+    // goes on, and the next sync settles it as any task deleted here and changed there (it comes back with
+    // the server's change). It was never settled: each sync said it would be merged next time.
+    void taskDeletedDuringAMergeIsSettledNextTime()
+    {
+        Side side;
+        const int gone = side.add(QStringLiteral("Changed there"));
+        side.add(QStringLiteral("Left alone"));
+        QVERIFY(sync(side).ok());
+        serverEdit(
+            LoadTaskExtras(side.db->db().handle(), gone).uid,
+            [](SyncFields& f) { f.description = QStringLiteral("Changed there, arrived"); }, SyncFields::Description);
+
+        TaskDatabase window(side.dir.path());
+        SyncEngine engine(*side.db, m_account);
+        bool deleted = false;
+        engine.progress = [&](const QString& text) {
+            if (!deleted && text.startsWith(QStringLiteral("Merging"))) {
+                deleted = true;
+                window.deleteTask(gone);
+            }
+        };
+        const SyncReport during = engine.run();
+        QVERIFY(deleted);
+        QVERIFY2(during.ok(), qPrintable(during.summary()));
+        const SyncReport next = sync(side);
+        QVERIFY2(next.ok() && next.postponed == 0, qPrintable(next.summary()));
+        QVERIFY(side.has(QStringLiteral("Changed there, arrived")));
+        QVERIFY(side.has(QStringLiteral("Left alone")));
+        compareWithServer(side);
+    }
+
     // A new task deleted in the window while the sync is about to send it is not sent, and the sync of the
     // others goes on (it failed as a whole: "There is no task with id N").
     void newTaskDeletedDuringASyncIsNotSent()
@@ -426,7 +458,7 @@ private slots:
         };
         const SyncReport report = engine.run();
         QVERIFY(deleted);
-        QVERIFY2(report.ok(), qPrintable(report.problems.join(u'\n')));
+        QVERIFY2(report.ok(), qPrintable(report.summary()));
         QCOMPARE(report.sent, 1);
         QCOMPARE(serverTasks().size(), size_t(1));
         QVERIFY(sync(side).ok());
