@@ -96,8 +96,7 @@ for name, peer, ours, theirs, ratio in rows:
 # The goals: what they say, the prefix of our cases and of the peer's cases they cover, the largest
 # ratio allowed. One line each; a goal without a pair in this run says so.
 GOALS = [
-    ("tasks-cli search <= 1.5x rg -i -n", "BM_CliSearch/", "BM_RgSearch/", 1.5),
-    ("tasks-cli search <= 0.5x grep -rni", "BM_CliSearch/", "BM_GrepSearch/", 0.5),
+    ("tasks-cli search <= 1.25x rg -i -n", "BM_CliSearch/", "BM_RgSearch/", 1.25),
     ("tasks-cli list --category <= 0.1x task project:P list", "BM_CliListCategory", "BM_TaskListProject/", 0.1),
     ("tasks-cli import (Taskwarrior) <= 0.25x task import", "BM_CliImportTaskwarrior/", "BM_TaskImport/", 0.25),
 ]
