@@ -13,7 +13,7 @@
 # Usage: bench/compare.sh [build folder] [extra benchmark arguments...]
 #   REPETITIONS=5 (default) sets the number of repetitions.
 # The peers: grep for bench_search; Taskwarrior's "task", ripgrep ("rg") and grep for bench_cli, whose
-# pairs with a missing peer are skipped.
+# pairs with a missing peer are skipped; vdirsyncer for tasks-cli sync (below).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -110,6 +110,17 @@ for text, ours_prefix, peer_prefix, limit in GOALS:
     verdict = "met" if worst[4] <= limit else "not met"
     print(f"goal {text}: {verdict} (worst ratio {worst[4]:.2f} at {worst[0]}, {len(covered)} pairs)")
 EOF
+
+# ==== The sync against vdirsyncer on the same servers ===================================================
+# tasks-cli sync and vdirsyncer, each on a fresh task list of the same local Radicale and Xandikos: first
+# upload, no-change sync and first download, time and requests <= 1.0x vdirsyncer's (bench/compare_sync.py;
+# skipped with a message when vdirsyncer or a server is missing).
+#   SYNC_GOALS=0 skips this block; SYNC_TASKS="1000 5000" (default) the numbers of tasks (200 for a quick run).
+if [ "${SYNC_GOALS:-1}" != 0 ]; then
+    echo "running bench/compare_sync.py..." >&2
+    SYNC_TASKS="${SYNC_TASKS:-1000 5000}" python3 "$root/bench/compare_sync.py" "$build" ||
+        echo "bench/compare_sync.py failed" >&2
+fi
 
 # ==== The window's goals at the ceiling ================================================================
 # 32,767 tasks and 20,000 notes of 10 KB (realistic data): one verdict line per goal, with the absolute

@@ -23,6 +23,7 @@ TEST_PACKAGES=(
     clang libclang-rt-14-dev # the fuzz harnesses (scripts/fuzz.sh)
     ripgrep                  # the peer of tasks-cli search in bench/compare.sh
     taskwarrior              # the peer of tasks-cli list, add and import in bench/compare.sh
+    vdirsyncer xandikos      # the peer of tasks-cli sync, and a second server, in bench/compare_sync.py
     python3-pyatspi at-spi2-core dbus-daemon # the accessibility check (tests/a11y)
 )
 [ $tests -eq 1 ] && PACKAGES+=("${TEST_PACKAGES[@]}")
