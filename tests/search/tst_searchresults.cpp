@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSemaphore>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -242,6 +243,55 @@ private slots:
                 }
             }
         }
+    }
+
+    // The numbers and texts of the lines that hold the needle, in every encoding and line ending a note
+    // may have: the byte path and the decoding path give the lines written here.
+    void lineNumbersInEveryEncoding_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<QStringList>("expected");
+        const auto utf16 = [](QStringConverter::Encoding encoding, const QString& text) {
+            QStringEncoder encode(encoding, QStringConverter::Flag::WriteBom);
+            return QByteArray(encode(text));
+        };
+        const QString text = QStringLiteral("one\r\nZanzibar caf\u00e9\rthree\n\r\nzanzibar");
+        const QStringList inText = {QStringLiteral("2:Zanzibar caf\u00e9"), QStringLiteral("5:zanzibar")};
+        QTest::newRow("CRLF, lone CR, LF") << text.toUtf8() << "zanzibar" << inText;
+        QTest::newRow("UTF-8 with a mark") << "\xEF\xBB\xBF" + text.toUtf8() << "zanzibar" << inText;
+        QTest::newRow("UTF-16LE") << utf16(QStringConverter::Utf16LE, text) << "zanzibar" << inText;
+        QTest::newRow("UTF-16BE") << utf16(QStringConverter::Utf16BE, text) << "zanzibar" << inText;
+        QTest::newRow("accent in UTF-8, CRLF")
+            << QByteArray("cafe\r\nx\r\nCAF\xC3\x89 au lait\r\n") << "cafe"
+            << QStringList{QStringLiteral("1:cafe"), QStringLiteral("3:CAF\u00c9 au lait")};
+        QTest::newRow("Windows-1252, lone CR")
+            << QByteArray("caf\xE9\rno\r\rCAF\xC9 au lait \x80") << "cafe"
+            << QStringList{QStringLiteral("1:caf\u00e9"), QStringLiteral("4:CAF\u00c9 au lait \u20ac")};
+        QTest::newRow("Windows-1252, match after the odd byte")
+            << QByteArray("x\ny \xFF\r\nZanzibar") << "zanzibar" << QStringList{QStringLiteral("3:Zanzibar")};
+        QTest::newRow("UTF-16LE, accent") << utf16(QStringConverter::Utf16LE, QStringLiteral("a\nCaf\u00e9\r\nb"))
+                                          << "cafe" << QStringList{QStringLiteral("2:Caf\u00e9")};
+    }
+    void lineNumbersInEveryEncoding()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, needle);
+        QFETCH(QStringList, expected);
+        const TextNeedle search(needle, true);
+        QStringList viaBytes;
+        search.forEachLineHolding(
+            file, [&](qsizetype number, const QString& line) { viaBytes << QString::number(number) + u':' + line; });
+        QCOMPARE(viaBytes, expected);
+        QStringList viaText;
+        const QStringList lines = SplitTextLines(DecodeText(file));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (search.foundIn(lines.at(i))) {
+                viaText << QString::number(i + 1) + u':' + lines.at(i);
+            }
+        }
+        QCOMPARE(viaText, expected);
+        QVERIFY(search.foundInFileBytes(file));
     }
 
     // Milk finds milk, MILK and Milk; the notes get the trimmed text, the tasks and the draft pad the
