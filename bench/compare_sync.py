@@ -7,12 +7,12 @@ task list of the same server so the server's own cost counts on both sides:
 
   first upload     vdirsyncer from a filesystem storage holding the .ics files, tasks-cli from a data
                    folder holding the same tasks (imported beforehand, not timed), to an empty task list;
-  no-change sync   each client again, nothing changed;
+  no-change sync   each client again, nothing changed (the median of 5 runs);
   first download   each client into an empty local side from the task list vdirsyncer filled.
 
 Each run is a whole process: its wall time, its processor time (user + system, from the kernel's
 accounting of the finished child), the server's processor time over the run (/proc), and the requests
-the server logged for it. A table per server and number of tasks, then a goal line per case:
+the server logged for it (the table names them by method). A table per server and number of tasks, then a goal line per case:
 tasks-cli's time and request count <= 1.0x vdirsyncer's.
 
 Usage: bench/compare_sync.py [build folder]
@@ -22,6 +22,7 @@ Nothing is written outside a temporary folder: vdirsyncer and tasks-cli run with
 XDG_CONFIG_HOME inside it.
 """
 
+import collections
 import os
 import random
 import re
@@ -37,6 +38,7 @@ import urllib.request
 USER = "bench"
 PASSWORD = "bench"
 GOAL = 1.0
+NO_CHANGE_RUNS = 5
 
 
 def free_port():
@@ -174,8 +176,9 @@ class Server:
             self.log.close()
 
     def requests(self):
+        """The requests logged so far, by method."""
         with open(self.log_path, errors="replace") as f:
-            return sum(1 for line in f if self.REQUEST.search(line))
+            return collections.Counter(m.group(1) for m in map(self.REQUEST.search, f) if m)
 
     def cpu(self):
         return process_cpu(self.process.pid)
@@ -198,7 +201,7 @@ class RadicaleServer(Server):
     name = "Radicale"
     program = "radicale"
     # "PUT request for '/bench/x/y.ics' received from ..." at the info level.
-    REQUEST = re.compile(r"\b[A-Z]+ request for ")
+    REQUEST = re.compile(r"\b([A-Z]+) request for ")
 
     def start(self):
         with open(os.path.join(self.folder, "users"), "w") as f:
@@ -219,7 +222,7 @@ class XandikosServer(Server):
     name = "Xandikos"
     program = "xandikos"
     # aiohttp's access log: INFO:aiohttp.access:127.0.0.1 [...] "PUT /user/calendars/x/y.ics HTTP/1.1" 201 ...
-    REQUEST = re.compile(r'aiohttp\.access:.*"[A-Z]+ \S+ HTTP/')
+    REQUEST = re.compile(r'aiohttp\.access:.*"([A-Z]+) \S+ HTTP/')
 
     def start(self):
         super().start(["xandikos", "-d", os.path.join(self.folder, "storage"), "-l", "127.0.0.1",
@@ -232,8 +235,9 @@ class XandikosServer(Server):
 # ---- the clients ----------------------------------------------------------------------------------------
 
 class Run:
-    def __init__(self, wall, cpu, server_cpu, requests):
-        self.wall, self.cpu, self.server_cpu, self.requests = wall, cpu, server_cpu, requests
+    def __init__(self, wall, cpu, server_cpu, methods):
+        self.wall, self.cpu, self.server_cpu, self.methods = wall, cpu, server_cpu, methods
+        self.requests = sum(methods.values())
 
 
 def timed(server, command, env, what):
@@ -256,6 +260,11 @@ def timed(server, command, env, what):
     return Run(wall, cpu, server_cpu, server.requests() - requests0)
 
 
+def median(runs):
+    """The run of median wall time."""
+    return sorted(runs, key=lambda r: r.wall)[len(runs) // 2]
+
+
 class Vdirsyncer:
     def __init__(self, folder, env, local, url):
         self.folder = folder
@@ -274,7 +283,7 @@ class Vdirsyncer:
         discover = timed(server, ["vdirsyncer", "-c", self.config, "discover"], self.env, what + " (discover)")
         sync = timed(server, ["vdirsyncer", "-c", self.config, "sync"], self.env, what)
         return Run(discover.wall + sync.wall, discover.cpu + sync.cpu, discover.server_cpu + sync.server_cpu,
-                   discover.requests + sync.requests)
+                   discover.methods + sync.methods)
 
     def again(self, server, what):
         return timed(server, ["vdirsyncer", "-c", self.config, "sync"], self.env, what)
@@ -343,9 +352,13 @@ def compare(server_class, n, program, base):
         print(f"  {server.name}, {n} tasks: first upload...", file=sys.stderr, flush=True)
         rows.append(("first upload", ours.first(server, "tasks-cli first upload"),
                      theirs.first(server, "vdirsyncer first upload")))
+        # A no-change sync takes a fraction of a second: the median of a few, taken in turns.
         print(f"  {server.name}, {n} tasks: no-change sync...", file=sys.stderr, flush=True)
-        rows.append(("no-change sync", ours.again(server, "tasks-cli no-change sync"),
-                     theirs.again(server, "vdirsyncer no-change sync")))
+        ours_runs, theirs_runs = [], []
+        for _ in range(NO_CHANGE_RUNS):
+            ours_runs.append(ours.again(server, "tasks-cli no-change sync"))
+            theirs_runs.append(theirs.again(server, "vdirsyncer no-change sync"))
+        rows.append(("no-change sync", median(ours_runs), median(theirs_runs)))
 
         # Both download the task list vdirsyncer filled: the .ics files as they were made.
         print(f"  {server.name}, {n} tasks: first download...", file=sys.stderr, flush=True)
@@ -373,11 +386,15 @@ def print_table(server_name, n, rows):
     print(f"{server_name}, {n} tasks (wall s; client CPU s; server CPU s; requests)")
     print(f"{'case':<15} {'tasks-cli':>31}   {'vdirsyncer':>31}   {'time ratio':>10} {'req ratio':>9}")
     for case, ours, theirs in rows:
+        def methods(r):
+            return " ".join(f"{m} {c}" for m, c in sorted(r.methods.items())) or "none"
+
         def side(r):
             return f"{r.wall:7.2f} {r.cpu:7.2f} {r.server_cpu:7.2f} {r.requests:7d}"
         time_ratio = ours.wall / theirs.wall if theirs.wall else float("inf")
         req_ratio = ours.requests / theirs.requests if theirs.requests else float("inf")
         print(f"{case:<15} {side(ours):>31}   {side(theirs):>31}   {time_ratio:10.2f} {req_ratio:9.2f}")
+        print(f"{'':<15} requests: tasks-cli {methods(ours)}; vdirsyncer {methods(theirs)}")
 
 
 def main():
