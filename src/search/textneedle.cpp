@@ -460,6 +460,15 @@ TextNeedle::TextNeedle(const QString& text, bool ignoreAccents) : m_text(text)
                 m_plainAnchor1252 = std::move(windows1252Bytes);
             }
         }
+        // The ASCII characters that may follow the anchor in a match (any when it ends the needle).
+        for (const int k : m_plainPositions[size_t(m_plainAnchor)]) {
+            for (int c = 0; c < 0x80; ++c) {
+                const char lower = char((c >= 'A' && c <= 'Z') ? (c | 0x20) : c);
+                if (size_t(k) + 1 == m_plain.size() || m_plain[size_t(k) + 1] == lower) {
+                    m_plainAfterAnchor[size_t(c)] = true;
+                }
+            }
+        }
     }
 }
 
@@ -691,6 +700,20 @@ std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8
     // A byte that may start a form of the anchor: true when a match holds it (its start goes to
     // matchStart), nullopt when a byte that is no UTF-8 decides.
     const auto tryAt = [&](qsizetype at) -> std::optional<bool> {
+        // Most candidates fail on their first two bytes, which are looked at here without decoding: an
+        // ASCII anchor followed by an ASCII character the needle never has after it, or a two-byte
+        // character (always valid UTF-8) that is no form of the anchor. Both give false below too.
+        if (at + 1 < n) {
+            const unsigned char lead = h[at];
+            const unsigned char next = h[at + 1];
+            if (lead < 0x80 && next < 0x80 && !m_plainAfterAnchor[next]) {
+                return false;
+            }
+            if (utf8 && lead >= 0xC2 && lead <= 0xDF && (next & 0xC0) == 0x80 &&
+                plainLetter(char32_t(lead & 0x1F) << 6 | char32_t(next & 0x3F)) != m_plainAnchor) {
+                return false;
+            }
+        }
         int size = 0;
         const char32_t c = charAt(at, size);
         if (invalid) {

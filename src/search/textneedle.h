@@ -107,6 +107,8 @@ private:
     char m_plainAnchor = 0;
     std::vector<unsigned char> m_plainAnchorUtf8;
     std::vector<unsigned char> m_plainAnchor1252;
+    // The ASCII characters that may come right after the anchor in a match.
+    std::array<bool, 128> m_plainAfterAnchor{};
     // Every character of the needle is ASCII: ASCII bytes mean the same in UTF-8 and Windows-1252.
     bool m_ascii = true;
     // The needle holds a character no valid text can hold (an unpaired surrogate): always decode.

@@ -130,6 +130,23 @@ private slots:
                                                  "c\0a\0f\0\xE9\0",
                                                  10)
                                    << true;
+        // Candidates passed over on their first two bytes: the next one still counts.
+        QTest::newRow("accented capitals among other two-byte letters") << "zanzibar"
+                                                                        << QByteArray("\xC5\x99 Za Z\xC3\xA1 \xC5\xBD"
+                                                                                      "AN"
+                                                                                      "\xC5\xBD"
+                                                                                      "IBAR")
+                                                                        << true;
+        QTest::newRow("decomposed accent on the anchor") << "zanzibar"
+                                                         << QByteArray("Z\xCC\x8C"
+                                                                       "anzibar")
+                                                         << true;
+        QTest::newRow("right after a near miss") << "zanzibar" << QByteArray("Zz\xC3\xA1nzibar") << true;
+        QTest::newRow("last letter at the end") << "quiz"
+                                                << QByteArray("qu qui Qu\xC3\xAD"
+                                                              "Z")
+                                                << true;
+        QTest::newRow("near misses only") << "zanzibar" << QByteArray("Zanzi zan\xC5\xBE zanzibaz \xC5\xBE") << false;
         QTest::newRow("other letter") << "cafe" << QByteArray("caf\xC3\xA6 caff") << false;
         QTest::newRow("not an accent") << "strasse"
                                        << QByteArray("Stra\xC3\x9F"
