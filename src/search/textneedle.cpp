@@ -12,6 +12,7 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -688,10 +689,14 @@ std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8
     }
 #endif
 #if defined(__SSE2__)
-    const auto candidatesAt = [&](qsizetype at) {
+    // K: the number of bytes compared as they are, fixed so that the compiler unrolls the comparisons
+    // (kAnyCount: exactCount of them).
+    constexpr size_t kAnyCount = std::size(exact) + 1;
+    const auto candidatesAt = [&]<size_t K>(qsizetype at, std::integral_constant<size_t, K>) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h + at));
         __m128i hits = letterAnchor ? _mm_cmpeq_epi8(_mm_or_si128(block, caseBit), folded) : _mm_setzero_si128();
-        for (size_t k = 0; k < exactCount; ++k) {
+        const size_t count = K == kAnyCount ? exactCount : K;
+        for (size_t k = 0; k < count; ++k) {
             hits = _mm_or_si128(hits, _mm_cmpeq_epi8(block, exact[k]));
         }
         return hits;
@@ -758,23 +763,50 @@ std::optional<bool> TextNeedle::foundPlainInBytes(QByteArrayView body, bool utf8
         }
         return false;
     };
-    // Most of a text holds no candidate: 64 bytes are looked at at a time, then 16.
-    for (; vectorised && n - i >= 64; i += 64) {
-        const quint64 mask = quint64(unsigned(_mm_movemask_epi8(candidatesAt(i)))) |
-                             quint64(unsigned(_mm_movemask_epi8(candidatesAt(i + 16)))) << 16 |
-                             quint64(unsigned(_mm_movemask_epi8(candidatesAt(i + 32)))) << 32 |
-                             quint64(unsigned(_mm_movemask_epi8(candidatesAt(i + 48)))) << 48;
-        if (mask != 0) {
-            const std::optional<bool> found = tryEach(mask);
-            if (!found || *found) {
-                return found;
+    // Most of a text holds no candidate: 64 bytes are looked at at a time, then 16. Gives the answer
+    // when a candidate decides, nothing when the rest is left to the bytes one by one.
+    const auto scan = [&]<size_t K>(std::integral_constant<size_t, K> count) -> std::optional<std::optional<bool>> {
+        for (; n - i >= 64; i += 64) {
+            const quint64 mask = quint64(unsigned(_mm_movemask_epi8(candidatesAt(i, count)))) |
+                                 quint64(unsigned(_mm_movemask_epi8(candidatesAt(i + 16, count)))) << 16 |
+                                 quint64(unsigned(_mm_movemask_epi8(candidatesAt(i + 32, count)))) << 32 |
+                                 quint64(unsigned(_mm_movemask_epi8(candidatesAt(i + 48, count)))) << 48;
+            if (mask != 0) {
+                const std::optional<bool> found = tryEach(mask);
+                if (!found || *found) {
+                    return std::optional<std::optional<bool>>(std::in_place, found);
+                }
             }
         }
-    }
-    for (; vectorised && n - i >= 16; i += 16) {
-        const std::optional<bool> found = tryEach(unsigned(_mm_movemask_epi8(candidatesAt(i))));
-        if (!found || *found) {
-            return found;
+        for (; n - i >= 16; i += 16) {
+            const std::optional<bool> found = tryEach(unsigned(_mm_movemask_epi8(candidatesAt(i, count))));
+            if (!found || *found) {
+                return std::optional<std::optional<bool>>(std::in_place, found);
+            }
+        }
+        return std::nullopt;
+    };
+    if (vectorised) {
+        std::optional<std::optional<bool>> decided;
+        switch (exactCount) {
+        case 0:
+            decided = scan(std::integral_constant<size_t, 0>{});
+            break;
+        case 1:
+            decided = scan(std::integral_constant<size_t, 1>{});
+            break;
+        case 2:
+            decided = scan(std::integral_constant<size_t, 2>{});
+            break;
+        case 3:
+            decided = scan(std::integral_constant<size_t, 3>{});
+            break;
+        default:
+            decided = scan(std::integral_constant<size_t, kAnyCount>{});
+            break;
+        }
+        if (decided) {
+            return *decided;
         }
     }
 #endif
