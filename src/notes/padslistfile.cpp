@@ -43,8 +43,10 @@ PadKey PadKeyOf(QStringView key)
 
 PadKey PadKeyOf(QByteArrayView key)
 {
+    // Compared as string views: inline, the lengths first (a search reads ten keys per note).
+    const std::string_view text(key.data(), size_t(key.size()));
     for (const KeyName& k : kKeys) {
-        if (key == QByteArrayView(k.text.data(), qsizetype(k.text.size()))) {
+        if (text == k.text) {
             return k.key;
         }
     }
@@ -270,10 +272,11 @@ std::optional<ListedNotes> ListedNotes::parse(QByteArray bytes)
         std::optional<QByteArrayView> fileName;
         for (qsizetype b = block.first; b < block.end; ++b) {
             const QByteArrayView line = lines[size_t(b)];
-            const qsizetype eq = line.indexOf('=');
-            if (eq < 0) {
+            const auto* eqAt = static_cast<const char*>(std::memchr(line.data(), '=', size_t(line.size())));
+            if (!eqAt) {
                 continue;
             }
+            const qsizetype eq = eqAt - line.data();
             const std::optional<QByteArrayView> key = trimmedText(line.first(eq));
             const std::optional<QByteArrayView> value = trimmedText(line.sliced(eq + 1));
             if (!key || !value) {
@@ -289,7 +292,10 @@ std::optional<ListedNotes> ListedNotes::parse(QByteArray bytes)
                 if (fileName) {
                     return std::nullopt;
                 }
-                const qsizetype cut = std::max(value->lastIndexOf('/'), value->lastIndexOf('\\'));
+                qsizetype cut = value->size() - 1;
+                while (cut >= 0 && value->at(cut) != '/' && value->at(cut) != '\\') {
+                    --cut;
+                }
                 fileName = value->sliced(cut + 1);
                 // No file, a name that leads out of the notes folder, or the file of another note: the store
                 // gives the note a new one.
