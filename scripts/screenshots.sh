@@ -11,33 +11,7 @@
 # they are).
 set -euo pipefail
 
-root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-build="${1:-$root/build}"
-out="${2:-$root/docs/screenshots}"
-for tool in Xvfb xdotool import; do
-    command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (see the head of this script)" >&2; exit 1; }
-done
-[ -x "$build/tasks" ] && [ -x "$build/tasks-cli" ] || { echo "screenshots: build tasks and tasks-cli first" >&2; exit 1; }
-
-work="$(mktemp -d)"
-xvfb_pid=""
-app_pid=""
-cleanup() {
-    if [ -n "$app_pid" ]; then
-        kill "$app_pid" 2>/dev/null || true
-        wait "$app_pid" 2>/dev/null || true
-    fi
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2>/dev/null || true
-        wait "$xvfb_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# A portable copy: the data folder is the copy's own folder.
-cp "$build/tasks" "$build/tasks-cli" "$work/"
-cli() { "$work/tasks-cli" --data "$work" "$@" >/dev/null; }
+source "$(dirname "${BASH_SOURCE[0]}")/screenshots_setup.sh" "$@"
 cli add --category Work "Write the quarterly report"
 cli add --category Work "Call the bank about the card"
 cli add --category Home "Water the plants"
