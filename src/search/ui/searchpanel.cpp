@@ -235,21 +235,26 @@ void SearchPanel::bSearchPadsClick()
 
     showNoteResults();
 
-    labelResult_taskstable->setText(m_results.tasksLabelText());
-    labelResult_taskstable->show();
-    labelResults1->show();
-
-    labelResult_draftpad->setVisible(m_results.results2Found);
-    labelResults2->setVisible(m_results.results2Found);
-    if (m_results.results2Found) {
-        searchInEditorForBox(host.draftPadEditor);
-    }
+    showTaskAndDraftPadResults();
 
     showNoteNavigation();
     bClearFilter->show();
     setResultsShown(true);
     choosePage();
     emit searchFinished();
+}
+
+// The task list's count and the draft pad's, with the draft pad's first hit selected.
+void SearchPanel::showTaskAndDraftPadResults()
+{
+    labelResult_taskstable->setText(m_results.tasksLabelText());
+    labelResult_taskstable->show();
+    labelResults1->show();
+    labelResult_draftpad->setVisible(m_results.results2Found);
+    labelResults2->setVisible(m_results.results2Found);
+    if (m_results.results2Found) {
+        searchInEditorForBox(host.draftPadEditor);
+    }
 }
 
 void SearchPanel::showNoteResults()

@@ -123,6 +123,7 @@ private:
     void searchInEditorForBox(QPlainTextEdit* editor);
     // The notes' part of the results: the counting link and the arrows; then the first note and the
     // position (or that nothing was found anywhere).
+    void showTaskAndDraftPadResults();
     void showNoteResults();
     void showNoteNavigation();
     // Goes to the page with results unless the current one has some.

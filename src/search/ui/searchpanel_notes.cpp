@@ -30,14 +30,7 @@ void SearchPanel::searchNotesInBackground(const QString& boxText, SearchPlaces p
     places.notes.clear();
     m_results.search(boxText, places);
 
-    labelResult_taskstable->setText(m_results.tasksLabelText());
-    labelResult_taskstable->show();
-    labelResults1->show();
-    labelResult_draftpad->setVisible(m_results.results2Found);
-    labelResults2->setVisible(m_results.results2Found);
-    if (m_results.results2Found) {
-        searchInEditorForBox(host.draftPadEditor);
-    }
+    showTaskAndDraftPadResults();
     labelResults3->show();
     // No notes to step through until they are read.
     bSearchPad_Prev->hide();
