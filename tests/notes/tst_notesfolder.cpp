@@ -138,7 +138,8 @@ private slots:
             QVERIFY2(skipped != m_plan.skipped.cend(), qPrintable(file));
             QVERIFY2(skipped->reason.contains(reason), qPrintable(skipped->reason));
         } else {
-            QVERIFY2(skipped == m_plan.skipped.cend(), qPrintable(skipped->reason));
+            QVERIFY2(skipped == m_plan.skipped.cend(),
+                     qPrintable(file + ": " + (skipped == m_plan.skipped.cend() ? QString() : skipped->reason)));
             QVERIFY2(taken != m_plan.files.cend(), qPrintable(file));
             QCOMPARE(taken->name, name);
         }
