@@ -168,7 +168,7 @@ void DraftPadPage::timerKickSaveDraftPadTimer()
             m_file.save(DraftPadEditor->toPlainText());
             DraftPadEditor->document()->setModified(false);
         },
-        QStringLiteral("Cannot save to ") + m_file.path());
+        tr("Cannot save to %1").arg(m_file.path()));
     m_file.schedule.saved();
     HandleDraftPadButtons();
 }
@@ -210,7 +210,7 @@ void DraftPadPage::ArchiveBackupFolder()
 {
     const ArchiveResult result = ::ArchiveBackupFolder(m_file.backupFolder(), FindRar());
     if (result.kind == ArchiveResult::Kind::Failed && showAlert) {
-        showAlert(tr("Could not archive the backup folder: ") + result.error);
+        showAlert(tr("Could not archive the backup folder: %1").arg(result.error));
     }
 }
 
@@ -225,7 +225,7 @@ void DraftPadPage::BackupDraftPadOnClose(bool insaneBackupDraftpad)
             m_file.backupOnClose(DraftPadEditor->toPlainText());
             DraftPadEditor->document()->setModified(false);
         },
-        QStringLiteral("Cannot save to ") + m_file.path());
+        tr("Cannot save to %1").arg(m_file.path()));
 }
 
 void DraftPadPage::SaveModifiedEditors()
@@ -261,7 +261,7 @@ void DraftPadPage::MoveSelectionToPad(const QString& padName)
 {
     TPadEntry* pad = m_pads ? m_pads->store().FindPadByName(padName) : nullptr;
     if (!pad) {
-        ShowError(QStringLiteral("Could not find pad : ") + padName);
+        ShowError(tr("Could not find pad : %1").arg(padName));
         return;
     }
     QTextCursor selection = DraftPadEditor->textCursor();

@@ -124,7 +124,7 @@ EditorToolBar::EditorToolBar(QPlainTextEdit* editor, QWidget* parent) : QToolBar
         connect(button, &QToolButton::clicked, this, [this, button]() {
             EditCommand command{};
             if (!EditCommandFor(button, command)) {
-                ShowError(QStringLiteral("Unknown sender"));
+                ShowError(EditorToolBar::tr("Unknown sender"));
                 return;
             }
             RunEditCommand(m_editor, command);
@@ -173,7 +173,7 @@ void AddEditItems(QMenu* menu, QPlainTextEdit* editor, const EditMenuNames& name
         QObject::connect(action, &QAction::triggered, editor, [editor, action, after]() {
             EditCommand command{};
             if (!EditCommandFor(action, command)) {
-                ShowError(QStringLiteral("Unknown sender"));
+                ShowError(EditorToolBar::tr("Unknown sender"));
                 return;
             }
             RunEditCommand(editor, command);

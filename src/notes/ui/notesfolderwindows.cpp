@@ -27,7 +27,8 @@ template <typename T> T* named(T* widget, const char* name)
 class FolderProgressWindow
 {
 public:
-    FolderProgressWindow(QWidget* parent, const QString& text) : m_dialog(text, QStringLiteral("Cancel"), 0, 0, parent)
+    FolderProgressWindow(QWidget* parent, const QString& text)
+        : m_dialog(text, ImportNotesFolderDialog::tr("Cancel"), 0, 0, parent)
     {
         m_dialog.setObjectName(QStringLiteral("NotesFolderProgress"));
         m_dialog.setWindowModality(Qt::WindowModal);
@@ -58,21 +59,16 @@ QString oneLine(QString text)
     return text;
 }
 
-QString counted(qsizetype n, const char* one, const char* many)
-{
-    return QString::number(n) + u' ' + QLatin1StringView(n == 1 ? one : many);
-}
-
 // Problems in a message: the first few named, the rest counted.
 QString problemLines(const QList<FolderFileProblem>& problems)
 {
     constexpr qsizetype kShown = 10;
     QString text;
     for (qsizetype i = 0; i < std::min(problems.size(), kShown); ++i) {
-        text += u'\n' + oneLine(problems.at(i).file) + QStringLiteral(": ") + problems.at(i).reason;
+        text += u'\n' + ImportNotesFolderDialog::tr("%1: %2").arg(oneLine(problems.at(i).file), problems.at(i).reason);
     }
     if (problems.size() > kShown) {
-        text += QStringLiteral("\n… and %1 more").arg(problems.size() - kShown);
+        text += u'\n' + ImportNotesFolderDialog::tr("… and %n more", nullptr, int(problems.size() - kShown));
     }
     return text;
 }
@@ -108,22 +104,26 @@ ImportNotesFolderDialog::ImportNotesFolderDialog(PadsPage& page, FolderImportPla
     : QDialog(parent), m_page(page), m_plan(std::move(plan))
 {
     setObjectName(QStringLiteral("dlgImportNotesFolder"));
-    setWindowTitle(QStringLiteral("Import notes - ") + QDir::toNativeSeparators(m_plan.folder));
-    QString summary = counted(m_plan.files.size(), "file becomes a note", "files become notes");
-    if (m_plan.renamedCount() > 0) {
-        summary += QStringLiteral(", %1 with a number added (the name is taken)").arg(m_plan.renamedCount());
+    setWindowTitle(tr("Import notes - %1").arg(QDir::toNativeSeparators(m_plan.folder)));
+    // One sentence for each count. English takes its singular from its own text (an untranslated %n
+    // message has no singular); a translation's plural forms come from the %n message.
+    const int files = int(m_plan.files.size());
+    QStringList summary{files == 1 ? tr("1 file becomes a note.") : tr("%n files become notes.", nullptr, files)};
+    if (const int renamed = int(m_plan.renamedCount()); renamed > 0) {
+        summary.append(renamed == 1 ? tr("1 of them gets a number added (the name is taken).")
+                                    : tr("%n of them get a number added (the name is taken).", nullptr, renamed));
     }
-    if (!m_plan.skipped.isEmpty()) {
-        summary += QStringLiteral("; ") + counted(m_plan.skipped.size(), "file is skipped", "files are skipped");
+    if (const int skipped = int(m_plan.skipped.size()); skipped > 0) {
+        summary.append(skipped == 1 ? tr("1 file is skipped.") : tr("%n files are skipped.", nullptr, skipped));
     }
-    if (m_plan.otherFiles > 0) {
-        summary += QStringLiteral("; ") + counted(m_plan.otherFiles, "file", "files") +
-                   QStringLiteral(" of other types left alone");
+    if (const int other = int(m_plan.otherFiles); other > 0) {
+        summary.append(other == 1 ? tr("1 file of another type is left alone.")
+                                  : tr("%n files of other types are left alone.", nullptr, other));
     }
-    lbNotesFolderSummary = named(new QLabel(summary + u'.', this), "lbNotesFolderSummary");
+    lbNotesFolderSummary = named(new QLabel(summary.join(u' '), this), "lbNotesFolderSummary");
     lbNotesFolderSummary->setWordWrap(true);
 
-    const QStringList columns{QStringLiteral("File"), QStringLiteral("Note"), QStringLiteral("Remark")};
+    const QStringList columns{tr("File"), tr("Note"), tr("Remark")};
     tvNotesFolderFiles =
         named(new QTableWidget(int(m_plan.files.size() + m_plan.skipped.size()), int(columns.size()), this),
               "tvNotesFolderFiles");
@@ -141,21 +141,21 @@ ImportNotesFolderDialog::ImportNotesFolderDialog(PadsPage& page, FolderImportPla
     for (const FolderImportFile& f : m_plan.files) {
         QStringList remarks;
         if (f.renamed()) {
-            remarks.append(QStringLiteral("\"") + f.wanted + QStringLiteral("\" is taken"));
+            remarks.append(tr("\"%1\" is taken").arg(f.wanted));
         }
         if (f.fromTitle) {
-            remarks.append(QStringLiteral("name from its title"));
+            remarks.append(tr("name from its title"));
         }
         remarks.append(encodingText(f.encoding));
         put(row++, f.relative, f.name, remarks.join(QStringLiteral("; ")));
     }
     for (const FolderFileProblem& p : m_plan.skipped) {
-        put(row++, p.file, QString(), QStringLiteral("skipped: ") + p.reason);
+        put(row++, p.file, QString(), tr("skipped: %1").arg(p.reason));
     }
     tvNotesFolderFiles->resizeColumnsToContents();
 
-    bImportNotesFolder = named(new QPushButton(QStringLiteral("Import"), this), "bImportNotesFolder");
-    bCancelNotesFolder = named(new QPushButton(QStringLiteral("Cancel"), this), "bCancelNotesFolder");
+    bImportNotesFolder = named(new QPushButton(tr("Import"), this), "bImportNotesFolder");
+    bCancelNotesFolder = named(new QPushButton(tr("Cancel"), this), "bCancelNotesFolder");
     bImportNotesFolder->setDefault(true);
     bImportNotesFolder->setEnabled(!m_plan.files.isEmpty());
     auto* buttons = new QHBoxLayout;
@@ -176,7 +176,7 @@ void ImportNotesFolderDialog::import()
 {
     FolderImportResult result;
     {
-        FolderProgressWindow progress(this, QStringLiteral("Importing notes…"));
+        FolderProgressWindow progress(this, tr("Importing notes…"));
         result = ApplyFolderImport(m_plan, m_page.store(), progress.callback());
     }
     m_page.notesAdded(result.added);
@@ -192,15 +192,17 @@ void ImportNotesFolderDialog::import()
 
 QString FolderImportText(const FolderImportResult& result)
 {
-    QString text = QStringLiteral("Imported ") + counted(result.added.size(), "note", "notes") + u'.';
+    const int added = int(result.added.size());
+    QString text = added == 1 ? ImportNotesFolderDialog::tr("Imported 1 note.")
+                              : ImportNotesFolderDialog::tr("Imported %n notes.", nullptr, added);
     if (result.stopped) {
-        text += QStringLiteral(" The import was canceled; the notes imported until then stay.");
+        text += u' ' + ImportNotesFolderDialog::tr("The import was canceled; the notes imported until then stay.");
     }
     if (!result.failed.isEmpty()) {
-        text += QStringLiteral("\nThese files were not imported:") + problemLines(result.failed);
+        text += u'\n' + ImportNotesFolderDialog::tr("These files were not imported:") + problemLines(result.failed);
     }
     if (!result.listError.isEmpty()) {
-        text += QStringLiteral("\nThe list of notes could not be written: ") + result.listError;
+        text += u'\n' + ImportNotesFolderDialog::tr("The list of notes could not be written: %1").arg(result.listError);
     }
     return text;
 }
@@ -208,17 +210,21 @@ QString FolderImportText(const FolderImportResult& result)
 QString FolderExportText(const FolderExportResult& result, const QList<FolderFileProblem>& unreadable,
                          const QString& dir)
 {
-    QString text = QStringLiteral("Exported ") + counted(result.written.size(), "note", "notes") +
-                   QStringLiteral(" to ") + QDir::toNativeSeparators(dir) + u'.';
+    const int written = int(result.written.size());
+    QString text = (written == 1 ? ImportNotesFolderDialog::tr("Exported 1 note to %1.")
+                                 : ImportNotesFolderDialog::tr("Exported %n notes to %1.", nullptr, written))
+                       .arg(QDir::toNativeSeparators(dir));
     if (result.renamed > 0) {
-        text += QStringLiteral("\n%1 got a number added to the file name: a file of that name was there already.")
-                    .arg(result.renamed);
+        text += u'\n' + ImportNotesFolderDialog::tr(
+                            "%n got a number added to the file name: a file of that name was there already.", nullptr,
+                            int(result.renamed));
     }
     if (result.stopped) {
-        text += QStringLiteral("\nThe export was canceled; the files written until then stay.");
+        text += u'\n' + ImportNotesFolderDialog::tr("The export was canceled; the files written until then stay.");
     }
     if (!unreadable.isEmpty() || !result.failed.isEmpty()) {
-        text += QStringLiteral("\nThese notes were not exported:") + problemLines(unreadable + result.failed);
+        text += u'\n' + ImportNotesFolderDialog::tr("These notes were not exported:") +
+                problemLines(unreadable + result.failed);
     }
     return text;
 }
@@ -227,7 +233,7 @@ ImportNotesFolderDialog* ShowImportNotesFolder(PadsPage& page, const QString& di
 {
     FolderImportPlan plan;
     {
-        FolderProgressWindow progress(&page, QStringLiteral("Reading the folder…"));
+        FolderProgressWindow progress(&page, ImportNotesFolderDialog::tr("Reading the folder…"));
         plan = PlanFolderImport(dir, namesOf(page.store()), progress.callback());
     }
     if (!plan.error.isEmpty()) {
@@ -246,7 +252,7 @@ ImportNotesFolderDialog* ShowImportNotesFolder(PadsPage& page, const QString& di
 void ChooseNotesFolderToImport(PadsPage& page)
 {
     const QString dir =
-        QFileDialog::getExistingDirectory(page.window(), QStringLiteral("Import notes from a folder"),
+        QFileDialog::getExistingDirectory(page.window(), ImportNotesFolderDialog::tr("Import notes from a folder"),
                                           QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     if (!dir.isEmpty()) {
         ShowImportNotesFolder(page, dir);
@@ -260,7 +266,7 @@ FolderExportResult ExportNotesToFolderOf(PadsPage& page, const QString& dir)
     const QList<ExportedNote> notes = NotesForExport(page.store(), &unreadable);
     FolderExportResult result;
     {
-        FolderProgressWindow progress(&page, QStringLiteral("Exporting notes…"));
+        FolderProgressWindow progress(&page, ImportNotesFolderDialog::tr("Exporting notes…"));
         result = ExportNotesToFolder(notes, dir, progress.callback());
     }
     const QString text = FolderExportText(result, unreadable, dir);
@@ -275,7 +281,7 @@ FolderExportResult ExportNotesToFolderOf(PadsPage& page, const QString& dir)
 void ChooseNotesFolderToExport(PadsPage& page)
 {
     const QString dir =
-        QFileDialog::getExistingDirectory(page.window(), QStringLiteral("Export the notes to a folder"),
+        QFileDialog::getExistingDirectory(page.window(), ImportNotesFolderDialog::tr("Export the notes to a folder"),
                                           QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     if (!dir.isEmpty()) {
         ExportNotesToFolderOf(page, dir);

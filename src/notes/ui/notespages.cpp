@@ -87,12 +87,12 @@ QList<NotesPages::UnsavedText> NotesPages::unsavedTexts() const
 {
     QList<UnsavedText> texts;
     if (m_draftPadLoaded && m_draftPad.DraftPadEditor->document()->isModified()) {
-        texts.append({true, QString(), m_draftPad.DraftPadEditor->toPlainText(), QStringLiteral("The draft pad")});
+        texts.append({true, QString(), m_draftPad.DraftPadEditor->toPlainText(), tr("The draft pad")});
     }
     if (m_padsLoaded) {
         for (const auto& pad : m_pads.store().entries()) {
             if (pad->editor && pad->loaded && pad->isModified()) {
-                texts.append({false, pad->Name, pad->editor->text(), QStringLiteral("The note \"") + pad->Name + u'"'});
+                texts.append({false, pad->Name, pad->editor->text(), tr("The note \"%1\"").arg(pad->Name)});
             }
         }
     }
@@ -191,7 +191,7 @@ QList<PageCommand> NotesPages::commands()
     const QString notes = QStringLiteral("miNotes");
     return {
         {QStringLiteral("ActionAddNote"),
-         QStringLiteral("Add note"),
+         tr("Add note"),
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N)},
          [this] {
              // Until the notes are loaded there is no list to add to.
@@ -204,7 +204,7 @@ QList<PageCommand> NotesPages::commands()
          },
          notes},
         {QStringLiteral("Action_ClosePad"),
-         QStringLiteral("Close note"),
+         tr("Close note"),
          {QKeySequence(Qt::CTRL | Qt::Key_F4)},
          [this] {
              if (padsShowing && padsShowing()) {
@@ -213,7 +213,7 @@ QList<PageCommand> NotesPages::commands()
          },
          notes},
         {QStringLiteral("ActionImportNotesFolder"),
-         QStringLiteral("Import folder…"),
+         tr("Import folder…"),
          {},
          [this] {
              if (m_pads.isEnabled()) {
@@ -223,7 +223,7 @@ QList<PageCommand> NotesPages::commands()
          notes,
          true},
         {QStringLiteral("ActionExportNotesFolder"),
-         QStringLiteral("Export folder…"),
+         tr("Export folder…"),
          {},
          [this] {
              if (m_pads.isEnabled()) {

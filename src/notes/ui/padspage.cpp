@@ -395,7 +395,7 @@ void PadsPage::tvPadsEdited(QTreeWidgetItem* item)
     // The note of the edited node (the selected name can lag behind the current node).
     TPadEntry* pad = m_store->FindPadByName(before);
     if (!pad) {
-        ShowError(QStringLiteral("Note not found (1)"));
+        ShowError(tr("The note \"%1\" was not found.").arg(before));
         revert();
         return;
     }

@@ -86,7 +86,7 @@ void PadsPage::bDeletePadClick()
         m_notesArea->layout();
     }
     const QString name = pad ? pad->Name : item->text(0);
-    if (!AskYesNoCancel(QStringLiteral("Are you sure you want to delete note \"") + name + QStringLiteral("\"?"))) {
+    if (!AskYesNoCancel(tr("Are you sure you want to delete note \"%1\"?").arg(name))) {
         if (pad && !wasOpen) {
             // Kept: a closed note goes back to being closed, its file untouched.
             if (NotePanel* panel = panelOf(pad)) {
@@ -124,7 +124,7 @@ void PadsPage::bRenamePadClick()
         return;
     }
     QString value = pad->Name;
-    while (InputText(QStringLiteral("Rename note"), QStringLiteral("New note name"), value)) {
+    while (InputText(tr("Rename note"), tr("New note name"), value)) {
         const QString name = PadStore::CleanPadName(value);
         if (name == pad->Name) {
             return; // the name as it is: nothing to rename
@@ -295,9 +295,9 @@ QList<TPadEntry*> PadsPage::restoreDeletedNotes(const QStringList& fileNames)
     }
     if (!restored.isEmpty()) {
         selectItem(itemNamed(restored.last()->Name));
-        ShowInfo((restored.size() == 1 ? tr("Restored the note %1.") : tr("Restored the notes %1."))
-                     .arg(names.join(QStringLiteral(", "))) +
-                 tr(" Double-click it in the list of notes to open it."));
+        ShowInfo((restored.size() == 1 ? tr("Restored the note %1. Double-click it in the list of notes to open it.")
+                                       : tr("Restored the notes %1. Double-click one in the list of notes to open it."))
+                     .arg(names.join(QStringLiteral(", "))));
     }
     return restored;
 }
