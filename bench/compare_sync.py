@@ -235,9 +235,11 @@ class XandikosServer(Server):
 # ---- the clients ----------------------------------------------------------------------------------------
 
 class Run:
-    def __init__(self, wall, cpu, server_cpu, methods):
+    def __init__(self, wall, cpu, server_cpu, methods, load):
         self.wall, self.cpu, self.server_cpu, self.methods = wall, cpu, server_cpu, methods
         self.requests = sum(methods.values())
+        # The machine's 1-minute load average as the run started and as it ended.
+        self.load = load
 
 
 def timed(server, command, env, what):
@@ -245,6 +247,7 @@ def timed(server, command, env, what):
     before = resource.getrusage(resource.RUSAGE_CHILDREN)
     requests0 = server.requests()
     server0 = server.cpu()
+    load0 = os.getloadavg()[0]
     start = time.monotonic()
     done = subprocess.run(command, env=env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
                           stderr=subprocess.STDOUT)
@@ -257,7 +260,7 @@ def timed(server, command, env, what):
         sys.stderr.write(done.stdout.decode(errors="replace")[-3000:])
         raise RuntimeError(f"{what} failed (exit status {done.returncode})")
     cpu = (after.ru_utime - before.ru_utime) + (after.ru_stime - before.ru_stime)
-    return Run(wall, cpu, server_cpu, server.requests() - requests0)
+    return Run(wall, cpu, server_cpu, server.requests() - requests0, (load0, os.getloadavg()[0]))
 
 
 def median(runs):
@@ -283,7 +286,7 @@ class Vdirsyncer:
         discover = timed(server, ["vdirsyncer", "-c", self.config, "discover"], self.env, what + " (discover)")
         sync = timed(server, ["vdirsyncer", "-c", self.config, "sync"], self.env, what)
         return Run(discover.wall + sync.wall, discover.cpu + sync.cpu, discover.server_cpu + sync.server_cpu,
-                   discover.methods + sync.methods)
+                   discover.methods + sync.methods, (discover.load[0], sync.load[1]))
 
     def again(self, server, what):
         return timed(server, ["vdirsyncer", "-c", self.config, "sync"], self.env, what)
@@ -318,6 +321,10 @@ class TasksCli:
     again = sync
 
 
+def progress(text):
+    print(f"  {time.strftime('%H:%M:%S')} {text}", file=sys.stderr, flush=True)
+
+
 # ---- one server, one number of tasks --------------------------------------------------------------------
 
 def compare(server_class, n, program, base):
@@ -349,11 +356,11 @@ def compare(server_class, n, program, base):
         ours = TasksCli(program, os.path.join(folder, "tasks-cli-up"), env, ours_url)
         ours.import_tasks(all_ics)
 
-        print(f"  {server.name}, {n} tasks: first upload...", file=sys.stderr, flush=True)
+        progress(f"{server.name}, {n} tasks: first upload...")
         rows.append(("first upload", ours.first(server, "tasks-cli first upload"),
                      theirs.first(server, "vdirsyncer first upload")))
         # A no-change sync takes a fraction of a second: the median of a few, taken in turns.
-        print(f"  {server.name}, {n} tasks: no-change sync...", file=sys.stderr, flush=True)
+        progress(f"{server.name}, {n} tasks: no-change sync...")
         ours_runs, theirs_runs = [], []
         for _ in range(NO_CHANGE_RUNS):
             ours_runs.append(ours.again(server, "tasks-cli no-change sync"))
@@ -361,7 +368,7 @@ def compare(server_class, n, program, base):
         rows.append(("no-change sync", median(ours_runs), median(theirs_runs)))
 
         # Both download the task list vdirsyncer filled: the .ics files as they were made.
-        print(f"  {server.name}, {n} tasks: first download...", file=sys.stderr, flush=True)
+        progress(f"{server.name}, {n} tasks: first download...")
         empty = os.path.join(folder, "vdirsyncer-down-local")
         os.makedirs(empty)
         theirs_down = Vdirsyncer(os.path.join(folder, "vdirsyncer-down"), env, empty, theirs_url)
@@ -383,7 +390,8 @@ def compare(server_class, n, program, base):
 
 def print_table(server_name, n, rows):
     print()
-    print(f"{server_name}, {n} tasks (wall s; client CPU s; server CPU s; requests)")
+    print(f"{server_name}, {n} tasks (wall s; client CPU s; server CPU s; requests), "
+          f"finished {time.strftime('%H:%M')}")
     print(f"{'case':<15} {'tasks-cli':>31}   {'vdirsyncer':>31}   {'time ratio':>10} {'req ratio':>9}")
     for case, ours, theirs in rows:
         def methods(r):
@@ -395,6 +403,8 @@ def print_table(server_name, n, rows):
         req_ratio = ours.requests / theirs.requests if theirs.requests else float("inf")
         print(f"{case:<15} {side(ours):>31}   {side(theirs):>31}   {time_ratio:10.2f} {req_ratio:9.2f}")
         print(f"{'':<15} requests: tasks-cli {methods(ours)}; vdirsyncer {methods(theirs)}")
+        print(f"{'':<15} load (1 min, start-end): tasks-cli {ours.load[0]:.2f}-{ours.load[1]:.2f}; "
+              f"vdirsyncer {theirs.load[0]:.2f}-{theirs.load[1]:.2f}")
 
 
 def main():
