@@ -2,6 +2,8 @@
 
 #include "tasks/datephrases.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 // Named, not anonymous: the library is compiled eight files at a time.
@@ -257,9 +259,12 @@ bool allLetters(const QString& text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
 }
 
-QString searchedAsText(const QString& raw, const QString& why)
+// A problem with a word: sentence is a translated whole sentence with the word as %1. The query words
+// themselves are syntax and stay English; what is said of them is translated (a no-op in tasks-cli,
+// which installs no translator).
+QString searchedAsText(const QString& raw, const char* sentence)
 {
-    return raw + u' ' + why + QStringLiteral(" \u2014 searched as text");
+    return QCoreApplication::translate("QueryWords", sentence).arg(raw);
 }
 } // namespace querywords_reading
 
@@ -371,7 +376,8 @@ QueryWords ReadQueryWords(const QString& text, const QDateTime& now)
             w.kind = QueryWord::Kind::Category;
             w.text = t.value.trimmed();
             if (w.text.isEmpty()) {
-                q.problems.append(searchedAsText(raw, QStringLiteral("needs a category name")));
+                q.problems.append(searchedAsText(
+                    raw, QT_TRANSLATE_NOOP("QueryWords", "%1 needs a category name — searched as text")));
                 read = false;
             }
         } else if (name == u"status") {
@@ -380,7 +386,9 @@ QueryWords ReadQueryWords(const QString& text, const QDateTime& now)
             if (status) {
                 w.status = *status;
             } else {
-                q.problems.append(searchedAsText(raw, QStringLiteral("is not a status (open, done, both, overdue)")));
+                q.problems.append(searchedAsText(
+                    raw, QT_TRANSLATE_NOOP("QueryWords",
+                                           "%1 is not a status (open, done, both, overdue) — searched as text")));
                 read = false;
             }
         } else if (name == u"due" || name == u"completed" || name == u"done") {
@@ -390,7 +398,8 @@ QueryWords ReadQueryWords(const QString& text, const QDateTime& now)
             if (date) {
                 w.date = *date;
             } else {
-                q.problems.append(searchedAsText(raw, QStringLiteral("is not a date")));
+                q.problems.append(
+                    searchedAsText(raw, QT_TRANSLATE_NOOP("QueryWords", "%1 is not a date — searched as text")));
                 read = false;
             }
         } else if (name == u"prio" || name == u"priority") {
@@ -399,7 +408,8 @@ QueryWords ReadQueryWords(const QString& text, const QDateTime& now)
             if (priority) {
                 w.priority = *priority;
             } else {
-                q.problems.append(searchedAsText(raw, QStringLiteral("is not a priority number")));
+                q.problems.append(searchedAsText(
+                    raw, QT_TRANSLATE_NOOP("QueryWords", "%1 is not a priority number — searched as text")));
                 read = false;
             }
         } else if (name == u"repeat") {
@@ -409,14 +419,16 @@ QueryWords ReadQueryWords(const QString& text, const QDateTime& now)
                 w.repeat = *repeat;
             } else {
                 q.problems.append(
-                    searchedAsText(raw, QStringLiteral("is not a repeat (any, none, daily, weekly, monthly, yearly)")));
+                    searchedAsText(raw, QT_TRANSLATE_NOOP("QueryWords", "%1 is not a repeat (any, none, daily, weekly, "
+                                                                        "monthly, yearly) — searched as text")));
                 read = false;
             }
         } else {
             // "Re: lunch", "10:30" and links stay text without a word; a name of letters with a value
             // looks like a query word mistyped.
             if (allLetters(t.name) && !t.value.isEmpty() && !t.value.startsWith(u'/')) {
-                q.problems.append(searchedAsText(raw, QStringLiteral("is not a query word")));
+                q.problems.append(
+                    searchedAsText(raw, QT_TRANSLATE_NOOP("QueryWords", "%1 is not a query word — searched as text")));
             }
             read = false;
         }
@@ -472,13 +484,16 @@ QStringList QueryWordValues(const QString& name)
 
 QString QueryWordsHelp()
 {
-    return QStringLiteral("Search in tasks and notes. Words that narrow the tasks:\n"
+    // The lines of query words are syntax, the same in every language; the sentences are translated
+    // (keeping the words in them as they are).
+    return QCoreApplication::translate("QueryWords", "Search in tasks and notes. Words that narrow the tasks:") +
+           QStringLiteral("\n"
                           "cat:Work  cat:\"Work stuff\"\n"
                           "status:open|done|both|overdue\n"
                           "due:today|tomorrow|week|month|overdue|none  due:2026-11-03  due:2026-11  due:a..b\n"
                           "completed:2026-11  completed:week\n"
                           "prio:2  prio:>2\n"
-                          "repeat:any|none|weekly\n"
-                          "note: or task: searches only the notes or only the tasks\n"
-                          "\"exact phrase\"; -word leaves out (-cat:Home, -milk)");
+                          "repeat:any|none|weekly\n") +
+           QCoreApplication::translate("QueryWords", "note: or task: searches only the notes or only the tasks") +
+           u'\n' + QCoreApplication::translate("QueryWords", "\"exact phrase\"; -word leaves out (-cat:Home, -milk)");
 }

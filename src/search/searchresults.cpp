@@ -4,6 +4,8 @@
 #include "querytexts.h"
 #include "textneedle.h"
 
+#include <QCoreApplication>
+
 std::optional<SearchPage> ChooseSearchPage(SearchPage current, bool tasksFound, bool draftPadFound, bool notesFound)
 {
     if ((current == SearchPage::Tasks && tasksFound) || (current == SearchPage::DraftPad && draftPadFound) ||
@@ -134,28 +136,46 @@ void SearchResults::renamePad(const QString& oldName, const QString& newName)
     }
 }
 
-QString SearchResults::countText(int count, const QString& what, bool link)
+// The search panel's labels (this code has no widget, so the texts are translated by context).
+QString SearchResults::linked(const QString& text, bool link)
 {
-    const QString text = QStringLiteral("results in ") + QString::number(count) + what;
     return link ? QStringLiteral("<a href=>") + text : text;
+}
+
+QString SearchResults::searchingText()
+{
+    return QCoreApplication::translate("SearchResults", "searching");
+}
+
+QString SearchResults::padsCountText(int count)
+{
+    return QCoreApplication::translate("SearchResults", "results in %n pads", nullptr, count);
+}
+
+QString SearchResults::draftPadLabelText()
+{
+    return linked(QCoreApplication::translate("SearchResults", "results in draftpad"), true);
 }
 
 QString SearchResults::padsLabelText() const
 {
-    QString text = countText(int(searchResultsPadsSl.size()), QStringLiteral(" pads"), results3Found);
+    QString text = padsCountText(int(searchResultsPadsSl.size()));
     if (!skippedPads.isEmpty()) {
-        text += QStringLiteral(" (not searched, too large: ") + skippedPads.join(QStringLiteral(", ")) + u')';
+        text = QCoreApplication::translate("SearchResults", "%1 (not searched, too large: %2)")
+                   .arg(text, skippedPads.join(QStringLiteral(", ")));
     }
-    return text;
+    return linked(text, results3Found);
 }
 
 QString SearchResults::tasksLabelText() const
 {
-    return countText(taskCount, QStringLiteral(" tasks"), results1Found);
+    return linked(QCoreApplication::translate("SearchResults", "results in %n tasks", nullptr, taskCount),
+                  results1Found);
 }
 
 QString SearchResults::navText() const
 {
-    return QStringLiteral("pad ") + QString::number(searchResultsIdx + 1) + QStringLiteral(" of ") +
-           QString::number(searchResultsPadsSl.size());
+    return QCoreApplication::translate("SearchResults", "pad %1 of %2")
+        .arg(searchResultsIdx + 1)
+        .arg(searchResultsPadsSl.size());
 }

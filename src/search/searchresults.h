@@ -80,14 +80,16 @@ public:
     QString tasksLabelText() const;
     // "pad 2 of 5"
     QString navText() const;
-    static QString searchingText() { return QStringLiteral("searching"); }
-    static QString padsCountText(int count) { return countText(count, QStringLiteral(" pads"), false); }
-    static QString draftPadLabelText() { return QStringLiteral("<a href=>results in draftpad"); }
+    static QString searchingText();
+    // "results in 3 pads", shown while a background search counts.
+    static QString padsCountText(int count);
+    static QString draftPadLabelText();
 
     static constexpr int kIdleHeight = 31;
     static constexpr int kResultsHeight = 93;
     int panelHeight() const { return showing ? kResultsHeight : kIdleHeight; }
 
 private:
-    static QString countText(int count, const QString& what, bool link);
+    // The text as a link (clicked to show the page of its results) when link is set.
+    static QString linked(const QString& text, bool link);
 };

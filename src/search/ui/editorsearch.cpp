@@ -51,7 +51,7 @@ bool EditorSearch::SearchInEditor(QPlainTextEdit* editor, bool replace, bool bac
     QTextCursor cursor = editor->textCursor();
     const FindResult result = SearchInDocument(*editor->document(), cursor, request);
     if (!result.error.isEmpty()) {
-        ShowError(QStringLiteral("Invalid regular expression: ") + result.error);
+        ShowError(tr("Invalid regular expression: %1").arg(result.error));
         return false;
     }
     editor->setTextCursor(cursor);

@@ -30,7 +30,7 @@ public:
     // default: the draft pad editor and the note editors.
     std::function<bool(QWidget*)> isTextEditor;
 
-    static QString textNotFound() { return QStringLiteral("Text not found"); }
+    static QString textNotFound() { return tr("Text not found"); }
 
     // Search (or replace) the settings' search text in the editor with the settings' switches,
     // wrapping around once. true when something was found (or replaced). plainText: the text is looked

@@ -40,7 +40,7 @@ TTovanaLinkLabel* link(QWidget* parent, const char* name, const QString& text)
 QLabel* marker(QWidget* parent, const char* name)
 {
     // A green arrow pointing at the result line.
-    auto* label = new QLabel(QStringLiteral("\u25BA"), parent);
+    auto* label = new QLabel(QString(QChar(0x25BA)), parent);
     label->setObjectName(QLatin1String(name));
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 128, 0));
@@ -91,7 +91,7 @@ void SearchPanel::buildControls()
 
     edSearchPads = new QLineEdit(this);
     edSearchPads->setObjectName(QStringLiteral("edSearchPads"));
-    edSearchPads->setPlaceholderText(QStringLiteral("Search in tasks and notes:"));
+    edSearchPads->setPlaceholderText(tr("Search in tasks and notes:"));
     // The placeholder is not read out as the box's name.
     edSearchPads->setAccessibleName(tr("Search"));
     edSearchPads->setAccessibleDescription(tr("Searches the tasks, the notes and the draft pad; Enter searches"));
@@ -104,7 +104,7 @@ void SearchPanel::buildControls()
     searchCompleter->setCompletionMode(QCompleter::PopupCompletion);
     // The completer replaces the word at the caret, not the whole text: it is not the box's own.
     searchCompleter->setWidget(edSearchPads);
-    bSearchPads = new QPushButton(QStringLiteral("search"), this);
+    bSearchPads = new QPushButton(tr("search"), this);
     bSearchPads->setObjectName(QStringLiteral("bSearchPads"));
 
     labelResults3 = marker(this, "labelResults3");
@@ -117,7 +117,7 @@ void SearchPanel::buildControls()
     labelResult_draftpad = link(this, "labelResult_draftpad", SearchResults::draftPadLabelText());
     labelResults1 = marker(this, "labelResults1");
     labelResult_taskstable = link(this, "labelResult_taskstable", QString());
-    bClearFilter = link(this, "bClearFilter", QStringLiteral("<a href=>Clear filter"));
+    bClearFilter = link(this, "bClearFilter", QStringLiteral("<a href=>") + tr("Clear filter"));
 
     grid->addWidget(edSearchPads, 0, 0, 1, 5);
     grid->addWidget(bSearchPads, 0, 5);
@@ -274,7 +274,7 @@ void SearchPanel::showNoteNavigation()
     labelResult_pad_nav->setVisible(m_results.hasNavigation());
     if (m_results.searchResultsPadsSl.isEmpty() && !m_results.results2Found && m_results.taskCount == 0) {
         // Found nowhere: say what to try instead of three bare zeros.
-        labelResult_pad_nav->setText(QStringLiteral("Nothing found — try fewer words"));
+        labelResult_pad_nav->setText(tr("Nothing found — try fewer words"));
         labelResult_pad_nav->show();
     }
 }
@@ -422,32 +422,32 @@ QList<PageCommand> SearchPanel::commands()
     EditorSearch* editors = m_editorSearch;
     return {
         {QStringLiteral("Action_FocusSearchBox"),
-         QStringLiteral("Search box"),
+         tr("Search box"),
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F)},
          [this] { Action_FocusSearchBoxExecute(); },
          go},
         {QStringLiteral("ActionClearFilter"),
-         QStringLiteral("Clear search and filter"),
+         tr("Clear search and filter"),
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backspace)},
          [this] { bClearFilterClick(); },
          go},
         {QStringLiteral("ActionSearch"),
-         QStringLiteral("Find in text..."),
+         tr("Find in text..."),
          {QKeySequence(Qt::CTRL | Qt::Key_F)},
          [editors] { editors->ActionSearchExecute(); },
          find},
         {QStringLiteral("ActionFindNext"),
-         QStringLiteral("Find next"),
+         tr("Find next"),
          {QKeySequence(Qt::Key_F3)},
          [editors] { editors->ActionFindNextExecute(); },
          find},
         {QStringLiteral("ActionFindPrev"),
-         QStringLiteral("Find previous"),
+         tr("Find previous"),
          {QKeySequence(Qt::SHIFT | Qt::Key_F3)},
          [editors] { editors->ActionFindPrevExecute(); },
          find},
         {QStringLiteral("ActionReplace"),
-         QStringLiteral("Replace..."),
+         tr("Replace..."),
          {QKeySequence(Qt::CTRL | Qt::Key_R), QKeySequence(Qt::CTRL | Qt::Key_H)},
          [editors] { editors->ActionReplaceExecute(); },
          find},

@@ -44,40 +44,39 @@ void fillHistory(QComboBox* box, const QStringList& history, const QString& text
 TSearchTextDialog::TSearchTextDialog(bool replace, QWidget* parent) : QDialog(parent), m_replace(replace)
 {
     setObjectName(replace ? QStringLiteral("TTextReplaceDialog") : QStringLiteral("TTextSearchDialog"));
-    setWindowTitle(replace ? QStringLiteral("Replace text") : QStringLiteral("Search Text"));
+    setWindowTitle(replace ? tr("Replace text") : tr("Search Text"));
 
     auto* layout = new QVBoxLayout(this);
     auto* texts = new QFormLayout;
     cbSearchText = historyBox(this, "cbSearchText");
-    texts->addRow(QStringLiteral("&Search for:"), cbSearchText);
+    texts->addRow(tr("&Search for:"), cbSearchText);
     if (replace) {
         cbReplaceText = historyBox(this, "cbReplaceText");
-        texts->addRow(QStringLiteral("&Replace with:"), cbReplaceText);
+        texts->addRow(tr("&Replace with:"), cbReplaceText);
     }
     layout->addLayout(texts);
 
     auto* row = new QHBoxLayout;
-    auto* options = new QGroupBox(QStringLiteral("Options"), this);
+    auto* options = new QGroupBox(tr("Options"), this);
     auto* optionsLayout = new QVBoxLayout(options);
-    cbSearchCaseSensitive = checkBox(options, "cbSearchCaseSensitive", QStringLiteral("C&ase sensitivity"));
-    cbSearchWholeWords = checkBox(options, "cbSearchWholeWords", QStringLiteral("&Whole words only"));
-    cbSearchIgnoreAccents = checkBox(options, "cbSearchIgnoreAccents", QStringLiteral("&Ignore accents"));
-    cbSearchIgnoreAccents->setToolTip(
-        QStringLiteral("Plain letters also find their accented forms (\"cafe\" finds \"caf\u00e9\")"));
-    cbSearchFromCursor = checkBox(options, "cbSearchFromCursor", QStringLiteral("Search from &caret"));
-    cbSearchSelectedOnly = checkBox(options, "cbSearchSelectedOnly", QStringLiteral("&Selected text only"));
-    cbRegularExpression = checkBox(options, "cbRegularExpression", QStringLiteral("&Regular expression"));
+    cbSearchCaseSensitive = checkBox(options, "cbSearchCaseSensitive", tr("C&ase sensitivity"));
+    cbSearchWholeWords = checkBox(options, "cbSearchWholeWords", tr("&Whole words only"));
+    cbSearchIgnoreAccents = checkBox(options, "cbSearchIgnoreAccents", tr("&Ignore accents"));
+    cbSearchIgnoreAccents->setToolTip(tr("Plain letters also find their accented forms (\"cafe\" finds \"café\")"));
+    cbSearchFromCursor = checkBox(options, "cbSearchFromCursor", tr("Search from &caret"));
+    cbSearchSelectedOnly = checkBox(options, "cbSearchSelectedOnly", tr("&Selected text only"));
+    cbRegularExpression = checkBox(options, "cbRegularExpression", tr("&Regular expression"));
     for (QCheckBox* box : {cbSearchCaseSensitive, cbSearchWholeWords, cbSearchIgnoreAccents, cbSearchFromCursor,
                            cbSearchSelectedOnly, cbRegularExpression}) {
         optionsLayout->addWidget(box);
     }
     row->addWidget(options);
 
-    auto* direction = new QGroupBox(QStringLiteral("Direction"), this);
+    auto* direction = new QGroupBox(tr("Direction"), this);
     auto* directionLayout = new QVBoxLayout(direction);
-    rbForward = new QRadioButton(QStringLiteral("&Forward"), direction);
+    rbForward = new QRadioButton(tr("&Forward"), direction);
     rbForward->setObjectName(QStringLiteral("rbForward"));
-    rbBackward = new QRadioButton(QStringLiteral("&Backward"), direction);
+    rbBackward = new QRadioButton(tr("&Backward"), direction);
     rbBackward->setObjectName(QStringLiteral("rbBackward"));
     rbForward->setChecked(true);
     directionLayout->addWidget(rbForward);
