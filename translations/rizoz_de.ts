@@ -2,9 +2,144 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>Application</name>
+    <message>
+        <location filename="../src/app/ui/application.cpp" line="+165"/>
+        <source>The data folder cannot be written: %1<byte value="xd"/>
+Changes to tasks, notes and settings may not be saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalDavClient</name>
+    <message>
+        <location filename="../src/sync/caldavclient.cpp" line="+53"/>
+        <source>The server %1 named %2 on another server (%3) as %4; it was not followed, so the password was not sent there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+80"/>
+        <source>The address %1 holds a user name or password; they go in the account&apos;s own fields, never in the address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <location line="+45"/>
+        <source>The sync was canceled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-41"/>
+        <location line="+52"/>
+        <source>The sync took longer than %1 seconds and was stopped. The changes are kept and go with the next sync.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-7"/>
+        <source>The server %1 did not complete its answer within %2 seconds, so it was stopped. The changes are kept and go with the next sync.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>nothing arrived for %1 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The server %1 could not prove who it is: %2. Nothing was sent. If the server uses a certificate authority of its own, add that authority to this computer&apos;s trusted certificates.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The server %1 could not be reached: %2. The changes are kept and go with the next sync.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>The server %1 sent the request on to another server, %2; it was not followed, so the password was not sent there. If the tasks now live there, set that address in the sync settings.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The server %1 redirected the request too many times (more than %2), so it was stopped. Check the server address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>The server %1 refused the user name or password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/sync/caldavtasklist.cpp" line="+27"/>
+        <source>The server %1 sent an answer that is not valid XML: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The server %1 offers no CalDAV task lists at %2 (answer %3). Check the server address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>the user&apos;s principal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>the calendar home</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>The server %1 did not create the task list &quot;%2&quot; (answer %3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+106"/>
+        <source>The server %1 did not list the task list %2 (answer %3).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The server %1 sent a listing of the task list that is not valid XML: %2. Nothing was changed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+104"/>
+        <source>The server %1 refused to store a task (answer %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>The server %1 refused to delete a task (answer %2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/sync/caldavxml.cpp" line="+152"/>
+        <source>it declares a document type (DTD), which no CalDAV answer holds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>its root element is &lt;%1&gt;, not a DAV multistatus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+102"/>
+        <source>%1 (line %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>it holds no XML element</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CaptionedPanel</name>
     <message>
-        <location filename="../src/tasks/ui/captionedpanel.cpp" line="+30"/>
+        <location filename="../src/tasks/ui/captionedpanel.cpp" line="+27"/>
+        <location line="+3"/>
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
@@ -12,6 +147,97 @@
         <location line="+1"/>
         <source>Closes the panel (Esc)</source>
         <translation>Schließt den Bereich (Esc)</translation>
+    </message>
+</context>
+<context>
+    <name>CaptureWindow</name>
+    <message>
+        <location filename="../src/app/ui/capturewindow.cpp" line="+51"/>
+        <source>&amp;Category:</source>
+        <translation type="unfinished">&amp;Kategorie:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Description:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>new</source>
+        <comment>beside a category name no task has yet</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>No task has this category yet: adding the task creates it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Lines for the end of the draft pad (Shift+Enter starts a new line):</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Cancel</source>
+        <translation type="unfinished">Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>New task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Append to draft pad</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ChangeCategoryPanel</name>
+    <message>
+        <location filename="../src/tasks/ui/changecategorypanel.cpp" line="+13"/>
+        <source>Change category</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Old category:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>New category:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>OK</source>
+        <translation type="unfinished">OK</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Close</source>
+        <translation type="unfinished">Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>CloseReport</name>
+    <message>
+        <location filename="../src/app/ui/closereport.cpp" line="+11"/>
+        <source>Not everything could be saved when the program ended.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Unsaved text:
+%1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -106,6 +332,30 @@
     </message>
 </context>
 <context>
+    <name>DatabaseProblemPanel</name>
+    <message>
+        <location filename="../src/tasks/ui/databaseproblempanel.cpp" line="+19"/>
+        <source>Try again</source>
+        <translation type="unfinished">Erneut versuchen</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The task database %1 cannot be opened:<byte value="xd"/>
+%2<byte value="xd"/>
+<byte value="xd"/>
+Your notes and the draft pad are not affected. If another program is using the file, close it; if the file is damaged, put a good copy in its place. Then click &quot;Try again&quot;. To start over with an empty task list, move the file out of %3 and click &quot;Try again&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The task page cannot be loaded:<byte value="xd"/>
+%1<byte value="xd"/>
+<byte value="xd"/>
+The task database is not affected, nor are your notes and the draft pad. Fix or move away the file named above, then click &quot;Try again&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>DraftPadPage</name>
     <message>
         <location filename="../src/notes/ui/draftpadpage.cpp" line="+105"/>
@@ -123,23 +373,170 @@
         <translation>In Notizblock verschieben</translation>
     </message>
     <message>
-        <location line="+101"/>
+        <location line="+59"/>
+        <location line="+57"/>
+        <source>Cannot save to %1</source>
+        <translation>Speichern in %1 nicht möglich</translation>
+    </message>
+    <message>
+        <location line="-15"/>
+        <source>Could not archive the backup folder: %1</source>
+        <translation>Der Sicherungsordner konnte nicht archiviert werden: %1</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>Could not find pad : %1</source>
+        <translation>Notiz nicht gefunden: %1</translation>
+    </message>
+    <message>
         <source>Could not archive the backup folder: </source>
-        <translation>Der Sicherungsordner konnte nicht archiviert werden: </translation>
+        <translation type="vanished">Der Sicherungsordner konnte nicht archiviert werden: </translation>
+    </message>
+</context>
+<context>
+    <name>DueFieldDialog</name>
+    <message>
+        <location filename="../src/tasks/ui/duefieldseditor.cpp" line="+465"/>
+        <source>Reminder - %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Repeat - %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Due date - %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>DueFieldsEditor</name>
     <message>
-        <location filename="../src/tasks/ui/duefieldseditor.cpp" line="+165"/>
+        <location line="-427"/>
+        <source>daily</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>weekdays</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>weekly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>monthly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>yearly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>every 2 weeks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+108"/>
+        <location line="+274"/>
+        <source>Due %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-273"/>
+        <source>no due date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+284"/>
+        <source>Remind %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-283"/>
+        <source>no reminder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+283"/>
+        <source>Repeat %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-270"/>
+        <source>&amp;Due:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Due date: today, tomorrow, a weekday (fri), +3d, +2w, +1m, or 2027-01-15, with a time if you like (2027-01-15 9:00).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Pick the due date from a calendar</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Calendar</source>
         <translation>Kalender</translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>Re&amp;mind:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Reminder: a time (on the due day, or today without one) or a date and time.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Re&amp;peat:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+130"/>
+        <source>Repeat: &quot;%1&quot; is not understood. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <location line="+45"/>
+        <source>Due date: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-37"/>
+        <source>Reminder: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/tasks/ui/duefieldseditor.h" line="+69"/>
+        <source>Custom…</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>EditTaskPanel</name>
     <message>
-        <location filename="../src/tasks/ui/edittaskpanel.cpp" line="+22"/>
+        <location filename="../src/tasks/ui/edittaskpanel.cpp" line="+16"/>
+        <source>Edit task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Description</source>
         <translation>Beschreibung</translation>
     </message>
@@ -147,6 +544,34 @@
         <location line="+1"/>
         <source>The task&apos;s text; Ctrl+S or Ctrl+Enter saves it, Esc closes the panel</source>
         <translation>Der Text der Aufgabe; Strg+S oder Strg+Eingabe speichert ihn, Esc schließt den Bereich</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>CTRL+S: Save</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>OK</source>
+        <translation type="unfinished">OK</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Close</source>
+        <translation type="unfinished">Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>EditorSearch</name>
+    <message>
+        <location filename="../src/search/ui/editorsearch.cpp" line="+54"/>
+        <source>Invalid regular expression: %1</source>
+        <translation>Ungültiger regulärer Ausdruck: %1</translation>
+    </message>
+    <message>
+        <location filename="../src/search/ui/editorsearch.h" line="+33"/>
+        <source>Text not found</source>
+        <translation>Text nicht gefunden</translation>
     </message>
 </context>
 <context>
@@ -196,6 +621,12 @@
         <source>&amp;word wrap</source>
         <translation>&amp;Zeilenumbruch</translation>
     </message>
+    <message>
+        <location line="+12"/>
+        <location line="+49"/>
+        <source>Unknown sender</source>
+        <translation>Unbekannter Auslöser</translation>
+    </message>
 </context>
 <context>
     <name>HelpMenu</name>
@@ -236,9 +667,289 @@
     </message>
 </context>
 <context>
+    <name>ImportNotesFolderDialog</name>
+    <message>
+        <location filename="../src/notes/ui/notesfolderwindows.cpp" line="+31"/>
+        <location line="+127"/>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <location line="-90"/>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>… and %n more</source>
+        <translation>
+            <numerusform>… und %n weitere</numerusform>
+            <numerusform>… und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>Import notes - %1</source>
+        <translation>Notizen importieren – %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>1 file becomes a note.</source>
+        <translation>1 Datei wird zu einer Notiz.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+0"/>
+        <source>%n files become notes.</source>
+        <translation>
+            <numerusform>%n Datei wird zu einer Notiz.</numerusform>
+            <numerusform>%n Dateien werden zu Notizen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>1 of them gets a number added (the name is taken).</source>
+        <translation>Eine davon erhält eine angehängte Nummer (der Name ist vergeben).</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n of them get a number added (the name is taken).</source>
+        <translation>
+            <numerusform>%n davon erhält eine angehängte Nummer (der Name ist vergeben).</numerusform>
+            <numerusform>%n davon erhalten eine angehängte Nummer (der Name ist vergeben).</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>1 file is skipped.</source>
+        <translation>1 Datei wird übersprungen.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+0"/>
+        <source>%n files are skipped.</source>
+        <translation>
+            <numerusform>%n Datei wird übersprungen.</numerusform>
+            <numerusform>%n Dateien werden übersprungen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>1 file of another type is left alone.</source>
+        <translation>1 Datei anderen Typs bleibt unberührt.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n files of other types are left alone.</source>
+        <translation>
+            <numerusform>%n Datei anderen Typs bleibt unberührt.</numerusform>
+            <numerusform>%n Dateien anderen Typs bleiben unberührt.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>File</source>
+        <translation>Datei</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Note</source>
+        <translation>Notiz</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Remark</source>
+        <translation>Bemerkung</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>&quot;%1&quot; is taken</source>
+        <translation>„%1“ ist vergeben</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>name from its title</source>
+        <translation>Name aus dem Titel</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>skipped: %1</source>
+        <translation>übersprungen: %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Import</source>
+        <translation>Importieren</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Importing notes…</source>
+        <translation>Notizen werden importiert…</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Imported 1 note.</source>
+        <translation>1 Notiz importiert.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>Imported %n notes.</source>
+        <translation>
+            <numerusform>%n Notiz importiert.</numerusform>
+            <numerusform>%n Notizen importiert.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The import was canceled; the notes imported until then stay.</source>
+        <translation>Der Import wurde abgebrochen; die bis dahin importierten Notizen bleiben erhalten.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>These files were not imported:</source>
+        <translation>Diese Dateien wurden nicht importiert:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The list of notes could not be written: %1</source>
+        <translation>Die Notizliste konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Exported 1 note to %1.</source>
+        <translation>1 Notiz nach %1 exportiert.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>Exported %n notes to %1.</source>
+        <translation>
+            <numerusform>%n Notiz nach %1 exportiert.</numerusform>
+            <numerusform>%n Notizen nach %1 exportiert.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%n got a number added to the file name: a file of that name was there already.</source>
+        <translation>
+            <numerusform>%n Notiz erhielt eine Nummer im Dateinamen: Eine Datei dieses Namens gab es dort schon.</numerusform>
+            <numerusform>%n Notizen erhielten eine Nummer im Dateinamen: Dateien dieser Namen gab es dort schon.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The export was canceled; the files written until then stay.</source>
+        <translation>Der Export wurde abgebrochen; die bis dahin geschriebenen Dateien bleiben erhalten.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>These notes were not exported:</source>
+        <translation>Diese Notizen wurden nicht exportiert:</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Reading the folder…</source>
+        <translation>Der Ordner wird gelesen…</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Import notes from a folder</source>
+        <translation>Notizen aus einem Ordner importieren</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Exporting notes…</source>
+        <translation>Notizen werden exportiert…</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Export the notes to a folder</source>
+        <translation>Notizen in einen Ordner exportieren</translation>
+    </message>
+</context>
+<context>
     <name>ImportTasksDialog</name>
     <message>
-        <location filename="../src/tasks/ui/importtasksdialog.cpp" line="+80"/>
+        <location filename="../src/tasks/ui/importtasksdialog.cpp" line="+59"/>
+        <source>Import tasks - %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Table export (TSV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>CSV with a header row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Taskwarrior export (JSON)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>iCalendar tasks (ICS)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The first row names the columns (letter case ignored):
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Category</source>
+        <translation type="unfinished">Kategorie</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Description</source>
+        <translation type="unfinished">Beschreibung</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Entered</source>
+        <translation type="unfinished">Erfasst</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Completed</source>
+        <translation type="unfinished">Erledigt</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Due</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Remind</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Repeat</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <location line="+12"/>
+        <source>Import</source>
+        <translation type="unfinished">Importieren</translation>
+    </message>
+    <message>
+        <location line="-12"/>
+        <source>Changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
         <source>Tasks to import</source>
         <translation>Zu importierende Aufgaben</translation>
     </message>
@@ -248,15 +959,232 @@
         <translation>Probleme</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+2"/>
+        <source>Cancel</source>
+        <translation type="unfinished">Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+9"/>
         <source>&amp;Format:</source>
         <translation>&amp;Format:</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>Cannot read %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>line %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%n more rows skipped (%1 in all)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%n more notes about what was not kept as it stood (%1 in all)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Reading %1...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+17"/>
+        <source>%n to add</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n to update</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%n unchanged</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%n rows with errors</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1; columns ignored: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>High</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Medium</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>add</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>unchanged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+56"/>
+        <source>%n tasks imported, %1 updated, %2 skipped, %3 unchanged</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%n tasks imported, %1 updated, %2 skipped</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LegacyTransfer</name>
+    <message>
+        <location filename="../src/app/legacytransfer.cpp" line="+65"/>
+        <source>The following files were copied from %1<byte value="xd"/>
+to: %2<byte value="xd"/>
+%3<byte value="xd"/>
+The originals stay where they are; they are no longer used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>The following files will be transferred from %1<byte value="xd"/>
+to: %2<byte value="xd"/>
+%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Overwrite destination file %1? (already exists in %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Destination file %1 already exists in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Could not move file %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>MaintenancePage</name>
     <message>
-        <location filename="../src/app/ui/maintenancepage.cpp" line="+58"/>
+        <location filename="../src/app/ui/maintenancepage.cpp" line="+34"/>
+        <source>export to TSV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Import tasks...</source>
+        <translation type="unfinished">Aufgaben importieren...</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Backup snapshot of open tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Backup snapshot of the draft pad</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Priority column visible</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Reset Columns</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Renumber tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Number the tasks 1, 2, 3, … again in list order (after a copy of the database), when the task numbers run out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Open app_settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Load categories</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Save categories</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Get Deleted Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Recover Deleted Notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Column layout</source>
         <translation>Spaltenanordnung</translation>
     </message>
@@ -275,13 +1203,124 @@
         <source>The note files &quot;Get Deleted Notes&quot; found, one a line; &quot;Recover Deleted Notes&quot; brings them back</source>
         <translation>Die von „Get Deleted Notes“ gefundenen Notizdateien, eine pro Zeile; „Recover Deleted Notes“ stellt sie wieder her</translation>
     </message>
+    <message>
+        <location line="+60"/>
+        <source>Please restart the program for the operation to complete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>The tasks were not exported.<byte value="xd"/>
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 ms - records: %2<byte value="xd"/>
+Saved to %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Open folder</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ManageCategoriesPage</name>
     <message>
-        <location filename="../src/tasks/ui/managecategoriespage.cpp" line="+100"/>
+        <location filename="../src/tasks/ui/managecategoriespage.cpp" line="+88"/>
+        <source>Add
+category</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Rename
+category</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Delete
+category</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Text
+color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Row
+color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reset
+color</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
         <source>Categories</source>
         <translation>Kategorien</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Category</source>
+        <translation type="unfinished">Kategorie</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source># of Entries</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Color</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NewTaskStrip</name>
+    <message>
+        <location filename="../src/tasks/ui/newtaskstrip.cpp" line="+15"/>
+        <source>New entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Type a task, then press Ctrl+Enter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Add entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Read due:, remind:, repeat:, #Category</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Words such as due:fri, due:tomorrow 18:00, remind:9:00, repeat:weekly or #Work at the end of the description set those fields (a #Name that is no category yet creates it). Ctrl+Z in the box after adding brings the text back.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Add the task (Ctrl+Enter)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The new task&apos;s description (Ctrl+M; Ctrl+N starts a new entry)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -313,6 +1352,39 @@
         <location line="+1"/>
         <source>No note is open — double-click one in the list to open it</source>
         <translation>Keine Notiz geöffnet – doppelklicken Sie auf eine in der Liste, um sie zu öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>NotesPages</name>
+    <message>
+        <location filename="../src/notes/ui/notespages.cpp" line="+90"/>
+        <source>The draft pad</source>
+        <translation>Der Entwurf</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The note &quot;%1&quot;</source>
+        <translation>Die Notiz „%1“</translation>
+    </message>
+    <message>
+        <location line="+99"/>
+        <source>Add note</source>
+        <translation>Notiz hinzufügen</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Close note</source>
+        <translation>Notiz schließen</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Import folder…</source>
+        <translation>Ordner importieren…</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Export folder…</source>
+        <translation>Ordner exportieren…</translation>
     </message>
 </context>
 <context>
@@ -418,25 +1490,52 @@
         <translation>Löschen</translation>
     </message>
     <message>
-        <location filename="../src/notes/ui/padspagecommands.cpp" line="+298"/>
+        <location line="+175"/>
+        <source>The note &quot;%1&quot; was not found.</source>
+        <translation>Die Notiz „%1“ wurde nicht gefunden.</translation>
+    </message>
+    <message>
         <source>Restored the note %1.</source>
-        <translation>Die Notiz %1 wurde wiederhergestellt.</translation>
+        <translation type="vanished">Die Notiz %1 wurde wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source>Restored the notes %1.</source>
+        <translation type="vanished">Die Notizen %1 wurden wiederhergestellt.</translation>
+    </message>
+    <message>
+        <source> Double-click it in the list of notes to open it.</source>
+        <translation type="vanished"> Doppelklicken Sie in der Notizliste darauf, um sie zu öffnen.</translation>
+    </message>
+    <message>
+        <location filename="../src/notes/ui/padspagecommands.cpp" line="+89"/>
+        <source>Are you sure you want to delete note &quot;%1&quot;?</source>
+        <translation>Möchten Sie die Notiz „%1“ wirklich löschen?</translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>Rename note</source>
+        <translation>Notiz umbenennen</translation>
     </message>
     <message>
         <location line="+0"/>
-        <source>Restored the notes %1.</source>
-        <translation>Die Notizen %1 wurden wiederhergestellt.</translation>
+        <source>New note name</source>
+        <translation>Neuer Name der Notiz</translation>
     </message>
     <message>
-        <location line="+2"/>
-        <source> Double-click it in the list of notes to open it.</source>
-        <translation> Doppelklicken Sie in der Notizliste darauf, um sie zu öffnen.</translation>
+        <location line="+171"/>
+        <source>Restored the note %1. Double-click it in the list of notes to open it.</source>
+        <translation>Die Notiz %1 wurde wiederhergestellt. Doppelklicken Sie in der Notizliste darauf, um sie zu öffnen.</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Restored the notes %1. Double-click one in the list of notes to open it.</source>
+        <translation>Die Notizen %1 wurden wiederhergestellt. Doppelklicken Sie in der Notizliste auf eine, um sie zu öffnen.</translation>
     </message>
 </context>
 <context>
     <name>QObject</name>
     <message>
-        <location filename="../src/notes/ui/editortoolbar.cpp" line="+70"/>
+        <location filename="../src/notes/ui/editortoolbar.cpp" line="+9"/>
         <source>Undo</source>
         <translation>Rückgängig</translation>
     </message>
@@ -474,6 +1573,62 @@
     </message>
 </context>
 <context>
+    <name>QueryWords</name>
+    <message>
+        <location filename="../src/search/querywords.cpp" line="+380"/>
+        <source>%1 needs a category name — searched as text</source>
+        <translation>%1 braucht einen Kategorienamen — als Text gesucht</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 is not a status (open, done, both, overdue) — searched as text</source>
+        <translation>%1 ist kein Status (open, done, both, overdue) — als Text gesucht</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>%1 is not a date — searched as text</source>
+        <translation>%1 ist kein Datum — als Text gesucht</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 is not a priority number — searched as text</source>
+        <translation>%1 ist keine Prioritätszahl — als Text gesucht</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 is not a repeat (any, none, daily, weekly, monthly, yearly) — searched as text</source>
+        <translation>%1 ist keine Wiederholung (any, none, daily, weekly, monthly, yearly) — als Text gesucht</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1 is not a query word — searched as text</source>
+        <translation>%1 ist kein Suchwort — als Text gesucht</translation>
+    </message>
+    <message>
+        <location line="+58"/>
+        <source>Search in tasks and notes. Words that narrow the tasks:</source>
+        <translation>Suche in Aufgaben und Notizen. Wörter, die die Aufgaben eingrenzen:</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>note: or task: searches only the notes or only the tasks</source>
+        <translation>note: oder task: durchsucht nur die Notizen oder nur die Aufgaben</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&quot;exact phrase&quot;; -word leaves out (-cat:Home, -milk)</source>
+        <translation>&quot;genaue Wortfolge&quot;; -Wort schließt aus (-cat:Home, -Milch)</translation>
+    </message>
+</context>
+<context>
+    <name>QuickCaptureActions</name>
+    <message>
+        <location filename="../src/app/ui/quickcaptureactions.cpp" line="+76"/>
+        <source>The draft pad could not be loaded, so nothing was added to it. The text stays in the window; copy it elsewhere or restart the program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>QuickFilterButton</name>
     <message>
         <location filename="../src/listview/ui/quickfilterbutton.cpp" line="+12"/>
@@ -482,9 +1637,198 @@
     </message>
 </context>
 <context>
+    <name>RepeatRuleDialog</name>
+    <message>
+        <location filename="../src/tasks/ui/repeatruledialog.cpp" line="+35"/>
+        <source>day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>weeks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>months</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>years</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Repeat rule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Re&amp;place it with a rule made here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Daily</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Weekly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Monthly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Yearly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Repeats:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>E&amp;very:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>On &amp;these days</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>On which day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The &amp;same day as the due date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>On da&amp;y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location line="+9"/>
+        <source>last</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-8"/>
+        <source>On t&amp;he</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>first</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>second</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>third</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>fourth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>In &amp;month:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the due date&apos;s month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Ends</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Never</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;After</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source> times</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>On a &amp;date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>custom rule: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+131"/>
+        <source>Kept as it is: custom rule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Repeats %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SearchPanel</name>
     <message>
-        <location filename="../src/search/ui/searchpanel.cpp" line="+106"/>
+        <location filename="../src/search/ui/searchpanel.cpp" line="+94"/>
+        <source>Search in tasks and notes:</source>
+        <translation>In Aufgaben und Notizen suchen:</translation>
+    </message>
+    <message>
+        <location line="+2"/>
         <source>Search</source>
         <translation>Suchen</translation>
     </message>
@@ -493,17 +1837,107 @@
         <source>Searches the tasks, the notes and the draft pad; Enter searches</source>
         <translation>Durchsucht die Aufgaben, die Notizen und den Entwurf; Eingabe startet die Suche</translation>
     </message>
+    <message>
+        <location line="+10"/>
+        <source>search</source>
+        <translation>suchen</translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Clear filter</source>
+        <translation>Filter aufheben</translation>
+    </message>
+    <message>
+        <location line="+157"/>
+        <source>Nothing found — try fewer words</source>
+        <translation>Nichts gefunden – versuchen Sie es mit weniger Wörtern</translation>
+    </message>
+    <message>
+        <location line="+148"/>
+        <source>Search box</source>
+        <translation>Suchfeld</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Clear search and filter</source>
+        <translation>Suche und Filter aufheben</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Find in text...</source>
+        <translation>Im Text suchen...</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Find next</source>
+        <translation>Weitersuchen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Find previous</source>
+        <translation>Rückwärts weitersuchen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Replace...</source>
+        <translation>Ersetzen...</translation>
+    </message>
+</context>
+<context>
+    <name>SearchResults</name>
+    <message>
+        <location filename="../src/search/searchresults.cpp" line="+147"/>
+        <source>searching</source>
+        <translation>wird gesucht</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>results in %n pads</source>
+        <translation>
+            <numerusform>Treffer in %n Notiz</numerusform>
+            <numerusform>Treffer in %n Notizen</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>results in draftpad</source>
+        <translation>Treffer im Entwurf</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1 (not searched, too large: %2)</source>
+        <translation>%1 (nicht durchsucht, zu groß: %2)</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+8"/>
+        <source>results in %n tasks</source>
+        <translation>
+            <numerusform>Treffer in %n Aufgabe</numerusform>
+            <numerusform>Treffer in %n Aufgaben</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>pad %1 of %2</source>
+        <translation>Notiz %1 von %2</translation>
+    </message>
 </context>
 <context>
     <name>SettingsPanel</name>
     <message>
-        <location filename="../src/app/ui/settingspanel.cpp" line="+34"/>
+        <location filename="../src/app/ui/settingspanel.cpp" line="+24"/>
+        <source>Settings</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
         <location line="+1"/>
+        <location line="+53"/>
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-52"/>
         <source>Closes the settings (Esc)</source>
         <translation>Schließt die Einstellungen (Esc)</translation>
     </message>
@@ -512,11 +1946,79 @@
         <source>Settings pages</source>
         <translation>Einstellungsseiten</translation>
     </message>
+    <message>
+        <location line="+1"/>
+        <source>General</source>
+        <translation type="unfinished">Allgemein</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Manage Categories</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sync</source>
+        <translation type="unfinished">Synchronisierung</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Minimize To Tray</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Close To Tray</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Always show the tray icon</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Ask before marking completed</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <location filename="../src/app/singleinstance.cpp" line="+93"/>
+        <source>The folder %1 is not used to keep one copy of the program running (%2). Using %3 instead. Remove %1 to stop this message.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The folder %1 is not safe either (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>it cannot be created: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>it is not a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>it belongs to another user</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>other users can use it: mode %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>StatisticsPage</name>
     <message>
-        <location filename="../src/stats/ui/statisticspage.cpp" line="+38"/>
+        <location filename="../src/stats/ui/statisticspage_controls.cpp" line="+24"/>
         <source>New tasks</source>
         <translation>Neue Aufgaben</translation>
     </message>
@@ -546,7 +2048,7 @@
         <translation>Offene Aufgaben nach Alter</translation>
     </message>
     <message>
-        <location line="+11"/>
+        <location line="+13"/>
         <source>First entered</source>
         <translation>Zuerst erfasst</translation>
     </message>
@@ -657,7 +2159,7 @@
         <translation>Älteste Aufgabe</translation>
     </message>
     <message>
-        <location line="+101"/>
+        <location line="+70"/>
         <source>%1 (chart)</source>
         <translation>%1 (Diagramm)</translation>
     </message>
@@ -718,7 +2220,7 @@
         <translation>bitte warten ...</translation>
     </message>
     <message>
-        <location line="+164"/>
+        <location filename="../src/stats/ui/statisticspage.cpp" line="+163"/>
         <source>%1 could not be built:
 %2</source>
         <translation>%1 konnte nicht erstellt werden:
@@ -750,7 +2252,7 @@
         <translation>Das Diagramm</translation>
     </message>
     <message>
-        <location line="+139"/>
+        <location filename="../src/stats/ui/statisticspage_save.cpp" line="+14"/>
         <source>Save chart as PNG…</source>
         <translation>Diagramm als PNG speichern…</translation>
     </message>
@@ -810,9 +2312,514 @@
     </message>
 </context>
 <context>
+    <name>SyncAccount</name>
+    <message>
+        <location filename="../src/sync/syncaccount.cpp" line="+41"/>
+        <source>the desktop&apos;s secret store holds no password for this account</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>no desktop secret store answers (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>the desktop&apos;s secret store did not answer</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>no desktop secret store is running</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+111"/>
+        <source>&quot;%1&quot; is no server address; give one such as https://example.org/dav/</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The address holds a user name or password; give it without them (as %1): the user name goes in the user field and the password in the password field (for tasks-cli: --user and --password-file).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SyncControls</name>
+    <message>
+        <location filename="../src/sync/ui/synccontrols.cpp" line="+59"/>
+        <source>Cancel the sync (Esc)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Show</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Show the conflict copy in the task list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>Sync now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Cancel sync</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>Sync off: its settings cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SyncEngine</name>
+    <message>
+        <location filename="../src/sync/syncengine.cpp" line="+184"/>
+        <source>Looking for the task list</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Asking the server for changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The server&apos;s task list names %1, which is not one of its tasks (it leads out of the list or to another server); it was left alone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The server&apos;s task list names a task by an address holding bytes no address has (%1); it was left alone.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The server sent only part of the task list, so no task was deleted here for missing from it; the rest is asked for at the next sync.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+77"/>
+        <source>Receiving %1 tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The server did not send its task %1 (answer %2); it is asked for again at the next sync.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Merging changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+78"/>
+        <location line="+11"/>
+        <source>its UID is the one of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>its UID belongs to another task here</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>Sending %1 tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/sync/syncengine.h" line="+82"/>
+        <source>Check them in the sync options.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/sync/syncengine_p.h" line="+145"/>
+        <source>%1: %2 of %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/sync/syncenginedownload.cpp" line="+58"/>
+        <source>its text holds a NUL character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+59"/>
+        <source>&quot;%1&quot; was not added: the task table holds ids up to %2. Delete old tasks, then sync again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+104"/>
+        <source>The server&apos;s task &quot;%1&quot; (%2) was not taken: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>the server&apos;s answer held bytes that are no XML text; they were read as �</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The server&apos;s task %1 was taken without what could not be read: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The server&apos;s task &quot;%1&quot; (%2) was taken without what could not be read: %3.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The server&apos;s task %1 was not taken: %2. It is left as it is until it changes there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The server&apos;s task &quot;%1&quot; (%2) was not taken: %3. It is left as it is until it changes there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/sync/syncengineupload.cpp" line="+39"/>
+        <source>Sending changed tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>Deleting tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>The task noted at %1 is not inside the task list, so it was neither written nor deleted there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+79"/>
+        <source>Sending tasks: %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SyncPage</name>
+    <message>
+        <location filename="../src/sync/ui/syncpage.cpp" line="+37"/>
+        <source>&quot;%1&quot; kept as &quot;%1%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>1 conflict</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n conflicts</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%n conflicts: %1 and %2 more</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>1 conflict: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n conflicts: %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Sync canceled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Sync the tasks with a CalDAV task list (Nextcloud, Radicale, ...), both ways. Changes made offline go with the next sync.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>https://example.org/dav/</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Server address:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;User name:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+100"/>
+        <source>no password stored</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-99"/>
+        <source>&amp;Password:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>the first one, or a new &quot;Tasks&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>A name the server does not have yet creates that task list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Find task lists</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;Task list:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source> min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Only with &quot;Sync now&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Also syncs at the start and shortly after a change; 0: only on demand.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sync &amp;every:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Sa&amp;ve</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Sync &amp;now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Last sync: none yet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Last sync: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>unchanged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>unchanged (not stored: kept until the program ends)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+58"/>
+        <source>Give the user name of the account.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The sync settings were not saved: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Saved: the tasks are not synced.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Saved; storing the password in the desktop&apos;s secret store...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Saved; the password is in the desktop&apos;s secret store.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Saved, but the password was not stored: %1. It is used until the program ends; enter it again after the next start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Asking the desktop&apos;s secret store for the password...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>No password: %1. Enter it above.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Asking %1 for its task lists...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>%1 Check them above.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>The server has no task list yet: the first sync creates one named as above (&quot;Tasks&quot; when empty).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%n task lists found; pick one, or type a new name to create that list.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SyncReport</name>
+    <message numerus="yes">
+        <location filename="../src/sync/syncengine.cpp" line="-413"/>
+        <source>%n received</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n sent</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n conflicting descriptions kept as &quot;(conflict)&quot; tasks</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>%n changed on the server meanwhile (merged next time)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%L1 not taken</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%L1 taken in part</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Tasks synced: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>%L1 tasks of the server not taken; the first %2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%L1 tasks of the server taken in part; the first %2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%L1 tasks of the server not taken or taken in part; the first %2:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SyncScheduler</name>
+    <message>
+        <location filename="../src/sync/syncscheduler.cpp" line="+116"/>
+        <source>Syncing...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Syncing: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Sync failed at %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+7"/>
+        <source>Synced at %1: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>No password: %1. Enter it in Options, Sync.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TDBListModel</name>
     <message>
-        <location filename="../src/listview/tdblistmodel.cpp" line="+472"/>
+        <location filename="../src/listview/tdblistmodel.cpp" line="+361"/>
         <source>Quick filter: %1 (&quot;Clear filter&quot; in the column&apos;s menu shows every row)</source>
         <translation>Schnellfilter: %1 („Filter aufheben“ im Menü der Spalte zeigt alle Zeilen)</translation>
     </message>
@@ -1123,6 +3130,68 @@ Durch diese ältere ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>TFormSplash</name>
+    <message>
+        <location filename="../src/app/ui/formsplash.cpp" line="+11"/>
+        <source>Rizoz Manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Loading</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TFormTasks</name>
+    <message>
+        <location filename="../src/app/ui/formtasks.cpp" line="+50"/>
+        <source>debug - %1</source>
+        <comment>the window title with the debug switch</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+73"/>
+        <location line="+43"/>
+        <source>Tasks</source>
+        <translation type="unfinished">Aufgaben</translation>
+    </message>
+    <message>
+        <location line="-38"/>
+        <location line="+39"/>
+        <source>Draft pad</source>
+        <translation type="unfinished">Entwurf</translation>
+    </message>
+    <message>
+        <location line="-34"/>
+        <location line="+35"/>
+        <source>Notes</source>
+        <translation type="unfinished">Notizen</translation>
+    </message>
+    <message>
+        <location line="-30"/>
+        <location line="+31"/>
+        <source>Statistics</source>
+        <translation type="unfinished">Statistik</translation>
+    </message>
+    <message>
+        <location line="-21"/>
+        <source>Close panel or minimise</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Maintenance page</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1 (%2)</source>
+        <comment>a page button&apos;s tooltip: the page and its keys</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TFramePad</name>
     <message>
         <location filename="../src/notes/ui/framepad.cpp" line="+25"/>
@@ -1152,6 +3221,84 @@ Durch diese ältere ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>TSearchTextDialog</name>
+    <message>
+        <location filename="../src/search/ui/searchtextdialog.cpp" line="+47"/>
+        <source>Replace text</source>
+        <translation>Text ersetzen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Search Text</source>
+        <translation>Text suchen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>&amp;Search for:</source>
+        <translation>&amp;Suchen nach:</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Replace with:</source>
+        <translation>&amp;Ersetzen durch:</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>C&amp;ase sensitivity</source>
+        <translation>&amp;Groß-/Kleinschreibung beachten</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Whole words only</source>
+        <translation>Nur ganze &amp;Wörter</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Ignore accents</source>
+        <translation>Akzente &amp;ignorieren</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Plain letters also find their accented forms (&quot;cafe&quot; finds &quot;café&quot;)</source>
+        <translation>Einfache Buchstaben finden auch ihre Formen mit Akzent („cafe“ findet „café“)</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Search from &amp;caret</source>
+        <translation>Ab &amp;Cursorposition suchen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Selected text only</source>
+        <translation>Nur &amp;markierten Text</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>&amp;Regular expression</source>
+        <translation>&amp;Regulärer Ausdruck</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Direction</source>
+        <translation>Richtung</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Forward</source>
+        <translation>&amp;Vorwärts</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Backward</source>
+        <translation>Rüc&amp;kwärts</translation>
+    </message>
+</context>
+<context>
     <name>TTovanaProject</name>
     <message>
         <location filename="../src/settings/ui/ttovanaproject.cpp" line="+65"/>
@@ -1164,6 +3311,84 @@ Durch diese ältere ersetzen?</translation>
 %2</source>
         <translation>Speichern in %1 FEHLGESCHLAGEN<byte value="xd"/>
 %2</translation>
+    </message>
+</context>
+<context>
+    <name>TaskBackups</name>
+    <message>
+        <location filename="../src/app/ui/windowtaskdatabase.cpp" line="+24"/>
+        <source>Saved (%1 ms)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The backup snapshot of the tasks was not saved.
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TaskFilter</name>
+    <message>
+        <location filename="../src/tasks/taskfilter.cpp" line="+10"/>
+        <source>Open</source>
+        <translation type="unfinished">Offen</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Both</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Overdue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due today</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Due this week</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TaskListLook</name>
+    <message>
+        <location filename="../src/tasks/ui/tasklistlook.cpp" line="+35"/>
+        <source>No tasks yet — type one above and press Ctrl+Enter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>No task holds &quot;%1&quot; — click &quot;Clear filter&quot; by the search box to see them all</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>No tasks match the filter — choose category &quot;%1&quot; or status &quot;%2&quot; to see them</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TaskReminders</name>
+    <message>
+        <location filename="../src/tasks/ui/taskreminders.cpp" line="+21"/>
+        <source>%1: %2</source>
+        <translation type="unfinished">%1: %2</translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>The reminder could not be snoozed.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1185,9 +3410,227 @@ Durch diese ältere ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>TaskTransferActions</name>
+    <message>
+        <location filename="../src/tasks/ui/tasktransferactions.cpp" line="+40"/>
+        <source>Table export, no dates beyond entry and completion (*.tsv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>CSV with a header row (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>JSON (*.json)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>iCalendar tasks with due dates, reminders and repeats (*.ics)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+30"/>
+        <source>Exported %n tasks to %1</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The tasks were exported to %1. A calendar file cannot hold these dates; they were left out:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The tasks were not exported.
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Export tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+68"/>
+        <source>Import tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Tasks (*.tsv *.txt *.csv *.json *.ics);;All files (*)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>the tasks were imported</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Category was not added: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Number the tasks 1, 2, 3, … again, in list order? The highest number now is %1.
+
+A copy of the database is made first. Undo history is cleared: its steps name the old numbers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+12"/>
+        <source>%n tasks were numbered 1 to %1 (the highest number was %2).
+The database as it was is kept as %3.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TaskUndo</name>
+    <message>
+        <location filename="../src/tasks/taskundo.cpp" line="+140"/>
+        <source>Add entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Edit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Mark completed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Change category</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Move up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Move down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Merge categories</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>Undo %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Redo %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>Undo %1 was not done; nothing was changed.
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>Redo %1 was not done; nothing was changed.
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>The task with id %1 was changed since, so this step cannot be replayed. The undo history was cleared.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TasksPage</name>
     <message>
-        <location filename="../src/tasks/ui/taskspage.cpp" line="+128"/>
+        <location filename="../src/tasks/ui/taskspage.cpp" line="+64"/>
+        <location line="+5"/>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+42"/>
+        <location filename="../src/tasks/ui/taskspage_commands.cpp" line="+41"/>
+        <location filename="../src/tasks/ui/taskspage_undo.cpp" line="+72"/>
+        <source>Mark completed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Change category</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/tasks/ui/taskspage_commands.cpp" line="+7"/>
+        <location filename="../src/tasks/ui/taskspage_undo.cpp" line="+6"/>
+        <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/tasks/ui/taskspage_commands.cpp" line="+28"/>
+        <location filename="../src/tasks/ui/taskspage_undo.cpp" line="+2"/>
+        <source>Move up</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location filename="../src/tasks/ui/taskspage_commands.cpp" line="+7"/>
+        <location filename="../src/tasks/ui/taskspage_undo.cpp" line="+1"/>
+        <source>Move down</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>Mark the selected task completed (Ctrl+P)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>File the selected task under another category</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Delete the selected task (Ctrl+D)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Move the selected task up (Ctrl+Up)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Move the selected task down (Ctrl+Down)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
         <source>Tasks</source>
         <translation>Aufgaben</translation>
     </message>
@@ -1195,6 +3638,31 @@ Durch diese ältere ersetzen?</translation>
         <location line="+2"/>
         <source>The tasks of the filter. F2 edits the selected task, Delete deletes it, Ctrl+P marks it completed.</source>
         <translation>Die Aufgaben des Filters. F2 bearbeitet die ausgewählte Aufgabe, Entf löscht sie, Strg+P markiert sie als erledigt.</translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <source>Show the tasks of one category (Ctrl+Tab)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Choose the status &quot;%1&quot; or &quot;%2&quot; to list these tasks</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+318"/>
+        <source>Move up/down: the list is sorted by %1; click the &quot;%2&quot; header (or press Ctrl+Up/Down) to sort by position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>Completed %1 — Ctrl+Z to undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>Deleted %1 — Ctrl+Z to undo</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <location filename="../src/tasks/ui/taskspage_filters.cpp" line="+54"/>
@@ -1205,6 +3673,203 @@ Durch diese ältere ersetzen?</translation>
         <location line="+2"/>
         <source>&amp;Status:</source>
         <translation>S&amp;tatus:</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <source>Clear filter</source>
+        <translation type="unfinished">Filter aufheben</translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>Tasks of the report: %1, completed %2 – %3, %4  (Esc goes back)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Tasks of the report: %1, entered %2 – %3, %4  (Esc goes back)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Tasks of the report: %1, %2  (Esc goes back)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/tasks/ui/taskspage_add.cpp" line="+116"/>
+        <source>Added %1 — Ctrl+Z to undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/tasks/ui/taskspage_commands.cpp" line="-70"/>
+        <source>Category filter</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>New entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Description box</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Add entry</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+21"/>
+        <location filename="../src/tasks/ui/taskspage_undo.cpp" line="-7"/>
+        <source>Due date...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location filename="../src/tasks/ui/taskspage_undo.cpp" line="+1"/>
+        <source>Reminder...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <location filename="../src/tasks/ui/taskspage_undo.cpp" line="+1"/>
+        <source>Repeat...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/tasks/ui/taskspage_edit.cpp" line="+92"/>
+        <source>%1: %2 — Ctrl+Z to undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/tasks/ui/taskspage_reload.cpp" line="+47"/>
+        <source>the tasks were changed by another program (tasks-cli)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/tasks/ui/taskspage_undo.cpp" line="-61"/>
+        <location line="+33"/>
+        <source>Undo</source>
+        <translation type="unfinished">Rückgängig</translation>
+    </message>
+    <message>
+        <location line="-30"/>
+        <location line="+31"/>
+        <source>Redo</source>
+        <translation type="unfinished">Wiederherstellen</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Edit description...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Change category...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+30"/>
+        <source>Nothing to redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Nothing to undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Nothing to redo: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Nothing to undo: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>Redone: %1 — Ctrl+Z to undo</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Undone: %1 — Ctrl+Shift+Z to redo</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TrayMenu</name>
+    <message>
+        <location filename="../src/app/ui/traymenu.cpp" line="+22"/>
+        <source>Show form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Rizoz</source>
+        <comment>the task page: the program&apos;s name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Draft Pad</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Notes</source>
+        <translation type="unfinished">Notizen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>New task…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Append to draft pad…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Exit</source>
+        <translation type="unfinished">Beenden</translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>Rizoz Manager is still running here. Click the icon to bring the window back, or choose Exit from its menu to end the program.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>VTodo</name>
+    <message>
+        <location filename="../src/sync/vtodo.cpp" line="+269"/>
+        <source>the task was cancelled</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>it holds no task</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>the task is cut short</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>it holds %1 tasks; only the first is synced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>the summary is longer than %1 characters; it was cut</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1248,6 +3913,62 @@ Durch diese ältere ersetzen?</translation>
         <location line="+4"/>
         <source>Sync</source>
         <translation>Synchronisierung</translation>
+    </message>
+</context>
+<context>
+    <name>WindowFrame</name>
+    <message>
+        <location filename="../src/app/ui/windowframe.cpp" line="+108"/>
+        <source>Rizoz</source>
+        <comment>the task page&apos;s button: the program&apos;s name</comment>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Draft Pad</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Notes</source>
+        <translation type="unfinished">Notizen</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Statistics</source>
+        <translation type="unfinished">Statistik</translation>
+    </message>
+</context>
+<context>
+    <name>WindowNotes</name>
+    <message>
+        <location filename="../src/app/ui/windownotes.cpp" line="+91"/>
+        <source>%1: kept in %2, offered to put back at the next start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: could not be kept either, and is lost when the program ends.
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>The recovered text of %1 cannot be put back: the draft pad could not be loaded. It stays in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Recovered text of %1:</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WindowStatusBar</name>
+    <message>
+        <location filename="../src/app/ui/windowstatusbar.cpp" line="+41"/>
+        <source>Ready</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>
