@@ -3,12 +3,31 @@
 #include "categories.h"
 #include "common/textsearch.h"
 
+#include <QCoreApplication>
+
+namespace {
+const char* const kStatusTexts[] = {
+    QT_TRANSLATE_NOOP("TaskFilter", "Open"),      QT_TRANSLATE_NOOP("TaskFilter", "Closed"),
+    QT_TRANSLATE_NOOP("TaskFilter", "Both"),      QT_TRANSLATE_NOOP("TaskFilter", "Overdue"),
+    QT_TRANSLATE_NOOP("TaskFilter", "Due today"), QT_TRANSLATE_NOOP("TaskFilter", "Due this week"),
+};
+} // namespace
+
 const QStringList& TaskStatusTexts()
 {
-    static const QStringList texts{QStringLiteral("Open"),      QStringLiteral("Closed"),
-                                   QStringLiteral("Both"),      QStringLiteral("Overdue"),
-                                   QStringLiteral("Due today"), QStringLiteral("Due this week")};
+    static const QStringList texts = [] {
+        QStringList all;
+        for (const char* text : kStatusTexts) {
+            all << QString::fromLatin1(text);
+        }
+        return all;
+    }();
     return texts;
+}
+
+QString TaskStatusShownText(TaskStatus status)
+{
+    return QCoreApplication::translate("TaskFilter", kStatusTexts[static_cast<int>(status)]);
 }
 
 QString TaskStatusText(TaskStatus status)

@@ -21,12 +21,14 @@ enum class TaskStatus
     DueThisWeek
 };
 
-// "Open", "Closed", "Both", "Overdue", "Due today", "Due this week": the entries of the status
-// drop-down, in this order.
+// "Open", "Closed", "Both", "Overdue", "Due today", "Due this week": the statuses as the settings keep
+// them (the values of the status drop-down's entries), in this order.
 const QStringList& TaskStatusTexts();
 QString TaskStatusText(TaskStatus status);
-// The status an entry of the drop-down stands for; an unknown text shows every task.
+// The status a kept text stands for; an unknown text shows every task.
 TaskStatus TaskStatusFromText(const QString& text);
+// The status as the drop-down shows it, in the window's language.
+QString TaskStatusShownText(TaskStatus status);
 // The due-date window of a status; nullopt for Open, Closed and Both.
 std::optional<DueWindow> DueWindowOf(TaskStatus status);
 

@@ -5,6 +5,8 @@
 #include "taskextras.h"
 #include "tasklist.h"
 
+#include <QCoreApplication>
+
 namespace {
 const QString kSelectRow = QStringLiteral("select ") + TaskDatabase::columnNames().join(QStringLiteral(", ")) +
                            QStringLiteral(" from tasks where id = ?");
@@ -132,14 +134,33 @@ void TaskUndo::commit(Step step)
     }
 }
 
+namespace {
+// The operations' names for the translation (the steps keep them as TaskUndo's constants).
+[[maybe_unused]] const char* const kOperationNames[] = {
+    QT_TRANSLATE_NOOP("TaskUndo", "Add entry"),       QT_TRANSLATE_NOOP("TaskUndo", "Edit"),
+    QT_TRANSLATE_NOOP("TaskUndo", "Mark completed"),  QT_TRANSLATE_NOOP("TaskUndo", "Delete"),
+    QT_TRANSLATE_NOOP("TaskUndo", "Change category"), QT_TRANSLATE_NOOP("TaskUndo", "Move up"),
+    QT_TRANSLATE_NOOP("TaskUndo", "Move down"),       QT_TRANSLATE_NOOP("TaskUndo", "Merge categories"),
+};
+} // namespace
+
+QString TaskUndo::OperationText(const QString& operation)
+{
+    return QCoreApplication::translate("TaskUndo", operation.toUtf8().constData());
+}
+
 QString TaskUndo::undoText() const
 {
-    return m_undo.empty() ? QString() : QStringLiteral("Undo ") + m_undo.back().operation;
+    return m_undo.empty()
+               ? QString()
+               : QCoreApplication::translate("TaskUndo", "Undo %1").arg(OperationText(m_undo.back().operation));
 }
 
 QString TaskUndo::redoText() const
 {
-    return m_redo.empty() ? QString() : QStringLiteral("Redo ") + m_redo.back().operation;
+    return m_redo.empty()
+               ? QString()
+               : QCoreApplication::translate("TaskUndo", "Redo %1").arg(OperationText(m_redo.back().operation));
 }
 
 void TaskUndo::clear()
@@ -186,7 +207,8 @@ TaskChange TaskUndo::undo()
         // Nothing was written (the transaction rolled back): the step can be tried again.
         const QString operation = step.operation;
         m_undo.push_back(std::move(step));
-        throw AppError(QStringLiteral("Undo %1 was not done; nothing was changed.\n").arg(operation) + error.message());
+        throw AppError(QCoreApplication::translate("TaskUndo", "Undo %1 was not done; nothing was changed.\n%2")
+                           .arg(OperationText(operation), error.message()));
     } catch (const AppError&) {
         m_undo.push_back(std::move(step));
         throw;
@@ -211,7 +233,8 @@ TaskChange TaskUndo::redo()
     } catch (const SqlError& error) {
         const QString operation = step.operation;
         m_redo.push_back(std::move(step));
-        throw AppError(QStringLiteral("Redo %1 was not done; nothing was changed.\n").arg(operation) + error.message());
+        throw AppError(QCoreApplication::translate("TaskUndo", "Redo %1 was not done; nothing was changed.\n%2")
+                           .arg(OperationText(operation), error.message()));
     } catch (const AppError&) {
         m_redo.push_back(std::move(step));
         throw;
@@ -230,8 +253,9 @@ int TaskUndo::write(const Step& step, const QList<Row>& expected, const QList<Ro
         SqlTransaction transaction(m_db.db());
         for (qsizetype i = 0; i < step.ids.size(); ++i) {
             if (withoutReminderShown(readRow(step.ids.at(i))) != withoutReminderShown(expected.at(i))) {
-                throw StepConflict(QStringLiteral("The task with id %1 was changed since, so this step cannot be "
-                                                  "replayed. The undo history was cleared.")
+                throw StepConflict(QCoreApplication::translate("TaskUndo", "The task with id %1 was changed since, so "
+                                                                           "this step cannot be replayed. The undo "
+                                                                           "history was cleared.")
                                        .arg(step.ids.at(i)));
             }
         }

@@ -23,7 +23,8 @@ class TaskUndo
 public:
     static constexpr int kMaxSteps = 100;
 
-    // The captions of the operations, as the menu shows them after "Undo " / "Redo ".
+    // The names of the operations, as the steps keep them (English, also compared); OperationText() gives
+    // them in the window's language.
     static inline const QString kAdd = QStringLiteral("Add entry");
     static inline const QString kEdit = QStringLiteral("Edit");
     static inline const QString kComplete = QStringLiteral("Mark completed");
@@ -55,9 +56,14 @@ public:
 
     bool canUndo() const { return !m_undo.empty(); }
     bool canRedo() const { return !m_redo.empty(); }
-    // "Undo Delete", "Redo Move up"; empty when there is nothing.
+    // "Undo Delete", "Redo Move up" in the window's language; empty when there is nothing.
     QString undoText() const;
     QString redoText() const;
+    // The kept name of the operation the next undo (redo) replays; empty when there is nothing.
+    QString undoOperation() const { return m_undo.empty() ? QString() : m_undo.back().operation; }
+    QString redoOperation() const { return m_redo.empty() ? QString() : m_redo.back().operation; }
+    // An operation's name (kAdd...) in the window's language.
+    static QString OperationText(const QString& operation);
     int undoCount() const { return static_cast<int>(m_undo.size()); }
 
     // Writes the rows back and updates the list; the change selects the task when it is shown, else

@@ -65,7 +65,7 @@ private:
     RepeatRuleDialog* chooseCustom(DueFieldsEditor* fields)
     {
         QComboBox* box = fields->cbRepeat;
-        const int index = box->findText(DueFieldsEditor::kCustomRepeat);
+        const int index = box->findText(DueFieldsEditor::CustomRepeatText());
         if (index < 0) {
             return nullptr;
         }

@@ -24,7 +24,7 @@ CaptionedPanel::CaptionedPanel(const QString& caption, QWidget* parent) : QFrame
     m_close->setText(QStringLiteral("×"));
     m_close->setAutoRaise(true);
     m_close->setFocusPolicy(Qt::NoFocus);
-    m_close->setToolTip(QStringLiteral("Close"));
+    m_close->setToolTip(tr("Close"));
     // A screen reader says "Close" (not the sign) and the key that does the same; the panel is
     // announced by its caption.
     m_close->setAccessibleName(tr("Close"));

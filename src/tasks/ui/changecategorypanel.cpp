@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-ChangeCategoryPanel::ChangeCategoryPanel(QWidget* parent) : CaptionedPanel(QStringLiteral("Change category"), parent)
+ChangeCategoryPanel::ChangeCategoryPanel(QWidget* parent) : CaptionedPanel(tr("Change category"), parent)
 {
     setObjectName(QStringLiteral("cpanelChangeCategory"));
     auto* form = new QFormLayout;
@@ -18,13 +18,13 @@ ChangeCategoryPanel::ChangeCategoryPanel(QWidget* parent) : CaptionedPanel(QStri
     edOldCategory->setObjectName(QStringLiteral("edOldCategory"));
     edOldCategory->setReadOnly(true);
     edOldCategory->setFocusPolicy(Qt::NoFocus);
-    form->addRow(QStringLiteral("Old category:"), edOldCategory);
+    form->addRow(tr("Old category:"), edOldCategory);
     cbNewCategoryChange = new QComboBox(this);
     cbNewCategoryChange->setObjectName(QStringLiteral("cbNewCategoryChange"));
     cbNewCategoryChange->setEditable(true);
     cbNewCategoryChange->setInsertPolicy(QComboBox::NoInsert);
     cbNewCategoryChange->setMaxVisibleItems(30);
-    form->addRow(QStringLiteral("New category:"), cbNewCategoryChange);
+    form->addRow(tr("New category:"), cbNewCategoryChange);
     body()->addLayout(form);
 
     edChangingRowId = new QLineEdit(this);
@@ -33,9 +33,9 @@ ChangeCategoryPanel::ChangeCategoryPanel(QWidget* parent) : CaptionedPanel(QStri
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    bChangeCategory = new QPushButton(QStringLiteral("OK"), this);
+    bChangeCategory = new QPushButton(tr("OK"), this);
     bChangeCategory->setObjectName(QStringLiteral("bChangeCategory"));
-    bCloseChangeCategory = new QPushButton(QStringLiteral("Close"), this);
+    bCloseChangeCategory = new QPushButton(tr("Close"), this);
     bCloseChangeCategory->setObjectName(QStringLiteral("bCloseChangeCategory"));
     buttons->addWidget(bChangeCategory);
     buttons->addWidget(bCloseChangeCategory);

@@ -16,7 +16,7 @@ DatabaseProblemPanel::DatabaseProblemPanel(QWidget* parent) : QWidget(parent)
     m_label->setWordWrap(true);
     m_label->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     layout->addWidget(m_label, 1);
-    auto* retry = new QPushButton(QStringLiteral("Try again"), this);
+    auto* retry = new QPushButton(tr("Try again"), this);
     retry->setObjectName(QStringLiteral("bRetryDatabase"));
     layout->addWidget(retry, 0, Qt::AlignTop);
     connect(retry, &QPushButton::clicked, this, &DatabaseProblemPanel::retryRequested);
@@ -32,17 +32,16 @@ void DatabaseProblemPanel::setProblem(const QString& problem)
 QString DatabaseProblemPanel::DatabaseProblemText(const QString& path, const QString& reason)
 {
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-    return QStringLiteral("The task database ") + QDir::toNativeSeparators(path) +
-           QStringLiteral(" cannot be opened:\r\n") + reason +
-           QStringLiteral("\r\n\r\nYour notes and the draft pad are not affected. If another program is using the "
-                          "file, close it; if the file is damaged, put a good copy in its place. Then click "
-                          "\"Try again\". To start over with an empty task list, move the file out of ") +
-           folder + QStringLiteral(" and click \"Try again\".");
+    return tr("The task database %1 cannot be opened:\r\n%2\r\n\r\nYour notes and the draft pad are not affected. "
+              "If another program is using the file, close it; if the file is damaged, put a good copy in its "
+              "place. Then click \"Try again\". To start over with an empty task list, move the file out of %3 "
+              "and click \"Try again\".")
+        .arg(QDir::toNativeSeparators(path), reason, folder);
 }
 
 QString DatabaseProblemPanel::TaskPageFileProblemText(const QString& reason)
 {
-    return QStringLiteral("The task page cannot be loaded:\r\n") + reason +
-           QStringLiteral("\r\n\r\nThe task database is not affected, nor are your notes and the draft pad. Fix or "
-                          "move away the file named above, then click \"Try again\".");
+    return tr("The task page cannot be loaded:\r\n%1\r\n\r\nThe task database is not affected, nor are your notes "
+              "and the draft pad. Fix or move away the file named above, then click \"Try again\".")
+        .arg(reason);
 }

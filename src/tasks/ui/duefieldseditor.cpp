@@ -25,13 +25,29 @@
 #include <algorithm>
 
 namespace {
-QString describe(const QString& caption, const ParsedWhen& when)
+// The date (and time) of a preview line, put into a sentence such as "Due %1"; the weekday's name is the
+// locale's.
+QString describe(const QString& sentence, const ParsedWhen& when)
 {
-    QString text = caption + u' ' + QLocale::c().toString(when.date, QStringLiteral("ddd yyyy-MM-dd"));
+    QString text = QLocale().toString(when.date, QStringLiteral("ddd yyyy-MM-dd"));
     if (when.time) {
         text += u' ' + when.time->toString(QStringLiteral("HH:mm"));
     }
-    return text;
+    return sentence.arg(text);
+}
+
+// The ready-made rules of the repeat box: the words the rule reader understands, shown translated. A
+// translated choice is read as its English words.
+const char* const kRepeatChoices[] = {
+    QT_TRANSLATE_NOOP("DueFieldsEditor", "daily"),  QT_TRANSLATE_NOOP("DueFieldsEditor", "weekdays"),
+    QT_TRANSLATE_NOOP("DueFieldsEditor", "weekly"), QT_TRANSLATE_NOOP("DueFieldsEditor", "monthly"),
+    QT_TRANSLATE_NOOP("DueFieldsEditor", "yearly"), QT_TRANSLATE_NOOP("DueFieldsEditor", "every 2 weeks"),
+};
+
+// The separator between the parts of a preview line.
+QString partSeparator()
+{
+    return QStringLiteral(" \u00b7 ");
 }
 
 // A box that asks for the width of its longest values, and may be given less (down to its minimum
@@ -133,13 +149,15 @@ QString DescribeTaskDates(const TaskExtras& extras)
         }
         return describe(caption, when);
     };
-    parts << (extras.due ? at(QStringLiteral("Due"), *extras.due, extras.dueAllDay) : QStringLiteral("no due date"));
-    parts << (extras.remindAt ? at(QStringLiteral("Remind"), *extras.remindAt, false) : QStringLiteral("no reminder"));
+    parts << (extras.due ? at(DueFieldsEditor::tr("Due %1"), *extras.due, extras.dueAllDay)
+                         : DueFieldsEditor::tr("no due date"));
+    parts << (extras.remindAt ? at(DueFieldsEditor::tr("Remind %1"), *extras.remindAt, false)
+                              : DueFieldsEditor::tr("no reminder"));
     if (!extras.repeat.isEmpty()) {
         const QString words = DescribeRule(extras.repeat);
-        parts << QStringLiteral("Repeat ") + (words.isEmpty() ? extras.repeat : words);
+        parts << DueFieldsEditor::tr("Repeat %1").arg(words.isEmpty() ? extras.repeat : words);
     }
-    return parts.join(QStringLiteral(" \u00b7 "));
+    return parts.join(partSeparator());
 }
 
 DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
@@ -150,17 +168,18 @@ DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
     auto* row = new QHBoxLayout;
     column->addLayout(row);
 
-    auto* dueLabel = new QLabel(QStringLiteral("&Due:"), this);
+    auto* dueLabel = new QLabel(tr("&Due:"), this);
     edDue = new PreferredWidthBox<QLineEdit>(this);
     edDue->setObjectName(QStringLiteral("edDue"));
-    edDue->setPlaceholderText(QStringLiteral("fri, +3d, 2027-01-15 9:00"));
-    edDue->setToolTip(QStringLiteral("Due date: today, tomorrow, a weekday (fri), +3d, +2w, +1m, or 2027-01-15, "
-                                     "with a time if you like (2027-01-15 9:00)."));
+    // The box reads these English words in every language: the example stays as it is.
+    edDue->setPlaceholderText(QStringLiteral("fri, +3d, 2027-01-15 9:00")); // i18n: stored key
+    edDue->setToolTip(tr("Due date: today, tomorrow, a weekday (fri), +3d, +2w, +1m, or 2027-01-15, with a time "
+                         "if you like (2027-01-15 9:00)."));
     dueLabel->setBuddy(edDue);
     bDueCalendar = new QToolButton(this);
     bDueCalendar->setObjectName(QStringLiteral("bDueCalendar"));
     bDueCalendar->setText(QStringLiteral("..."));
-    bDueCalendar->setToolTip(QStringLiteral("Pick the due date from a calendar"));
+    bDueCalendar->setToolTip(tr("Pick the due date from a calendar"));
     // Read out in words, not as the dots it shows.
     bDueCalendar->setAccessibleName(tr("Calendar"));
     bDueCalendar->setPopupMode(QToolButton::InstantPopup);
@@ -187,15 +206,14 @@ DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
         edDue->setFocus();
     });
 
-    auto* remindLabel = new QLabel(QStringLiteral("Re&mind:"), this);
+    auto* remindLabel = new QLabel(tr("Re&mind:"), this);
     edRemind = new PreferredWidthBox<QLineEdit>(this);
     edRemind->setObjectName(QStringLiteral("edRemind"));
-    edRemind->setPlaceholderText(QStringLiteral("9:00, tomorrow 8:30"));
-    edRemind->setToolTip(QStringLiteral("Reminder: a time (on the due day, or today without one) or a date and "
-                                        "time."));
+    edRemind->setPlaceholderText(QStringLiteral("9:00, tomorrow 8:30")); // i18n: stored key
+    edRemind->setToolTip(tr("Reminder: a time (on the due day, or today without one) or a date and time."));
     remindLabel->setBuddy(edRemind);
 
-    auto* repeatLabel = new QLabel(QStringLiteral("Re&peat:"), this);
+    auto* repeatLabel = new QLabel(tr("Re&peat:"), this);
     cbRepeat = createRepeatBox();
     repeatLabel->setBuddy(cbRepeat);
 
@@ -231,7 +249,7 @@ DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
         connect(box, &QLineEdit::returnPressed, this, &DueFieldsEditor::submitted);
     }
     connect(cbRepeat, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        if (text == kCustomRepeat) {
+        if (text == CustomRepeatText()) {
             return; // the choice opens the dialog and puts the text back
         }
         m_repeatText = text;
@@ -239,7 +257,7 @@ DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
         emit edited();
     });
     connect(cbRepeat, &QComboBox::activated, this, [this](int index) {
-        if (cbRepeat->itemText(index) == kCustomRepeat) {
+        if (cbRepeat->itemText(index) == CustomRepeatText()) {
             cbRepeat->setEditText(m_repeatText);
             openRuleDialog();
         }
@@ -253,9 +271,11 @@ QComboBox* DueFieldsEditor::createRepeatBox()
     box->setObjectName(QStringLiteral("cbRepeat"));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItems({QString(), QStringLiteral("daily"), QStringLiteral("weekdays"), QStringLiteral("weekly"),
-                   QStringLiteral("monthly"), QStringLiteral("yearly"), QStringLiteral("every 2 weeks"),
-                   kCustomRepeat});
+    box->addItem(QString());
+    for (const char* choice : kRepeatChoices) {
+        box->addItem(tr(choice));
+    }
+    box->addItem(CustomRepeatText());
     box->setToolTip(RepeatRuleHelp());
     return box;
 }
@@ -309,16 +329,21 @@ void DueFieldsEditor::setRule(const QString& rule)
 
 std::optional<QString> DueFieldsEditor::repeatRule(const QDate& due, QString& error) const
 {
-    const QString text = cbRepeat->currentText().trimmed();
+    QString text = cbRepeat->currentText().trimmed();
     if (!m_rule.isEmpty() && text == m_ruleWords) {
         return m_rule;
+    }
+    for (const char* choice : kRepeatChoices) {
+        if (text.compare(tr(choice), Qt::CaseInsensitive) == 0) {
+            text = QString::fromLatin1(choice);
+        }
     }
     if (text.isEmpty()) {
         return QString();
     }
     std::optional<QString> rule = RecurrenceOfInput(text, due);
     if (!rule) {
-        error = QStringLiteral("Repeat: \"%1\" is not understood. ").arg(text.left(40)) + RepeatRuleHelp();
+        error = tr("Repeat: \"%1\" is not understood. %2").arg(text.left(40), RepeatRuleHelp());
     }
     return rule;
 }
@@ -349,7 +374,7 @@ std::optional<TaskExtras> DueFieldsEditor::read(QString& error) const
     TaskExtras extras = m_base;
     const ParsedWhen due = ParseWhen(edDue->text(), now);
     if (!due.error.isEmpty()) {
-        error = QStringLiteral("Due date: ") + due.error;
+        error = tr("Due date: %1").arg(due.error);
         return std::nullopt;
     }
     extras.due = due.isValid() ? std::optional<double>(due.dayNumber()) : std::nullopt;
@@ -357,7 +382,7 @@ std::optional<TaskExtras> DueFieldsEditor::read(QString& error) const
 
     ParsedWhen remind = ParseWhen(edRemind->text(), now);
     if (!remind.error.isEmpty()) {
-        error = QStringLiteral("Reminder: ") + remind.error;
+        error = tr("Reminder: %1").arg(remind.error);
         return std::nullopt;
     }
     // A time alone is on the due day.
@@ -394,11 +419,11 @@ QString DueFieldsEditor::understood() const
     QStringList parts;
     const ParsedWhen due = ParseWhen(edDue->text(), now);
     if (!due.error.isEmpty()) {
-        return QStringLiteral("Due date: ") + due.error;
+        return tr("Due date: %1").arg(due.error);
     }
     const auto shows = [this](Field field) { return m_field == Field::All || m_field == field; };
     if (due.isValid() && shows(Field::Due)) {
-        parts << describe(QStringLiteral("Due"), due);
+        parts << describe(tr("Due %1"), due);
     }
     QString error;
     const std::optional<TaskExtras> extras = read(error);
@@ -410,12 +435,12 @@ QString DueFieldsEditor::understood() const
         ParsedWhen at;
         at.date = stored.date;
         at.time = QTime::fromMSecsSinceStartOfDay(stored.msecsOfDay);
-        parts << describe(QStringLiteral("Remind"), at);
+        parts << describe(tr("Remind %1"), at);
     }
     if (!extras->repeat.isEmpty() && shows(Field::Repeat)) {
-        parts << QStringLiteral("Repeat ") + DescribeRule(extras->repeat);
+        parts << tr("Repeat %1").arg(DescribeRule(extras->repeat));
     }
-    return parts.join(QStringLiteral(" · "));
+    return parts.join(partSeparator());
 }
 
 void DueFieldsEditor::updatePreview()
@@ -437,11 +462,11 @@ QString fieldCaption(DueFieldsEditor::Field field)
 {
     switch (field) {
     case DueFieldsEditor::Field::Remind:
-        return QStringLiteral("Reminder");
+        return DueFieldDialog::tr("Reminder - %1");
     case DueFieldsEditor::Field::Repeat:
-        return QStringLiteral("Repeat");
+        return DueFieldDialog::tr("Repeat - %1");
     default:
-        return QStringLiteral("Due date");
+        return DueFieldDialog::tr("Due date - %1");
     }
 }
 } // namespace
@@ -451,7 +476,7 @@ DueFieldDialog::DueFieldDialog(DueFieldsEditor::Field field, int taskId, const Q
     : QDialog(parent), m_field(field), m_taskId(taskId)
 {
     setObjectName(QStringLiteral("DueFieldDialog"));
-    setWindowTitle(fieldCaption(field) + QStringLiteral(" - ") + description.simplified().left(60));
+    setWindowTitle(fieldCaption(field).arg(description.simplified().left(60)));
     auto* layout = new QVBoxLayout(this);
     auto* task = new QLabel(description.simplified(), this);
     task->setObjectName(QStringLiteral("lblDueFieldTask"));

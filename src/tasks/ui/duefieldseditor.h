@@ -66,7 +66,7 @@ public:
     bool boxHasFocus() const;
 
     // The last choice of the repeat box: opens the rule dialog.
-    static inline const QString kCustomRepeat = QStringLiteral("Custom\u2026");
+    static QString CustomRepeatText() { return tr("Custom…"); }
     // Puts this rule (RRULE text) in the repeat box, shown in words; read() gives it back as it is while
     // the box still shows those words.
     void setRule(const QString& rule);

@@ -13,7 +13,7 @@
 
 #include <algorithm>
 
-EditTaskPanel::EditTaskPanel(QWidget* parent) : CaptionedPanel(QStringLiteral("Edit task"), parent)
+EditTaskPanel::EditTaskPanel(QWidget* parent) : CaptionedPanel(tr("Edit task"), parent)
 {
     setObjectName(QStringLiteral("panel_EditTask"));
     Memo1 = new QPlainTextEdit(this);
@@ -31,12 +31,12 @@ EditTaskPanel::EditTaskPanel(QWidget* parent) : CaptionedPanel(QStringLiteral("E
     edEditingRowID->hide();
 
     auto* buttons = new QHBoxLayout;
-    labelSaveHint = new QLabel(QStringLiteral("CTRL+S: Save"), this);
+    labelSaveHint = new QLabel(tr("CTRL+S: Save"), this);
     buttons->addWidget(labelSaveHint);
     buttons->addStretch();
-    bEditTask_OK = new QPushButton(QStringLiteral("OK"), this);
+    bEditTask_OK = new QPushButton(tr("OK"), this);
     bEditTask_OK->setObjectName(QStringLiteral("bEditTask_OK"));
-    bEditTask_Cancel = new QPushButton(QStringLiteral("Close"), this);
+    bEditTask_Cancel = new QPushButton(tr("Close"), this);
     bEditTask_Cancel->setObjectName(QStringLiteral("bEditTask_Cancel"));
     buttons->addWidget(bEditTask_OK);
     buttons->addWidget(bEditTask_Cancel);

@@ -56,21 +56,19 @@ ImportTasksDialog::ImportTasksDialog(TaskDatabase& db, CategoryList& categories,
     : QDialog(parent), m_db(db), m_categories(categories), m_path(std::move(path))
 {
     setObjectName(QStringLiteral("ImportTasksDialog"));
-    setWindowTitle(QStringLiteral("Import tasks - ") + QFileInfo(m_path).fileName());
+    setWindowTitle(tr("Import tasks - %1").arg(QFileInfo(m_path).fileName()));
     cbImportFormat = named(new QComboBox(this), "cbImportFormat");
-    cbImportFormat->addItem(QStringLiteral("Table export (TSV)"), int(TransferFormat::Tsv));
-    cbImportFormat->addItem(QStringLiteral("CSV with a header row"), int(TransferFormat::Csv));
-    cbImportFormat->addItem(QStringLiteral("Taskwarrior export (JSON)"), int(TransferFormat::Taskwarrior));
-    cbImportFormat->addItem(QStringLiteral("iCalendar tasks (ICS)"), int(TransferFormat::ICalendar));
+    cbImportFormat->addItem(tr("Table export (TSV)"), int(TransferFormat::Tsv));
+    cbImportFormat->addItem(tr("CSV with a header row"), int(TransferFormat::Csv));
+    cbImportFormat->addItem(tr("Taskwarrior export (JSON)"), int(TransferFormat::Taskwarrior));
+    cbImportFormat->addItem(tr("iCalendar tasks (ICS)"), int(TransferFormat::ICalendar));
     lbImportSummary = named(new QLabel(this), "lbImportSummary");
-    lbCsvHeaders = named(new QLabel(QStringLiteral("The first row names the columns (letter case ignored):\n") +
-                                        CsvHeaderNames().join(u'\n'),
-                                    this),
-                         "lbCsvHeaders");
-    const QStringList columns{QStringLiteral("Category"),  QStringLiteral("Description"), QStringLiteral("Entered"),
-                              QStringLiteral("Completed"), QStringLiteral("Due"),         QStringLiteral("Remind"),
-                              QStringLiteral("Repeat"),    QStringLiteral("Priority"),    QStringLiteral("Import"),
-                              QStringLiteral("Changes")};
+    lbCsvHeaders = named(
+        new QLabel(tr("The first row names the columns (letter case ignored):\n%1").arg(CsvHeaderNames().join(u'\n')),
+                   this),
+        "lbCsvHeaders");
+    const QStringList columns{tr("Category"), tr("Description"), tr("Entered"),  tr("Completed"), tr("Due"),
+                              tr("Remind"),   tr("Repeat"),      tr("Priority"), tr("Import"),    tr("Changes")};
     tvImportPreview = named(new QTableWidget(0, int(columns.size()), this), "tvImportPreview");
     tvImportPreview->setHorizontalHeaderLabels(columns);
     tvImportPreview->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -82,8 +80,8 @@ ImportTasksDialog::ImportTasksDialog(TaskDatabase& db, CategoryList& categories,
     edImportProblems->setReadOnly(true);
     edImportProblems->setMaximumHeight(90);
     edImportProblems->setAccessibleName(tr("Problems"));
-    bImport = named(new QPushButton(QStringLiteral("Import"), this), "bImport");
-    bCancelImport = named(new QPushButton(QStringLiteral("Cancel"), this), "bCancelImport");
+    bImport = named(new QPushButton(tr("Import"), this), "bImport");
+    bCancelImport = named(new QPushButton(tr("Cancel"), this), "bCancelImport");
     bImport->setDefault(true);
 
     auto* buttons = new QHBoxLayout;
@@ -114,7 +112,7 @@ bool ImportTasksDialog::load()
 {
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) {
-        ShowError(QStringLiteral("Cannot read ") + m_path + QStringLiteral(": ") + file.errorString());
+        ShowError(tr("Cannot read %1: %2").arg(m_path, file.errorString()));
         return false;
     }
     m_bytes = file.readAll();
@@ -131,17 +129,17 @@ QStringList ImportReportLines(const ImportPlan& plan, qsizetype shownPerKind)
     QStringList lines;
     for (qsizetype i = 0; i < std::min(plan.problems.size(), shownPerKind); ++i) {
         const ImportProblem& p = plan.problems.at(i);
-        lines << (p.line > 0 ? QStringLiteral("line %1: %2").arg(p.line).arg(p.reason) : p.reason);
+        lines << (p.line > 0 ? ImportTasksDialog::tr("line %1: %2").arg(p.line).arg(p.reason) : p.reason);
     }
     if (plan.problems.size() > shownPerKind) {
-        lines << QStringLiteral("%1 more rows skipped (%2 in all)")
-                     .arg(plan.problems.size() - shownPerKind)
+        lines << ImportTasksDialog::tr("%n more rows skipped (%1 in all)", nullptr,
+                                       int(plan.problems.size() - shownPerKind))
                      .arg(plan.problems.size());
     }
     lines << plan.notes.mid(0, shownPerKind);
     if (plan.notes.size() > shownPerKind) {
-        lines << QStringLiteral("%1 more notes about what was not kept as it stood (%2 in all)")
-                     .arg(plan.notes.size() - shownPerKind)
+        lines << ImportTasksDialog::tr("%n more notes about what was not kept as it stood (%1 in all)", nullptr,
+                                       int(plan.notes.size() - shownPerKind))
                      .arg(plan.notes.size());
     }
     return lines;
@@ -152,7 +150,7 @@ void ImportTasksDialog::parse()
     const auto format = TransferFormat(cbImportFormat->currentData().toInt());
     const QDateTime now = appClock().now();
     ImportPlan plan;
-    RunWithProgress(this, QStringLiteral("Reading ") + QFileInfo(m_path).fileName() + QStringLiteral("..."),
+    RunWithProgress(this, tr("Reading %1...").arg(QFileInfo(m_path).fileName()),
                     [&] { plan = ParseImport(format, m_bytes, now); });
     m_plan = std::move(plan);
     try {
@@ -169,22 +167,20 @@ void ImportTasksDialog::parse()
 
 void ImportTasksDialog::fillPreview()
 {
-    QStringList counts{QStringLiteral("%1 to add").arg(m_preview.toAdd)};
+    QStringList counts{tr("%n to add", nullptr, m_preview.toAdd)};
     if (m_preview.toUpdate > 0) {
-        counts << QStringLiteral("%1 to update").arg(m_preview.toUpdate);
+        counts << tr("%n to update", nullptr, m_preview.toUpdate);
     }
     if (m_preview.unchanged > 0) {
-        counts << QStringLiteral("%1 unchanged").arg(m_preview.unchanged);
+        counts << tr("%n unchanged", nullptr, m_preview.unchanged);
     }
     if (!m_plan.problems.isEmpty()) {
-        counts << QStringLiteral("%1 rows with errors").arg(m_plan.problems.size());
+        counts << tr("%n rows with errors", nullptr, int(m_plan.problems.size()));
     }
+    counts << m_plan.skippedKinds;
     QString summary = counts.join(QStringLiteral(", "));
-    if (!m_plan.skippedKinds.isEmpty()) {
-        summary += QStringLiteral(", ") + m_plan.skippedKinds.join(QStringLiteral(", "));
-    }
     if (!m_plan.ignoredColumns.isEmpty()) {
-        summary += QStringLiteral("; columns ignored: ") + m_plan.ignoredColumns.join(QStringLiteral(", "));
+        summary = tr("%1; columns ignored: %2").arg(summary, m_plan.ignoredColumns.join(QStringLiteral(", ")));
     }
     lbImportSummary->setText(summary);
 
@@ -199,9 +195,9 @@ void ImportTasksDialog::fillPreview()
         if (t.priority) {
             return QString::number(*t.priority);
         }
-        return extras.priority == u"H"   ? QStringLiteral("High")
-               : extras.priority == u"M" ? QStringLiteral("Medium")
-               : extras.priority == u"L" ? QStringLiteral("Low")
+        return extras.priority == u"H"   ? ImportTasksDialog::tr("High")
+               : extras.priority == u"M" ? ImportTasksDialog::tr("Medium")
+               : extras.priority == u"L" ? ImportTasksDialog::tr("Low")
                                          : QString();
     };
     // The rule in words, as the window's repeat boxes show it; the rule as the file has it in the tooltip.
@@ -217,9 +213,9 @@ void ImportTasksDialog::fillPreview()
         const QStringList cells{t.category, t.description, date(t.inputDate, t.inputDay),
                                 date(t.completionDate, t.completionDay), when(extras.due, extras.dueAllDay),
                                 when(extras.remindAt, false), repeat(extras.repeat), priority(t, extras),
-                                action == ImportAction::Add      ? QStringLiteral("add")
-                                : action == ImportAction::Update ? QStringLiteral("update")
-                                                                 : QStringLiteral("unchanged"),
+                                action == ImportAction::Add      ? tr("add")
+                                : action == ImportAction::Update ? tr("update")
+                                                                 : tr("unchanged"),
                                 // What an update changes in the task ("due, repeat").
                                 m_preview.changes.value(r).join(QStringLiteral(", "))};
         for (int c = 0; c < cells.size(); ++c) {
@@ -274,10 +270,13 @@ void ImportTasksDialog::import()
 
 QString ImportResultText(const ImportResult& result, int unchanged, int skipped)
 {
-    QString text =
-        QStringLiteral("%1 tasks imported, %2 updated, %3 skipped").arg(result.added).arg(result.updated).arg(skipped);
     if (unchanged > 0) {
-        text += QStringLiteral(", %1 unchanged").arg(unchanged);
+        return ImportTasksDialog::tr("%n tasks imported, %1 updated, %2 skipped, %3 unchanged", nullptr, result.added)
+            .arg(result.updated)
+            .arg(skipped)
+            .arg(unchanged);
     }
-    return text;
+    return ImportTasksDialog::tr("%n tasks imported, %1 updated, %2 skipped", nullptr, result.added)
+        .arg(result.updated)
+        .arg(skipped);
 }

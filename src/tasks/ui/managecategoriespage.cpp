@@ -65,10 +65,11 @@ private:
     const CategoryList& m_categories;
 };
 
-TTovanaLinkLabel* link(QWidget* parent, QHBoxLayout* row, const char* name, const QString& first, const QString& second)
+// A command link of two lines; the text breaks where it has a line break ("Add\ncategory").
+TTovanaLinkLabel* link(QWidget* parent, QHBoxLayout* row, const char* name, const QString& text)
 {
-    auto* label =
-        new TTovanaLinkLabel(QStringLiteral("<a href=><u>") + first + QStringLiteral(" <br>") + second, parent);
+    auto* label = new TTovanaLinkLabel(
+        QStringLiteral("<a href=><u>") + text.toHtmlEscaped().replace(u'\n', QStringLiteral(" <br>")), parent);
     label->setObjectName(QLatin1String(name));
     row->addWidget(label);
     return label;
@@ -84,14 +85,12 @@ ManageCategoriesPage::ManageCategoriesPage(CategoryOperations& operations, QWidg
     layout->setContentsMargins(0, 0, 0, 0);
     auto* links = new QHBoxLayout;
     links->setSpacing(16);
-    bCategory_Add = link(this, links, "bCategory_Add", QStringLiteral("Add"), QStringLiteral("category"));
-    bRenameCategory = link(this, links, "bRenameCategory", QStringLiteral("Rename"), QStringLiteral("category"));
-    bDeleteCategory = link(this, links, "bDeleteCategory", QStringLiteral("Delete"), QStringLiteral("category"));
-    bCategory_SelectTextColor =
-        link(this, links, "bCategory_SelectTextColor", QStringLiteral("Text"), QStringLiteral("color"));
-    bCategory_SelectRowColor =
-        link(this, links, "bCategory_SelectRowColor", QStringLiteral("Row"), QStringLiteral("color"));
-    bCategory_ResetColor = link(this, links, "bCategory_ResetColor", QStringLiteral("Reset"), QStringLiteral("color"));
+    bCategory_Add = link(this, links, "bCategory_Add", tr("Add\ncategory"));
+    bRenameCategory = link(this, links, "bRenameCategory", tr("Rename\ncategory"));
+    bDeleteCategory = link(this, links, "bDeleteCategory", tr("Delete\ncategory"));
+    bCategory_SelectTextColor = link(this, links, "bCategory_SelectTextColor", tr("Text\ncolor"));
+    bCategory_SelectRowColor = link(this, links, "bCategory_SelectRowColor", tr("Row\ncolor"));
+    bCategory_ResetColor = link(this, links, "bCategory_ResetColor", tr("Reset\ncolor"));
     links->addStretch();
     layout->addLayout(links);
 
@@ -99,8 +98,7 @@ ManageCategoriesPage::ManageCategoriesPage(CategoryOperations& operations, QWidg
     lvCategories->setObjectName(QStringLiteral("lvCategories"));
     lvCategories->setAccessibleName(tr("Categories"));
     lvCategories->setColumnCount(3);
-    lvCategories->setHeaderLabels(
-        {QStringLiteral("Category"), QStringLiteral("# of Entries"), QStringLiteral("Color")});
+    lvCategories->setHeaderLabels({tr("Category"), tr("# of Entries"), tr("Color")});
     lvCategories->headerItem()->setTextAlignment(CountColumn, Qt::AlignRight | Qt::AlignVCenter);
     lvCategories->setColumnWidth(NameColumn, 250);
     lvCategories->setColumnWidth(CountColumn, 70);

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-NewTaskStrip::NewTaskStrip(QWidget* parent) : QGroupBox(QStringLiteral("New entry"), parent)
+NewTaskStrip::NewTaskStrip(QWidget* parent) : QGroupBox(tr("New entry"), parent)
 {
     setObjectName(QStringLiteral("gbNewTask"));
     auto* entryRows = new QVBoxLayout(this);
@@ -28,9 +28,9 @@ NewTaskStrip::NewTaskStrip(QWidget* parent) : QGroupBox(QStringLiteral("New entr
     edDescription->setObjectName(QStringLiteral("edDescription"));
     // The boxes stop at the lengths a task can be stored with, rather than refusing the text afterwards.
     edDescription->setMaxLength(TaskOperations::kMaxDescriptionLength);
-    edDescription->setPlaceholderText(QStringLiteral("Type a task, then press Ctrl+Enter"));
+    edDescription->setPlaceholderText(tr("Type a task, then press Ctrl+Enter"));
     cbNewCategory->lineEdit()->setMaxLength(TaskOperations::kMaxNewCategoryLength);
-    bAddEntry = new QPushButton(QStringLiteral("Add entry"), this);
+    bAddEntry = new QPushButton(tr("Add entry"), this);
     bAddEntry->setObjectName(QStringLiteral("bAddEntry"));
     entry->addWidget(cbNewCategory);
     entry->addWidget(edDescription, 1);
@@ -38,19 +38,18 @@ NewTaskStrip::NewTaskStrip(QWidget* parent) : QGroupBox(QStringLiteral("New entr
     auto* dates = new QHBoxLayout;
     newDueFields = new DueFieldsEditor(this);
     newDueFields->setObjectName(QStringLiteral("newDueFields"));
-    cbEntryFields = new QCheckBox(QStringLiteral("Read due:, remind:, repeat:, #Category"), this);
+    cbEntryFields = new QCheckBox(tr("Read due:, remind:, repeat:, #Category"), this);
     cbEntryFields->setObjectName(QStringLiteral("cbEntryFields"));
-    cbEntryFields->setToolTip(QStringLiteral("Words such as due:fri, due:tomorrow 18:00, remind:9:00, repeat:weekly "
-                                             "or #Work at the end of the description set those fields (a #Name that "
-                                             "is no category yet creates it). Ctrl+Z in the box after adding brings "
-                                             "the text back."));
+    cbEntryFields->setToolTip(tr("Words such as due:fri, due:tomorrow 18:00, remind:9:00, repeat:weekly or #Work at "
+                                 "the end of the description set those fields (a #Name that is no category yet "
+                                 "creates it). Ctrl+Z in the box after adding brings the text back."));
     cbEntryFields->setChecked(true);
     dates->addWidget(newDueFields, 1);
     dates->addWidget(cbEntryFields, 0, Qt::AlignTop);
     entryRows->addLayout(dates);
     // The tooltips name the keys that do the same.
-    bAddEntry->setToolTip(QStringLiteral("Add the task (Ctrl+Enter)"));
-    edDescription->setToolTip(QStringLiteral("The new task's description (Ctrl+M; Ctrl+N starts a new entry)"));
+    bAddEntry->setToolTip(tr("Add the task (Ctrl+Enter)"));
+    edDescription->setToolTip(tr("The new task's description (Ctrl+M; Ctrl+N starts a new entry)"));
 
     connect(bAddEntry, &QPushButton::clicked, this, [this] { emit addRequested(false); });
     connect(edDescription, &QLineEdit::textChanged, this, &NewTaskStrip::updatePreview);

@@ -30,21 +30,27 @@ QList<int> weekdaysInLocaleOrder()
     return days;
 }
 
-const char* const kUnits[] = {"day", "week", "month", "year"};
+// The unit after the interval box, for one and for more.
+const char* const kUnits[][2] = {
+    {QT_TRANSLATE_NOOP("RepeatRuleDialog", "day"), QT_TRANSLATE_NOOP("RepeatRuleDialog", "days")},
+    {QT_TRANSLATE_NOOP("RepeatRuleDialog", "week"), QT_TRANSLATE_NOOP("RepeatRuleDialog", "weeks")},
+    {QT_TRANSLATE_NOOP("RepeatRuleDialog", "month"), QT_TRANSLATE_NOOP("RepeatRuleDialog", "months")},
+    {QT_TRANSLATE_NOOP("RepeatRuleDialog", "year"), QT_TRANSLATE_NOOP("RepeatRuleDialog", "years")},
+};
 } // namespace
 
 RepeatRuleDialog::RepeatRuleDialog(const QString& rule, const QDate& due, QWidget* parent)
     : QDialog(parent), m_original(rule)
 {
     setObjectName(QStringLiteral("dlgRepeatRule"));
-    setWindowTitle(QStringLiteral("Repeat rule"));
+    setWindowTitle(tr("Repeat rule"));
     auto* layout = new QVBoxLayout(this);
 
     // A rule the controls cannot show: its text, and the choice to make another in its place.
     edCustomRule = new QLineEdit(this);
     edCustomRule->setObjectName(QStringLiteral("edCustomRule"));
     edCustomRule->setReadOnly(true);
-    chkReplaceCustom = new QCheckBox(QStringLiteral("Re&place it with a rule made here"), this);
+    chkReplaceCustom = new QCheckBox(tr("Re&place it with a rule made here"), this);
     chkReplaceCustom->setObjectName(QStringLiteral("chkReplaceCustom"));
     layout->addWidget(edCustomRule);
     layout->addWidget(chkReplaceCustom);
@@ -57,9 +63,8 @@ RepeatRuleDialog::RepeatRuleDialog(const QString& rule, const QDate& due, QWidge
 
     cbFrequency = new QComboBox(m_editor);
     cbFrequency->setObjectName(QStringLiteral("cbRuleFrequency"));
-    cbFrequency->addItems(
-        {QStringLiteral("Daily"), QStringLiteral("Weekly"), QStringLiteral("Monthly"), QStringLiteral("Yearly")});
-    form->addRow(QStringLiteral("&Repeats:"), cbFrequency);
+    cbFrequency->addItems({tr("Daily"), tr("Weekly"), tr("Monthly"), tr("Yearly")});
+    form->addRow(tr("&Repeats:"), cbFrequency);
 
     auto* intervalRow = new QHBoxLayout;
     sbInterval = new QSpinBox(m_editor);
@@ -69,11 +74,11 @@ RepeatRuleDialog::RepeatRuleDialog(const QString& rule, const QDate& due, QWidge
     lblUnit->setObjectName(QStringLiteral("lblRuleUnit"));
     intervalRow->addWidget(sbInterval);
     intervalRow->addWidget(lblUnit, 1);
-    auto* intervalLabel = new QLabel(QStringLiteral("E&very:"), m_editor);
+    auto* intervalLabel = new QLabel(tr("E&very:"), m_editor);
     intervalLabel->setBuddy(sbInterval);
     form->addRow(intervalLabel, intervalRow);
 
-    gbWeekdays = new QGroupBox(QStringLiteral("On &these days"), m_editor);
+    gbWeekdays = new QGroupBox(tr("On &these days"), m_editor);
     gbWeekdays->setObjectName(QStringLiteral("gbRuleWeekdays"));
     auto* daysRow = new QHBoxLayout(gbWeekdays);
     for (int i = 0; i < 7; ++i) {
@@ -87,28 +92,27 @@ RepeatRuleDialog::RepeatRuleDialog(const QString& rule, const QDate& due, QWidge
     }
     form->addRow(gbWeekdays);
 
-    gbMonthDay = new QGroupBox(QStringLiteral("On which day"), m_editor);
+    gbMonthDay = new QGroupBox(tr("On which day"), m_editor);
     gbMonthDay->setObjectName(QStringLiteral("gbRuleMonthDay"));
     auto* dayGrid = new QGridLayout(gbMonthDay);
-    rbSameDay = new QRadioButton(QStringLiteral("The &same day as the due date"), gbMonthDay);
+    rbSameDay = new QRadioButton(tr("The &same day as the due date"), gbMonthDay);
     rbSameDay->setObjectName(QStringLiteral("rbRuleSameDay"));
-    rbOnDay = new QRadioButton(QStringLiteral("On da&y"), gbMonthDay);
+    rbOnDay = new QRadioButton(tr("On da&y"), gbMonthDay);
     rbOnDay->setObjectName(QStringLiteral("rbRuleOnDay"));
     sbMonthDay = new QSpinBox(gbMonthDay);
     sbMonthDay->setObjectName(QStringLiteral("sbRuleMonthDay"));
     // 0 stands for the last day of the month, whatever its length.
     sbMonthDay->setRange(0, 31);
-    sbMonthDay->setSpecialValueText(QStringLiteral("last"));
-    rbOnNth = new QRadioButton(QStringLiteral("On t&he"), gbMonthDay);
+    sbMonthDay->setSpecialValueText(tr("last"));
+    rbOnNth = new QRadioButton(tr("On t&he"), gbMonthDay);
     rbOnNth->setObjectName(QStringLiteral("rbRuleOnNth"));
     cbNth = new QComboBox(gbMonthDay);
     cbNth->setObjectName(QStringLiteral("cbRuleNth"));
-    const QStringList ordinals{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third"),
-                               QStringLiteral("fourth")};
+    const QStringList ordinals{tr("first"), tr("second"), tr("third"), tr("fourth")};
     for (int n = 1; n <= 4; ++n) {
         cbNth->addItem(ordinals.at(n - 1), n);
     }
-    cbNth->addItem(QStringLiteral("last"), -1);
+    cbNth->addItem(tr("last"), -1);
     cbNthWeekday = new QComboBox(gbMonthDay);
     cbNthWeekday->setObjectName(QStringLiteral("cbRuleNthWeekday"));
     for (const int day : weekdaysInLocaleOrder()) {
@@ -120,10 +124,10 @@ RepeatRuleDialog::RepeatRuleDialog(const QString& rule, const QDate& due, QWidge
     dayGrid->addWidget(rbOnNth, 2, 0);
     dayGrid->addWidget(cbNth, 2, 1);
     dayGrid->addWidget(cbNthWeekday, 2, 2);
-    lblMonth = new QLabel(QStringLiteral("In &month:"), gbMonthDay);
+    lblMonth = new QLabel(tr("In &month:"), gbMonthDay);
     cbMonth = new QComboBox(gbMonthDay);
     cbMonth->setObjectName(QStringLiteral("cbRuleMonth"));
-    cbMonth->addItem(QStringLiteral("the due date's month"), 0);
+    cbMonth->addItem(tr("the due date's month"), 0);
     for (int month = 1; month <= 12; ++month) {
         cbMonth->addItem(QLocale().monthName(month), month);
     }
@@ -132,18 +136,18 @@ RepeatRuleDialog::RepeatRuleDialog(const QString& rule, const QDate& due, QWidge
     dayGrid->addWidget(cbMonth, 3, 1, 1, 2);
     form->addRow(gbMonthDay);
 
-    auto* ends = new QGroupBox(QStringLiteral("Ends"), m_editor);
+    auto* ends = new QGroupBox(tr("Ends"), m_editor);
     ends->setObjectName(QStringLiteral("gbRuleEnds"));
     auto* endGrid = new QGridLayout(ends);
-    rbEndNever = new QRadioButton(QStringLiteral("&Never"), ends);
+    rbEndNever = new QRadioButton(tr("&Never"), ends);
     rbEndNever->setObjectName(QStringLiteral("rbRuleEndNever"));
-    rbEndCount = new QRadioButton(QStringLiteral("&After"), ends);
+    rbEndCount = new QRadioButton(tr("&After"), ends);
     rbEndCount->setObjectName(QStringLiteral("rbRuleEndCount"));
     sbCount = new QSpinBox(ends);
     sbCount->setObjectName(QStringLiteral("sbRuleCount"));
     sbCount->setRange(1, kMaxRuleSteps);
-    sbCount->setSuffix(QStringLiteral(" times"));
-    rbEndUntil = new QRadioButton(QStringLiteral("On a &date"), ends);
+    sbCount->setSuffix(tr(" times"));
+    rbEndUntil = new QRadioButton(tr("On a &date"), ends);
     rbEndUntil->setObjectName(QStringLiteral("rbRuleEndUntil"));
     deUntil = new QDateEdit(ends);
     deUntil->setObjectName(QStringLiteral("deRuleUntil"));
@@ -193,7 +197,7 @@ RepeatRuleDialog::RepeatRuleDialog(const QString& rule, const QDate& due, QWidge
         showParts(start);
     }
     m_originalRule = m_custom || stored.isEmpty() ? QString() : RuleFromParts(parts());
-    edCustomRule->setText(QStringLiteral("custom rule: ") + stored);
+    edCustomRule->setText(tr("custom rule: %1").arg(stored));
     edCustomRule->setVisible(m_custom);
     chkReplaceCustom->setVisible(m_custom);
 
@@ -318,16 +322,12 @@ void RepeatRuleDialog::updateControls()
     m_editor->setEnabled(!m_custom || chkReplaceCustom->isChecked());
     const auto frequency = RuleParts::Frequency(cbFrequency->currentIndex());
     const int unit = int(frequency);
-    QString unitText = QLatin1String(kUnits[unit]);
-    if (sbInterval->value() > 1) {
-        unitText += u's';
-    }
-    lblUnit->setText(unitText);
+    lblUnit->setText(tr(kUnits[unit][sbInterval->value() > 1 ? 1 : 0]));
     gbWeekdays->setVisible(frequency == RuleParts::Frequency::Weekly);
     gbMonthDay->setVisible(frequency == RuleParts::Frequency::Monthly || frequency == RuleParts::Frequency::Yearly);
     lblMonth->setVisible(frequency == RuleParts::Frequency::Yearly);
     cbMonth->setVisible(frequency == RuleParts::Frequency::Yearly);
     const QString kept = rule();
-    lblRuleWords->setText(m_custom && !chkReplaceCustom->isChecked() ? QStringLiteral("Kept as it is: custom rule")
-                                                                     : QStringLiteral("Repeats ") + DescribeRule(kept));
+    lblRuleWords->setText(m_custom && !chkReplaceCustom->isChecked() ? tr("Kept as it is: custom rule")
+                                                                     : tr("Repeats %1").arg(DescribeRule(kept)));
 }

@@ -2,6 +2,11 @@
 
 #include "common/contrast.h"
 #include "listview/ui/columnfit.h"
+#include "tasks/categories.h"
+#include "tasks/taskfilter.h"
+#include "tasks/ui/taskspage.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -27,13 +32,18 @@ QString EmptyListText(int recordCount, int shownCount, const QString& keyword)
         return {};
     }
     if (recordCount == 0) {
-        return QStringLiteral("No tasks yet — type one above and press Ctrl+Enter");
+        return QCoreApplication::translate("TaskListLook", "No tasks yet — type one above and press Ctrl+Enter");
     }
     if (!keyword.isEmpty()) {
-        return QStringLiteral("No task holds \"%1\" — click \"Clear filter\" by the search box to see them all")
+        return QCoreApplication::translate("TaskListLook",
+                                           "No task holds \"%1\" — click \"Clear filter\" by the search box to see "
+                                           "them all")
             .arg(keyword);
     }
-    return QStringLiteral("No tasks match the filter — choose category \"All\" or status \"Both\" to see them");
+    return QCoreApplication::translate("TaskListLook",
+                                       "No tasks match the filter — choose category \"%1\" or status \"%2\" to see "
+                                       "them")
+        .arg(CategoryFilterShown(kAllCategories), TaskStatusShownText(TaskStatus::Both));
 }
 
 namespace {

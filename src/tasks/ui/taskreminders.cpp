@@ -18,7 +18,7 @@ void TaskReminders::start()
     }
     m_notifier = new DBusReminderNotifier(this);
     m_notifier->fallback = [this](const QString& title, const QString& body) {
-        ShowAlert(title + QStringLiteral(": ") + body);
+        ShowAlert(tr("%1: %2").arg(title, body));
         if (trayMessage) {
             trayMessage(title, body);
         }
@@ -37,8 +37,7 @@ void TaskReminders::start()
 void TaskReminders::action(int taskId, const QString& action)
 {
     if (action == u"snooze") {
-        ReportErrors([this, taskId] { m_scheduler->snooze(taskId); },
-                     QStringLiteral("The reminder could not be snoozed."));
+        ReportErrors([this, taskId] { m_scheduler->snooze(taskId); }, tr("The reminder could not be snoozed."));
         return;
     }
     if (action == u"complete") {

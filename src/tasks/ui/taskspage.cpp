@@ -59,6 +59,16 @@ QString QuotedForStatus(const QString& description)
     return u'"' + text + u'"';
 }
 
+QString CategoryFilterShown(const QString& category)
+{
+    return category == kAllCategories ? TasksPage::tr("All") : category;
+}
+
+QString CategoryFilterOf(const QString& shown)
+{
+    return shown == TasksPage::tr("All") ? kAllCategories : shown;
+}
+
 TasksPage::TasksPage(TaskDatabase& db, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("TasksPage"));
@@ -98,21 +108,21 @@ void TasksPage::createControls()
     layout->addWidget(gbNewTask);
 
     auto* actions = new QHBoxLayout;
-    bMarkCompleted = flatButton(this, "bMarkCompleted", QStringLiteral(" Mark completed"));
-    bChangeTaskCategory = flatButton(this, "bChangeTaskCategory", QStringLiteral(" Change category"));
-    bDeleteEntry = flatButton(this, "bDeleteEntry", QStringLiteral(" Delete"));
-    bTaskPriorityMoveUp = flatButton(this, "bTaskPriorityMoveUp", QStringLiteral(" Move up"));
-    bTaskPriorityMoveDown = flatButton(this, "bTaskPriorityMoveDown", QStringLiteral(" Move down"));
+    bMarkCompleted = flatButton(this, "bMarkCompleted", u' ' + tr("Mark completed"));
+    bChangeTaskCategory = flatButton(this, "bChangeTaskCategory", u' ' + tr("Change category"));
+    bDeleteEntry = flatButton(this, "bDeleteEntry", u' ' + tr("Delete"));
+    bTaskPriorityMoveUp = flatButton(this, "bTaskPriorityMoveUp", u' ' + tr("Move up"));
+    bTaskPriorityMoveDown = flatButton(this, "bTaskPriorityMoveDown", u' ' + tr("Move down"));
     for (QToolButton* button :
          {bMarkCompleted, bChangeTaskCategory, bDeleteEntry, bTaskPriorityMoveUp, bTaskPriorityMoveDown}) {
         actions->addWidget(button);
     }
     // The tooltips name the keys that do the same.
-    bMarkCompleted->setToolTip(QStringLiteral("Mark the selected task completed (Ctrl+P)"));
-    bChangeTaskCategory->setToolTip(QStringLiteral("File the selected task under another category"));
-    bDeleteEntry->setToolTip(QStringLiteral("Delete the selected task (Ctrl+D)"));
-    bTaskPriorityMoveUp->setToolTip(QStringLiteral("Move the selected task up (Ctrl+Up)"));
-    bTaskPriorityMoveDown->setToolTip(QStringLiteral("Move the selected task down (Ctrl+Down)"));
+    bMarkCompleted->setToolTip(tr("Mark the selected task completed (Ctrl+P)"));
+    bChangeTaskCategory->setToolTip(tr("File the selected task under another category"));
+    bDeleteEntry->setToolTip(tr("Delete the selected task (Ctrl+D)"));
+    bTaskPriorityMoveUp->setToolTip(tr("Move the selected task up (Ctrl+Up)"));
+    bTaskPriorityMoveDown->setToolTip(tr("Move the selected task down (Ctrl+Down)"));
     bTaskPriorityMoveUp->hide();
     bTaskPriorityMoveDown->hide();
     lblMoveUnavailable = new QLabel(this);
@@ -147,18 +157,23 @@ void TasksPage::createControls()
     cbCategories->setInsertPolicy(QComboBox::NoInsert);
     cbCategories->setMaxVisibleItems(30);
     cbCategories->setMinimumWidth(170);
-    cbCategories->addItem(kAllCategories);
-    cbCategories->setToolTip(QStringLiteral("Show the tasks of one category (Ctrl+Tab)"));
+    cbCategories->addItem(CategoryFilterShown(kAllCategories));
+    cbCategories->setToolTip(tr("Show the tasks of one category (Ctrl+Tab)"));
     cbTaskStatus = new QComboBox(this);
     cbTaskStatus->setObjectName(QStringLiteral("cbTaskStatus"));
-    cbTaskStatus->addItems(TaskStatusTexts());
+    // Shown in the window's language; the item's data is the status as the settings keep it.
+    for (const QString& status : TaskStatusTexts()) {
+        cbTaskStatus->addItem(TaskStatusShownText(TaskStatusFromText(status)), status);
+    }
     edKeyword = new QLineEdit(this);
     edKeyword->setObjectName(QStringLiteral("edKeyword"));
     edKeyword->hide();
     lblDueCounts = new QLabel(this);
     lblDueCounts->setObjectName(QStringLiteral("lblDueCounts"));
     lblDueCounts->setTextFormat(Qt::PlainText);
-    lblDueCounts->setToolTip(QStringLiteral("Choose the status \"Overdue\" or \"Due today\" to list these tasks"));
+    lblDueCounts->setToolTip(
+        tr("Choose the status \"%1\" or \"%2\" to list these tasks")
+            .arg(TaskStatusShownText(TaskStatus::Overdue), TaskStatusShownText(TaskStatus::DueToday)));
     lblDueCounts->hide();
 }
 
@@ -289,7 +304,7 @@ void TasksPage::removeStartColumns()
 TaskListChoices TasksPage::listChoices() const
 {
     TaskListChoices choices;
-    choices.status = cbTaskStatus->currentText();
+    choices.status = cbTaskStatus->currentData().toString();
     const TDBListModel* model = TasksDbListView1->listModel();
     choices.sortColumn = model->lastSortColumn();
     choices.sortDefault = model->lastSortDefault();
@@ -315,11 +330,11 @@ void TasksPage::firstShowLoad()
         const QSignalBlocker blocker(cbCategories);
         cbCategories->setCurrentIndex(0);
     }
-    if (const int status = cbTaskStatus->findText(startChoices.status); status >= 0) {
+    if (const int status = cbTaskStatus->findData(startChoices.status); status >= 0) {
         const QSignalBlocker blocker(cbTaskStatus);
         cbTaskStatus->setCurrentIndex(status);
     }
-    m_list->setCategoryFilter(cbCategories->currentText());
+    m_list->setCategoryFilter(CategoryFilterOf(cbCategories->currentText()));
     filterControlChanged(true);
     // The sort the user left (the filter change sorts by priority).
     TDBListModel* model = TasksDbListView1->listModel();
@@ -475,8 +490,8 @@ void TasksPage::updateMoveButtons()
     const TDBListModel* model = TasksDbListView1->listModel();
     const QString position = model->headerTitle(TaskList::kPriorityColumn);
     lblMoveUnavailable->setText(
-        QStringLiteral("Move up/down: the list is sorted by %1; click the \"%2\" header (or press Ctrl+Up/Down) "
-                       "to sort by position")
+        tr("Move up/down: the list is sorted by %1; click the \"%2\" header (or press Ctrl+Up/Down) to sort by "
+           "position")
             .arg(model->headerTitle(column), position));
 }
 
@@ -507,8 +522,7 @@ void TasksPage::markCompleted()
         const TaskChange change = m_operations->markCompleted(row, ask);
         applyChange(change);
         if (change.done) {
-            emit operationDone(QStringLiteral("Completed ") + QuotedForStatus(description) +
-                               QStringLiteral(" \u2014 Ctrl+Z to undo"));
+            emit operationDone(tr("Completed %1 — Ctrl+Z to undo").arg(QuotedForStatus(description)));
         }
     });
 }
@@ -522,8 +536,8 @@ void TasksPage::revealTask(int id)
 {
     emit showPageRequested();
     if (m_list->rowOfId(id) < 0) {
-        cbCategories->setCurrentText(kAllCategories);
-        cbTaskStatus->setCurrentText(TaskStatusText(TaskStatus::Both));
+        cbCategories->setCurrentText(CategoryFilterShown(kAllCategories));
+        cbTaskStatus->setCurrentIndex(cbTaskStatus->findData(TaskStatusText(TaskStatus::Both)));
     }
     selectId(id);
     TasksDbListView1->setFocus();
@@ -543,8 +557,7 @@ void TasksPage::deleteEntry()
         const TaskChange change = m_operations->deleteTask(row);
         applyChange(change);
         if (change.done) {
-            emit operationDone(QStringLiteral("Deleted ") + QuotedForStatus(description) +
-                               QStringLiteral(" \u2014 Ctrl+Z to undo"));
+            emit operationDone(tr("Deleted %1 — Ctrl+Z to undo").arg(QuotedForStatus(description)));
         }
     });
 }

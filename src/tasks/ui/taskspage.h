@@ -35,6 +35,10 @@ class TDBListView;
 
 // A task's description as a status message quotes it: on one line, cut short with an ellipsis.
 QString QuotedForStatus(const QString& description);
+// The category filter's "All" is shown in the window's language and kept (and compared) as the English
+// kAllCategories: the text the drop-down shows for a filter value, and the filter value of a shown text.
+QString CategoryFilterShown(const QString& category);
+QString CategoryFilterOf(const QString& shown);
 
 // The task page: the new-entry strip, the action buttons and the task list, with the filter controls,
 // the two floating panels and the category management page it creates for the main window to place.
@@ -145,9 +149,8 @@ public:
     // Reads the table again after another program (tasks-cli, an import) changed it: categories and
     // list, keeping the filters and the selected task (the caller re-reads the id counter).
     // The undo history is dropped (its steps no longer describe the table); why says so, for the status bar
-    // when Ctrl+Z then has nothing to undo.
-    void reloadFromDatabase(const QString& why = QStringLiteral("the tasks were changed by another program "
-                                                                "(tasks-cli)"));
+    // when Ctrl+Z then has nothing to undo (empty: another program changed the tasks).
+    void reloadFromDatabase(const QString& why = QString());
     // After an import: the page shown with filters that show the tasks (category "All", no keyword, and
     // "Both" when some of them are completed), the first of them in list order selected.
     void showImportedTasks(const QList<int>& ids);

@@ -110,11 +110,10 @@ bool TasksPage::storeNewTask(const QString& categoryText, const QString& descrip
         added = true;
         emit searchBoxCleared();
         SetTextSilently(edKeyword, QString());
-        SetTextSilently(cbCategories, TaskOperations::NewTaskCategory(categoryText));
+        SetTextSilently(cbCategories, CategoryFilterShown(TaskOperations::NewTaskCategory(categoryText)));
         applyChange(change);
         // In place of the message of an earlier operation, which would otherwise stay a few seconds more.
-        emit operationDone(QStringLiteral("Added ") + QuotedForStatus(description) +
-                           QStringLiteral(" \u2014 Ctrl+Z to undo"));
+        emit operationDone(tr("Added %1 — Ctrl+Z to undo").arg(QuotedForStatus(description)));
         warnNearIdCeiling(change.selectId);
     });
     return added;
@@ -124,7 +123,7 @@ void TasksPage::prepareNewEntry()
 {
     emit showPageRequested();
     gbNewTask->show();
-    cbNewCategory->setEditText(cbCategories->currentText());
+    cbNewCategory->setEditText(CategoryFilterOf(cbCategories->currentText()));
     edDescription->setFocus();
 }
 

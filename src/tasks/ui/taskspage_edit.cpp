@@ -89,8 +89,7 @@ void TasksPage::saveDueField(DueFieldDialog* dialog)
         const TaskExtras now = LoadTaskExtras(m_list->database().db().handle(), id);
         const int row = m_list->rowOfId(id);
         const QString description = row >= 0 ? m_list->valueAt(row, QStringLiteral("description")) : QString();
-        emit operationDone(QuotedForStatus(description) + QStringLiteral(": ") + DescribeTaskDates(now) +
-                           QStringLiteral(" \u2014 Ctrl+Z to undo"));
+        emit operationDone(tr("%1: %2 — Ctrl+Z to undo").arg(QuotedForStatus(description), DescribeTaskDates(now)));
     });
 }
 

@@ -15,11 +15,11 @@
 
 namespace {
 
-// Chooses an entry of a fixed drop-down without firing its change signal.
+// Chooses an entry of a fixed drop-down by its value (the item's data) without firing its change signal.
 void chooseSilently(QComboBox* box, const QString& text)
 {
     const QSignalBlocker blocker(box);
-    const int index = box->findText(text);
+    const int index = box->findData(text);
     if (index >= 0) {
         box->setCurrentIndex(index);
     }
@@ -70,8 +70,8 @@ void TasksPage::filterControlChanged(bool showPage)
         if (showPage) {
             emit showPageRequested();
         }
-        m_list->setCategoryFilter(cbCategories->currentText());
-        m_list->setStatusFilter(TaskStatusFromText(cbTaskStatus->currentText()));
+        m_list->setCategoryFilter(CategoryFilterOf(cbCategories->currentText()));
+        m_list->setStatusFilter(TaskStatusFromText(cbTaskStatus->currentData().toString()));
         m_list->setKeyword(edKeyword->text());
         m_list->filterChange();
         selectFirst();
@@ -87,7 +87,7 @@ void TasksPage::createAppliedFilterBanner()
     m_appliedFilterLabel = new QLabel(m_appliedFilterBanner);
     m_appliedFilterLabel->setObjectName(QStringLiteral("labelStatisticsFilter"));
     layout->addWidget(m_appliedFilterLabel, 1);
-    auto* clear = new QPushButton(QStringLiteral("Clear filter"), m_appliedFilterBanner);
+    auto* clear = new QPushButton(tr("Clear filter"), m_appliedFilterBanner);
     clear->setObjectName(QStringLiteral("bClearStatisticsFilter"));
     layout->addWidget(clear);
     connect(clear, &QPushButton::clicked, this, [this] { clearAppliedFilter(); });
@@ -103,7 +103,7 @@ bool TasksPage::hasAppliedFilter() const
 void TasksPage::applyFilter(const TaskFilter& request)
 {
     if (!hasAppliedFilter()) {
-        m_appliedFilterReturn = {cbCategories->currentText(), cbTaskStatus->currentText()};
+        m_appliedFilterReturn = {cbCategories->currentText(), cbTaskStatus->currentData().toString()};
     }
     // The list shows exactly the tasks the filter names: its category, status and dates, and no keyword.
     TaskFilter filter = m_list->filter();
@@ -112,21 +112,26 @@ void TasksPage::applyFilter(const TaskFilter& request)
     filter.dateBefore = request.dateBefore;
     m_list->setFilter(filter);
 
-    QString text = QStringLiteral("Tasks of the report: ") + request.category;
+    const QString category = CategoryFilterShown(request.category);
+    const QString status = TaskStatusShownText(request.status).toLower();
+    QString text;
     if (request.hasDateRange()) {
         const QLocale locale;
-        const QDate from = QDate::fromString(request.dateFrom, Qt::ISODate);
-        const QDate last = QDate::fromString(request.dateBefore, Qt::ISODate).addDays(-1);
-        text += (request.dateColumn == QStringLiteral("completion_date") ? QStringLiteral(", completed ")
-                                                                         : QStringLiteral(", entered ")) +
-                locale.toString(from, QLocale::ShortFormat) + QStringLiteral(" – ") +
-                locale.toString(last, QLocale::ShortFormat);
+        const QString from = locale.toString(QDate::fromString(request.dateFrom, Qt::ISODate), QLocale::ShortFormat);
+        const QString last =
+            locale.toString(QDate::fromString(request.dateBefore, Qt::ISODate).addDays(-1), QLocale::ShortFormat);
+        text =
+            request.dateColumn == QStringLiteral("completion_date")
+                ? tr("Tasks of the report: %1, completed %2 – %3, %4  (Esc goes back)")
+                      .arg(category, from, last, status)
+                : tr("Tasks of the report: %1, entered %2 – %3, %4  (Esc goes back)").arg(category, from, last, status);
+    } else {
+        text = tr("Tasks of the report: %1, %2  (Esc goes back)").arg(category, status);
     }
-    text += u", " + TaskStatusText(request.status).toLower();
-    m_appliedFilterLabel->setText(text + QStringLiteral("  (Esc goes back)"));
+    m_appliedFilterLabel->setText(text);
     m_appliedFilterBanner->show();
 
-    SetTextSilently(cbCategories, request.category.isEmpty() ? kAllCategories : request.category);
+    SetTextSilently(cbCategories, CategoryFilterShown(request.category.isEmpty() ? kAllCategories : request.category));
     chooseSilently(cbTaskStatus, TaskStatusText(request.status));
     SetTextSilently(edKeyword, QString());
     filterControlChanged(true);
@@ -167,6 +172,10 @@ void TasksPage::refillCategoryDropDowns()
 {
     setItemsSilently(cbNewCategory, m_categories->sortedNames());
     const QStringList filterNames = m_categories->filterNames();
-    setItemsSilently(cbCategories, filterNames);
+    QStringList shownNames = filterNames;
+    for (QString& name : shownNames) {
+        name = CategoryFilterShown(name);
+    }
+    setItemsSilently(cbCategories, shownNames);
     emit categoryNamesChanged(filterNames);
 }

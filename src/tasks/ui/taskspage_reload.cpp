@@ -44,7 +44,7 @@ void TasksPage::reloadFromDatabase(const QString& why)
         const std::optional<int> selected = selectedId();
         // Another program changed the table: the steps no longer describe it.
         if (m_undo->canUndo() || m_undo->canRedo()) {
-            m_undoDroppedBecause = why;
+            m_undoDroppedBecause = why.isEmpty() ? tr("the tasks were changed by another program (tasks-cli)") : why;
         }
         m_undo->clear();
         updateUndoActions();
@@ -61,14 +61,14 @@ void TasksPage::showImportedTasks(const QList<int>& ids)
     emit showPageRequested();
     emit searchBoxCleared();
     SetTextSilently(edKeyword, QString());
-    SetTextSilently(cbCategories, kAllCategories);
+    SetTextSilently(cbCategories, CategoryFilterShown(kAllCategories));
     const auto anyHidden = [this, &ids] {
         return std::any_of(ids.begin(), ids.end(), [this](int id) { return m_list->rowOfId(id) < 0; });
     };
     filterControlChanged(true);
-    if (anyHidden() && TaskStatusFromText(cbTaskStatus->currentText()) != TaskStatus::Both) {
+    if (anyHidden() && TaskStatusFromText(cbTaskStatus->currentData().toString()) != TaskStatus::Both) {
         const QSignalBlocker blocker(cbTaskStatus);
-        cbTaskStatus->setCurrentIndex(cbTaskStatus->findText(TaskStatusText(TaskStatus::Both)));
+        cbTaskStatus->setCurrentIndex(cbTaskStatus->findData(TaskStatusText(TaskStatus::Both)));
         filterControlChanged(true);
     }
     int first = -1;

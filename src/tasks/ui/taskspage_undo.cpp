@@ -12,10 +12,10 @@
 
 void TasksPage::createUndoActions()
 {
-    actUndoTask = new QAction(QStringLiteral("Undo"), this);
+    actUndoTask = new QAction(tr("Undo"), this);
     actUndoTask->setObjectName(QStringLiteral("actUndoTask"));
     actUndoTask->setShortcut(QKeySequence(QStringLiteral("Ctrl+Z")));
-    actRedoTask = new QAction(QStringLiteral("Redo"), this);
+    actRedoTask = new QAction(tr("Redo"), this);
     actRedoTask->setObjectName(QStringLiteral("actRedoTask"));
     actRedoTask->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
     for (QAction* action : {actUndoTask, actRedoTask}) {
@@ -45,8 +45,8 @@ void TasksPage::createUndoActions()
 
 void TasksPage::updateUndoActions()
 {
-    actUndoTask->setText(m_undo->canUndo() ? m_undo->undoText() : QStringLiteral("Undo"));
-    actRedoTask->setText(m_undo->canRedo() ? m_undo->redoText() : QStringLiteral("Redo"));
+    actUndoTask->setText(m_undo->canUndo() ? m_undo->undoText() : tr("Undo"));
+    actRedoTask->setText(m_undo->canRedo() ? m_undo->redoText() : tr("Redo"));
     actUndoTask->setEnabled(m_undo->canUndo());
     actRedoTask->setEnabled(m_undo->canRedo());
 }
@@ -69,16 +69,16 @@ QMenu* TasksPage::createListContextMenu(QWidget* parent)
             (this->*run)();
         });
     };
-    addEntry("piMarkCompleted", QStringLiteral("Mark completed"), QStringLiteral("Ctrl+P"), &TasksPage::markCompleted);
-    addEntry("piEditTask", QStringLiteral("Edit description..."), QStringLiteral("F2"), &TasksPage::openEditPanel);
-    addEntry("piDueDate", QStringLiteral("Due date..."), QStringLiteral("F6"), &TasksPage::editDueDate);
-    addEntry("piReminder", QStringLiteral("Reminder..."), QStringLiteral("F7"), &TasksPage::editReminder);
-    addEntry("piRepeat", QStringLiteral("Repeat..."), QStringLiteral("F8"), &TasksPage::editRepeat);
-    addEntry("piChangeCategory", QStringLiteral("Change category..."), QString(), &TasksPage::openChangeCategory);
-    addEntry("piDeleteTask", QStringLiteral("Delete"), QStringLiteral("Ctrl+D"), &TasksPage::deleteEntry);
+    addEntry("piMarkCompleted", tr("Mark completed"), QStringLiteral("Ctrl+P"), &TasksPage::markCompleted);
+    addEntry("piEditTask", tr("Edit description..."), QStringLiteral("F2"), &TasksPage::openEditPanel);
+    addEntry("piDueDate", tr("Due date..."), QStringLiteral("F6"), &TasksPage::editDueDate);
+    addEntry("piReminder", tr("Reminder..."), QStringLiteral("F7"), &TasksPage::editReminder);
+    addEntry("piRepeat", tr("Repeat..."), QStringLiteral("F8"), &TasksPage::editRepeat);
+    addEntry("piChangeCategory", tr("Change category..."), QString(), &TasksPage::openChangeCategory);
+    addEntry("piDeleteTask", tr("Delete"), QStringLiteral("Ctrl+D"), &TasksPage::deleteEntry);
     menu->addSeparator();
-    addEntry("piMoveUp", QStringLiteral("Move up"), QStringLiteral("Ctrl+Up"), &TasksPage::moveUp);
-    addEntry("piMoveDown", QStringLiteral("Move down"), QStringLiteral("Ctrl+Down"), &TasksPage::moveDown);
+    addEntry("piMoveUp", tr("Move up"), QStringLiteral("Ctrl+Up"), &TasksPage::moveUp);
+    addEntry("piMoveDown", tr("Move down"), QStringLiteral("Ctrl+Down"), &TasksPage::moveDown);
     menu->addSeparator();
     menu->addAction(actUndoTask);
     menu->addAction(actRedoTask);
@@ -102,15 +102,17 @@ void TasksPage::replayStep(bool forward)
     }
     if (!(forward ? m_undo->canRedo() : m_undo->canUndo())) {
         // Said, so the key does not look broken.
-        QString text = forward ? QStringLiteral("Nothing to redo") : QStringLiteral("Nothing to undo");
-        if (!m_undoDroppedBecause.isEmpty()) {
-            text += QStringLiteral(": ") + m_undoDroppedBecause;
+        QString text;
+        if (m_undoDroppedBecause.isEmpty()) {
+            text = forward ? tr("Nothing to redo") : tr("Nothing to undo");
+        } else {
+            text = (forward ? tr("Nothing to redo: %1") : tr("Nothing to undo: %1")).arg(m_undoDroppedBecause);
         }
         emit operationDone(text);
         return;
     }
-    // "Undo Delete" names the step: the message says it is done and how to go the other way.
-    const QString operation = (forward ? m_undo->redoText() : m_undo->undoText()).section(u' ', 1);
+    // The step's name: the message says it is done and how to go the other way.
+    const QString operation = forward ? m_undo->redoOperation() : m_undo->undoOperation();
     ReportErrors([this, forward, &operation] {
         const TaskChange change = forward ? m_undo->redo() : m_undo->undo();
         applyChange(change);
@@ -122,9 +124,9 @@ void TasksPage::replayStep(bool forward)
             }
         }
         if (change.done) {
-            emit operationDone(
-                forward ? QStringLiteral("Redone: ") + operation + QStringLiteral(" \u2014 Ctrl+Z to undo")
-                        : QStringLiteral("Undone: ") + operation + QStringLiteral(" \u2014 Ctrl+Shift+Z to redo"));
+            const QString name = TaskUndo::OperationText(operation);
+            emit operationDone(forward ? tr("Redone: %1 — Ctrl+Z to undo").arg(name)
+                                       : tr("Undone: %1 — Ctrl+Shift+Z to redo").arg(name));
         }
         if (change.done && writeBackupSnapshot) {
             ReportErrors(writeBackupSnapshot);

@@ -23,17 +23,25 @@ constexpr int kExternalChangeCheckMs = 500;
 struct ExportChoice
 {
     TransferFormat format;
+    // Translated where shown (QT_TRANSLATE_NOOP).
     const char* filter;
 };
+
+QString filterText(const ExportChoice& choice)
+{
+    return TaskTransferActions::tr(choice.filter);
+}
 
 // The formats of tasks-cli export, each with the filter of the save window.
 const QList<ExportChoice>& exportChoices()
 {
     static const QList<ExportChoice> choices = {
-        {TransferFormat::Tsv, "Table export, no dates beyond entry and completion (*.tsv)"},
-        {TransferFormat::Csv, "CSV with a header row (*.csv)"},
-        {TransferFormat::Json, "JSON (*.json)"},
-        {TransferFormat::ICalendar, "iCalendar tasks with due dates, reminders and repeats (*.ics)"},
+        {TransferFormat::Tsv,
+         QT_TRANSLATE_NOOP("TaskTransferActions", "Table export, no dates beyond entry and completion (*.tsv)")},
+        {TransferFormat::Csv, QT_TRANSLATE_NOOP("TaskTransferActions", "CSV with a header row (*.csv)")},
+        {TransferFormat::Json, QT_TRANSLATE_NOOP("TaskTransferActions", "JSON (*.json)")},
+        {TransferFormat::ICalendar,
+         QT_TRANSLATE_NOOP("TaskTransferActions", "iCalendar tasks with due dates, reminders and repeats (*.ics)")},
     };
     return choices;
 }
@@ -63,18 +71,17 @@ bool TaskTransferActions::exportTo(const QString& path, TransferFormat format)
         const TaskExport written = ExportTasksToFile(m_db, format, path, appClock().now());
         if (showOperationMessage) {
             showOperationMessage(
-                QStringLiteral("Exported %1 tasks to %2").arg(written.count).arg(QDir::toNativeSeparators(path)));
+                tr("Exported %n tasks to %1", nullptr, written.count).arg(QDir::toNativeSeparators(path)));
         }
         if (!written.leftOut.isEmpty()) {
-            ShowInfo(QStringLiteral("The tasks were exported to %1. A calendar file cannot hold these dates; they were "
-                                    "left out:\n")
-                         .arg(QDir::toNativeSeparators(path)) +
-                     written.leftOut.mid(0, 10).join(u'\n'));
+            ShowInfo(tr("The tasks were exported to %1. A calendar file cannot hold these dates; they were left "
+                        "out:\n%2")
+                         .arg(QDir::toNativeSeparators(path), written.leftOut.mid(0, 10).join(u'\n')));
         }
         return true;
     } catch (const AppError& error) {
         // The file was replaced in one step or not at all: an earlier export there is as it was.
-        ShowError(QStringLiteral("The tasks were not exported.\n") + error.message());
+        ShowError(tr("The tasks were not exported.\n%1").arg(error.message()));
         return false;
     }
 }
@@ -86,7 +93,7 @@ void TaskTransferActions::openExportWindow()
         m_exportWindow->activateWindow();
         return;
     }
-    auto* dialog = new QFileDialog(m_window, QStringLiteral("Export tasks"),
+    auto* dialog = new QFileDialog(m_window, tr("Export tasks"),
                                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
     dialog->setObjectName(QStringLiteral("ExportTasksDialog"));
     m_exportWindow = dialog;
@@ -95,7 +102,7 @@ void TaskTransferActions::openExportWindow()
     dialog->setFileMode(QFileDialog::AnyFile);
     QStringList filters;
     for (const ExportChoice& choice : exportChoices()) {
-        filters << QString::fromLatin1(choice.filter);
+        filters << filterText(choice);
     }
     dialog->setNameFilters(filters);
     // The calendar keeps everything a task has: the one chosen at the start.
@@ -104,7 +111,7 @@ void TaskTransferActions::openExportWindow()
     // The file name follows the filter chosen.
     connect(dialog, &QFileDialog::filterSelected, dialog, [dialog](const QString& filter) {
         for (const ExportChoice& choice : exportChoices()) {
-            if (filter == QLatin1String(choice.filter)) {
+            if (filter == filterText(choice)) {
                 dialog->setDefaultSuffix(ExportFileSuffix(choice.format));
             }
         }
@@ -113,7 +120,7 @@ void TaskTransferActions::openExportWindow()
     connect(dialog, &QFileDialog::fileSelected, this, [this, dialog](const QString& path) {
         TransferFormat format = TransferFormat::ICalendar;
         for (const ExportChoice& choice : exportChoices()) {
-            if (dialog->selectedNameFilter() == QLatin1String(choice.filter)) {
+            if (dialog->selectedNameFilter() == filterText(choice)) {
                 format = choice.format;
             }
         }
@@ -154,8 +161,8 @@ void TaskTransferActions::checkExternalChanges()
 void TaskTransferActions::importTasks()
 {
     const QString path = QFileDialog::getOpenFileName(
-        m_window, QStringLiteral("Import tasks"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
-        QStringLiteral("Tasks (*.tsv *.txt *.csv *.json *.ics);;All files (*)"));
+        m_window, tr("Import tasks"), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        tr("Tasks (*.tsv *.txt *.csv *.json *.ics);;All files (*)"));
     if (!path.isEmpty()) {
         importTasksFrom(path);
     }
@@ -171,7 +178,7 @@ ImportTasksDialog* TaskTransferActions::importTasksFrom(const QString& path)
     }
     connect(dialog, &ImportTasksDialog::imported, this, [this, dialog](const ImportResult& result) {
         m_db.readHighestId();
-        m_page.reloadFromDatabase(QStringLiteral("the tasks were imported"));
+        m_page.reloadFromDatabase(tr("the tasks were imported"));
         m_page.showImportedTasks(dialog->importedIds());
         if (writeBackupSnapshot) {
             writeBackupSnapshot();
@@ -180,7 +187,7 @@ ImportTasksDialog* TaskTransferActions::importTasksFrom(const QString& path)
             showOperationMessage(ImportResultText(result, dialog->unchangedCount(), dialog->skippedCount()));
         }
         if (!result.categoriesProblem.isEmpty()) {
-            ShowError(QStringLiteral("Category was not added: ") + result.categoriesProblem);
+            ShowError(tr("Category was not added: %1").arg(result.categoriesProblem));
         }
     });
     dialog->open();
@@ -190,9 +197,8 @@ ImportTasksDialog* TaskTransferActions::importTasksFrom(const QString& path)
 void TaskTransferActions::renumberTasks()
 {
     const int highest = m_db.highestId();
-    if (!AskOkCancel(QStringLiteral("Number the tasks 1, 2, 3, … again, in list order? The highest number now is "
-                                    "%1.\n\nA copy of the database is made first. Undo history is cleared: "
-                                    "its steps name the old numbers.")
+    if (!AskOkCancel(tr("Number the tasks 1, 2, 3, … again, in list order? The highest number now is %1.\n\nA copy "
+                        "of the database is made first. Undo history is cleared: its steps name the old numbers.")
                          .arg(highest))) {
         return;
     }
@@ -203,9 +209,9 @@ void TaskTransferActions::renumberTasks()
         if (writeBackupSnapshot) {
             writeBackupSnapshot();
         }
-        ShowInfo(QStringLiteral("%1 tasks were numbered 1 to %2 (the highest number was %3).\nThe database as it "
-                                "was is kept as %4.")
-                     .arg(result.tasks)
+        ShowInfo(tr("%n tasks were numbered 1 to %1 (the highest number was %2).\nThe database as it was is kept "
+                    "as %3.",
+                    nullptr, result.tasks)
                      .arg(result.highestIdAfter)
                      .arg(result.highestIdBefore)
                      .arg(result.backupPath));
