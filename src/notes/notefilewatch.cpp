@@ -21,7 +21,10 @@
 #include <QStringDecoder>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -35,6 +38,43 @@ QByteArray hashOf(const QByteArray& bytes)
 qint64 mtimeNsOf(const struct stat& st)
 {
     return qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+// The names of the regular files in the folder (hidden ones included, links left out) that are sync
+// conflict copies, sorted by name. Read from the folder name by name: QDir::entryList would first hold a
+// file information object for every entry, 14 MB for a notes folder of 20,000 notes at the moment the
+// window's memory use is highest.
+QStringList conflictCopiesIn(const QString& folder)
+{
+    QStringList copies;
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) {
+        return copies;
+    }
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) {
+            continue;
+        }
+        const QString file = QFile::decodeName(name);
+        if (!IsSyncConflictCopy(file)) {
+            continue;
+        }
+        bool regular = entry->d_type == DT_REG;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat st
+            {
+            };
+            regular = ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular) {
+            copies.append(file);
+        }
+    }
+    ::closedir(dir);
+    std::sort(copies.begin(), copies.end());
+    return copies;
 }
 } // namespace
 
@@ -239,11 +279,7 @@ void NoteFileWatcher::lookForConflictCopies()
     }
     QSet<QString> present;
     QStringList arrived;
-    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDir::Name);
-    for (const QString& file : files) {
-        if (!IsSyncConflictCopy(file)) {
-            continue;
-        }
+    for (const QString& file : conflictCopiesIn(folder)) {
         present.insert(file);
         if (!m_conflictCopiesTold.contains(file)) {
             arrived << file;

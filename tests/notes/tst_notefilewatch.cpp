@@ -382,12 +382,18 @@ private slots:
         store.AddPadWithText("a", EncodeEditorText("a"));
         const QString first = "notepad_a.sync-conflict-20261213-101010-ABCDEFG.txt";
         writeInPlace(notes() + first, EncodeEditorText("their a"));
+        // Only files are copies: a link or a folder named like one is not.
+        const QString link = "notepad_b.sync-conflict-20261213-101010-ABCDEFG.txt";
+        QVERIFY(QFile::link(notes() + first, notes() + link));
+        const QString folder = "notepad_c (conflicted copy 2026-12-13 101010).txt";
+        QVERIFY(QDir().mkpath(notes() + folder));
         NoteFileWatcher watcher(store);
         QSignalSpy notices(&watcher, &NoteFileWatcher::notice);
         watcher.start();
         QCOMPARE(notices.size(), 1);
         const QString said = notices.first().at(0).toString();
         QVERIFY2(said.contains('"' + first + '"') && said.contains("Deleted notes..."), qPrintable(said));
+        QVERIFY2(!said.contains(link) && !said.contains(folder) && !said.contains("more"), qPrintable(said));
 
         watcher.checkNow();
         writeInPlace(notes() + ".syncthing.notepad_a.txt.tmp", "partial");
