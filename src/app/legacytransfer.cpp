@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "settings/settingsfilenames.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -61,9 +62,10 @@ TransferResult copyMissingFiles(const LegacyTransfer& transfer, const QStringLis
     if (copied.isEmpty()) {
         return TransferResult::NothingToDo;
     }
-    ShowInfo(QStringLiteral("The following files were copied from ") + transfer.exeFolder + QStringLiteral("\r\nto: ") +
-             transfer.destination + QStringLiteral("\r\n") + copied.join(QStringLiteral("\r\n")) +
-             QStringLiteral("\r\nThe originals stay where they are; they are no longer used."));
+    ShowInfo(QCoreApplication::translate("LegacyTransfer",
+                                         "The following files were copied from %1\r\nto: %2\r\n%3\r\nThe originals "
+                                         "stay where they are; they are no longer used.")
+                 .arg(transfer.exeFolder, transfer.destination, copied.join(QStringLiteral("\r\n"))));
     return TransferResult::Transferred;
 }
 } // namespace
@@ -82,22 +84,23 @@ TransferResult TransferLegacySettings(const LegacyTransfer& transfer)
         return copyMissingFiles(transfer, names);
     }
     ForcePrivateFolders(transfer.destination);
-    ShowInfo(QStringLiteral("The following files will be transferred from ") + transfer.exeFolder +
-             QStringLiteral("\r\nto: ") + transfer.destination + QStringLiteral("\r\n") +
-             names.join(QStringLiteral("\r\n")));
+    ShowInfo(
+        QCoreApplication::translate("LegacyTransfer", "The following files will be transferred from %1\r\nto: %2\r\n%3")
+            .arg(transfer.exeFolder, transfer.destination, names.join(QStringLiteral("\r\n"))));
     for (const QString& name : names) {
         const QString source = transfer.exeFolder + name;
         const QString target = transfer.destination + name;
         if (QFileInfo::exists(target)) {
-            if (!AskOkCancel(QStringLiteral("Overwrite destination file ") + target +
-                             QStringLiteral("? (already exists in ") + transfer.destination + QStringLiteral(")"))) {
+            if (!AskOkCancel(QCoreApplication::translate("LegacyTransfer",
+                                                         "Overwrite destination file %1? (already exists in %2)")
+                                 .arg(target, transfer.destination))) {
                 continue;
             }
             QFile::remove(target);
         }
         if (QFileInfo::exists(target)) {
-            ShowInfo(QStringLiteral("Destination file ") + target + QStringLiteral(" already exists in ") +
-                     transfer.destination);
+            ShowInfo(QCoreApplication::translate("LegacyTransfer", "Destination file %1 already exists in %2")
+                         .arg(target, transfer.destination));
             continue;
         }
         ForcePrivateFolders(transfer.destination);
@@ -105,7 +108,7 @@ TransferResult TransferLegacySettings(const LegacyTransfer& transfer)
             QFile::remove(source);
         }
         if (QFileInfo::exists(source)) {
-            ShowError(QStringLiteral("Could not move file ") + source);
+            ShowError(QCoreApplication::translate("LegacyTransfer", "Could not move file %1").arg(source));
         }
     }
     return TransferResult::Transferred;

@@ -90,11 +90,11 @@ QString SingleInstance::chooseFolder(const QString& runtimeDir, const QString& t
         }
     }
     if (problem) {
-        *problem = QStringLiteral("The folder ") + folder + u' ' + why +
-                   QStringLiteral(", so it is not used to keep one copy of the program running. Using ") + target +
-                   QStringLiteral(" instead. Remove ") + folder + QStringLiteral(" to stop this message.");
+        *problem = tr("The folder %1 is not used to keep one copy of the program running (%2). Using %3 instead. "
+                      "Remove %1 to stop this message.")
+                       .arg(folder, why, target);
         if (!fallbackWhy.isEmpty()) {
-            *problem += QStringLiteral("\r\n") + target + u' ' + fallbackWhy + u'.';
+            *problem += QStringLiteral("\r\n") + tr("The folder %1 is not safe either (%2).").arg(target, fallbackWhy);
         }
     }
     return target;
@@ -106,21 +106,21 @@ bool SingleInstance::ensurePrivateFolder(const QString& folder, QString* why)
     struct stat info = {};
     if (::lstat(path.constData(), &info) != 0) {
         if (errno != ENOENT || ::mkdir(path.constData(), 0700) != 0 || ::lstat(path.constData(), &info) != 0) {
-            *why = QStringLiteral("cannot be created (%1)").arg(QString::fromLocal8Bit(strerror(errno)));
+            *why = tr("it cannot be created: %1").arg(QString::fromLocal8Bit(strerror(errno)));
             return false;
         }
     }
     if (!S_ISDIR(info.st_mode)) {
-        *why = QStringLiteral("is not a folder");
+        *why = tr("it is not a folder");
         return false;
     }
     if (info.st_uid != getuid()) {
-        *why = QStringLiteral("belongs to another user");
+        *why = tr("it belongs to another user");
         return false;
     }
     if ((info.st_mode & 077) != 0) {
         // Others may already have put a lock or a socket of theirs in it.
-        *why = QStringLiteral("can be used by other users (mode %1)").arg(info.st_mode & 0777, 3, 8, QChar(u'0'));
+        *why = tr("other users can use it: mode %1").arg(info.st_mode & 0777, 3, 8, QChar(u'0'));
         return false;
     }
     return true;

@@ -162,8 +162,10 @@ int RunApplication(int argc, char* argv[])
     const QString dataFolder = AppSettingsFolder();
     InstallCrashHandler(dataFolder);
     if (!dataFolderWritable(dataFolder)) {
-        ShowError(QStringLiteral("The data folder cannot be written: ") + dataFolder +
-                  QStringLiteral("\r\nChanges to tasks, notes and settings may not be saved."));
+        ShowError(QCoreApplication::translate(
+                      "Application",
+                      "The data folder cannot be written: %1\r\nChanges to tasks, notes and settings may not be saved.")
+                      .arg(dataFolder));
     }
     TransferSettingsFromProgramFilesToLocalSettings();
 

@@ -48,13 +48,13 @@ CaptureWindow::CaptureWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     cbCaptureCategory->setCompleter(completer);
     edCaptureDescription = new QLineEdit(m_taskPage);
     edCaptureDescription->setObjectName(QStringLiteral("edCaptureDescription"));
-    auto* categoryLabel = new QLabel(QStringLiteral("&Category:"), m_taskPage);
+    auto* categoryLabel = new QLabel(tr("&Category:"), m_taskPage);
     categoryLabel->setBuddy(cbCaptureCategory);
-    auto* descriptionLabel = new QLabel(QStringLiteral("&Description:"), m_taskPage);
+    auto* descriptionLabel = new QLabel(tr("&Description:"), m_taskPage);
     descriptionLabel->setBuddy(edCaptureDescription);
-    lblCaptureNewCategory = new QLabel(QStringLiteral("new"), m_taskPage);
+    lblCaptureNewCategory = new QLabel(tr("new", "beside a category name no task has yet"), m_taskPage);
     lblCaptureNewCategory->setObjectName(QStringLiteral("lblCaptureNewCategory"));
-    lblCaptureNewCategory->setToolTip(QStringLiteral("No task has this category yet: adding the task creates it."));
+    lblCaptureNewCategory->setToolTip(tr("No task has this category yet: adding the task creates it."));
     QFont italic = lblCaptureNewCategory->font();
     italic.setItalic(true);
     lblCaptureNewCategory->setFont(italic);
@@ -76,7 +76,7 @@ CaptureWindow::CaptureWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     auto* draftLayout = new QVBoxLayout(m_draftPage);
     draftLayout->setContentsMargins(0, 0, 0, 0);
     auto* draftLabel =
-        new QLabel(QStringLiteral("Lines for the end of the draft pad (Shift+Enter starts a new line):"), m_draftPage);
+        new QLabel(tr("Lines for the end of the draft pad (Shift+Enter starts a new line):"), m_draftPage);
     edCaptureDraft = new QPlainTextEdit(m_draftPage);
     edCaptureDraft->setObjectName(QStringLiteral("edCaptureDraft"));
     edCaptureDraft->setTabChangesFocus(true);
@@ -86,9 +86,9 @@ CaptureWindow::CaptureWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt:
     draftLayout->addWidget(edCaptureDraft);
     m_pages->addWidget(m_draftPage);
 
-    bCaptureAdd = new QPushButton(QStringLiteral("Add"), this);
+    bCaptureAdd = new QPushButton(tr("Add"), this);
     bCaptureAdd->setObjectName(QStringLiteral("bCaptureAdd"));
-    bCaptureCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    bCaptureCancel = new QPushButton(tr("Cancel"), this);
     bCaptureCancel->setObjectName(QStringLiteral("bCaptureCancel"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -127,7 +127,7 @@ void CaptureWindow::open(CaptureRequest request, const QStringList& categories, 
 {
     m_request = request == CaptureRequest::AppendDraft ? CaptureRequest::AppendDraft : CaptureRequest::NewTask;
     if (m_request == CaptureRequest::NewTask) {
-        setWindowTitle(QStringLiteral("New task"));
+        setWindowTitle(tr("New task"));
         m_pages->setCurrentWidget(m_taskPage);
         const QString current = cbCaptureCategory->currentText();
         cbCaptureCategory->clear();
@@ -137,7 +137,7 @@ void CaptureWindow::open(CaptureRequest request, const QStringList& categories, 
         updatePreview();
         resize(460, sizeHint().height());
     } else {
-        setWindowTitle(QStringLiteral("Append to draft pad"));
+        setWindowTitle(tr("Append to draft pad"));
         m_pages->setCurrentWidget(m_draftPage);
         resize(460, 200);
     }

@@ -8,12 +8,13 @@ QString CloseReport(const QStringList& problems, const QStringList& kept)
     if (problems.isEmpty() && kept.isEmpty()) {
         return {};
     }
-    QString text = QStringLiteral("Not everything could be saved when the program ended.");
+    QString text = QCoreApplication::translate("CloseReport", "Not everything could be saved when the program ended.");
     if (!problems.isEmpty()) {
         text += QStringLiteral("\n\n") + problems.join(QStringLiteral("\n\n"));
     }
     if (!kept.isEmpty()) {
-        text += QStringLiteral("\n\nUnsaved text:\n") + kept.join(u'\n');
+        text += QStringLiteral("\n\n") +
+                QCoreApplication::translate("CloseReport", "Unsaved text:\n%1").arg(kept.join(u'\n'));
     }
     return text;
 }

@@ -8,10 +8,10 @@
 TFormSplash::TFormSplash(QWidget* parent) : QWidget(parent, Qt::Dialog | Qt::WindowStaysOnTopHint)
 {
     setObjectName(QStringLiteral("FormSplash"));
-    setWindowTitle(QStringLiteral("Rizoz Manager"));
+    setWindowTitle(tr("Rizoz Manager"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 4, 8, 4);
-    auto* label = new QLabel(QStringLiteral("Loading"), this);
+    auto* label = new QLabel(tr("Loading"), this);
     label->setObjectName(QStringLiteral("lblLoading"));
     layout->addWidget(label);
     setFixedSize(128, 37);

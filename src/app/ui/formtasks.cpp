@@ -46,7 +46,8 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("FormTasks"));
     setWindowIcon(AppIcon());
     const QString title = kTitle.trimmed();
-    setWindowTitle(HasSwitch(QStringLiteral("debug")) ? QStringLiteral("debug - ") + title : title);
+    const bool debugSwitch = HasSwitch(QStringLiteral("debug"));
+    setWindowTitle(debugSwitch ? tr("debug - %1", "the window title with the debug switch").arg(title) : title);
     QCoreApplication::instance()->installEventFilter(this);
 
     // The settings component watches this window's show and close events before the window's
@@ -119,22 +120,22 @@ void TFormTasks::createCommands()
     const QString go = QStringLiteral("miGo");
     QList<PageCommand> commands = {
         {QStringLiteral("ActionGoToTableView"),
-         QStringLiteral("Tasks"),
+         tr("Tasks"),
          {QKeySequence(Qt::CTRL | Qt::Key_Q)},
          [this] { showPage(Page::Tasks); },
          go},
         {QStringLiteral("ActionGoToDraftPad"),
-         QStringLiteral("Draft pad"),
+         tr("Draft pad"),
          {QKeySequence(Qt::CTRL | Qt::Key_W)},
          [this] { showPage(Page::DraftPad); },
          go},
         {QStringLiteral("Action_GoToPads"),
-         QStringLiteral("Notes"),
+         tr("Notes"),
          {QKeySequence(Qt::CTRL | Qt::Key_E)},
          [this] { goToNotes(); },
          go},
         {QStringLiteral("ActionGoToStatistics"),
-         QStringLiteral("Statistics"),
+         tr("Statistics"),
          {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
          [this] { showPage(Page::Statistics); },
          go},
@@ -144,13 +145,13 @@ void TFormTasks::createCommands()
     commands += m_notes->commands();
     commands += m_searchPanel->commands();
     commands += {QStringLiteral("ActionEscape"),
-                 QStringLiteral("Close panel or minimise"),
+                 tr("Close panel or minimise"),
                  {QKeySequence(Qt::Key_Escape)},
                  [this] { escape(); },
                  go,
                  true};
     commands += {QStringLiteral("ActionDebug"),
-                 QStringLiteral("Maintenance page"),
+                 tr("Maintenance page"),
                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_D)},
                  [this] { showPage(Page::Settings); },
                  go};
@@ -159,12 +160,13 @@ void TFormTasks::createCommands()
 
     // The page buttons' tooltips name their keys.
     const auto tipWithKeys = [this](QWidget* button, const QString& tip, QStringView command) {
-        button->setToolTip(tip + QStringLiteral(" (") + KeysText(m_commands->action(command)) + u')');
+        button->setToolTip(tr("%1 (%2)", "a page button's tooltip: the page and its keys")
+                               .arg(tip, KeysText(m_commands->action(command))));
     };
-    tipWithKeys(m_frame->button(Page::Tasks), QStringLiteral("Tasks"), u"ActionGoToTableView");
-    tipWithKeys(m_frame->button(Page::DraftPad), QStringLiteral("Draft pad"), u"ActionGoToDraftPad");
-    tipWithKeys(m_frame->button(Page::Pads), QStringLiteral("Notes"), u"Action_GoToPads");
-    tipWithKeys(m_frame->button(Page::Statistics), QStringLiteral("Statistics"), u"ActionGoToStatistics");
+    tipWithKeys(m_frame->button(Page::Tasks), tr("Tasks"), u"ActionGoToTableView");
+    tipWithKeys(m_frame->button(Page::DraftPad), tr("Draft pad"), u"ActionGoToDraftPad");
+    tipWithKeys(m_frame->button(Page::Pads), tr("Notes"), u"Action_GoToPads");
+    tipWithKeys(m_frame->button(Page::Statistics), tr("Statistics"), u"ActionGoToStatistics");
 }
 
 void TFormTasks::createMenus()

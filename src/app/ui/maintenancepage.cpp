@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
@@ -30,26 +31,23 @@ MaintenancePage::MaintenancePage(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("maintenancePage"));
     auto* layout = new QGridLayout(this);
 
-    bExportEntireDatabase = named(new QPushButton(QStringLiteral("export to TSV"), this), "bExportEntireDatabase");
-    bImportTasks = named(new QPushButton(QStringLiteral("Import tasks..."), this), "bImportTasks");
-    cb_InsaneBackup_Tasks =
-        named(new QCheckBox(QStringLiteral("Backup snapshot of open tasks"), this), "cb_InsaneBackup_Tasks");
+    bExportEntireDatabase = named(new QPushButton(tr("export to TSV"), this), "bExportEntireDatabase");
+    bImportTasks = named(new QPushButton(tr("Import tasks..."), this), "bImportTasks");
+    cb_InsaneBackup_Tasks = named(new QCheckBox(tr("Backup snapshot of open tasks"), this), "cb_InsaneBackup_Tasks");
     cb_InsaneBackup_Draftpad =
-        named(new QCheckBox(QStringLiteral("Backup snapshot of the draft pad"), this), "cb_InsaneBackup_Draftpad");
-    cb_priority_field_visible =
-        named(new QCheckBox(QStringLiteral("Priority column visible"), this), "cb_priority_field_visible");
+        named(new QCheckBox(tr("Backup snapshot of the draft pad"), this), "cb_InsaneBackup_Draftpad");
+    cb_priority_field_visible = named(new QCheckBox(tr("Priority column visible"), this), "cb_priority_field_visible");
     memoTableColumns = named(new QPlainTextEdit(this), "memoTableColumns");
     memoTableColumns->setMaximumHeight(80);
-    bResetColumns = named(new QPushButton(QStringLiteral("Reset Columns"), this), "bResetColumns");
-    bRenumberTasks = named(new QPushButton(QStringLiteral("Renumber tasks"), this), "bRenumberTasks");
-    bRenumberTasks->setToolTip(QStringLiteral("Number the tasks 1, 2, 3, … again in list order (after a copy of the "
-                                              "database), when the task numbers run out"));
-    bOpenAppSettingsFolder =
-        named(new QPushButton(QStringLiteral("Open app_settings"), this), "bOpenAppSettingsFolder");
-    bLoadCategories = named(new QPushButton(QStringLiteral("Load categories"), this), "bLoadCategories");
-    bSaveCategories = named(new QPushButton(QStringLiteral("Save categories"), this), "bSaveCategories");
-    bGetDeletedPads = named(new QPushButton(QStringLiteral("Get Deleted Notes"), this), "bGetDeletedPads");
-    bRecoverDeletedPads = named(new QPushButton(QStringLiteral("Recover Deleted Notes"), this), "bRecoverDeletedPads");
+    bResetColumns = named(new QPushButton(tr("Reset Columns"), this), "bResetColumns");
+    bRenumberTasks = named(new QPushButton(tr("Renumber tasks"), this), "bRenumberTasks");
+    bRenumberTasks->setToolTip(tr("Number the tasks 1, 2, 3, … again in list order (after a copy of the "
+                                  "database), when the task numbers run out"));
+    bOpenAppSettingsFolder = named(new QPushButton(tr("Open app_settings"), this), "bOpenAppSettingsFolder");
+    bLoadCategories = named(new QPushButton(tr("Load categories"), this), "bLoadCategories");
+    bSaveCategories = named(new QPushButton(tr("Save categories"), this), "bSaveCategories");
+    bGetDeletedPads = named(new QPushButton(tr("Get Deleted Notes"), this), "bGetDeletedPads");
+    bRecoverDeletedPads = named(new QPushButton(tr("Recover Deleted Notes"), this), "bRecoverDeletedPads");
     edDeletedPads = named(new QPlainTextEdit(this), "edDeletedPads");
     edDeletedPads->setMaximumHeight(60);
     // The two boxes hold lists, one item a line: Tab leaves them (no item holds a tab), so the
@@ -120,7 +118,7 @@ void MaintenancePage::connectOwnButtons(TaskDatabase& db)
     connect(bExportEntireDatabase, &QPushButton::clicked, this, [&db] { exportEntireDatabase(db); });
     connect(bResetColumns, &QPushButton::clicked, this, [] {
         RequestColumnsReset();
-        ShowInfo(QStringLiteral("Please restart the program for the operation to complete."));
+        ShowInfo(tr("Please restart the program for the operation to complete."));
     });
     connect(bOpenAppSettingsFolder, &QPushButton::clicked, this,
             [] { QDesktopServices::openUrl(QUrl::fromLocalFile(AppSettingsFolder())); });
@@ -132,13 +130,13 @@ void MaintenancePage::exportEntireDatabase(TaskDatabase& db)
     try {
         result = db.exportEntireTable();
     } catch (const AppError& error) {
-        ShowError(QStringLiteral("The tasks were not exported.\r\n") + error.message());
+        ShowError(tr("The tasks were not exported.\r\n%1").arg(error.message()));
         return;
     }
-    const QString text = QString::number(result.elapsedMs) + QStringLiteral(" ms") + QStringLiteral(" - records: ") +
-                         QString::number(result.records) + QStringLiteral("\r\nSaved to ") +
-                         QDir::toNativeSeparators(result.path);
-    if (dialogs().showInfoWithButton(text, QStringLiteral("Open folder"))) {
+    const QString text = tr("%1 ms - records: %2\r\nSaved to %3")
+                             .arg(QLocale().toString(result.elapsedMs), QLocale().toString(result.records),
+                                  QDir::toNativeSeparators(result.path));
+    if (dialogs().showInfoWithButton(text, tr("Open folder"))) {
         ShowInExplorer(result.path);
     }
 }

@@ -73,8 +73,8 @@ bool QuickCaptureActions::captureDraftLines(const QString& lines)
 {
     if (!m_notes.draftPadLoaded()) {
         // Saving the editor now would put these lines in place of the user's draft pad file.
-        ShowError(QStringLiteral("The draft pad could not be loaded, so nothing was added to it. The text stays "
-                                 "in the window; copy it elsewhere or restart the program."));
+        ShowError(tr("The draft pad could not be loaded, so nothing was added to it. The text stays "
+                     "in the window; copy it elsewhere or restart the program."));
         return false;
     }
     const QString appendix = DraftPadAppendix(m_notes.draftPadText(), lines);

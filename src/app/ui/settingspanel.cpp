@@ -21,7 +21,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent)
 
     auto* outer = new QVBoxLayout(this);
     auto* caption = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("Settings"), this);
+    auto* title = new QLabel(tr("Settings"), this);
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
@@ -29,7 +29,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent)
     caption->addStretch();
     auto* closeCross = new QToolButton(this);
     closeCross->setObjectName(QStringLiteral("bSettings_CloseCross"));
-    closeCross->setText(QStringLiteral("×"));
+    closeCross->setText(QStringLiteral("×")); // the close cross: a sign, not a word
     closeCross->setAutoRaise(true);
     closeCross->setToolTip(tr("Close"));
     closeCross->setAccessibleName(tr("Close"));
@@ -44,25 +44,25 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent)
     m_nav->setRootIsDecorated(false);
     m_nav->setFixedWidth(150);
     m_nav->setAccessibleName(tr("Settings pages"));
-    m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("General")}));
-    m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Manage Categories")}));
-    m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Sync")}));
+    m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{tr("General")}));
+    m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{tr("Manage Categories")}));
+    m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{tr("Sync")}));
     body->addWidget(m_nav);
 
     m_pages = new QStackedWidget(this);
     auto* general = new QWidget(m_pages);
     general->setObjectName(QStringLiteral("tsSettingsGeneral"));
     auto* generalLayout = new QVBoxLayout(general);
-    cbMinimizeToTray = new QCheckBox(QStringLiteral("Minimize To Tray"), general);
+    cbMinimizeToTray = new QCheckBox(tr("Minimize To Tray"), general);
     cbMinimizeToTray->setObjectName(QStringLiteral("cbMinimizeToTray"));
     cbMinimizeToTray->setChecked(false);
-    cbCloseToTray = new QCheckBox(QStringLiteral("Close To Tray"), general);
+    cbCloseToTray = new QCheckBox(tr("Close To Tray"), general);
     cbCloseToTray->setObjectName(QStringLiteral("cbCloseToTray"));
     cbCloseToTray->setChecked(true);
-    cbAlwaysShowTrayIcon = new QCheckBox(QStringLiteral("Always show the tray icon"), general);
+    cbAlwaysShowTrayIcon = new QCheckBox(tr("Always show the tray icon"), general);
     cbAlwaysShowTrayIcon->setObjectName(QStringLiteral("cbAlwaysShowTrayIcon"));
     cbAlwaysShowTrayIcon->setChecked(false);
-    cbAskBeforeCompleting = new QCheckBox(QStringLiteral("Ask before marking completed"), general);
+    cbAskBeforeCompleting = new QCheckBox(tr("Ask before marking completed"), general);
     cbAskBeforeCompleting->setObjectName(QStringLiteral("cbAskBeforeCompleting"));
     cbAskBeforeCompleting->setChecked(true);
     generalLayout->addWidget(cbMinimizeToTray);
@@ -85,7 +85,7 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent)
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
+    auto* close = new QPushButton(tr("Close"), this);
     m_closeButton = close;
     close->setObjectName(QStringLiteral("bSettings_Close"));
     buttons->addWidget(close);

@@ -19,15 +19,15 @@ TrayMenu::TrayMenu(const QString& toolTip, QWidget* window)
         action->setObjectName(QLatin1String(name));
         connect(action, &QAction::triggered, this, signal);
     };
-    addEntry("miTrayShowForm", QStringLiteral("Show form"), &TrayMenu::showRequested);
-    addEntry("miTrayTasks", QStringLiteral("Rizoz"), &TrayMenu::tasksRequested);
-    addEntry("miTrayDraftPad", QStringLiteral("Draft Pad"), &TrayMenu::draftPadRequested);
-    addEntry("miTrayPads", QStringLiteral("Notes"), &TrayMenu::notesRequested);
+    addEntry("miTrayShowForm", tr("Show form"), &TrayMenu::showRequested);
+    addEntry("miTrayTasks", tr("Rizoz", "the task page: the program's name"), &TrayMenu::tasksRequested);
+    addEntry("miTrayDraftPad", tr("Draft Pad"), &TrayMenu::draftPadRequested);
+    addEntry("miTrayPads", tr("Notes"), &TrayMenu::notesRequested);
     m_menu->addSeparator();
-    addEntry("miTrayNewTask", QStringLiteral("New task\u2026"), &TrayMenu::newTaskRequested);
-    addEntry("miTrayAppendDraft", QStringLiteral("Append to draft pad\u2026"), &TrayMenu::appendDraftRequested);
+    addEntry("miTrayNewTask", tr("New task…"), &TrayMenu::newTaskRequested);
+    addEntry("miTrayAppendDraft", tr("Append to draft pad…"), &TrayMenu::appendDraftRequested);
     m_menu->addSeparator();
-    addEntry("miTrayExit", QStringLiteral("Exit"), &TrayMenu::exitRequested);
+    addEntry("miTrayExit", tr("Exit"), &TrayMenu::exitRequested);
     m_tray->setContextMenu(m_menu);
     connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::DoubleClick || reason == QSystemTrayIcon::Trigger) {
@@ -42,6 +42,6 @@ QString TrayMenu::firstHideNotice()
         return QString();
     }
     m_noticeShown->setChecked(true);
-    return QStringLiteral("Rizoz Manager is still running here. Click the icon to bring the window back, or choose "
-                          "Exit from its menu to end the program.");
+    return tr("Rizoz Manager is still running here. Click the icon to bring the window back, or choose "
+              "Exit from its menu to end the program.");
 }

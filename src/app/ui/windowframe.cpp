@@ -103,10 +103,12 @@ void WindowFrame::createToolBar()
         });
         m_buttons[int(page)] = button;
     };
-    makeButton("bMain_Tasks", QStringLiteral(" Rizoz"), WindowPage::Tasks);
-    makeButton("bMain_Draftpad", QStringLiteral(" Draft Pad"), WindowPage::DraftPad);
-    makeButton("bMain_Pads", QStringLiteral(" Notes"), WindowPage::Pads);
-    makeButton("bMain_Statistics", QStringLiteral(" Statistics"), WindowPage::Statistics);
+    // The leading space keeps the caption off the button's edge; it is no part of the translation.
+    const auto caption = [](const QString& text) { return QLatin1Char(' ') + text; };
+    makeButton("bMain_Tasks", caption(tr("Rizoz", "the task page's button: the program's name")), WindowPage::Tasks);
+    makeButton("bMain_Draftpad", caption(tr("Draft Pad")), WindowPage::DraftPad);
+    makeButton("bMain_Pads", caption(tr("Notes")), WindowPage::Pads);
+    makeButton("bMain_Statistics", caption(tr("Statistics")), WindowPage::Statistics);
 }
 
 void WindowFrame::orderTabAsSeen()

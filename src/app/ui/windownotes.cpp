@@ -88,12 +88,11 @@ QStringList WindowNotes::keepUnsavedText()
             const QString path =
                 WriteRecoveryFile(folder, unsaved.draftPad ? RecoveredText::Kind::DraftPad : RecoveredText::Kind::Note,
                                   unsaved.noteName, unsaved.text);
-            lines.append(unsaved.whose + QStringLiteral(": kept in ") + QDir::toNativeSeparators(path) +
-                         QStringLiteral(", offered to put back at the next start."));
+            lines.append(tr("%1: kept in %2, offered to put back at the next start.")
+                             .arg(unsaved.whose, QDir::toNativeSeparators(path)));
         } catch (const AppError& error) {
-            lines.append(unsaved.whose +
-                         QStringLiteral(": could not be kept either, and is lost when the program ends.\n") +
-                         error.message());
+            lines.append(tr("%1: could not be kept either, and is lost when the program ends.\n%2")
+                             .arg(unsaved.whose, error.message()));
         }
     }
     return lines;
@@ -117,9 +116,8 @@ bool WindowNotes::restoreRecoveredText(const RecoveredText& item, const QString&
         }
     }
     if (!m_notes->draftPadLoaded()) {
-        ShowError(QStringLiteral("The recovered text of ") + item.whose() +
-                  QStringLiteral(" cannot be put back: the draft pad could not be loaded. It stays in ") +
-                  QDir::toNativeSeparators(item.path));
+        ShowError(tr("The recovered text of %1 cannot be put back: the draft pad could not be loaded. It stays in %2")
+                      .arg(item.whose(), QDir::toNativeSeparators(item.path)));
         return false;
     }
     if (item.kind == RecoveredText::Kind::DraftPad) {
@@ -127,7 +125,7 @@ bool WindowNotes::restoreRecoveredText(const RecoveredText& item, const QString&
     }
     // A note that no longer exists (or another editor's text): added at the end of the draft pad under a
     // line saying whose it was.
-    return m_notes->appendToDraftPad(QStringLiteral("Recovered text of ") + item.whose() + u':', text);
+    return m_notes->appendToDraftPad(tr("Recovered text of %1:").arg(item.whose()), text);
 }
 
 void WindowNotes::setUpRecovery()

@@ -38,7 +38,7 @@ void WindowStatusBar::showIdleState()
     // A message (such as the editor search's "not found") stays readable for a moment before the
     // idle text replaces it.
     if (!m_stateMessageAge.isValid() || m_stateMessageAge.hasExpired(kStateMessageHoldMs)) {
-        m_panels[State]->setText(QStringLiteral("Ready"));
+        m_panels[State]->setText(tr("Ready"));
     }
     m_idleTimer->start();
 }

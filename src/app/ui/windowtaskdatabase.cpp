@@ -8,6 +8,7 @@
 #include "tasks/ui/databaseproblempanel.h"
 #include "tasks/ui/taskspage.h"
 
+#include <QLocale>
 #include <QLoggingCategory>
 
 namespace {
@@ -20,12 +21,11 @@ TaskBackups::TaskBackups(TaskDatabase& db, QObject* parent)
     connect(&db, &TaskDatabase::afterPost, this, &TaskBackups::write);
     connect(m_writer, &TaskSnapshotWriter::written, this, [this](const BackupSnapshotResult& result) {
         if (showSaveNote) {
-            showSaveNote(QStringLiteral("Saved (") + QString::number(result.elapsedMs) + QStringLiteral(" ms") +
-                         QStringLiteral(")"));
+            showSaveNote(tr("Saved (%1 ms)").arg(QLocale().toString(result.elapsedMs)));
         }
     });
     connect(m_writer, &TaskSnapshotWriter::failed, this, [](const QString&, const QString& reason) {
-        ShowError(QStringLiteral("The backup snapshot of the tasks was not saved.\n") + reason);
+        ShowError(tr("The backup snapshot of the tasks was not saved.\n%1").arg(reason));
     });
 }
 
