@@ -7,6 +7,25 @@
         <location filename="../src/app/ui/application.cpp" line="+165"/>
         <source>The data folder cannot be written: %1<byte value="xd"/>
 Changes to tasks, notes and settings may not be saved.</source>
+        <translation>In den Datenordner kann nicht geschrieben werden: %1
+Änderungen an Aufgaben, Notizen und Einstellungen werden womöglich nicht gespeichert.</translation>
+    </message>
+</context>
+<context>
+    <name>BackupFolder</name>
+    <message>
+        <location filename="../src/notes/backupfolder.cpp" line="+113"/>
+        <source>Clearing backup folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>Could not start %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Could not write %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -154,48 +173,48 @@ Changes to tasks, notes and settings may not be saved.</source>
     <message>
         <location filename="../src/app/ui/capturewindow.cpp" line="+51"/>
         <source>&amp;Category:</source>
-        <translation type="unfinished">&amp;Kategorie:</translation>
+        <translation>&amp;Kategorie:</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>&amp;Description:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Beschreibung:</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>new</source>
         <comment>beside a category name no task has yet</comment>
-        <translation type="unfinished"></translation>
+        <translation>neu</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>No task has this category yet: adding the task creates it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch keine Aufgabe hat diese Kategorie: Das Hinzufügen der Aufgabe legt sie an.</translation>
     </message>
     <message>
         <location line="+22"/>
         <source>Lines for the end of the draft pad (Shift+Enter starts a new line):</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeilen für das Ende des Entwurfs (Umschalt+Eingabe beginnt eine neue Zeile):</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Add</source>
-        <translation type="unfinished"></translation>
+        <translation>Hinzufügen</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Cancel</source>
-        <translation type="unfinished">Abbrechen</translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <location line="+39"/>
         <source>New task</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Aufgabe</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Append to draft pad</source>
-        <translation type="unfinished"></translation>
+        <translation>An den Entwurf anhängen</translation>
     </message>
 </context>
 <context>
@@ -231,13 +250,14 @@ Changes to tasks, notes and settings may not be saved.</source>
     <message>
         <location filename="../src/app/ui/closereport.cpp" line="+11"/>
         <source>Not everything could be saved when the program ended.</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Beenden des Programms konnte nicht alles gespeichert werden.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Unsaved text:
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht gespeicherter Text:
+%1</translation>
     </message>
 </context>
 <context>
@@ -352,6 +372,19 @@ Your notes and the draft pad are not affected. If another program is using the f
 %1<byte value="xd"/>
 <byte value="xd"/>
 The task database is not affected, nor are your notes and the draft pad. Fix or move away the file named above, then click &quot;Try again&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DraftPadFile</name>
+    <message>
+        <location filename="../src/notes/draftpadfile.cpp" line="+37"/>
+        <source>The draft pad</source>
+        <translation type="unfinished">Der Entwurf</translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Another program changed the file and its version could not be kept aside. Your text stays in the draft pad; it is saved with the next change.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1091,29 +1124,34 @@ The task database is not affected, nor are your notes and the draft pad. Fix or 
 to: %2<byte value="xd"/>
 %3<byte value="xd"/>
 The originals stay where they are; they are no longer used.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die folgenden Dateien wurden kopiert von %1
+nach: %2
+%3
+Die Originale bleiben, wo sie sind; sie werden nicht mehr verwendet.</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>The following files will be transferred from %1<byte value="xd"/>
 to: %2<byte value="xd"/>
 %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Die folgenden Dateien werden übertragen von %1
+nach: %2
+%3</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Overwrite destination file %1? (already exists in %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Zieldatei %1 überschreiben? (Sie ist in %2 schon vorhanden.)</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Destination file %1 already exists in %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Zieldatei %1 ist in %2 schon vorhanden</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Could not move file %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 konnte nicht verschoben werden</translation>
     </message>
 </context>
 <context>
@@ -1121,67 +1159,67 @@ to: %2<byte value="xd"/>
     <message>
         <location filename="../src/app/ui/maintenancepage.cpp" line="+34"/>
         <source>export to TSV</source>
-        <translation type="unfinished"></translation>
+        <translation>als TSV exportieren</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Import tasks...</source>
-        <translation type="unfinished">Aufgaben importieren...</translation>
+        <translation>Aufgaben importieren...</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Backup snapshot of open tasks</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherungsabbild der offenen Aufgaben</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Backup snapshot of the draft pad</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherungsabbild des Entwurfs</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Priority column visible</source>
-        <translation type="unfinished"></translation>
+        <translation>Spalte „Priorität“ sichtbar</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Reset Columns</source>
-        <translation type="unfinished"></translation>
+        <translation>Spalten zurücksetzen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Renumber tasks</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgaben neu nummerieren</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Number the tasks 1, 2, 3, … again in list order (after a copy of the database), when the task numbers run out</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgaben wieder 1, 2, 3, … in der Reihenfolge der Liste nummerieren (nach einer Kopie der Datenbank), wenn die Aufgabennummern ausgehen</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Open app_settings</source>
-        <translation type="unfinished"></translation>
+        <translation>app_settings öffnen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Load categories</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorien laden</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Save categories</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorien speichern</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Get Deleted Notes</source>
-        <translation type="unfinished"></translation>
+        <translation>Gelöschte Notizen suchen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Recover Deleted Notes</source>
-        <translation type="unfinished"></translation>
+        <translation>Gelöschte Notizen wiederherstellen</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -1206,24 +1244,26 @@ to: %2<byte value="xd"/>
     <message>
         <location line="+60"/>
         <source>Please restart the program for the operation to complete.</source>
-        <translation type="unfinished"></translation>
+        <translation>Bitte starten Sie das Programm neu, um den Vorgang abzuschließen.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>The tasks were not exported.<byte value="xd"/>
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgaben wurden nicht exportiert.
+%1</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>%1 ms - records: %2<byte value="xd"/>
 Saved to %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ms – Datensätze: %2
+Gespeichert unter %3</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Open folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner öffnen</translation>
     </message>
 </context>
 <context>
@@ -1324,6 +1364,44 @@ color</source>
     </message>
 </context>
 <context>
+    <name>NoteFiles</name>
+    <message>
+        <location filename="../src/notes/notefiles.cpp" line="+119"/>
+        <source>%1 holds %2 MB, more than the %3 MB a note or the draft pad can show, so it was not opened and is left as it is. Open it with another program, or move it out of the folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>%1: its file was replaced by another program with %2, which could not be moved aside. Nothing was read from it or written to it; your text was not saved there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: its file was replaced by another program with %2. Nothing was read from it or written to it; it is kept as %3, and your text is saved as a file of its own.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>a link to another file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>a file too large for a note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>something that is not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>NotePanel</name>
     <message>
         <location filename="../src/notes/ui/notepanel.cpp" line="+29"/>
@@ -1352,6 +1430,85 @@ color</source>
         <location line="+1"/>
         <source>No note is open — double-click one in the list to open it</source>
         <translation>Keine Notiz geöffnet – doppelklicken Sie auf eine in der Liste, um sie zu öffnen</translation>
+    </message>
+</context>
+<context>
+    <name>NotesFolder</name>
+    <message>
+        <location filename="../src/notes/notesfolder.cpp" line="+51"/>
+        <source>could not be read (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>larger than %1 MB, more than a note can hold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>a link to another file (links are not followed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>a folder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+20"/>
+        <source>not a regular file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>not text (it holds NUL bytes)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+60"/>
+        <source>folders this deep are not entered</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>its folder&apos;s name holds a line break or another control character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>its name holds a line break or another control character</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>its name is blank</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+101"/>
+        <source>The folder %1 does not exist.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The folder %1 cannot be read (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+74"/>
+        <source>the note&apos;s file could not be written: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/notes/notesfolderexport.cpp" line="+198"/>
+        <source>the folder %1 could not be made</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+44"/>
+        <source>no free file name</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1385,6 +1542,213 @@ color</source>
         <location line="+10"/>
         <source>Export folder…</source>
         <translation>Ordner exportieren…</translation>
+    </message>
+</context>
+<context>
+    <name>PadStore</name>
+    <message>
+        <location filename="../src/notes/padstore.cpp" line="+293"/>
+        <source>A note needs a name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>There is another note with this name: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&quot;%1&quot; is the name of a section of the notes list file; please choose another name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>the file could not be copied</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+29"/>
+        <source>The note &quot;%1&quot; was not renamed: its file %2 could not be given the new name %3 (%4).
+The note keeps its name and its text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>The note &quot;%1&quot; was not renamed to &quot;%2&quot;: the list of notes could not be written.
+%3
+The note keeps its name and its text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/notes/padstoredeleted.cpp" line="+37"/>
+        <source>%1
+The deleted note&apos;s file stays as it was: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+171"/>
+        <location filename="../src/notes/padstoreload.cpp" line="+545"/>
+        <source>%1 (the file of note &quot;%2&quot;)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1 (not a deleted note&apos;s file in %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>%1 (it could not be renamed to %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>These files were not recovered:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/notes/padstorefiles.cpp" line="+27"/>
+        <source>Cannot save. File not Assigned to memo.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+82"/>
+        <source>The note &quot;%1&quot;</source>
+        <translation type="unfinished">Die Notiz „%1“</translation>
+    </message>
+    <message>
+        <location line="-63"/>
+        <source>Cannot create backup for :%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Cannot save to %1
+Another program changed the file and its version could not be kept aside. Your text stays in the note; it is saved with the next change.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Cannot save to %1
+%2</source>
+        <translation type="unfinished">Speichern in %1
+%2 nicht möglich</translation>
+    </message>
+    <message>
+        <location line="+56"/>
+        <source>Cannot read %1
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+54"/>
+        <source>The folder %1 was a link to another place, put there by another program. Nothing was read from there or written there: the link is kept as %2, and a new folder of this program&apos;s own takes its place. Notes you open or save from now on are kept in the new folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>%1 was replaced by another program with %2, which could not be moved aside. Nothing was read from it or written to it; the list of notes is not written until it is moved away.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>%1 was replaced by another program with %2. Nothing was read from it or written to it; it is kept as %3, and a file of this program&apos;s own is written in its place.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/notes/padstoreload.cpp" line="-499"/>
+        <source>it is larger than 64 MB, far larger than any list of notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>%1 is missing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 cannot be read (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 holds no list of notes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+35"/>
+        <source>… and %n more</source>
+        <translation type="unfinished">
+            <numerusform>… und %n weitere</numerusform>
+            <numerusform>… und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+167"/>
+        <source>These notes were missing from the list and were added again: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>These lines of %1 could not be read and were skipped:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>It is kept as %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>It could not be copied aside, so it is left as it is: changes to the list of notes are not written until it is moved away or the program can read it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The notes were loaded from its safety copy %1; the list is written again at the next change.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+118"/>
+        <source>%1 is incomplete (it was probably cut short).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>It has no settings for %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>It names no file for %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Those notes took their settings from the safety copy or their file from the notes folder by name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The damaged list is kept as %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The safety copy %1 still holds the last complete list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+63"/>
+        <source>%1 (not a file name in the notes folder)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1625,7 +1989,7 @@ color</source>
     <message>
         <location filename="../src/app/ui/quickcaptureactions.cpp" line="+76"/>
         <source>The draft pad could not be loaded, so nothing was added to it. The text stays in the window; copy it elsewhere or restart the program.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Entwurf konnte nicht geladen werden, daher wurde ihm nichts hinzugefügt. Der Text bleibt im Fenster; kopieren Sie ihn an eine andere Stelle oder starten Sie das Programm neu.</translation>
     </message>
 </context>
 <context>
@@ -1853,7 +2217,7 @@ color</source>
         <translation>Nichts gefunden – versuchen Sie es mit weniger Wörtern</translation>
     </message>
     <message>
-        <location line="+148"/>
+        <location line="+150"/>
         <source>Search box</source>
         <translation>Suchfeld</translation>
     </message>
@@ -1927,7 +2291,7 @@ color</source>
     <message>
         <location filename="../src/app/ui/settingspanel.cpp" line="+24"/>
         <source>Settings</source>
-        <translation type="unfinished"></translation>
+        <translation>Einstellungen</translation>
     </message>
     <message>
         <location line="+10"/>
@@ -1949,37 +2313,37 @@ color</source>
     <message>
         <location line="+1"/>
         <source>General</source>
-        <translation type="unfinished">Allgemein</translation>
+        <translation>Allgemein</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Manage Categories</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorien verwalten</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sync</source>
-        <translation type="unfinished">Synchronisierung</translation>
+        <translation>Synchronisierung</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Minimize To Tray</source>
-        <translation type="unfinished"></translation>
+        <translation>In den Infobereich minimieren</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Close To Tray</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Schließen in den Infobereich</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Always show the tray icon</source>
-        <translation type="unfinished"></translation>
+        <translation>Symbol im Infobereich immer anzeigen</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Ask before marking completed</source>
-        <translation type="unfinished"></translation>
+        <translation>Vor dem Erledigen nachfragen</translation>
     </message>
 </context>
 <context>
@@ -1987,32 +2351,32 @@ color</source>
     <message>
         <location filename="../src/app/singleinstance.cpp" line="+93"/>
         <source>The folder %1 is not used to keep one copy of the program running (%2). Using %3 instead. Remove %1 to stop this message.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner %1 wird nicht verwendet, um nur eine Instanz des Programms laufen zu lassen (%2). Stattdessen wird %3 verwendet. Entfernen Sie %1, damit diese Meldung nicht mehr erscheint.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>The folder %1 is not safe either (%2).</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner %1 ist ebenfalls nicht sicher (%2).</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>it cannot be created: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>er kann nicht angelegt werden: %1</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>it is not a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>er ist kein Ordner</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>it belongs to another user</source>
-        <translation type="unfinished"></translation>
+        <translation>er gehört einem anderen Benutzer</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>other users can use it: mode %1</source>
-        <translation type="unfinished"></translation>
+        <translation>andere Benutzer können ihn verwenden: Modus %1</translation>
     </message>
 </context>
 <context>
@@ -3134,12 +3498,12 @@ Durch diese ältere ersetzen?</translation>
     <message>
         <location filename="../src/app/ui/formsplash.cpp" line="+11"/>
         <source>Rizoz Manager</source>
-        <translation type="unfinished"></translation>
+        <translation>Rizoz Manager</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Loading</source>
-        <translation type="unfinished"></translation>
+        <translation>Wird geladen</translation>
     </message>
 </context>
 <context>
@@ -3148,47 +3512,47 @@ Durch diese ältere ersetzen?</translation>
         <location filename="../src/app/ui/formtasks.cpp" line="+50"/>
         <source>debug - %1</source>
         <comment>the window title with the debug switch</comment>
-        <translation type="unfinished"></translation>
+        <translation>Debug – %1</translation>
     </message>
     <message>
         <location line="+73"/>
         <location line="+43"/>
         <source>Tasks</source>
-        <translation type="unfinished">Aufgaben</translation>
+        <translation>Aufgaben</translation>
     </message>
     <message>
         <location line="-38"/>
         <location line="+39"/>
         <source>Draft pad</source>
-        <translation type="unfinished">Entwurf</translation>
+        <translation>Entwurf</translation>
     </message>
     <message>
         <location line="-34"/>
         <location line="+35"/>
         <source>Notes</source>
-        <translation type="unfinished">Notizen</translation>
+        <translation>Notizen</translation>
     </message>
     <message>
         <location line="-30"/>
         <location line="+31"/>
         <source>Statistics</source>
-        <translation type="unfinished">Statistik</translation>
+        <translation>Statistik</translation>
     </message>
     <message>
         <location line="-21"/>
         <source>Close panel or minimise</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereich schließen oder minimieren</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Maintenance page</source>
-        <translation type="unfinished"></translation>
+        <translation>Wartungsseite</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>%1 (%2)</source>
         <comment>a page button&apos;s tooltip: the page and its keys</comment>
-        <translation type="unfinished"></translation>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -3318,13 +3682,14 @@ Durch diese ältere ersetzen?</translation>
     <message>
         <location filename="../src/app/ui/windowtaskdatabase.cpp" line="+24"/>
         <source>Saved (%1 ms)</source>
-        <translation type="unfinished"></translation>
+        <translation>Gespeichert (%1 ms)</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>The backup snapshot of the tasks was not saved.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Sicherungsabbild der Aufgaben wurde nicht gespeichert.
+%1</translation>
     </message>
 </context>
 <context>
@@ -3805,43 +4170,43 @@ The database as it was is kept as %3.</source>
     <message>
         <location filename="../src/app/ui/traymenu.cpp" line="+22"/>
         <source>Show form</source>
-        <translation type="unfinished"></translation>
+        <translation>Fenster anzeigen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Rizoz</source>
         <comment>the task page: the program&apos;s name</comment>
-        <translation type="unfinished"></translation>
+        <translation>Rizoz</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Draft Pad</source>
-        <translation type="unfinished"></translation>
+        <translation>Entwurf</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Notes</source>
-        <translation type="unfinished">Notizen</translation>
+        <translation>Notizen</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>New task…</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Aufgabe…</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Append to draft pad…</source>
-        <translation type="unfinished"></translation>
+        <translation>An den Entwurf anhängen…</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Exit</source>
-        <translation type="unfinished">Beenden</translation>
+        <translation>Beenden</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Rizoz Manager is still running here. Click the icon to bring the window back, or choose Exit from its menu to end the program.</source>
-        <translation type="unfinished"></translation>
+        <translation>Rizoz Manager läuft hier weiter. Klicken Sie auf das Symbol, um das Fenster zurückzuholen, oder wählen Sie „Beenden“ in seinem Menü, um das Programm zu beenden.</translation>
     </message>
 </context>
 <context>
@@ -3921,22 +4286,22 @@ The database as it was is kept as %3.</source>
         <location filename="../src/app/ui/windowframe.cpp" line="+108"/>
         <source>Rizoz</source>
         <comment>the task page&apos;s button: the program&apos;s name</comment>
-        <translation type="unfinished"></translation>
+        <translation>Rizoz</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Draft Pad</source>
-        <translation type="unfinished"></translation>
+        <translation>Entwurf</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Notes</source>
-        <translation type="unfinished">Notizen</translation>
+        <translation>Notizen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Statistics</source>
-        <translation type="unfinished">Statistik</translation>
+        <translation>Statistik</translation>
     </message>
 </context>
 <context>
@@ -3944,23 +4309,24 @@ The database as it was is kept as %3.</source>
     <message>
         <location filename="../src/app/ui/windownotes.cpp" line="+91"/>
         <source>%1: kept in %2, offered to put back at the next start.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: aufbewahrt in %2, wird beim nächsten Start zum Zurücklegen angeboten.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>%1: could not be kept either, and is lost when the program ends.
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: konnte auch nicht aufbewahrt werden und geht beim Beenden des Programms verloren.
+%2</translation>
     </message>
     <message>
         <location line="+25"/>
         <source>The recovered text of %1 cannot be put back: the draft pad could not be loaded. It stays in %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Der wiederhergestellte Text von %1 kann nicht zurückgelegt werden: Der Entwurf konnte nicht geladen werden. Er bleibt in %2</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Recovered text of %1:</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederhergestellter Text von %1:</translation>
     </message>
 </context>
 <context>
@@ -3968,7 +4334,7 @@ The database as it was is kept as %3.</source>
     <message>
         <location filename="../src/app/ui/windowstatusbar.cpp" line="+41"/>
         <source>Ready</source>
-        <translation type="unfinished"></translation>
+        <translation>Bereit</translation>
     </message>
 </context>
 </TS>
