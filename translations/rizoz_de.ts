@@ -222,27 +222,27 @@ Changes to tasks, notes and settings may not be saved.</source>
     <message>
         <location filename="../src/tasks/ui/changecategorypanel.cpp" line="+13"/>
         <source>Change category</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorie ändern</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Old category:</source>
-        <translation type="unfinished"></translation>
+        <translation>Bisherige Kategorie:</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>New category:</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Kategorie:</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Close</source>
-        <translation type="unfinished">Schließen</translation>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
@@ -356,7 +356,7 @@ Changes to tasks, notes and settings may not be saved.</source>
     <message>
         <location filename="../src/tasks/ui/databaseproblempanel.cpp" line="+19"/>
         <source>Try again</source>
-        <translation type="unfinished">Erneut versuchen</translation>
+        <translation>Erneut versuchen</translation>
     </message>
     <message>
         <location line="+16"/>
@@ -364,7 +364,10 @@ Changes to tasks, notes and settings may not be saved.</source>
 %2<byte value="xd"/>
 <byte value="xd"/>
 Your notes and the draft pad are not affected. If another program is using the file, close it; if the file is damaged, put a good copy in its place. Then click &quot;Try again&quot;. To start over with an empty task list, move the file out of %3 and click &quot;Try again&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgabendatenbank %1 kann nicht geöffnet werden:
+%2
+
+Ihre Notizen und der Entwurf sind nicht betroffen. Wenn ein anderes Programm die Datei verwendet, schließen Sie es; ist die Datei beschädigt, legen Sie eine gute Kopie an ihre Stelle. Klicken Sie dann auf „Erneut versuchen“. Um mit einer leeren Aufgabenliste neu zu beginnen, verschieben Sie die Datei aus %3 und klicken Sie auf „Erneut versuchen“.</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -372,7 +375,10 @@ Your notes and the draft pad are not affected. If another program is using the f
 %1<byte value="xd"/>
 <byte value="xd"/>
 The task database is not affected, nor are your notes and the draft pad. Fix or move away the file named above, then click &quot;Try again&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgabenseite kann nicht geladen werden:
+%1
+
+Die Aufgabendatenbank ist nicht betroffen, ebenso wenig Ihre Notizen und der Entwurf. Reparieren oder verschieben Sie die oben genannte Datei und klicken Sie dann auf „Erneut versuchen“.</translation>
     </message>
 </context>
 <context>
@@ -431,17 +437,17 @@ The task database is not affected, nor are your notes and the draft pad. Fix or 
     <message>
         <location filename="../src/tasks/ui/duefieldseditor.cpp" line="+465"/>
         <source>Reminder - %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Erinnerung - %1</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Repeat - %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholung - %1</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Due date - %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Fälligkeitsdatum - %1</translation>
     </message>
 </context>
 <context>
@@ -449,75 +455,75 @@ The task database is not affected, nor are your notes and the draft pad. Fix or 
     <message>
         <location line="-427"/>
         <source>daily</source>
-        <translation type="unfinished"></translation>
+        <translation>täglich</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>weekdays</source>
-        <translation type="unfinished"></translation>
+        <translation>werktags</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>weekly</source>
-        <translation type="unfinished"></translation>
+        <translation>wöchentlich</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>monthly</source>
-        <translation type="unfinished"></translation>
+        <translation>monatlich</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>yearly</source>
-        <translation type="unfinished"></translation>
+        <translation>jährlich</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>every 2 weeks</source>
-        <translation type="unfinished"></translation>
+        <translation>alle 2 Wochen</translation>
     </message>
     <message>
         <location line="+108"/>
         <location line="+274"/>
         <source>Due %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Fällig %1</translation>
     </message>
     <message>
         <location line="-273"/>
         <source>no due date</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Fälligkeitsdatum</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+284"/>
         <source>Remind %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Erinnerung %1</translation>
     </message>
     <message>
         <location line="-283"/>
         <source>no reminder</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Erinnerung</translation>
     </message>
     <message>
         <location line="+3"/>
         <location line="+283"/>
         <source>Repeat %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholung: %1</translation>
     </message>
     <message>
         <location line="-270"/>
         <source>&amp;Due:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Fällig:</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Due date: today, tomorrow, a weekday (fri), +3d, +2w, +1m, or 2027-01-15, with a time if you like (2027-01-15 9:00).</source>
-        <translation type="unfinished"></translation>
+        <translation>Fälligkeitsdatum: today, tomorrow, ein englischer Wochentag (fri), +3d, +2w, +1m oder 2027-01-15, nach Wunsch mit Uhrzeit (2027-01-15 9:00).</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Pick the due date from a calendar</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Fälligkeitsdatum aus einem Kalender wählen</translation>
     </message>
     <message>
         <location line="+2"/>
@@ -527,38 +533,38 @@ The task database is not affected, nor are your notes and the draft pad. Fix or 
     <message>
         <location line="+25"/>
         <source>Re&amp;mind:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Erinnerung:</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Reminder: a time (on the due day, or today without one) or a date and time.</source>
-        <translation type="unfinished"></translation>
+        <translation>Erinnerung: eine Uhrzeit (am Fälligkeitstag, ohne einen solchen heute) oder ein Datum mit Uhrzeit.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Re&amp;peat:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Wiederholung:</translation>
     </message>
     <message>
         <location line="+130"/>
         <source>Repeat: &quot;%1&quot; is not understood. %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholung: „%1“ wird nicht verstanden. %2</translation>
     </message>
     <message>
         <location line="+31"/>
         <location line="+45"/>
         <source>Due date: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Fälligkeitsdatum: %1</translation>
     </message>
     <message>
         <location line="-37"/>
         <source>Reminder: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Erinnerung: %1</translation>
     </message>
     <message>
         <location filename="../src/tasks/ui/duefieldseditor.h" line="+69"/>
         <source>Custom…</source>
-        <translation type="unfinished"></translation>
+        <translation>Eigene…</translation>
     </message>
 </context>
 <context>
@@ -566,7 +572,7 @@ The task database is not affected, nor are your notes and the draft pad. Fix or 
     <message>
         <location filename="../src/tasks/ui/edittaskpanel.cpp" line="+16"/>
         <source>Edit task</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgabe bearbeiten</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -581,17 +587,17 @@ The task database is not affected, nor are your notes and the draft pad. Fix or 
     <message>
         <location line="+11"/>
         <source>CTRL+S: Save</source>
-        <translation type="unfinished"></translation>
+        <translation>STRG+S: Speichern</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Close</source>
-        <translation type="unfinished">Schließen</translation>
+        <translation>Schließen</translation>
     </message>
 </context>
 <context>
@@ -902,84 +908,85 @@ The task database is not affected, nor are your notes and the draft pad. Fix or 
     <message>
         <location filename="../src/tasks/ui/importtasksdialog.cpp" line="+59"/>
         <source>Import tasks - %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgaben importieren - %1</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Table export (TSV)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tabellenexport (TSV)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>CSV with a header row</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV mit Kopfzeile</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Taskwarrior export (JSON)</source>
-        <translation type="unfinished"></translation>
+        <translation>Taskwarrior-Export (JSON)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>iCalendar tasks (ICS)</source>
-        <translation type="unfinished"></translation>
+        <translation>iCalendar-Aufgaben (ICS)</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The first row names the columns (letter case ignored):
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die erste Zeile benennt die Spalten (Groß- und Kleinschreibung egal):
+%1</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Category</source>
-        <translation type="unfinished">Kategorie</translation>
+        <translation>Kategorie</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Description</source>
-        <translation type="unfinished">Beschreibung</translation>
+        <translation>Beschreibung</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Entered</source>
-        <translation type="unfinished">Erfasst</translation>
+        <translation>Erfasst</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Completed</source>
-        <translation type="unfinished">Erledigt</translation>
+        <translation>Erledigt</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Due</source>
-        <translation type="unfinished"></translation>
+        <translation>Fällig</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Remind</source>
-        <translation type="unfinished"></translation>
+        <translation>Erinnerung</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Repeat</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholung</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Priority</source>
-        <translation type="unfinished"></translation>
+        <translation>Priorität</translation>
     </message>
     <message>
         <location line="+0"/>
         <location line="+12"/>
         <source>Import</source>
-        <translation type="unfinished">Importieren</translation>
+        <translation>Importieren</translation>
     </message>
     <message>
         <location line="-12"/>
         <source>Changes</source>
-        <translation type="unfinished"></translation>
+        <translation>Änderungen</translation>
     </message>
     <message>
         <location line="+7"/>
@@ -994,7 +1001,7 @@ The task database is not affected, nor are your notes and the draft pad. Fix or 
     <message>
         <location line="+2"/>
         <source>Cancel</source>
-        <translation type="unfinished">Abbrechen</translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <location line="+9"/>
@@ -1004,115 +1011,115 @@ The task database is not affected, nor are your notes and the draft pad. Fix or 
     <message>
         <location line="+22"/>
         <source>Cannot read %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>line %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeile %1: %2</translation>
     </message>
     <message numerus="yes">
         <location line="+3"/>
         <source>%n more rows skipped (%1 in all)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n weitere Zeile übersprungen (%1 insgesamt)</numerusform>
+            <numerusform>%n weitere Zeilen übersprungen (%1 insgesamt)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+6"/>
         <source>%n more notes about what was not kept as it stood (%1 in all)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n weiterer Hinweis auf nicht unverändert Übernommenes (%1 insgesamt)</numerusform>
+            <numerusform>%n weitere Hinweise auf nicht unverändert Übernommenes (%1 insgesamt)</numerusform>
         </translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Reading %1...</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wird gelesen...</translation>
     </message>
     <message numerus="yes">
         <location line="+17"/>
         <source>%n to add</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n hinzuzufügen</numerusform>
+            <numerusform>%n hinzuzufügen</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+2"/>
         <source>%n to update</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n zu aktualisieren</numerusform>
+            <numerusform>%n zu aktualisieren</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+3"/>
         <source>%n unchanged</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n unverändert</numerusform>
+            <numerusform>%n unverändert</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+3"/>
         <source>%n rows with errors</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Zeile mit Fehlern</numerusform>
+            <numerusform>%n Zeilen mit Fehlern</numerusform>
         </translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1; columns ignored: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1; nicht beachtete Spalten: %2</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>High</source>
-        <translation type="unfinished"></translation>
+        <translation>Hoch</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Medium</source>
-        <translation type="unfinished"></translation>
+        <translation>Mittel</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Low</source>
-        <translation type="unfinished"></translation>
+        <translation>Niedrig</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>add</source>
-        <translation type="unfinished"></translation>
+        <translation>hinzufügen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>update</source>
-        <translation type="unfinished"></translation>
+        <translation>aktualisieren</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>unchanged</source>
-        <translation type="unfinished"></translation>
+        <translation>unverändert</translation>
     </message>
     <message numerus="yes">
         <location line="+56"/>
         <source>%n tasks imported, %1 updated, %2 skipped, %3 unchanged</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Aufgabe importiert, %1 aktualisiert, %2 übersprungen, %3 unverändert</numerusform>
+            <numerusform>%n Aufgaben importiert, %1 aktualisiert, %2 übersprungen, %3 unverändert</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+5"/>
         <source>%n tasks imported, %1 updated, %2 skipped</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Aufgabe importiert, %1 aktualisiert, %2 übersprungen</numerusform>
+            <numerusform>%n Aufgaben importiert, %1 aktualisiert, %2 übersprungen</numerusform>
         </translation>
     </message>
 </context>
@@ -1272,37 +1279,43 @@ Gespeichert unter %3</translation>
         <location filename="../src/tasks/ui/managecategoriespage.cpp" line="+88"/>
         <source>Add
 category</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorie
+hinzufügen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Rename
 category</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorie
+umbenennen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Delete
 category</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorie
+löschen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Text
 color</source>
-        <translation type="unfinished"></translation>
+        <translation>Schrift-
+farbe</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Row
 color</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeilen-
+farbe</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Reset
 color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe
+zurücksetzen</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -1312,17 +1325,17 @@ color</source>
     <message>
         <location line="+2"/>
         <source>Category</source>
-        <translation type="unfinished">Kategorie</translation>
+        <translation>Kategorie</translation>
     </message>
     <message>
         <location line="+0"/>
         <source># of Entries</source>
-        <translation type="unfinished"></translation>
+        <translation>Anzahl Einträge</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Color</source>
-        <translation type="unfinished"></translation>
+        <translation>Farbe</translation>
     </message>
 </context>
 <context>
@@ -1330,37 +1343,37 @@ color</source>
     <message>
         <location filename="../src/tasks/ui/newtaskstrip.cpp" line="+15"/>
         <source>New entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Neuer Eintrag</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>Type a task, then press Ctrl+Enter</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgabe eingeben, dann Strg+Eingabe drücken</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Add entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Eintrag hinzufügen</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Read due:, remind:, repeat:, #Category</source>
-        <translation type="unfinished"></translation>
+        <translation>due:, remind:, repeat:, #Kategorie auswerten</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Words such as due:fri, due:tomorrow 18:00, remind:9:00, repeat:weekly or #Work at the end of the description set those fields (a #Name that is no category yet creates it). Ctrl+Z in the box after adding brings the text back.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wörter wie due:fri, due:tomorrow 18:00, remind:9:00, repeat:weekly oder #Arbeit am Ende der Beschreibung setzen diese Felder (ein #Name, der noch keine Kategorie ist, legt sie an). Strg+Z im Feld nach dem Hinzufügen holt den Text zurück.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Add the task (Ctrl+Enter)</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgabe hinzufügen (Strg+Eingabe)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The new task&apos;s description (Ctrl+M; Ctrl+N starts a new entry)</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Beschreibung der neuen Aufgabe (Strg+M; Strg+N beginnt einen neuen Eintrag)</translation>
     </message>
 </context>
 <context>
@@ -2005,183 +2018,183 @@ Another program changed the file and its version could not be kept aside. Your t
     <message>
         <location filename="../src/tasks/ui/repeatruledialog.cpp" line="+35"/>
         <source>day</source>
-        <translation type="unfinished"></translation>
+        <translation>Tag</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>days</source>
-        <translation type="unfinished"></translation>
+        <translation>Tage</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>week</source>
-        <translation type="unfinished"></translation>
+        <translation>Woche</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>weeks</source>
-        <translation type="unfinished"></translation>
+        <translation>Wochen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>month</source>
-        <translation type="unfinished"></translation>
+        <translation>Monat</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>months</source>
-        <translation type="unfinished"></translation>
+        <translation>Monate</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>year</source>
-        <translation type="unfinished"></translation>
+        <translation>Jahr</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>years</source>
-        <translation type="unfinished"></translation>
+        <translation>Jahre</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Repeat rule</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholungsregel</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Re&amp;place it with a rule made here</source>
-        <translation type="unfinished"></translation>
+        <translation>Durch eine hier erstellte Regel &amp;ersetzen</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Daily</source>
-        <translation type="unfinished"></translation>
+        <translation>Täglich</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Weekly</source>
-        <translation type="unfinished"></translation>
+        <translation>Wöchentlich</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Monthly</source>
-        <translation type="unfinished"></translation>
+        <translation>Monatlich</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Yearly</source>
-        <translation type="unfinished"></translation>
+        <translation>Jährlich</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&amp;Repeats:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Wiederholung:</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>E&amp;very:</source>
-        <translation type="unfinished"></translation>
+        <translation>A&amp;lle:</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>On &amp;these days</source>
-        <translation type="unfinished"></translation>
+        <translation>An &amp;diesen Tagen</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>On which day</source>
-        <translation type="unfinished"></translation>
+        <translation>An welchem Tag</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The &amp;same day as the due date</source>
-        <translation type="unfinished"></translation>
+        <translation>Am &amp;selben Tag wie das Fälligkeitsdatum</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>On da&amp;y</source>
-        <translation type="unfinished"></translation>
+        <translation>Am &amp;Tag</translation>
     </message>
     <message>
         <location line="+6"/>
         <location line="+9"/>
         <source>last</source>
-        <translation type="unfinished"></translation>
+        <translation>letzten</translation>
     </message>
     <message>
         <location line="-8"/>
         <source>On t&amp;he</source>
-        <translation type="unfinished"></translation>
+        <translation>A&amp;m</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>first</source>
-        <translation type="unfinished"></translation>
+        <translation>ersten</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>second</source>
-        <translation type="unfinished"></translation>
+        <translation>zweiten</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>third</source>
-        <translation type="unfinished"></translation>
+        <translation>dritten</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>fourth</source>
-        <translation type="unfinished"></translation>
+        <translation>vierten</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>In &amp;month:</source>
-        <translation type="unfinished"></translation>
+        <translation>Im M&amp;onat:</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>the due date&apos;s month</source>
-        <translation type="unfinished"></translation>
+        <translation>im Monat des Fälligkeitsdatums</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Ends</source>
-        <translation type="unfinished"></translation>
+        <translation>Endet</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>&amp;Never</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Nie</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>&amp;After</source>
-        <translation type="unfinished"></translation>
+        <translation>Nac&amp;h</translation>
     </message>
     <message>
         <location line="+5"/>
         <source> times</source>
-        <translation type="unfinished"></translation>
+        <translation> Mal</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>On a &amp;date</source>
-        <translation type="unfinished"></translation>
+        <translation>An einem Dat&amp;um</translation>
     </message>
     <message>
         <location line="+50"/>
         <source>custom rule: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>eigene Regel: %1</translation>
     </message>
     <message>
         <location line="+131"/>
         <source>Kept as it is: custom rule</source>
-        <translation type="unfinished"></translation>
+        <translation>Bleibt, wie sie ist: eigene Regel</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Repeats %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholung: %1</translation>
     </message>
 </context>
 <context>
@@ -3010,7 +3023,7 @@ Another program changed the file and its version could not be kept aside. Your t
     <message>
         <location line="+33"/>
         <source>unchanged</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">unverändert</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -3697,32 +3710,32 @@ Durch diese ältere ersetzen?</translation>
     <message>
         <location filename="../src/tasks/taskfilter.cpp" line="+10"/>
         <source>Open</source>
-        <translation type="unfinished">Offen</translation>
+        <translation>Offen</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Closed</source>
-        <translation type="unfinished"></translation>
+        <translation>Erledigt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Both</source>
-        <translation type="unfinished"></translation>
+        <translation>Beide</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Overdue</source>
-        <translation type="unfinished"></translation>
+        <translation>Überfällig</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Due today</source>
-        <translation type="unfinished"></translation>
+        <translation>Heute fällig</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Due this week</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Woche fällig</translation>
     </message>
 </context>
 <context>
@@ -3730,17 +3743,17 @@ Durch diese ältere ersetzen?</translation>
     <message>
         <location filename="../src/tasks/ui/tasklistlook.cpp" line="+35"/>
         <source>No tasks yet — type one above and press Ctrl+Enter</source>
-        <translation type="unfinished"></translation>
+        <translation>Noch keine Aufgaben — oben eine eingeben und Strg+Eingabe drücken</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>No task holds &quot;%1&quot; — click &quot;Clear filter&quot; by the search box to see them all</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Aufgabe enthält „%1“ — „Filter löschen“ neben dem Suchfeld klicken, um alle zu sehen</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>No tasks match the filter — choose category &quot;%1&quot; or status &quot;%2&quot; to see them</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Aufgaben passen zum Filter — Kategorie „%1“ oder Status „%2“ wählen, um sie zu sehen</translation>
     </message>
 </context>
 <context>
@@ -3748,12 +3761,12 @@ Durch diese ältere ersetzen?</translation>
     <message>
         <location filename="../src/tasks/ui/taskreminders.cpp" line="+21"/>
         <source>%1: %2</source>
-        <translation type="unfinished">%1: %2</translation>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>The reminder could not be snoozed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Erinnerung konnte nicht zurückgestellt werden.</translation>
     </message>
 </context>
 <context>
@@ -3779,82 +3792,88 @@ Durch diese ältere ersetzen?</translation>
     <message>
         <location filename="../src/tasks/ui/tasktransferactions.cpp" line="+40"/>
         <source>Table export, no dates beyond entry and completion (*.tsv)</source>
-        <translation type="unfinished"></translation>
+        <translation>Tabellenexport, nur Erfassungs- und Erledigungsdatum (*.tsv)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>CSV with a header row (*.csv)</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV mit Kopfzeile (*.csv)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>JSON (*.json)</source>
-        <translation type="unfinished"></translation>
+        <translation>JSON (*.json)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>iCalendar tasks with due dates, reminders and repeats (*.ics)</source>
-        <translation type="unfinished"></translation>
+        <translation>iCalendar-Aufgaben mit Fälligkeiten, Erinnerungen und Wiederholungen (*.ics)</translation>
     </message>
     <message numerus="yes">
         <location line="+30"/>
         <source>Exported %n tasks to %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Aufgabe nach %1 exportiert</numerusform>
+            <numerusform>%n Aufgaben nach %1 exportiert</numerusform>
         </translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The tasks were exported to %1. A calendar file cannot hold these dates; they were left out:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgaben wurden nach %1 exportiert. Eine Kalenderdatei kann diese Daten nicht aufnehmen; sie wurden weggelassen:
+%2</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>The tasks were not exported.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgaben wurden nicht exportiert.
+%1</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Export tasks</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgaben exportieren</translation>
     </message>
     <message>
         <location line="+68"/>
         <source>Import tasks</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgaben importieren</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Tasks (*.tsv *.txt *.csv *.json *.ics);;All files (*)</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgaben (*.tsv *.txt *.csv *.json *.ics);;Alle Dateien (*)</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>the tasks were imported</source>
-        <translation type="unfinished"></translation>
+        <translation>die Aufgaben wurden importiert</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Category was not added: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Kategorie wurde nicht hinzugefügt: %1</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Number the tasks 1, 2, 3, … again, in list order? The highest number now is %1.
 
 A copy of the database is made first. Undo history is cleared: its steps name the old numbers.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgaben in Listenreihenfolge neu mit 1, 2, 3, … nummerieren? Die höchste Nummer ist jetzt %1.
+
+Zuvor wird eine Kopie der Datenbank angelegt. Der Rückgängig-Verlauf wird geleert: seine Schritte nennen die alten Nummern.</translation>
     </message>
     <message numerus="yes">
         <location line="+12"/>
         <source>%n tasks were numbered 1 to %1 (the highest number was %2).
 The database as it was is kept as %3.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Aufgabe wurde von 1 bis %1 nummeriert (die höchste Nummer war %2).
+Die bisherige Datenbank bleibt als %3 erhalten.</numerusform>
+            <numerusform>%n Aufgaben wurden von 1 bis %1 nummeriert (die höchste Nummer war %2).
+Die bisherige Datenbank bleibt als %3 erhalten.</numerusform>
         </translation>
     </message>
 </context>
@@ -3863,69 +3882,71 @@ The database as it was is kept as %3.</source>
     <message>
         <location filename="../src/tasks/taskundo.cpp" line="+140"/>
         <source>Add entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Eintrag hinzufügen</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Edit</source>
-        <translation type="unfinished"></translation>
+        <translation>Bearbeiten</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Mark completed</source>
-        <translation type="unfinished"></translation>
+        <translation>Als erledigt markieren</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Change category</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorie ändern</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Move up</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach oben</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Move down</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach unten</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Merge categories</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorien zusammenführen</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Undo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 rückgängig machen</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Redo %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wiederherstellen</translation>
     </message>
     <message>
         <location line="+47"/>
         <source>Undo %1 was not done; nothing was changed.
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wurde nicht rückgängig gemacht; nichts wurde geändert.
+%2</translation>
     </message>
     <message>
         <location line="+26"/>
         <source>Redo %1 was not done; nothing was changed.
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wurde nicht wiederhergestellt; nichts wurde geändert.
+%2</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>The task with id %1 was changed since, so this step cannot be replayed. The undo history was cleared.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgabe mit der ID %1 wurde seitdem geändert, daher kann dieser Schritt nicht wiederholt werden. Der Rückgängig-Verlauf wurde geleert.</translation>
     </message>
 </context>
 <context>
@@ -3934,65 +3955,65 @@ The database as it was is kept as %3.</source>
         <location filename="../src/tasks/ui/taskspage.cpp" line="+64"/>
         <location line="+5"/>
         <source>All</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle</translation>
     </message>
     <message>
         <location line="+42"/>
         <location filename="../src/tasks/ui/taskspage_commands.cpp" line="+41"/>
         <location filename="../src/tasks/ui/taskspage_undo.cpp" line="+72"/>
         <source>Mark completed</source>
-        <translation type="unfinished"></translation>
+        <translation>Als erledigt markieren</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Change category</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorie ändern</translation>
     </message>
     <message>
         <location line="+1"/>
         <location filename="../src/tasks/ui/taskspage_commands.cpp" line="+7"/>
         <location filename="../src/tasks/ui/taskspage_undo.cpp" line="+6"/>
         <source>Delete</source>
-        <translation type="unfinished"></translation>
+        <translation>Löschen</translation>
     </message>
     <message>
         <location line="+1"/>
         <location filename="../src/tasks/ui/taskspage_commands.cpp" line="+28"/>
         <location filename="../src/tasks/ui/taskspage_undo.cpp" line="+2"/>
         <source>Move up</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach oben</translation>
     </message>
     <message>
         <location line="+1"/>
         <location filename="../src/tasks/ui/taskspage_commands.cpp" line="+7"/>
         <location filename="../src/tasks/ui/taskspage_undo.cpp" line="+1"/>
         <source>Move down</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach unten</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Mark the selected task completed (Ctrl+P)</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ausgewählte Aufgabe als erledigt markieren (Strg+P)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>File the selected task under another category</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ausgewählte Aufgabe einer anderen Kategorie zuordnen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Delete the selected task (Ctrl+D)</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ausgewählte Aufgabe löschen (Strg+D)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Move the selected task up (Ctrl+Up)</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ausgewählte Aufgabe nach oben verschieben (Strg+Hoch)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Move the selected task down (Ctrl+Down)</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ausgewählte Aufgabe nach unten verschieben (Strg+Runter)</translation>
     </message>
     <message>
         <location line="+13"/>
@@ -4007,27 +4028,27 @@ The database as it was is kept as %3.</source>
     <message>
         <location line="+21"/>
         <source>Show the tasks of one category (Ctrl+Tab)</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgaben einer Kategorie zeigen (Strg+Tab)</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Choose the status &quot;%1&quot; or &quot;%2&quot; to list these tasks</source>
-        <translation type="unfinished"></translation>
+        <translation>Den Status „%1“ oder „%2“ wählen, um diese Aufgaben aufzulisten</translation>
     </message>
     <message>
         <location line="+318"/>
         <source>Move up/down: the list is sorted by %1; click the &quot;%2&quot; header (or press Ctrl+Up/Down) to sort by position</source>
-        <translation type="unfinished"></translation>
+        <translation>Nach oben/unten: Die Liste ist nach %1 sortiert; auf die Spalte „%2“ klicken (oder Strg+Hoch/Runter drücken), um nach Position zu sortieren</translation>
     </message>
     <message>
         <location line="+32"/>
         <source>Completed %1 — Ctrl+Z to undo</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 erledigt — Strg+Z macht es rückgängig</translation>
     </message>
     <message>
         <location line="+35"/>
         <source>Deleted %1 — Ctrl+Z to undo</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 gelöscht — Strg+Z macht es rückgängig</translation>
     </message>
     <message>
         <location filename="../src/tasks/ui/taskspage_filters.cpp" line="+54"/>
@@ -4042,127 +4063,127 @@ The database as it was is kept as %3.</source>
     <message>
         <location line="+34"/>
         <source>Clear filter</source>
-        <translation type="unfinished">Filter aufheben</translation>
+        <translation>Filter löschen</translation>
     </message>
     <message>
         <location line="+35"/>
         <source>Tasks of the report: %1, completed %2 – %3, %4  (Esc goes back)</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgaben des Berichts: %1, erledigt %2 – %3, %4  (Esc geht zurück)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Tasks of the report: %1, entered %2 – %3, %4  (Esc goes back)</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgaben des Berichts: %1, erfasst %2 – %3, %4  (Esc geht zurück)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Tasks of the report: %1, %2  (Esc goes back)</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgaben des Berichts: %1, %2  (Esc geht zurück)</translation>
     </message>
     <message>
         <location filename="../src/tasks/ui/taskspage_add.cpp" line="+116"/>
         <source>Added %1 — Ctrl+Z to undo</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 hinzugefügt — Strg+Z macht es rückgängig</translation>
     </message>
     <message>
         <location filename="../src/tasks/ui/taskspage_commands.cpp" line="-70"/>
         <source>Category filter</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategoriefilter</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>New entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Neuer Eintrag</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Description box</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreibungsfeld</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Add entry</source>
-        <translation type="unfinished"></translation>
+        <translation>Eintrag hinzufügen</translation>
     </message>
     <message>
         <location line="+21"/>
         <location filename="../src/tasks/ui/taskspage_undo.cpp" line="-7"/>
         <source>Due date...</source>
-        <translation type="unfinished"></translation>
+        <translation>Fälligkeitsdatum...</translation>
     </message>
     <message>
         <location line="+7"/>
         <location filename="../src/tasks/ui/taskspage_undo.cpp" line="+1"/>
         <source>Reminder...</source>
-        <translation type="unfinished"></translation>
+        <translation>Erinnerung...</translation>
     </message>
     <message>
         <location line="+7"/>
         <location filename="../src/tasks/ui/taskspage_undo.cpp" line="+1"/>
         <source>Repeat...</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederholung...</translation>
     </message>
     <message>
         <location filename="../src/tasks/ui/taskspage_edit.cpp" line="+92"/>
         <source>%1: %2 — Ctrl+Z to undo</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 — Strg+Z macht es rückgängig</translation>
     </message>
     <message>
         <location filename="../src/tasks/ui/taskspage_reload.cpp" line="+47"/>
         <source>the tasks were changed by another program (tasks-cli)</source>
-        <translation type="unfinished"></translation>
+        <translation>die Aufgaben wurden von einem anderen Programm geändert (tasks-cli)</translation>
     </message>
     <message>
         <location filename="../src/tasks/ui/taskspage_undo.cpp" line="-61"/>
         <location line="+33"/>
         <source>Undo</source>
-        <translation type="unfinished">Rückgängig</translation>
+        <translation>Rückgängig</translation>
     </message>
     <message>
         <location line="-30"/>
         <location line="+31"/>
         <source>Redo</source>
-        <translation type="unfinished">Wiederherstellen</translation>
+        <translation>Wiederherstellen</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>Edit description...</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreibung bearbeiten...</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Change category...</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorie ändern...</translation>
     </message>
     <message>
         <location line="+30"/>
         <source>Nothing to redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Nichts wiederherzustellen</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Nothing to undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Nichts rückgängig zu machen</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Nothing to redo: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nichts wiederherzustellen: %1</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Nothing to undo: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nichts rückgängig zu machen: %1</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>Redone: %1 — Ctrl+Z to undo</source>
-        <translation type="unfinished"></translation>
+        <translation>Wiederhergestellt: %1 — Strg+Z macht es rückgängig</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Undone: %1 — Ctrl+Shift+Z to redo</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückgängig gemacht: %1 — Strg+Umschalt+Z stellt es wieder her</translation>
     </message>
 </context>
 <context>
