@@ -3,6 +3,7 @@
 #include "caldavclient_p.h"
 #include "net/answerrules.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -49,8 +50,9 @@ void CalDavClient::requireSameServer(const QUrl& url, const QString& what) const
 {
     if (!url.isValid() || !sameServer(url)) {
         fail(SyncFailure::Refused,
-             QStringLiteral("The server %1 named %2 on another server (%3) as %4; it was not followed, so the "
-                            "password was not sent there.")
+             QCoreApplication::translate(
+                 "CalDavClient", "The server %1 named %2 on another server (%3) as %4; it was not followed, so the "
+                                 "password was not sent there.")
                  .arg(originText(m_account.url), url.toDisplayString().left(200), originText(url), what));
     }
 }
@@ -127,17 +129,20 @@ QNetworkReply* CalDavClient::begin(const Request& r, const QUrl& url)
         fail(SyncFailure::Refused, InsecureUrlText(url));
     }
     if (!url.userInfo().isEmpty()) {
-        fail(SyncFailure::Refused, QStringLiteral("The address %1 holds a user name or password; they go in the "
-                                                  "account's own fields, never in the address.")
-                                       .arg(url.toDisplayString(QUrl::RemoveUserInfo).left(200)));
+        fail(SyncFailure::Refused,
+             QCoreApplication::translate("CalDavClient", "The address %1 holds a user name or password; they go in the "
+                                                         "account's own fields, never in the address.")
+                 .arg(url.toDisplayString(QUrl::RemoveUserInfo).left(200)));
     }
     if (m_cancel && m_cancel->load()) {
-        fail(SyncFailure::Canceled, QStringLiteral("The sync was canceled."));
+        fail(SyncFailure::Canceled, QCoreApplication::translate("CalDavClient", "The sync was canceled."));
     }
     if (syncTimeLeft() <= 0) {
-        fail(SyncFailure::Network, QStringLiteral("The sync took longer than %1 seconds and was stopped. The changes "
-                                                  "are kept and go with the next sync.")
-                                       .arg(secondsText(m_limits.syncMs)));
+        fail(SyncFailure::Network,
+             QCoreApplication::translate("CalDavClient",
+                                         "The sync took longer than %1 seconds and was stopped. The changes "
+                                         "are kept and go with the next sync.")
+                 .arg(secondsText(m_limits.syncMs)));
     }
     QNetworkRequest request(url);
     request.setTransferTimeout(m_limits.silenceMs);
@@ -175,34 +180,41 @@ CalDavClient::Reply CalDavClient::conclude(QNetworkReply* reply, const QUrl& url
         fail(SyncFailure::Refused, AnswerTooLargeText(kMaxAnswerBytes));
     }
     if (m_cancel && m_cancel->load()) {
-        fail(SyncFailure::Canceled, QStringLiteral("The sync was canceled."));
+        fail(SyncFailure::Canceled, QCoreApplication::translate("CalDavClient", "The sync was canceled."));
     }
     if (stop == Stop::RequestTime) {
         fail(SyncFailure::Network,
-             QStringLiteral("The server %1 did not complete its answer within %2 seconds, so it was stopped. The "
-                            "changes are kept and go with the next sync.")
+             QCoreApplication::translate(
+                 "CalDavClient", "The server %1 did not complete its answer within %2 seconds, so it was stopped. The "
+                                 "changes are kept and go with the next sync.")
                  .arg(url.host(), secondsText(m_limits.requestMs)));
     }
     if (stop == Stop::SyncTime) {
-        fail(SyncFailure::Network, QStringLiteral("The sync took longer than %1 seconds and was stopped. The changes "
-                                                  "are kept and go with the next sync.")
-                                       .arg(secondsText(m_limits.syncMs)));
+        fail(SyncFailure::Network,
+             QCoreApplication::translate("CalDavClient",
+                                         "The sync took longer than %1 seconds and was stopped. The changes "
+                                         "are kept and go with the next sync.")
+                 .arg(secondsText(m_limits.syncMs)));
     }
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status == 0) {
         QString reason = reply->errorString();
         if (reply->error() == QNetworkReply::OperationCanceledError) {
-            reason = QStringLiteral("nothing arrived for %1 seconds").arg(secondsText(m_limits.silenceMs));
+            reason = QCoreApplication::translate("CalDavClient", "nothing arrived for %1 seconds")
+                         .arg(secondsText(m_limits.silenceMs));
         } else if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
             fail(SyncFailure::Refused,
-                 QStringLiteral("The server %1 could not prove who it is: %2. Nothing was sent. If the server uses a "
-                                "certificate authority of its own, add that authority to this computer's trusted "
-                                "certificates.")
+                 QCoreApplication::translate(
+                     "CalDavClient",
+                     "The server %1 could not prove who it is: %2. Nothing was sent. If the server uses a "
+                     "certificate authority of its own, add that authority to this computer's trusted "
+                     "certificates.")
                      .arg(url.host(), reason));
         }
         fail(SyncFailure::Network,
-             QStringLiteral("The server %1 could not be reached: %2. The changes are kept and go with the next "
-                            "sync.")
+             QCoreApplication::translate(
+                 "CalDavClient", "The server %1 could not be reached: %2. The changes are kept and go with the next "
+                                 "sync.")
                  .arg(url.host(), reason));
     }
     Reply result;
@@ -223,15 +235,18 @@ CalDavClient::Reply CalDavClient::conclude(QNetworkReply* reply, const QUrl& url
         if (!sameServer(target)) {
             // The account's password belongs to its own server; another one is never asked in its place.
             fail(SyncFailure::Refused,
-                 QStringLiteral("The server %1 sent the request on to another server, %2; it was not followed, so "
-                                "the password was not sent there. If the tasks now live there, set that address in "
-                                "the sync settings.")
+                 QCoreApplication::translate(
+                     "CalDavClient",
+                     "The server %1 sent the request on to another server, %2; it was not followed, so "
+                     "the password was not sent there. If the tasks now live there, set that address in "
+                     "the sync settings.")
                      .arg(originText(m_account.url), originText(target)));
         }
         if (redirects >= kRedirectLimit) {
             fail(SyncFailure::Server,
-                 QStringLiteral("The server %1 redirected the request too many times (more than %2), so it was "
-                                "stopped. Check the server address.")
+                 QCoreApplication::translate(
+                     "CalDavClient", "The server %1 redirected the request too many times (more than %2), so it was "
+                                     "stopped. Check the server address.")
                      .arg(url.host())
                      .arg(kRedirectLimit));
         }
@@ -239,7 +254,9 @@ CalDavClient::Reply CalDavClient::conclude(QNetworkReply* reply, const QUrl& url
         return result;
     }
     if (status == 401) {
-        fail(SyncFailure::Auth, QStringLiteral("The server %1 refused the user name or password.").arg(url.host()));
+        fail(SyncFailure::Auth,
+             QCoreApplication::translate("CalDavClient", "The server %1 refused the user name or password.")
+                 .arg(url.host()));
     }
     result.body = std::move(answer);
     return result;

@@ -1,6 +1,7 @@
 #include "caldavclient.h"
 #include "caldavclient_p.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 namespace {
@@ -23,15 +24,18 @@ QUrl CalDavClient::findCollection(QStringList* taskLists)
         DavMultiStatus ms = ParseMultiStatus(reply.body);
         if (!ms.valid) {
             fail(SyncFailure::Server,
-                 QStringLiteral("The server %1 sent an answer that is not valid XML: %2.").arg(url.host(), ms.error));
+                 QCoreApplication::translate("CalDavClient", "The server %1 sent an answer that is not valid XML: %2.")
+                     .arg(url.host(), ms.error));
         }
         return std::pair{reply, ms};
     };
     auto serverFailure = [](const QUrl& url, int status) {
-        fail(SyncFailure::Server, QStringLiteral("The server %1 offers no CalDAV task lists at %2 (answer %3). Check "
-                                                 "the server address.")
-                                      .arg(url.host(), url.toDisplayString())
-                                      .arg(status));
+        fail(SyncFailure::Server,
+             QCoreApplication::translate("CalDavClient",
+                                         "The server %1 offers no CalDAV task lists at %2 (answer %3). Check "
+                                         "the server address.")
+                 .arg(url.host(), url.toDisplayString())
+                 .arg(status));
     };
 
     QUrl url = m_account.url;
@@ -60,14 +64,14 @@ QUrl CalDavClient::findCollection(QStringList* taskLists)
         }
     }
     const QUrl principalUrl = resolveHref(base, principal);
-    requireSameServer(principalUrl, QStringLiteral("the user's principal"));
+    requireSameServer(principalUrl, QCoreApplication::translate("CalDavClient", "the user's principal"));
     std::tie(reply, ms) = propfind(principalUrl, "0");
     const QString home = ms.valid && !ms.responses.isEmpty() ? ms.responses.first().calendarHome : QString();
     if (home.isEmpty()) {
         serverFailure(principalUrl, reply.status);
     }
     const QUrl homeUrl = resolveHref(reply.url, home);
-    requireSameServer(homeUrl, QStringLiteral("the calendar home"));
+    requireSameServer(homeUrl, QCoreApplication::translate("CalDavClient", "the calendar home"));
     std::tie(reply, ms) = propfind(homeUrl, "1");
     if (!ms.valid) {
         serverFailure(homeUrl, reply.status);
@@ -114,7 +118,8 @@ QUrl CalDavClient::findCollection(QStringList* taskLists)
                             "</c:supported-calendar-component-set></d:prop></d:set></c:mkcalendar>";
     const Reply made = send("MKCALENDAR", target, body);
     if (made.status != 201) {
-        fail(SyncFailure::Server, QStringLiteral("The server %1 did not create the task list \"%2\" (answer %3).")
+        fail(SyncFailure::Server, QCoreApplication::translate(
+                                      "CalDavClient", "The server %1 did not create the task list \"%2\" (answer %3).")
                                       .arg(target.host(), name)
                                       .arg(made.status));
     }
@@ -218,14 +223,16 @@ DavListing CalDavClient::list(const QUrl& collection, const QString& syncToken)
                                      "</d:prop></d:propfind>";
     reply = send("PROPFIND", collection, kEtags, {{"Depth", "1"}});
     if (reply.status != 207) {
-        fail(SyncFailure::Server, QStringLiteral("The server %1 did not list the task list %2 (answer %3).")
-                                      .arg(collection.host(), collection.toDisplayString())
-                                      .arg(reply.status));
+        fail(SyncFailure::Server,
+             QCoreApplication::translate("CalDavClient", "The server %1 did not list the task list %2 (answer %3).")
+                 .arg(collection.host(), collection.toDisplayString())
+                 .arg(reply.status));
     }
     ms = ParseMultiStatus(reply.body);
     if (!ms.valid) {
-        fail(SyncFailure::Server, QStringLiteral("The server %1 sent a listing of the task list that is not valid "
-                                                 "XML: %2. Nothing was changed.")
+        fail(SyncFailure::Server, QCoreApplication::translate(
+                                      "CalDavClient", "The server %1 sent a listing of the task list that is not valid "
+                                                      "XML: %2. Nothing was changed.")
                                       .arg(collection.host(), ms.error));
     }
     take(ms, collection);
@@ -327,7 +334,9 @@ CalDavClient::WriteResult writeResult(const QUrl& url, const CalDavClient::Reply
     result.etag = QString::fromUtf8(reply.headers.value("etag"));
     if (reply.status != 412 && (reply.status < 200 || reply.status >= 300)) {
         fail(SyncFailure::Server,
-             QStringLiteral("The server %1 refused to store a task (answer %2).").arg(url.host()).arg(reply.status));
+             QCoreApplication::translate("CalDavClient", "The server %1 refused to store a task (answer %2).")
+                 .arg(url.host())
+                 .arg(reply.status));
     }
     return result;
 }
@@ -363,7 +372,9 @@ int removeResult(const QUrl& url, const CalDavClient::Reply& reply)
 {
     if (reply.status != 412 && reply.status != 404 && (reply.status < 200 || reply.status >= 300)) {
         fail(SyncFailure::Server,
-             QStringLiteral("The server %1 refused to delete a task (answer %2).").arg(url.host()).arg(reply.status));
+             QCoreApplication::translate("CalDavClient", "The server %1 refused to delete a task (answer %2).")
+                 .arg(url.host())
+                 .arg(reply.status));
     }
     return reply.status;
 }

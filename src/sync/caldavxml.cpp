@@ -1,6 +1,7 @@
 #include "caldavclient.h"
 #include "caldavclient_p.h"
 
+#include <QCoreApplication>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -148,7 +149,8 @@ MultiStatusRead readMultiStatus(const QByteArray& xml, bool mended)
             // A document type may declare entities, whose expansion can be made to take any amount of
             // memory; no CalDAV server sends one.
             result.valid = false;
-            result.error = QStringLiteral("it declares a document type (DTD), which no CalDAV answer holds");
+            result.error = QCoreApplication::translate(
+                "CalDavClient", "it declares a document type (DTD), which no CalDAV answer holds");
             read.refused = true;
             read.error = QXmlStreamReader::NotWellFormedError;
             return read;
@@ -160,7 +162,9 @@ MultiStatusRead readMultiStatus(const QByteArray& xml, bool mended)
             if (path.size() == 1) {
                 result.valid = ns == kDav && name == u"multistatus";
                 if (!result.valid) {
-                    result.error = QStringLiteral("its root element is <%1>, not a DAV multistatus").arg(name.left(60));
+                    result.error =
+                        QCoreApplication::translate("CalDavClient", "its root element is <%1>, not a DAV multistatus")
+                            .arg(name.left(60));
                     read.refused = true;
                     read.error = QXmlStreamReader::CustomError;
                     return read;
@@ -261,9 +265,11 @@ MultiStatusRead readMultiStatus(const QByteArray& xml, bool mended)
     }
     if (r.hasError()) {
         read.error = r.error();
-        result.error = QStringLiteral("%1 (line %2)").arg(r.errorString().left(200)).arg(r.lineNumber());
+        result.error = QCoreApplication::translate("CalDavClient", "%1 (line %2)")
+                           .arg(r.errorString().left(200))
+                           .arg(r.lineNumber());
     } else if (!result.valid) {
-        result.error = QStringLiteral("it holds no XML element");
+        result.error = QCoreApplication::translate("CalDavClient", "it holds no XML element");
     }
     return read;
 }
