@@ -6,6 +6,7 @@
 #include "common/paths.h"
 #include "common/textfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -109,7 +110,7 @@ void ClearBackupFolder(const QString& folder, const std::function<void(const QSt
         return;
     }
     if (alert) {
-        alert(QStringLiteral("Clearing backup folder"));
+        alert(QCoreApplication::translate("BackupFolder", "Clearing backup folder"));
     }
     // Links below are removed themselves, never followed.
     DeleteFolderTree(path);
@@ -142,7 +143,7 @@ ArchiveResult ArchiveBackupFolder(const QString& folder, const QString& rarProgr
         result.arguments = {QStringLiteral("a"), QStringLiteral("-df"), result.archive, base + QStringLiteral("*.txt")};
         if (!QProcess::startDetached(rarProgram, result.arguments)) {
             result.kind = ArchiveResult::Kind::Failed;
-            result.error = QStringLiteral("Could not start ") + rarProgram;
+            result.error = QCoreApplication::translate("BackupFolder", "Could not start %1").arg(rarProgram);
         }
         return result;
     }
@@ -156,7 +157,7 @@ ArchiveResult ArchiveBackupFolder(const QString& folder, const QString& rarProgr
         QFile::remove(partial);
         result.kind = ArchiveResult::Kind::Failed;
         if (result.error.isEmpty()) {
-            result.error = QStringLiteral("Could not write ") + result.archive;
+            result.error = QCoreApplication::translate("BackupFolder", "Could not write %1").arg(result.archive);
         }
         return result;
     }

@@ -7,6 +7,7 @@
 #include "common/textfiles.h"
 #include "notefiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -32,7 +33,8 @@ QString DraftPadFile::load(QString* notice) const
     const EntryKind kind = EntryKindOf(m_path);
     if (IsForeignEntry(kind)) {
         const QString aside = SetAsideForeignEntry(m_path);
-        const QString said = SetAsideNotice(QStringLiteral("The draft pad"), ForeignEntryText(kind), aside);
+        const QString said =
+            SetAsideNotice(QCoreApplication::translate("DraftPadFile", "The draft pad"), ForeignEntryText(kind), aside);
         if (aside.isEmpty()) {
             throw AppError(said);
         }
@@ -56,8 +58,10 @@ QString DraftPadFile::load(QString* notice) const
 void DraftPadFile::save(const QString& text) const
 {
     if (beforeSave && !beforeSave()) {
-        throw AppError(QStringLiteral("Another program changed the file and its version could not be kept aside. "
-                                      "Your text stays in the draft pad; it is saved with the next change."));
+        throw AppError(QCoreApplication::translate("DraftPadFile",
+                                                   "Another program changed the file and its version could not be kept "
+                                                   "aside. Your text stays in the draft pad; it is saved with the next "
+                                                   "change."));
     }
     // A file another program made (LF, no byte order mark) keeps its shape.
     const QByteArray bytes = EncodeEditorText(text, ShapeOfFile(m_path));
@@ -98,6 +102,7 @@ QString FromDraftpadLine(const QDateTime& now)
     // Qt's long time format names the time zone; the program's time texts never do.
     timeFormat.remove(QLatin1Char('t'));
     timeFormat = timeFormat.trimmed();
+    // A marker in the note's text, the same in every language; only the date and time follow the locale.
     return QStringLiteral("from draftpad: ") + locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
            locale.toString(now.time(), timeFormat);
 }

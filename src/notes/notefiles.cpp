@@ -5,6 +5,7 @@
 #include "common/files.h"
 #include "common/textfiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -115,9 +116,10 @@ QByteArray ReadEditorFile(const QString& path)
             throw;
         }
         const qint64 size = std::max(RegularFileSize(path), kMaxNoteBytes + 1);
-        throw AppError(QStringLiteral("%1 holds %2 MB, more than the %3 MB a note or the draft pad can show, so it "
-                                      "was not opened and is left as it is. Open it with another program, or move "
-                                      "it out of the folder.")
+        throw AppError(QCoreApplication::translate("NoteFiles",
+                                                   "%1 holds %2 MB, more than the %3 MB a note or the draft pad can "
+                                                   "show, so it was not opened and is left as it is. Open it with "
+                                                   "another program, or move it out of the folder.")
                            .arg(QDir::toNativeSeparators(path))
                            .arg((size + 1024 * 1024 - 1) / (1024 * 1024))
                            .arg(kMaxNoteBytes / (1024 * 1024)));
@@ -154,26 +156,30 @@ QString SetAsideForeignEntry(const QString& path)
 QString SetAsideNotice(const QString& who, const QString& what, const QString& aside)
 {
     if (aside.isEmpty()) {
-        return who + QStringLiteral(": its file was replaced by another program with ") + what +
-               QStringLiteral(", which could not be moved aside. Nothing was read from it or written to it; your "
-                              "text was not saved there.");
+        return QCoreApplication::translate("NoteFiles",
+                                           "%1: its file was replaced by another program with %2, which could not be "
+                                           "moved aside. Nothing was read from it or written to it; your text was not "
+                                           "saved there.")
+            .arg(who, what);
     }
-    return who + QStringLiteral(": its file was replaced by another program with ") + what +
-           QStringLiteral(". Nothing was read from it or written to it; it is kept as ") +
-           QDir::toNativeSeparators(aside) + QStringLiteral(", and your text is saved as a file of its own.");
+    return QCoreApplication::translate("NoteFiles",
+                                       "%1: its file was replaced by another program with %2. Nothing was read from it "
+                                       "or written to it; it is kept as %3, and your text is saved as a file of its "
+                                       "own.")
+        .arg(who, what, QDir::toNativeSeparators(aside));
 }
 
 QString ForeignEntryText(EntryKind kind)
 {
     switch (kind) {
     case EntryKind::Link:
-        return QStringLiteral("a link to another file");
+        return QCoreApplication::translate("NoteFiles", "a link to another file");
     case EntryKind::Folder:
-        return QStringLiteral("a folder");
+        return QCoreApplication::translate("NoteFiles", "a folder");
     case EntryKind::Regular:
-        return QStringLiteral("a file too large for a note");
+        return QCoreApplication::translate("NoteFiles", "a file too large for a note");
     default:
-        return QStringLiteral("something that is not a file");
+        return QCoreApplication::translate("NoteFiles", "something that is not a file");
     }
 }
 

@@ -69,7 +69,8 @@ QString SetAsideForeignEntry(const QString& path);
 // SetAsideForeignEntry's result.
 QString SetAsideNotice(const QString& who, const QString& what, const QString& aside);
 // How a notice names what stands at a path: "a link to another file", "a file too large for a note",
-// "a folder", "something that is not a file".
+// "a folder", "something that is not a file". Translated, and always put in after "replaced by another
+// program with", so a translation takes the form that fits there.
 QString ForeignEntryText(EntryKind kind);
 
 // The file name part of a path written with "/" or "\" separators.

@@ -7,6 +7,7 @@
 #include "notesfolder_p.h"
 #include "padstore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -44,19 +45,37 @@ QString withoutExtension(const QString& fileName)
     return dot > 0 ? fileName.left(dot) : fileName;
 }
 
+// Why a file is skipped, translated for the import preview (a no-op in tasks-cli).
+QString couldNotBeRead(int error)
+{
+    return QCoreApplication::translate("NotesFolder", "could not be read (%1)")
+        .arg(QString::fromLocal8Bit(std::strerror(error)));
+}
+
+QString tooLarge()
+{
+    return QCoreApplication::translate("NotesFolder", "larger than %1 MB, more than a note can hold")
+        .arg(kMaxNoteBytes / (1024 * 1024));
+}
+
+QString linkNotFollowed()
+{
+    return QCoreApplication::translate("NotesFolder", "a link to another file (links are not followed)");
+}
+
 QString reasonOf(const FileError& e)
 {
     switch (e.systemError()) {
     case EFBIG:
-        return QStringLiteral("larger than %1 MB, more than a note can hold").arg(kMaxNoteBytes / (1024 * 1024));
+        return tooLarge();
     case ELOOP:
-        return QStringLiteral("a link to another file (links are not followed)");
+        return linkNotFollowed();
     case EISDIR:
-        return QStringLiteral("a folder");
+        return QCoreApplication::translate("NotesFolder", "a folder");
     case 0:
-        return QStringLiteral("not a regular file");
+        return QCoreApplication::translate("NotesFolder", "not a regular file");
     default:
-        return QStringLiteral("could not be read (") + QString::fromLocal8Bit(std::strerror(e.systemError())) + u')';
+        return couldNotBeRead(e.systemError());
     }
 }
 
@@ -66,19 +85,19 @@ QByteArray readImportFile(const QString& path, QString& reason)
 {
     struct stat st = {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
-        reason = QStringLiteral("could not be read (") + QString::fromLocal8Bit(std::strerror(errno)) + u')';
+        reason = couldNotBeRead(errno);
         return {};
     }
     if (S_ISLNK(st.st_mode)) {
-        reason = QStringLiteral("a link to another file (links are not followed)");
+        reason = linkNotFollowed();
         return {};
     }
     if (!S_ISREG(st.st_mode)) {
-        reason = QStringLiteral("not a regular file");
+        reason = QCoreApplication::translate("NotesFolder", "not a regular file");
         return {};
     }
     if (st.st_size > kMaxNoteBytes) {
-        reason = QStringLiteral("larger than %1 MB, more than a note can hold").arg(kMaxNoteBytes / (1024 * 1024));
+        reason = tooLarge();
         return {};
     }
     QByteArray bytes;
@@ -90,7 +109,7 @@ QByteArray readImportFile(const QString& path, QString& reason)
     }
     const bool binary = IsUtf16(bytes) ? DecodeText(bytes).contains(QChar(0)) : bytes.contains('\0');
     if (binary) {
-        reason = QStringLiteral("not text (it holds NUL bytes)");
+        reason = QCoreApplication::translate("NotesFolder", "not text (it holds NUL bytes)");
         return {};
     }
     reason.clear();
@@ -143,13 +162,14 @@ void walkFolder(Walk& walk, const QString& relative, int depth)
         const QString path = relative + name;
         if (entry.isSymLink()) {
             if (isNoteExtension(name) || entry.isDir()) {
-                walk.skipped.append({path, QStringLiteral("a link to another file (links are not followed)")});
+                walk.skipped.append({path, linkNotFollowed()});
             }
             continue;
         }
         if (entry.isDir()) {
             if (depth >= kMaxDepth) {
-                walk.skipped.append({path + u'/', QStringLiteral("folders this deep are not entered")});
+                walk.skipped.append(
+                    {path + u'/', QCoreApplication::translate("NotesFolder", "folders this deep are not entered")});
                 continue;
             }
             walkFolder(walk, path + u'/', depth + 1);
@@ -172,12 +192,13 @@ QString nameFor(const QString& relative, const QString& title, bool& fromTitle, 
     fromTitle = false;
     for (const QString& part : std::as_const(parts)) {
         if (hasControlCharacter(part)) {
-            reason = QStringLiteral("its folder's name holds a line break or another control character");
+            reason = QCoreApplication::translate("NotesFolder",
+                                                 "its folder's name holds a line break or another control character");
             return {};
         }
     }
     if (hasControlCharacter(last)) {
-        reason = QStringLiteral("its name holds a line break or another control character");
+        reason = QCoreApplication::translate("NotesFolder", "its name holds a line break or another control character");
         return {};
     }
     const QString cleanTitle = cleanPart(title);
@@ -188,7 +209,7 @@ QString nameFor(const QString& relative, const QString& title, bool& fromTitle, 
         last = cleanPart(last);
     }
     if (last.isEmpty()) {
-        reason = QStringLiteral("its name is blank");
+        reason = QCoreApplication::translate("NotesFolder", "its name is blank");
         return {};
     }
     QStringList prefix;
@@ -289,12 +310,14 @@ FolderImportPlan PlanFolderImport(const QString& dir, const QStringList& existin
     plan.folder = IncludeTrailingSlash(QDir(dir).absolutePath());
     struct stat st = {};
     if (dir.isEmpty() || ::stat(QFile::encodeName(plan.folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        plan.error = QStringLiteral("The folder ") + QDir::toNativeSeparators(dir) + QStringLiteral(" does not exist.");
+        plan.error = QCoreApplication::translate("NotesFolder", "The folder %1 does not exist.")
+                         .arg(QDir::toNativeSeparators(dir));
         return plan;
     }
     if (::access(QFile::encodeName(plan.folder).constData(), R_OK | X_OK) != 0) {
-        plan.error = QStringLiteral("The folder ") + QDir::toNativeSeparators(dir) +
-                     QStringLiteral(" cannot be read (") + QString::fromLocal8Bit(std::strerror(errno)) + u')';
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        plan.error = QCoreApplication::translate("NotesFolder", "The folder %1 cannot be read (%2)")
+                         .arg(QDir::toNativeSeparators(dir), why);
         return plan;
     }
     Walk walk;
@@ -366,8 +389,9 @@ FolderImportResult ApplyFolderImport(const FolderImportPlan& plan, PadStore& sto
         try {
             store.AddPadWithText(name, bytes);
         } catch (const AppError& e) {
-            result.failed.append({file.relative, QStringLiteral("the note's file could not be written: ") +
-                                                     QString(e.message()).replace(u'\n', u' ')});
+            result.failed.append(
+                {file.relative, QCoreApplication::translate("NotesFolder", "the note's file could not be written: %1")
+                                    .arg(QString(e.message()).replace(u'\n', u' '))});
             continue;
         }
         taken.insert(folded(name));

@@ -6,6 +6,7 @@
 #include "notesfolder_p.h"
 #include "padstore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -193,8 +194,9 @@ FolderExportResult ExportNotesToFolder(const QList<ExportedNote>& notes, const Q
     const QString folder = IncludeTrailingSlash(QDir(dir).absolutePath());
     if (dir.isEmpty() || (!isRealFolder(folder) && !QDir().mkpath(folder)) || !QFileInfo(folder).isDir()) {
         for (const ExportedNote& note : notes) {
-            result.failed.append({note.name, QStringLiteral("the folder ") + QDir::toNativeSeparators(dir) +
-                                                 QStringLiteral(" could not be made")});
+            result.failed.append(
+                {note.name, QCoreApplication::translate("NotesFolder", "the folder %1 could not be made")
+                                .arg(QDir::toNativeSeparators(dir))});
         }
         return result;
     }
@@ -237,7 +239,7 @@ FolderExportResult ExportNotesToFolder(const QList<ExportedNote>& notes, const Q
         }
         if (!written) {
             result.failed.append({note.name, error ? QString::fromLocal8Bit(std::strerror(error))
-                                                   : QStringLiteral("no free file name")});
+                                                   : QCoreApplication::translate("NotesFolder", "no free file name")});
         }
     }
     keepGoing(progress, total, total);

@@ -13,6 +13,7 @@
 #include "padslistfile.h"
 #include "padslistwriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -289,12 +290,13 @@ QString PadStore::NameCheckText(NameCheck check, const QString& cleanName)
 {
     switch (check) {
     case NameCheck::Empty:
-        return QStringLiteral("A note needs a name.");
+        return QCoreApplication::translate("PadStore", "A note needs a name.");
     case NameCheck::Taken:
-        return QStringLiteral("There is another note with this name: ") + cleanName;
+        return QCoreApplication::translate("PadStore", "There is another note with this name: %1").arg(cleanName);
     case NameCheck::Reserved:
-        return QStringLiteral("\"") + cleanName +
-               QStringLiteral("\" is the name of a section of the notes list file; please choose another name.");
+        return QCoreApplication::translate(
+                   "PadStore", "\"%1\" is the name of a section of the notes list file; please choose another name.")
+            .arg(cleanName);
     case NameCheck::Ok:
         break;
     }
@@ -323,7 +325,7 @@ bool addSecondName(const QString& path, const QString& secondName, QString& why)
         if (CopyFileTo(path, secondName)) {
             return true;
         }
-        why = QStringLiteral("the file could not be copied");
+        why = QCoreApplication::translate("PadStore", "the file could not be copied");
     }
     return false;
 }
@@ -352,9 +354,10 @@ int PadStore::RenamePad(TPadEntry& pad, const QString& newName, int treeIndex)
     if (moveFile) {
         QString why;
         if (!addSecondName(oldPath, newPath, why)) {
-            throw AppError(QStringLiteral("The note \"") + oldName + QStringLiteral("\" was not renamed: its file ") +
-                           oldPath + QStringLiteral(" could not be given the new name ") + FileNamePart(newPath) +
-                           QStringLiteral(" (") + why + QStringLiteral(").\nThe note keeps its name and its text."));
+            throw AppError(QCoreApplication::translate(
+                               "PadStore", "The note \"%1\" was not renamed: its file %2 could not be given "
+                                           "the new name %3 (%4).\nThe note keeps its name and its text.")
+                               .arg(oldName, oldPath, FileNamePart(newPath), why));
         }
         step("second name");
     }
@@ -387,9 +390,11 @@ int PadStore::RenamePad(TPadEntry& pad, const QString& newName, int treeIndex)
         if (moveFile) {
             m_disk.remove(newPath);
         }
-        throw AppError(QStringLiteral("The note \"") + oldName + QStringLiteral("\" was not renamed to \"") + newName +
-                       QStringLiteral("\": the list of notes could not be written.\n") + e.message() +
-                       QStringLiteral("\nThe note keeps its name and its text."));
+        throw AppError(QCoreApplication::translate("PadStore",
+                                                   "The note \"%1\" was not renamed to \"%2\": the list of "
+                                                   "notes could not be written.\n%3\nThe note keeps its name "
+                                                   "and its text.")
+                           .arg(oldName, newName, e.message()));
     }
     step("list written");
     if (moveFile) {

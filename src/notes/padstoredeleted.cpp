@@ -7,6 +7,7 @@
 #include "padslistfile.h"
 #include "padstore.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
@@ -33,7 +34,8 @@ void PadStore::RetireNoteFile(TPadEntry& pad)
     try {
         writeListNow();
     } catch (const AppError& e) {
-        throw AppError(e.message() + QStringLiteral("\nThe deleted note's file stays as it was: ") + pad.fn);
+        throw AppError(QCoreApplication::translate("PadStore", "%1\nThe deleted note's file stays as it was: %2")
+                           .arg(e.message(), pad.fn));
     }
     step("list written");
     if (!pad.fn.isEmpty() && m_disk.isFile(pad.fn)) {
@@ -202,9 +204,10 @@ QList<TPadEntry*> PadStore::RecoverDeletedPads(const QStringList& fileNames, boo
         }
         if (!recoverable.remove(file)) {
             const TPadEntry* owner = FindPadByFile(m_paths.notesFolder + file);
-            refused.append(file + (owner ? QStringLiteral(" (the file of note \"") + owner->Name + QStringLiteral("\")")
-                                         : QStringLiteral(" (not a deleted note's file in ") + m_paths.notesFolder +
-                                               QStringLiteral(")")));
+            refused.append(
+                owner ? QCoreApplication::translate("PadStore", "%1 (the file of note \"%2\")").arg(file, owner->Name)
+                      : QCoreApplication::translate("PadStore", "%1 (not a deleted note's file in %2)")
+                            .arg(file, m_paths.notesFolder));
             continue;
         }
         QString path = m_paths.notesFolder + file;
@@ -221,7 +224,8 @@ QList<TPadEntry*> PadStore::RecoverDeletedPads(const QStringList& fileNames, boo
             }
             const QString target = uniqueNotePath(m_paths.notesFolder + original);
             if (!m_disk.rename(path, target)) {
-                refused.append(file + QStringLiteral(" (it could not be renamed to ") + FileNamePart(target) + u')');
+                refused.append(QCoreApplication::translate("PadStore", "%1 (it could not be renamed to %2)")
+                                   .arg(file, FileNamePart(target)));
                 continue;
             }
             path = target;
@@ -235,7 +239,8 @@ QList<TPadEntry*> PadStore::RecoverDeletedPads(const QStringList& fileNames, boo
         recovered.append(&pad);
     }
     if (!refused.isEmpty()) {
-        dialogs().showWarning(QStringLiteral("These files were not recovered:\n") + refused.join(u'\n'));
+        dialogs().showWarning(QCoreApplication::translate("PadStore", "These files were not recovered:") + u'\n' +
+                              refused.join(u'\n'));
     }
     if (!recovered.isEmpty()) {
         SavePads();

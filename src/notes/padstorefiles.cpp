@@ -8,6 +8,7 @@
 #include "padeditorport.h"
 #include "padstore.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,7 +24,7 @@ QString PadStore::backupNameFor(const QString& noteFile) const
 bool PadStore::SavePadFile(TPadEntry& pad)
 {
     if (pad.fn.isEmpty()) {
-        ShowError(QStringLiteral("Cannot save. File not Assigned to memo."));
+        ShowError(QCoreApplication::translate("PadStore", "Cannot save. File not Assigned to memo."));
         return false;
     }
     bool saved = true;
@@ -33,8 +34,8 @@ bool PadStore::SavePadFile(TPadEntry& pad)
     if (pad.editor && pad.loaded) {
         const EntryKind kind = EntryKindOf(pad.fn);
         if (IsForeignEntry(kind)) {
-            ShowError(SetAsideNotice(QStringLiteral("The note \"") + pad.Name + u'"', ForeignEntryText(kind),
-                                     SetAsideForeignEntry(pad.fn)));
+            ShowError(SetAsideNotice(QCoreApplication::translate("PadStore", "The note \"%1\"").arg(pad.Name),
+                                     ForeignEntryText(kind), SetAsideForeignEntry(pad.fn)));
         }
     }
     if (insaneBackup && EntryKindOf(pad.fn) == EntryKind::Regular) {
@@ -52,14 +53,16 @@ bool PadStore::SavePadFile(TPadEntry& pad)
                          qPrintable(pad.fn), kMaxNoteBytes / (1024 * 1024));
             }
         } else {
-            ShowError(QStringLiteral("Cannot create backup for :") + pad.fn);
+            ShowError(QCoreApplication::translate("PadStore", "Cannot create backup for :%1").arg(pad.fn));
         }
     }
     // An editor that does not hold the file's text (never opened, or unloaded) must not write the file.
     if (pad.editor && pad.loaded && beforeNoteSave && !beforeNoteSave(pad)) {
-        ShowError(QStringLiteral("Cannot save to ") + pad.fn +
-                  QStringLiteral("\nAnother program changed the file and its version could not be kept aside. Your "
-                                 "text stays in the note; it is saved with the next change."));
+        ShowError(QCoreApplication::translate("PadStore",
+                                              "Cannot save to %1\nAnother program changed the file and its version "
+                                              "could not be kept aside. Your text stays in the note; it is saved with "
+                                              "the next change.")
+                      .arg(pad.fn));
         saved = false;
     } else if (pad.editor && pad.loaded) {
         try {
@@ -72,7 +75,7 @@ bool PadStore::SavePadFile(TPadEntry& pad)
                 onNoteFileSynced(pad, &bytes);
             }
         } catch (const AppError& e) {
-            ShowError(QStringLiteral("Cannot save to ") + pad.fn + u'\n' + e.message());
+            ShowError(QCoreApplication::translate("PadStore", "Cannot save to %1\n%2").arg(pad.fn, e.message()));
             saved = false;
         }
     } else if (pad.editor) {
@@ -113,7 +116,8 @@ void PadStore::LoadNoteText(TPadEntry& pad)
     // A link, a folder or a pipe in the place of the note's file is set aside unread; the note opens empty.
     if (const EntryKind kind = EntryKindOf(pad.fn); IsForeignEntry(kind)) {
         const QString aside = SetAsideForeignEntry(pad.fn);
-        ShowError(SetAsideNotice(QStringLiteral("The note \"") + pad.Name + u'"', ForeignEntryText(kind), aside));
+        ShowError(SetAsideNotice(QCoreApplication::translate("PadStore", "The note \"%1\"").arg(pad.Name),
+                                 ForeignEntryText(kind), aside));
         if (aside.isEmpty()) {
             return;
         }
@@ -127,7 +131,7 @@ void PadStore::LoadNoteText(TPadEntry& pad)
             text = DecodeEditorText(bytes);
         } catch (const AppError& e) {
             // Left unloaded: the editor takes no text, so nothing can be written over the file.
-            ShowError(QStringLiteral("Cannot read ") + pad.fn + u'\n' + e.message());
+            ShowError(QCoreApplication::translate("PadStore", "Cannot read %1\n%2").arg(pad.fn, e.message()));
             return;
         }
     }
@@ -181,12 +185,12 @@ bool PadStore::createEmptyFile(const QString& path)
 
 QString PadStore::ownFolderNotice(const QString& folder, const QString& aside)
 {
-    return QStringLiteral("The folder ") + QDir::toNativeSeparators(ExcludeTrailingSlash(folder)) +
-           QStringLiteral(" was a link to another place, put there by another program. Nothing was read from "
-                          "there or written there: the link is kept as ") +
-           QDir::toNativeSeparators(aside) +
-           QStringLiteral(", and a new folder of this program's own takes its place. Notes you open or save "
-                          "from now on are kept in the new folder.");
+    return QCoreApplication::translate("PadStore",
+                                       "The folder %1 was a link to another place, put there by another program. "
+                                       "Nothing was read from there or written there: the link is kept as %2, and a "
+                                       "new folder of this program's own takes its place. Notes you open or save from "
+                                       "now on are kept in the new folder.")
+        .arg(QDir::toNativeSeparators(ExcludeTrailingSlash(folder)), QDir::toNativeSeparators(aside));
 }
 
 void PadStore::setAsideForeignListFiles(const QStringList& paths, QStringList& report)
@@ -203,20 +207,21 @@ void PadStore::setAsideForeignListFiles(const QStringList& paths, QStringList& r
         const QString aside = SetAsideForeignEntry(path);
         const QString what = ForeignEntryText(kind);
         if (aside.isEmpty()) {
-            report.append(QDir::toNativeSeparators(path) + QStringLiteral(" was replaced by another program with ") +
-                          what +
-                          QStringLiteral(", which could not be moved aside. Nothing was read from it or written to "
-                                         "it; the list of notes is not written until it is moved away."));
+            report.append(QCoreApplication::translate("PadStore",
+                                                      "%1 was replaced by another program with %2, which could not "
+                                                      "be moved aside. Nothing was read from it or written to it; "
+                                                      "the list of notes is not written until it is moved away.")
+                              .arg(QDir::toNativeSeparators(path), what));
             if (path == m_paths.padsFile) {
                 m_keepListFile = true;
             }
             continue;
         }
-        report.append(QDir::toNativeSeparators(path) + QStringLiteral(" was replaced by another program with ") + what +
-                      QStringLiteral(". Nothing was read from it or written to it; it is kept as ") +
-                      QDir::toNativeSeparators(aside) +
-                      QStringLiteral(", and a file of this program's own is written "
-                                     "in its place."));
+        report.append(QCoreApplication::translate("PadStore",
+                                                  "%1 was replaced by another program with %2. Nothing was read from "
+                                                  "it or written to it; it is kept as %3, and a file of this "
+                                                  "program's own is written in its place.")
+                          .arg(QDir::toNativeSeparators(path), what, QDir::toNativeSeparators(aside)));
     }
 }
 

@@ -6,6 +6,7 @@
 #include "padslistfile.h"
 #include "padstore.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 // Loading the notes list: LoadPads and its steps, and a note's block applied to its entry.
@@ -42,7 +43,7 @@ PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray&
         return PadsFileState::Missing;
     }
     if (info.isFile && info.size > kMaxPadsFileSize) {
-        why = QStringLiteral("it is larger than 64 MB, far larger than any list of notes");
+        why = QCoreApplication::translate("PadStore", "it is larger than 64 MB, far larger than any list of notes");
         return PadsFileState::Unreadable;
     }
     try {
@@ -61,17 +62,18 @@ PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray&
     return hasList ? PadsFileState::Good : PadsFileState::NoList;
 }
 
-QString stateText(PadsFileState state, const QString& why)
+// What is wrong with the list file at path, a sentence.
+QString stateText(PadsFileState state, const QString& path, const QString& why)
 {
     switch (state) {
     case PadsFileState::Missing:
-        return QStringLiteral("is missing");
+        return QCoreApplication::translate("PadStore", "%1 is missing.").arg(path);
     case PadsFileState::Empty:
-        return QStringLiteral("is empty");
+        return QCoreApplication::translate("PadStore", "%1 is empty.").arg(path);
     case PadsFileState::Unreadable:
-        return QStringLiteral("cannot be read (") + why + u')';
+        return QCoreApplication::translate("PadStore", "%1 cannot be read (%2).").arg(path, why);
     case PadsFileState::NoList:
-        return QStringLiteral("holds no list of notes");
+        return QCoreApplication::translate("PadStore", "%1 holds no list of notes.").arg(path);
     case PadsFileState::Good:
         break;
     }
@@ -105,7 +107,8 @@ QString nameList(const QStringList& names)
 {
     QStringList shown = names.mid(0, 20);
     if (names.size() > shown.size()) {
-        shown.append(QStringLiteral("… and %1 more").arg(names.size() - shown.size()));
+        shown.append(
+            QCoreApplication::translate("PadStore", "… and %n more", nullptr, int(names.size() - shown.size())));
     }
     return shown.join(QStringLiteral(", "));
 }
@@ -272,15 +275,17 @@ void PadStore::LoadPads()
         // Notes the list lost: their files are still in the folder.
         const QStringList relisted = relistUnownedNoteFiles(blocksByHeader(load.backupSections()));
         if (!relisted.isEmpty()) {
-            load.report.append(QStringLiteral("These notes were missing from the list and were added again: ") +
-                               nameList(relisted) + u'.');
+            load.report.append(QCoreApplication::translate(
+                                   "PadStore", "These notes were missing from the list and were added again: %1.")
+                                   .arg(nameList(relisted)));
         }
     }
     giveFilesToNotesWithout();
 
     if (!load.problems.isEmpty()) {
-        load.report.append(QStringLiteral("These lines of ") + m_paths.padsFile +
-                           QStringLiteral(" could not be read and were skipped:\n") + load.problems.join(u'\n'));
+        load.report.append(
+            QCoreApplication::translate("PadStore", "These lines of %1 could not be read and were skipped:\n%2")
+                .arg(m_paths.padsFile, load.problems.join(u'\n')));
     }
     if (!load.report.isEmpty()) {
         dialogs().showWarning(load.report.join(QStringLiteral("\n\n")));
@@ -318,18 +323,21 @@ void PadStore::readList(Load& load)
     m_loadedCleanly = load.state == PadsFileState::Missing;
     bool keepFailed = false;
     const QString kept = readOnly ? QString() : keepDamagedList(load.bytes, keepFailed);
-    QString text = m_paths.padsFile + u' ' + stateText(load.state, load.why) + u'.';
+    QString text = stateText(load.state, m_paths.padsFile, load.why);
     if (!kept.isEmpty()) {
-        text += QStringLiteral("\nIt is kept as ") + kept + u'.';
+        text += u'\n' + QCoreApplication::translate("PadStore", "It is kept as %1.").arg(kept);
     } else if (keepFailed) {
-        text += QStringLiteral("\nIt could not be copied aside, so it is left as it is: changes to the list of "
-                               "notes are not written until it is moved away or the program can read it.");
+        text += u'\n' + QCoreApplication::translate("PadStore",
+                                                    "It could not be copied aside, so it is left as it is: changes to "
+                                                    "the list of notes are not written until it is moved away or the "
+                                                    "program can read it.");
         m_keepListFile = true;
     }
     if (load.backupGood()) {
         load.sections = load.backupSections();
-        text += QStringLiteral("\nThe notes were loaded from its safety copy ") + load.validBak +
-                QStringLiteral("; the list is written again at the next change.");
+        text += u'\n' + QCoreApplication::translate("PadStore", "The notes were loaded from its safety copy %1; the "
+                                                                "list is written again at the next change.")
+                            .arg(load.validBak);
         load.report.append(text);
     } else if (load.state == PadsFileState::Missing) {
         if (m_disk.exists(m_paths.legacyFile)) {
@@ -444,21 +452,25 @@ void PadStore::reportIncompleteList(Load& load)
     bool keepFailed = false;
     const QString kept = readOnly ? QString() : keepDamagedList(load.listBytes(), keepFailed);
     m_keepListFile = keepFailed;
-    QString text = m_paths.padsFile + QStringLiteral(" is incomplete (it was probably cut short)");
+    QString text =
+        QCoreApplication::translate("PadStore", "%1 is incomplete (it was probably cut short).").arg(m_paths.padsFile);
     if (!load.withoutBlock.isEmpty()) {
-        text += QStringLiteral("; it has no settings for ") + nameList(load.withoutBlock);
+        text += u' ' +
+                QCoreApplication::translate("PadStore", "It has no settings for %1.").arg(nameList(load.withoutBlock));
     }
     if (!load.withoutFile.isEmpty()) {
-        text += QStringLiteral("; it names no file for ") + nameList(load.withoutFile);
+        text +=
+            u' ' + QCoreApplication::translate("PadStore", "It names no file for %1.").arg(nameList(load.withoutFile));
     }
-    text += QStringLiteral(
-        ".\nThose notes took their settings from the safety copy or their file from the notes folder by name.");
+    text += u'\n' + QCoreApplication::translate("PadStore", "Those notes took their settings from the safety copy or "
+                                                            "their file from the notes folder by name.");
     if (!kept.isEmpty()) {
-        text += QStringLiteral("\nThe damaged list is kept as ") + kept + u'.';
+        text += u'\n' + QCoreApplication::translate("PadStore", "The damaged list is kept as %1.").arg(kept);
     }
     if (load.backupGood()) {
-        text += QStringLiteral("\nThe safety copy ") + load.validBak +
-                QStringLiteral(" still holds the last complete list.");
+        text +=
+            u'\n' + QCoreApplication::translate("PadStore", "The safety copy %1 still holds the last complete list.")
+                        .arg(load.validBak);
     }
     load.report.append(text);
 }
@@ -520,7 +532,8 @@ void PadStore::applyKey(TPadEntry& pad, QStringView key, QStringView value, cons
             // different file than the one shown: the note gets a new file of its own when opened.
             setFile(pad, QString());
             if (problems) {
-                problems->append(line.trimmed() + QStringLiteral(" (not a file name in the notes folder)"));
+                problems->append(QCoreApplication::translate("PadStore", "%1 (not a file name in the notes folder)")
+                                     .arg(line.trimmed()));
             }
             return;
         }
@@ -529,8 +542,8 @@ void PadStore::applyKey(TPadEntry& pad, QStringView key, QStringView value, cons
             // Two notes never share a file: this one gets a file of its own (created when opened).
             setFile(pad, QString());
             if (problems) {
-                problems->append(line.trimmed() + QStringLiteral(" (the file of note \"") + owner->Name +
-                                 QStringLiteral("\")"));
+                problems->append(QCoreApplication::translate("PadStore", "%1 (the file of note \"%2\")")
+                                     .arg(line.trimmed(), owner->Name));
             }
             return;
         }
