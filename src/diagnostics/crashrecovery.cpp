@@ -63,13 +63,15 @@ QString RecoveredText::whose() const
 {
     switch (kind) {
     case Kind::DraftPad:
-        return QStringLiteral("Draft pad");
+        return QCoreApplication::translate("RecoveredText", "Draft pad");
     case Kind::Note:
-        return QStringLiteral("Note \"") + name + (nameCut ? QStringLiteral("…\"") : QStringLiteral("\""));
+        return nameCut
+                   ? QCoreApplication::translate("RecoveredText", "Note \"%1…\"", "a note's name cut short").arg(name)
+                   : QCoreApplication::translate("RecoveredText", "Note \"%1\"").arg(name);
     case Kind::Other:
         break;
     }
-    return QStringLiteral("Editor ") + name;
+    return QCoreApplication::translate("RecoveredText", "Editor %1").arg(name);
 }
 
 QString RecoveryLabel(RecoveredText::Kind kind, const QString& name)
@@ -127,7 +129,8 @@ RecoveredText ReadRecoveredTextInfo(const QString& path)
 QString LoadRecoveredText(const QString& path)
 {
     if (QFileInfo(path).size() > kMaxRecoveryBytes) {
-        throw AppError(QStringLiteral("The file is too large to be recovered text: ") + path);
+        throw AppError(
+            QCoreApplication::translate("RecoveredText", "The file is too large to be recovered text: %1").arg(path));
     }
     const QByteArray bytes = ReadBytes(path);
     // The editors' text: the recovery buffers end every line with CR LF, the last one too.

@@ -25,7 +25,7 @@ TExceptionDialog::TExceptionDialog(const QString& message, const QStringList& de
     ++g_openCount;
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("TExceptionDialog"));
-    setWindowTitle(QStringLiteral("TovanaExcept"));
+    setWindowTitle(tr("TovanaExcept", "the crash report window's title: a name"));
     setModal(false);
     resize(640, 420);
 
@@ -45,7 +45,7 @@ TExceptionDialog::TExceptionDialog(const QString& message, const QStringList& de
     TextMemo = new QLineEdit(this);
     TextMemo->setObjectName(QStringLiteral("TextMemo"));
     TextMemo->setReadOnly(true);
-    TextMemo->setToolTip(QStringLiteral("Use Ctrl+C to copy the report to the clipboard"));
+    TextMemo->setToolTip(tr("Use Ctrl+C to copy the report to the clipboard"));
     TextMemo->setText(message.split(u'\n').value(0).trimmed());
 
     DetailsMemo = new QPlainTextEdit(this);
@@ -57,10 +57,10 @@ TExceptionDialog::TExceptionDialog(const QString& message, const QStringList& de
     DetailsMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DetailsMemo->setPlainText(details.join(u'\n'));
 
-    btnCopyToClipboard = new QPushButton(QStringLiteral("Copy"), this);
+    btnCopyToClipboard = new QPushButton(tr("Copy"), this);
     btnCopyToClipboard->setObjectName(QStringLiteral("btnCopyToClipboard"));
     btnCopyToClipboard->setAutoDefault(false);
-    btnClose = new QPushButton(QStringLiteral("&OK"), this);
+    btnClose = new QPushButton(tr("&OK"), this);
     btnClose->setObjectName(QStringLiteral("btnClose"));
     btnClose->setDefault(true);
     connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
@@ -89,7 +89,8 @@ TExceptionDialog::TExceptionDialog(const QString& message, const QStringList& de
     layout->addLayout(content, 1);
 
     if (QThread::currentThread() != QApplication::instance()->thread()) {
-        TextMemo->setText(QStringLiteral("GetCurrentThreadId <> MainThreadID"));
+        // A report from another thread: the developers' marker, no text for the user.
+        TextMemo->setText(QStringLiteral("GetCurrentThreadId <> MainThreadID")); // i18n: stored key
     }
 }
 

@@ -86,7 +86,7 @@ int OfferCrashReports(const QString& dataFolder)
         details.append(QString());
         details.append(report.text.report);
         auto* dialog = new TExceptionDialog(report.message, details);
-        dialog->setWindowTitle(QStringLiteral("TovanaExcept"));
+        dialog->setWindowTitle(TExceptionDialog::tr("TovanaExcept", "the crash report window's title: a name"));
         // Removed once the user has closed it, not when the program merely ends with it open.
         QObject::connect(dialog, &QDialog::finished, [path] { QFile::remove(path); });
         dialog->show();
@@ -112,13 +112,16 @@ RecoveredTextDialog::RecoveredTextDialog(const QString& dataFolder, const QList<
     : QDialog(parent), m_dataFolder(dataFolder), m_items(items), m_restore(std::move(restore))
 {
     setObjectName(QStringLiteral("RecoveredTextDialog"));
-    setWindowTitle(QStringLiteral("Recovered text"));
+    setWindowTitle(QCoreApplication::translate("RecoveredTextDialog", "Recovered text"));
     auto* layout = new QVBoxLayout(this);
-    auto* intro = new QLabel(QStringLiteral("This text could not be saved when the program last ended. \"Put back\" "
-                                            "returns it to its note or the draft pad as unsaved text, which you can "
-                                            "look over and save; nothing is written over your files until then. "
-                                            "Texts you do not answer are offered again at the next start."),
-                             this);
+    auto* intro =
+        new QLabel(QCoreApplication::translate("RecoveredTextDialog",
+                                               "This text could not be saved when the program last ended. \"Put back\" "
+                                               "returns it to its note or the draft pad as unsaved text, which "
+                                               "you can look over and save; nothing is written over your files "
+                                               "until then. Texts you do not answer are offered again at the next "
+                                               "start."),
+                   this);
     intro->setObjectName(QStringLiteral("lblRecoveredIntro"));
     intro->setWordWrap(true);
     intro->setTextFormat(Qt::PlainText);
@@ -128,7 +131,9 @@ RecoveredTextDialog::RecoveredTextDialog(const QString& dataFolder, const QList<
     m_list->setObjectName(QStringLiteral("tvRecoveredText"));
     m_list->setRootIsDecorated(false);
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setHeaderLabels({QStringLiteral("Text of"), QStringLiteral("Kept at"), QStringLiteral("First line")});
+    m_list->setHeaderLabels({QCoreApplication::translate("RecoveredTextDialog", "Text of"),
+                             QCoreApplication::translate("RecoveredTextDialog", "Kept at"),
+                             QCoreApplication::translate("RecoveredTextDialog", "First line")});
     const QLocale locale;
     for (const RecoveredText& item : m_items) {
         auto* row = new QTreeWidgetItem(m_list);
@@ -142,14 +147,15 @@ RecoveredTextDialog::RecoveredTextDialog(const QString& dataFolder, const QList<
     layout->addWidget(m_list, 1);
 
     auto* buttons = new QHBoxLayout;
-    auto* restoreButton = new QPushButton(QStringLiteral("&Put back"), this);
+    auto* restoreButton = new QPushButton(QCoreApplication::translate("RecoveredTextDialog", "&Put back"), this);
     restoreButton->setObjectName(QStringLiteral("bRestoreRecovered"));
     restoreButton->setDefault(true);
-    auto* keepButton = new QPushButton(QStringLiteral("&Keep in folder only"), this);
+    auto* keepButton =
+        new QPushButton(QCoreApplication::translate("RecoveredTextDialog", "&Keep in folder only"), this);
     keepButton->setObjectName(QStringLiteral("bKeepRecovered"));
-    auto* folderButton = new QPushButton(QStringLiteral("&Open folder"), this);
+    auto* folderButton = new QPushButton(QCoreApplication::translate("RecoveredTextDialog", "&Open folder"), this);
     folderButton->setObjectName(QStringLiteral("bOpenRecoveredFolder"));
-    auto* laterButton = new QPushButton(QStringLiteral("&Later"), this);
+    auto* laterButton = new QPushButton(QCoreApplication::translate("RecoveredTextDialog", "&Later"), this);
     laterButton->setObjectName(QStringLiteral("bRecoveredLater"));
     buttons->addWidget(restoreButton);
     buttons->addWidget(keepButton);
@@ -200,8 +206,8 @@ void RecoveredTextDialog::restoreSelected()
         try {
             text = LoadRecoveredText(item.path);
         } catch (const AppError& error) {
-            ShowError(QStringLiteral("The recovered text of ") + item.whose() + QStringLiteral(" cannot be read.\n") +
-                      error.message());
+            ShowError(QCoreApplication::translate("RecoveredTextDialog", "The recovered text of %1 cannot be read.\n%2")
+                          .arg(item.whose(), error.message()));
             continue;
         }
         if (m_restore && m_restore(item, text)) {
