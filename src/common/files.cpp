@@ -309,14 +309,14 @@ bool DeleteFileChecked(const QString& path, bool verbose)
     if (isReadOnly(info)) {
         makeWritable(path);
         if (isReadOnly(info) && verbose) {
-            ShowError(QStringLiteral("File is read-only or hidden: ") + path);
+            ShowError(QCoreApplication::translate("Files", "File is read-only or hidden: %1").arg(path));
         }
     }
     if (QFile::remove(path)) {
         return true;
     }
     if (verbose && !IsCtrlDown()) {
-        ShowError(QStringLiteral("Could not delete file: ") + path);
+        ShowError(QCoreApplication::translate("Files", "Could not delete file: %1").arg(path));
     }
     return false;
 }
@@ -334,7 +334,7 @@ bool DeleteFolderTree(const QString& path, bool verbose)
     if (isReadOnly(info)) {
         makeWritable(path);
         if (isReadOnly(info) && verbose) {
-            ShowError(QStringLiteral("Folder is read-only or hidden: ") + path);
+            ShowError(QCoreApplication::translate("Files", "Folder is read-only or hidden: %1").arg(path));
         }
     }
     removeContents(path);
@@ -343,7 +343,7 @@ bool DeleteFolderTree(const QString& path, bool verbose)
     }
     const bool gone = !FolderExists(path);
     if (!gone && verbose && !IsCtrlDown()) {
-        ShowError(QStringLiteral("Could not delete directory: ") + path);
+        ShowError(QCoreApplication::translate("Files", "Could not delete directory: %1").arg(path));
     }
     return gone;
 }

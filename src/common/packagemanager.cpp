@@ -2,6 +2,7 @@
 
 #include "paths.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -87,9 +88,9 @@ QString PackageManagerAdvice(const QString& exePath)
     if (package.isEmpty()) {
         package = PackageName();
     }
-    return QStringLiteral("Rizoz Manager in \"") + QFileInfo(exePath).absolutePath() +
-           QStringLiteral("\" was installed by your package manager (package \"") + package +
-           QStringLiteral("\").\r\nUpdates and removal are left to it: use your software centre, or for example "
-                          "\"sudo apt upgrade\" or \"sudo apt remove ") +
-           package + QStringLiteral("\".");
+    return QCoreApplication::translate("PackageManager",
+                                       "Rizoz Manager in \"%1\" was installed by your package manager (package \"%2\")."
+                                       "\r\nUpdates and removal are left to it: use your software centre, or for "
+                                       "example \"sudo apt upgrade\" or \"sudo apt remove %2\".")
+        .arg(QFileInfo(exePath).absolutePath(), package);
 }

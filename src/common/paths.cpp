@@ -243,12 +243,13 @@ QString MoveEarlierDataFolder(const QString& from, const QString& to, QString* p
         return IncludeTrailingSlash(target);
     }
     if (::lstat(sourceName.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) {
-        return keep(QStringLiteral("The folder ") + source +
-                    QStringLiteral(" is not a folder of this user's; it stays where it is."));
+        return keep(
+            QCoreApplication::translate("Paths", "The folder %1 is not a folder of this user's; it stays where it is.")
+                .arg(source));
     }
     const QString parent = QFileInfo(target).absolutePath();
     if (!ForcePrivateFolders(parent)) {
-        return keep(QStringLiteral("Could not create the folder ") + parent);
+        return keep(QCoreApplication::translate("Paths", "Could not create the folder %1").arg(parent));
     }
     // One rename: the folder is wholly in its old place or wholly in the new one, whatever happens.
     // RENAME_NOREPLACE refuses a target that appeared meanwhile; a plain rename (where the file
@@ -262,8 +263,9 @@ QString MoveEarlierDataFolder(const QString& from, const QString& to, QString* p
         if (errno == EEXIST || errno == ENOTEMPTY) {
             return IncludeTrailingSlash(target);
         }
-        return keep(QStringLiteral("Could not move the data folder ") + source + QStringLiteral(" to ") + target +
-                    QStringLiteral(" (") + reason + QStringLiteral("); it stays in use where it is."));
+        return keep(QCoreApplication::translate(
+                        "Paths", "Could not move the data folder %1 to %2 (%3); it stays in use where it is.")
+                        .arg(source, target, reason));
     }
     syncFolder(parent);
     syncFolder(QFileInfo(source).absolutePath());
@@ -287,8 +289,10 @@ QString AppSettingsFolder()
         const bool noInstall = HasSwitch(QStringLiteral("noinstall"));
         const DataFolderDecision decision = DecideDataFolder({ExeFolder(), ExePath(), noInstall});
         if (decision.warnNoInstall) {
-            ShowInfo(QStringLiteral("You have specified \"noinstall\" while in \"") + ExeFolder() +
-                     QStringLiteral("\".\r\nSome settings will be created in ") + ExeFolder());
+            ShowInfo(
+                QCoreApplication::translate(
+                    "Paths", "You have specified \"noinstall\" while in \"%1\".\r\nSome settings will be created in %1")
+                    .arg(ExeFolder()));
         }
         QString folder = decision.folder;
         if (!decision.moveFrom.isEmpty()) {

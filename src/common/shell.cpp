@@ -6,6 +6,7 @@
 #include "sections.h"
 #include "textfiles.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -79,7 +80,7 @@ bool OpenDocument(const QString& target, const QString& params, const QString& f
         return shellLauncher().openUrl(QUrl::fromLocalFile(QDir::cleanPath(info.absoluteFilePath())));
     }
     if (path.contains(u'/') && !info.exists()) {
-        ShowError(QStringLiteral("Could not find target file: ") + path);
+        ShowError(QCoreApplication::translate("Shell", "Could not find target file: %1").arg(path));
         return false;
     }
     return ShellOpen(path, params, folder.isEmpty() ? info.absolutePath() : folder);
@@ -128,11 +129,11 @@ qint64 StartProcess(const QString& commandLine)
     QStringList words = QProcess::splitCommand(commandLine);
     qint64 pid = 0;
     if (words.isEmpty()) {
-        throw AppError(QStringLiteral("Could not start process: empty command line"));
+        throw AppError(QCoreApplication::translate("Shell", "Could not start process: empty command line"));
     }
     const QString program = words.takeFirst();
     if (!shellLauncher().startDetached(program, words, QString(), &pid)) {
-        throw AppError(QStringLiteral("Could not start process: ") + commandLine);
+        throw AppError(QCoreApplication::translate("Shell", "Could not start process: %1").arg(commandLine));
     }
     return pid;
 }

@@ -4,6 +4,7 @@
 #include "files.h"
 #include "paths.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,9 +23,10 @@ FileError MakeFileError(const QString& what, const QString& path, int systemErro
 {
     QString reason = systemError != 0 ? QString::fromLocal8Bit(strerror(systemError)) : otherReason;
     if (reason.isEmpty()) {
-        reason = QStringLiteral("the system gave no reason");
+        reason = QCoreApplication::translate("FileError", "the system gave no reason");
     }
-    QString message = what + path + QStringLiteral(" (") + reason + u')';
+    QString message = QCoreApplication::translate("FileError", "%1 (%2)", "what failed on which file, and why")
+                          .arg(what.arg(path), reason);
     const QString advice = FileErrorAdvice(systemError);
     if (!advice.isEmpty()) {
         message += u'\n' + advice;
@@ -37,25 +39,29 @@ QString FileErrorAdvice(int systemError)
     switch (systemError) {
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("The disk is full. Free some space on it, then try again.");
+        return QCoreApplication::translate("FileError", "The disk is full. Free some space on it, then try again.");
     case EACCES:
     case EPERM:
-        return QStringLiteral("Check that you may use the file and its folder, then try again.");
+        return QCoreApplication::translate("FileError",
+                                           "Check that you may use the file and its folder, then try again.");
     case EROFS:
-        return QStringLiteral("The disk can only be read. Make it writable, then try again.");
+        return QCoreApplication::translate("FileError", "The disk can only be read. Make it writable, then try again.");
     case EISDIR:
     case ENOTDIR:
-        return QStringLiteral("A folder stands where a file is expected, or a file where a folder is expected. "
-                              "Move it away, then try again.");
+        return QCoreApplication::translate("FileError",
+                                           "A folder stands where a file is expected, or a file where a folder is "
+                                           "expected. Move it away, then try again.");
     case ENAMETOOLONG:
-        return QStringLiteral("The path is too long for the disk. Use a shorter folder, then try again.");
+        return QCoreApplication::translate("FileError",
+                                           "The path is too long for the disk. Use a shorter folder, then try again.");
     case EIO:
-        return QStringLiteral("The disk reported an error. Check the disk, then try again.");
+        return QCoreApplication::translate("FileError", "The disk reported an error. Check the disk, then try again.");
     case EMFILE:
     case ENFILE:
-        return QStringLiteral("Too many files are open. Close some programs, then try again.");
+        return QCoreApplication::translate("FileError",
+                                           "Too many files are open. Close some programs, then try again.");
     default:
-        return QStringLiteral("Check the disk and the file, then try again.");
+        return QCoreApplication::translate("FileError", "Check the disk and the file, then try again.");
     }
 }
 
@@ -89,17 +95,18 @@ void WritePiecesToNewFile(const QString& path, const QList<QByteArray>& pieces, 
     info = QFileInfo(target);
     if (!follow && IsSymLink(info.absolutePath()) &&
         QDir::cleanPath(info.absolutePath()) != ExcludeTrailingSlash(DecidedAppSettingsFolder())) {
-        throw MakeFileError(QStringLiteral("Could not write file: "), path, ELOOP,
-                            QStringLiteral("its folder is a link to another place"));
+        throw MakeFileError(QCoreApplication::translate("FileError", "Could not write file: %1"), path, ELOOP,
+                            QCoreApplication::translate("FileError", "its folder is a link to another place"));
     }
     errno = 0;
     if (!ForceFolders(info.absolutePath())) {
         // A file where a folder of the path should be makes mkdir say "File exists".
         const int error = errno == EEXIST || errno == 0 ? ENOTDIR : errno;
-        throw MakeFileError(QStringLiteral("Could not create folder: "), info.absolutePath(), error);
+        throw MakeFileError(QCoreApplication::translate("FileError", "Could not create folder: %1"),
+                            info.absolutePath(), error);
     }
     const auto fail = [&path](int error) {
-        throw MakeFileError(QStringLiteral("Could not write file: "), path, error);
+        throw MakeFileError(QCoreApplication::translate("FileError", "Could not write file: %1"), path, error);
     };
     struct stat existing
     {
@@ -205,7 +212,7 @@ QByteArray ReadRegularFileBytes(const QString& path, qint64 maxBytes)
 {
     const QByteArray name = QFile::encodeName(path);
     const auto fail = [&path](int error, const QString& reason = QString()) {
-        throw MakeFileError(QStringLiteral("Could not read file: "), path, error, reason);
+        throw MakeFileError(QCoreApplication::translate("FileError", "Could not read file: %1"), path, error, reason);
     };
     // Not blocking: a named pipe in a file's place would otherwise hold the open until a writer comes.
     const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -216,7 +223,7 @@ QByteArray ReadRegularFileBytes(const QString& path, qint64 maxBytes)
             return {};
         }
         if (::lstat(name.constData(), &st) == 0 && S_ISLNK(st.st_mode)) {
-            fail(ELOOP, QStringLiteral("it is a link to another file"));
+            fail(ELOOP, QCoreApplication::translate("FileError", "it is a link to another file"));
         }
         fail(error);
     }
@@ -233,7 +240,7 @@ QByteArray ReadRegularFileBytes(const QString& path, qint64 maxBytes)
         fail(EISDIR);
     }
     if (!S_ISREG(st.st_mode)) {
-        fail(0, QStringLiteral("it is no regular file"));
+        fail(0, QCoreApplication::translate("FileError", "it is no regular file"));
     }
     if (st.st_size > maxBytes) {
         fail(EFBIG);
@@ -304,14 +311,15 @@ QByteArray ReadBytes(const QString& path)
     if (!file.open(QIODevice::ReadOnly)) {
         // Qt refuses a folder itself, without an errno.
         const int error = QFileInfo(path).isDir() ? EISDIR : errno;
-        throw MakeFileError(QStringLiteral("Could not read file: "), path, error, file.errorString());
+        throw MakeFileError(QCoreApplication::translate("FileError", "Could not read file: %1"), path, error,
+                            file.errorString());
     }
     errno = 0;
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         // A folder opens, but reading it fails.
         const int error = errno != 0 ? errno : EIO;
-        throw MakeFileError(QStringLiteral("Could not read file: "), path, error);
+        throw MakeFileError(QCoreApplication::translate("FileError", "Could not read file: %1"), path, error);
     }
     return bytes;
 }

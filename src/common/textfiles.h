@@ -31,7 +31,8 @@ private:
     int m_systemError;
     bool m_lasting;
 };
-// "Could not write file: <path> (<reason>)" and, on the next line, what to do about that reason.
+// "Could not write file: <path> (<reason>)" and, on the next line, what to do about that reason. what is
+// a whole sentence with %1 for the path ("Could not write file: %1"), already translated.
 // otherReason stands in when the errno is not known (0).
 FileError MakeFileError(const QString& what, const QString& path, int systemError,
                         const QString& otherReason = QString());

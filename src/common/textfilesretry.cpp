@@ -3,6 +3,7 @@
 #include "textfiles.h"
 #include "textfiles_p.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -60,20 +61,24 @@ void appendToFile(const QString& path, const QByteArray& bytes, const QByteArray
     if (!ForceFolders(info.absolutePath())) {
         // A file where a folder of the path should be makes mkdir say "File exists".
         const int error = errno == EEXIST || errno == 0 ? ENOTDIR : errno;
-        throw MakeFileError(QStringLiteral("Could not create folder: "), info.absolutePath(), error);
+        throw MakeFileError(QCoreApplication::translate("FileError", "Could not create folder: %1"),
+                            info.absolutePath(), error);
     }
     QFile file(path);
     const bool isNew = !file.exists();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
         const int error = errno;
-        throw MakeFileError(QStringLiteral("Could not open file: "), path, error, file.errorString());
+        throw MakeFileError(QCoreApplication::translate("FileError", "Could not open file: %1"), path, error,
+                            file.errorString());
     }
     KeepPrivate(file.handle(), path);
     // Other writers of ours are kept out while we append; a held lock is a failed attempt.
     if (flock(file.handle(), LOCK_EX | LOCK_NB) != 0) {
-        throw FileError(QStringLiteral("The file is in use by another program: ") + path +
-                            QStringLiteral("\nClose that program, then try again."),
-                        EWOULDBLOCK, false);
+        throw FileError(
+            QCoreApplication::translate(
+                "FileError", "The file is in use by another program: %1\nClose that program, then try again.")
+                .arg(path),
+            EWOULDBLOCK, false);
     }
     const QByteArray data = (isNew || file.size() == 0) ? newFileStart + bytes : bytes;
     int error = 0;
@@ -96,7 +101,7 @@ void appendToFile(const QString& path, const QByteArray& bytes, const QByteArray
     }
     flock(file.handle(), LOCK_UN);
     if (error != 0) {
-        throw MakeFileError(QStringLiteral("Could not write file: "), path, error);
+        throw MakeFileError(QCoreApplication::translate("FileError", "Could not write file: %1"), path, error);
     }
 }
 } // namespace
