@@ -43,13 +43,13 @@ Changes to tasks, notes and settings may not be saved.</source>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+45"/>
+        <location line="+42"/>
         <source>The sync was canceled.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="-41"/>
-        <location line="+52"/>
+        <location line="-38"/>
+        <location line="+58"/>
         <source>The sync took longer than %1 seconds and was stopped. The changes are kept and go with the next sync.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -89,7 +89,7 @@ Changes to tasks, notes and settings may not be saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/sync/caldavtasklist.cpp" line="+27"/>
+        <location filename="../src/sync/caldavtasklist.cpp" line="+22"/>
         <source>The server %1 sent an answer that is not valid XML: %2.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -114,7 +114,7 @@ Changes to tasks, notes and settings may not be saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+106"/>
+        <location line="+117"/>
         <source>The server %1 did not list the task list %2 (answer %3).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -124,7 +124,7 @@ Changes to tasks, notes and settings may not be saved.</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+116"/>
         <source>The server %1 refused to store a task (answer %2).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -215,6 +215,97 @@ Changes to tasks, notes and settings may not be saved.</source>
         <location line="+10"/>
         <source>Append to draft pad</source>
         <translation>An den Entwurf anhängen</translation>
+    </message>
+</context>
+<context>
+    <name>CategoryMessages</name>
+    <message>
+        <location filename="../src/tasks/categoryoperations.h" line="+16"/>
+        <source>There is another category with that name. Please select another one</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Cannot delete this category, because some entries refer to it.<byte value="xd"/>Please delete these entries or move them into another category and try again</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>&quot;%1&quot; is the name of a section of the categories file, so a category cannot be called so. Please choose another name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Are you sure you want to reset the colors for the selected category?</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CategoryOperations</name>
+    <message>
+        <location filename="../src/tasks/categoryoperations.cpp" line="+29"/>
+        <source>New category</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+35"/>
+        <source>New category name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="-13"/>
+        <source>You are about to rename %n entries from &quot;%1&quot; to &quot;%2&quot;<byte value="xd"/>Click OK to continue</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Rename category</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Category is too long</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>&quot;%1&quot; differs from the category&apos;s name only in letter case, which cannot change. Choose another name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>The category &quot;%1&quot; was merged into &quot;%2&quot;, but the lists could not be brought up to date.
+%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The category &quot;%1&quot; was not merged into &quot;%2&quot;; nothing was changed.
+%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>The category &quot;%1&quot; was not renamed; nothing was changed.
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>old: %1, records: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+20"/>
+        <source>The category &quot;%1&quot; exists already.<byte value="xd"/>Move the %n entries of &quot;%2&quot; into &quot;%1&quot; and remove &quot;%2&quot;?<byte value="xd"/>Click OK to merge (Ctrl+Z on the task list takes it back)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -352,6 +443,25 @@ Changes to tasks, notes and settings may not be saved.</source>
     </message>
 </context>
 <context>
+    <name>DBusReminderNotifier</name>
+    <message>
+        <location filename="../src/tasks/dbusnotifier.cpp" line="+38"/>
+        <source>Mark completed</source>
+        <translation type="unfinished">Als erledigt markieren</translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Snooze 10 min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <location line="+2"/>
+        <source>Open</source>
+        <translation type="unfinished">Offen</translation>
+    </message>
+</context>
+<context>
     <name>DatabaseProblemPanel</name>
     <message>
         <location filename="../src/tasks/ui/databaseproblempanel.cpp" line="+19"/>
@@ -379,6 +489,34 @@ The task database is not affected, nor are your notes and the draft pad. Fix or 
 %1
 
 Die Aufgabendatenbank ist nicht betroffen, ebenso wenig Ihre Notizen und der Entwurf. Reparieren oder verschieben Sie die oben genannte Datei und klicken Sie dann auf „Erneut versuchen“.</translation>
+    </message>
+</context>
+<context>
+    <name>DatePhrases</name>
+    <message>
+        <location filename="../src/tasks/datephrases.cpp" line="+91"/>
+        <source>The year %1 cannot be used: dates from %2 to %3 can be stored. Check the year.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>&quot;%1&quot; is not a day of the calendar. Check the month and the day.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+32"/>
+        <source>&quot;%1&quot; is not a date. Type a date such as 2027-01-15, today, tomorrow, fri or +3d, and a time such as 9:00 if you want one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <source>&quot;%1&quot; is not a time of day. Type it as 9:00, 14:30 or 9am.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>That date falls in the year %1: dates from %2 to %3 can be stored.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -665,6 +803,188 @@ Die Aufgabendatenbank ist nicht betroffen, ebenso wenig Ihre Notizen und der Ent
         <location line="+49"/>
         <source>Unknown sender</source>
         <translation>Unbekannter Auslöser</translation>
+    </message>
+</context>
+<context>
+    <name>EntryFields</name>
+    <message>
+        <location filename="../src/tasks/entryfields.cpp" line="+159"/>
+        <source>%1 is not a repeat rule. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 is not a date (try fri, tomorrow 18:00, next friday, +3d or 2027-01-15)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1: %2</source>
+        <translation type="unfinished">%1: %2</translation>
+    </message>
+    <message>
+        <location line="+66"/>
+        <source>#%1 cannot be a category name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>Due %1</source>
+        <translation type="unfinished">Fällig %1</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Remind %1</source>
+        <translation type="unfinished">Erinnerung %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Repeat %1</source>
+        <translation type="unfinished">Wiederholung: %1</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>#%1 is not a category yet — it will be created</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Category %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>From the text: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Not read, kept as text: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FileError</name>
+    <message>
+        <location filename="../src/common/textfiles.cpp" line="+26"/>
+        <source>the system gave no reason</source>
+        <translation>das System nannte keinen Grund</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 (%2)</source>
+        <comment>what failed on which file, and why</comment>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>The disk is full. Free some space on it, then try again.</source>
+        <translation>Der Datenträger ist voll. Schaffen Sie Platz darauf und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Check that you may use the file and its folder, then try again.</source>
+        <translation>Prüfen Sie, ob Sie die Datei und ihren Ordner verwenden dürfen, und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The disk can only be read. Make it writable, then try again.</source>
+        <translation>Der Datenträger kann nur gelesen werden. Machen Sie ihn beschreibbar und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>A folder stands where a file is expected, or a file where a folder is expected. Move it away, then try again.</source>
+        <translation>Wo eine Datei erwartet wird, steht ein Ordner, oder eine Datei, wo ein Ordner erwartet wird. Verschieben Sie ihn bzw. sie und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The path is too long for the disk. Use a shorter folder, then try again.</source>
+        <translation>Der Pfad ist für den Datenträger zu lang. Verwenden Sie einen kürzeren Ordner und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The disk reported an error. Check the disk, then try again.</source>
+        <translation>Der Datenträger hat einen Fehler gemeldet. Prüfen Sie den Datenträger und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Too many files are open. Close some programs, then try again.</source>
+        <translation>Zu viele Dateien sind geöffnet. Schließen Sie einige Programme und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Check the disk and the file, then try again.</source>
+        <translation>Prüfen Sie den Datenträger und die Datei und versuchen Sie es dann erneut.</translation>
+    </message>
+    <message>
+        <location line="+34"/>
+        <location line="+11"/>
+        <location filename="../src/common/textfilesretry.cpp" line="+104"/>
+        <source>Could not write file: %1</source>
+        <translation>Die Datei konnte nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <location line="-10"/>
+        <source>its folder is a link to another place</source>
+        <translation>ihr Ordner ist eine Verknüpfung an einen anderen Ort</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <location filename="../src/common/textfilesretry.cpp" line="-40"/>
+        <source>Could not create folder: %1</source>
+        <translation>Der Ordner konnte nicht angelegt werden: %1</translation>
+    </message>
+    <message>
+        <location line="+110"/>
+        <location line="+99"/>
+        <location line="+8"/>
+        <source>Could not read file: %1</source>
+        <translation>Die Datei konnte nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <location line="-96"/>
+        <source>it is a link to another file</source>
+        <translation>sie ist eine Verknüpfung auf eine andere Datei</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>it is no regular file</source>
+        <translation>sie ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <location filename="../src/common/textfilesretry.cpp" line="+7"/>
+        <source>Could not open file: %1</source>
+        <translation>Die Datei konnte nicht geöffnet werden: %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The file is in use by another program: %1
+Close that program, then try again.</source>
+        <translation>Die Datei wird von einem anderen Programm verwendet: %1
+Schließen Sie dieses Programm und versuchen Sie es dann erneut.</translation>
+    </message>
+</context>
+<context>
+    <name>Files</name>
+    <message>
+        <location filename="../src/common/files.cpp" line="+312"/>
+        <source>File is read-only or hidden: %1</source>
+        <translation>Die Datei ist schreibgeschützt oder versteckt: %1</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Could not delete file: %1</source>
+        <translation>Die Datei konnte nicht gelöscht werden: %1</translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Folder is read-only or hidden: %1</source>
+        <translation>Der Ordner ist schreibgeschützt oder versteckt: %1</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Could not delete directory: %1</source>
+        <translation>Der Ordner konnte nicht gelöscht werden: %1</translation>
     </message>
 </context>
 <context>
@@ -1377,6 +1697,93 @@ zurücksetzen</translation>
     </message>
 </context>
 <context>
+    <name>NoteFileWatcher</name>
+    <message numerus="yes">
+        <location filename="../src/notes/notefilewatch.cpp" line="+179"/>
+        <source>%1 and %n more</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>A sync tool kept another version of a note as %1 in the notes folder. Open it with Notes → &quot;Deleted notes...&quot;, where Restore makes it a note.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>A sync tool kept other versions of notes as %1 in the notes folder. Open them with Notes → &quot;Deleted notes...&quot;, where Restore makes them notes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+246"/>
+        <source>Another program&apos;s version of &quot;%1&quot; could not be kept as a note of its own, so your text was not saved over it.
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+161"/>
+        <source>The note &quot;%1&quot; was changed by another program; it shows the new text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The draft pad was changed by another program; it shows the new text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>The note &quot;%1&quot; was changed by another program while you edited it. Your text stays in the note; the other version is kept as the note &quot;%2&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The draft pad was changed by another program while you edited it. Your text stays in the draft pad; the other version is kept as the note &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The note &quot;%1&quot; was changed by another program into text of an unknown encoding. The note keeps its text; the other version is kept as the note &quot;%2&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The draft pad was changed by another program into text of an unknown encoding. The draft pad keeps its text; the other version is kept as the note &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The note &quot;%1&quot;&apos;s file %2 was replaced by another program with %3, and could not be moved aside; your text was not saved over it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The draft pad&apos;s file %1 was replaced by another program with %2, and could not be moved aside; your text was not saved over it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The note &quot;%1&quot;&apos;s file was replaced by another program with %2. That file is kept as %3; the note keeps its text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The draft pad&apos;s file was replaced by another program with %1. That file is kept as %2; the draft pad keeps its text.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>The note &quot;%1&quot;&apos;s file %2 was deleted by another program. The note keeps its text; the file is written again when you edit the note.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The draft pad&apos;s file %1 was deleted by another program. The draft pad keeps its text; the file is written again when you edit it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>NoteFiles</name>
     <message>
         <location filename="../src/notes/notefiles.cpp" line="+119"/>
@@ -1405,12 +1812,18 @@ zurücksetzen</translation>
     </message>
     <message>
         <location line="+2"/>
+        <location filename="../src/notes/notefilewatch.cpp" line="-243"/>
         <source>a file too large for a note</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
         <location line="+2"/>
         <source>something that is not a file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/notes/notefilewatch.cpp" line="+1"/>
+        <source>something that is not text</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1558,6 +1971,16 @@ zurücksetzen</translation>
     </message>
 </context>
 <context>
+    <name>PackageManager</name>
+    <message>
+        <location filename="../src/common/packagemanager.cpp" line="+91"/>
+        <source>Rizoz Manager in &quot;%1&quot; was installed by your package manager (package &quot;%2&quot;).<byte value="xd"/>
+Updates and removal are left to it: use your software centre, or for example &quot;sudo apt upgrade&quot; or &quot;sudo apt remove %2&quot;.</source>
+        <translation>Rizoz Manager in „%1“ wurde von Ihrer Paketverwaltung installiert (Paket „%2“).
+Aktualisierung und Entfernung bleiben ihr überlassen: Verwenden Sie Ihre Softwareverwaltung oder zum Beispiel „sudo apt upgrade“ bzw. „sudo apt remove %2“.</translation>
+    </message>
+</context>
+<context>
     <name>PadStore</name>
     <message>
         <location filename="../src/notes/padstore.cpp" line="+293"/>
@@ -1600,7 +2023,7 @@ The deleted note&apos;s file stays as it was: %2</source>
     </message>
     <message>
         <location line="+171"/>
-        <location filename="../src/notes/padstoreload.cpp" line="+545"/>
+        <location filename="../src/notes/padstoreload.cpp" line="+549"/>
         <source>%1 (the file of note &quot;%2&quot;)</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1670,12 +2093,12 @@ Another program changed the file and its version could not be kept aside. Your t
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location filename="../src/notes/padstoreload.cpp" line="-499"/>
+        <location filename="../src/notes/padstoreload.cpp" line="-503"/>
         <source>it is larger than 64 MB, far larger than any list of notes</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+27"/>
         <source>%1 is missing.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1695,7 +2118,7 @@ Another program changed the file and its version could not be kept aside. Your t
         <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
-        <location line="+35"/>
+        <location line="+36"/>
         <source>… and %n more</source>
         <translation type="unfinished">
             <numerusform>… und %n weitere</numerusform>
@@ -1703,7 +2126,7 @@ Another program changed the file and its version could not be kept aside. Your t
         </translation>
     </message>
     <message>
-        <location line="+167"/>
+        <location line="+169"/>
         <source>These notes were missing from the list and were added again: %1.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1729,7 +2152,7 @@ Another program changed the file and its version could not be kept aside. Your t
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <location line="+118"/>
+        <location line="+116"/>
         <source>%1 is incomplete (it was probably cut short).</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1910,6 +2333,31 @@ Another program changed the file and its version could not be kept aside. Your t
     </message>
 </context>
 <context>
+    <name>Paths</name>
+    <message>
+        <location filename="../src/common/paths.cpp" line="+247"/>
+        <source>The folder %1 is not a folder of this user&apos;s; it stays where it is.</source>
+        <translation>Der Ordner %1 gehört nicht diesem Benutzer; er bleibt, wo er ist.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Could not create the folder %1</source>
+        <translation>Der Ordner %1 konnte nicht angelegt werden</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Could not move the data folder %1 to %2 (%3); it stays in use where it is.</source>
+        <translation>Der Datenordner %1 konnte nicht nach %2 verschoben werden (%3); er wird weiter an seinem Ort verwendet.</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>You have specified &quot;noinstall&quot; while in &quot;%1&quot;.<byte value="xd"/>
+Some settings will be created in %1</source>
+        <translation>Sie haben „noinstall“ angegeben, während das Programm in „%1“ liegt.
+Einige Einstellungen werden in %1 angelegt</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <location filename="../src/notes/ui/editortoolbar.cpp" line="+9"/>
@@ -2011,6 +2459,132 @@ Another program changed the file and its version could not be kept aside. Your t
         <location filename="../src/listview/ui/quickfilterbutton.cpp" line="+12"/>
         <source>Filter by a value of this column</source>
         <translation>Nach einem Wert dieser Spalte filtern</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveredText</name>
+    <message>
+        <location filename="../src/diagnostics/crashrecovery.cpp" line="+66"/>
+        <source>Draft pad</source>
+        <translation>Entwurf</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Note &quot;%1…&quot;</source>
+        <comment>a note&apos;s name cut short</comment>
+        <translation>Notiz „%1…“</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Note &quot;%1&quot;</source>
+        <translation>Notiz „%1“</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Editor %1</source>
+        <translation>Editor %1</translation>
+    </message>
+    <message>
+        <location line="+59"/>
+        <source>The file is too large to be recovered text: %1</source>
+        <translation>Die Datei ist zu groß für einen wiederhergestellten Text: %1</translation>
+    </message>
+</context>
+<context>
+    <name>RecoveredTextDialog</name>
+    <message>
+        <location filename="../src/diagnostics/ui/exceptionreportui.cpp" line="+115"/>
+        <source>Recovered text</source>
+        <translation>Wiederhergestellter Text</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>This text could not be saved when the program last ended. &quot;Put back&quot; returns it to its note or the draft pad as unsaved text, which you can look over and save; nothing is written over your files until then. Texts you do not answer are offered again at the next start.</source>
+        <translation>Dieser Text konnte beim letzten Beenden des Programms nicht gespeichert werden. „Zurücklegen“ gibt ihn als ungespeicherten Text an seine Notiz oder den Entwurf zurück, wo Sie ihn durchsehen und speichern können; bis dahin wird nichts in Ihren Dateien überschrieben. Texte, zu denen Sie nichts wählen, werden beim nächsten Start wieder angeboten.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Text of</source>
+        <translation>Text von</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Kept at</source>
+        <translation>Aufbewahrt am</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>First line</source>
+        <translation>Erste Zeile</translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>&amp;Put back</source>
+        <translation>&amp;Zurücklegen</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>&amp;Keep in folder only</source>
+        <translation>Nur im Ordner &amp;behalten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Open folder</source>
+        <translation>&amp;Ordner öffnen</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Later</source>
+        <translation>&amp;Später</translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>The recovered text of %1 cannot be read.
+%2</source>
+        <translation>Der wiederhergestellte Text von %1 kann nicht gelesen werden.
+%2</translation>
+    </message>
+</context>
+<context>
+    <name>Reminders</name>
+    <message>
+        <location filename="../src/tasks/reminders.cpp" line="+89"/>
+        <source>Missed reminder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Reminder</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%n missed reminders</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n reminders</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1 (due %2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>RepeatRule</name>
+    <message>
+        <location filename="../src/tasks/repeatrule.cpp" line="+157"/>
+        <source>A repeat rule is one of: daily, weekdays, weekly, monthly, yearly, every N days, every N weeks, every N months, every N years (N from 1 to %1), every mon,wed, every 2 weeks on tue,thu, last fri monthly, 2nd tue monthly, monthly on day 15, or an iCalendar rule such as RRULE:FREQ=WEEKLY;BYDAY=MO,WE.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2198,6 +2772,292 @@ Another program changed the file and its version could not be kept aside. Your t
     </message>
 </context>
 <context>
+    <name>RepeatRuleWords</name>
+    <message>
+        <location filename="../src/tasks/repeatruledescribe.cpp" line="+18"/>
+        <source>Monday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Tuesday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Wednesday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Thursday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Friday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Saturday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Sunday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1 and %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>first</source>
+        <translation type="unfinished">ersten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>second</source>
+        <translation type="unfinished">zweiten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>third</source>
+        <translation type="unfinished">dritten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>fourth</source>
+        <translation type="unfinished">vierten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>fifth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>last</source>
+        <translation type="unfinished">letzten</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>second to last</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1th</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>January</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>February</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>March</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>April</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>May</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>June</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>July</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>August</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>September</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>October</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>November</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>December</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+8"/>
+        <source>every %n days</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>every day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>every %n weeks</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>every week</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>every %n months</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>every month</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>every %n years</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>every year</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+18"/>
+        <source>on day %1 of every %n months (the last day in shorter months)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>on day %1 of every month (the last day in shorter months)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>custom rule</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the month, %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>%1, %2</source>
+        <translation type="unfinished">%1: %2 {1,?}</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>on the %1 %2 of %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>on the last day of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 on %2 %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>on day %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>every weekday</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1 on %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>every %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1 in %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1, once</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%1, %n times</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>%1, until %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SearchPanel</name>
     <message>
         <location filename="../src/search/ui/searchpanel.cpp" line="+94"/>
@@ -2357,6 +3217,24 @@ Another program changed the file and its version could not be kept aside. Your t
         <location line="+3"/>
         <source>Ask before marking completed</source>
         <translation>Vor dem Erledigen nachfragen</translation>
+    </message>
+</context>
+<context>
+    <name>Shell</name>
+    <message>
+        <location filename="../src/common/shell.cpp" line="+83"/>
+        <source>Could not find target file: %1</source>
+        <translation>Die Zieldatei wurde nicht gefunden: %1</translation>
+    </message>
+    <message>
+        <location line="+49"/>
+        <source>Could not start process: empty command line</source>
+        <translation>Der Prozess konnte nicht gestartet werden: leere Befehlszeile</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Could not start process: %1</source>
+        <translation>Der Prozess konnte nicht gestartet werden: %1</translation>
     </message>
 </context>
 <context>
@@ -3196,7 +4074,17 @@ Another program changed the file and its version could not be kept aside. Your t
 <context>
     <name>TDBListModel</name>
     <message>
-        <location filename="../src/listview/tdblistmodel.cpp" line="+361"/>
+        <location filename="../src/listview/tdblistmodel.cpp" line="+90"/>
+        <source>primary key not found: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>error FieldDefs 101</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+263"/>
         <source>Quick filter: %1 (&quot;Clear filter&quot; in the column&apos;s menu shows every row)</source>
         <translation>Schnellfilter: %1 („Filter aufheben“ im Menü der Spalte zeigt alle Zeilen)</translation>
     </message>
@@ -3204,7 +4092,14 @@ Another program changed the file and its version could not be kept aside. Your t
 <context>
     <name>TDBListView</name>
     <message>
-        <location filename="../src/listview/ui/tdblistview.cpp" line="+387"/>
+        <location filename="../src/listview/ui/tdblistview.cpp" line="+152"/>
+        <source>Saving to %1 FAILED<byte value="xd"/>
+%2<byte value="xd"/>
+The list keeps its earlier column layout at the next start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+235"/>
         <source>Reset columns</source>
         <translation>Spalten zurücksetzen</translation>
     </message>
@@ -3217,6 +4112,31 @@ Another program changed the file and its version could not be kept aside. Your t
         <location line="+137"/>
         <source>Clear filter</source>
         <translation>Filter aufheben</translation>
+    </message>
+</context>
+<context>
+    <name>TExceptionDialog</name>
+    <message>
+        <location filename="../src/diagnostics/ui/exceptiondialog.cpp" line="+28"/>
+        <location filename="../src/diagnostics/ui/exceptionreportui.cpp" line="-120"/>
+        <source>TovanaExcept</source>
+        <comment>the crash report window&apos;s title: a name</comment>
+        <translation>TovanaExcept – Fehlerbericht</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>Use Ctrl+C to copy the report to the clipboard</source>
+        <translation>Mit Strg+C kopieren Sie den Bericht in die Zwischenablage</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;OK</source>
+        <translation>&amp;OK</translation>
     </message>
 </context>
 <context>
@@ -3706,6 +4626,29 @@ Durch diese ältere ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>TaskCompletion</name>
+    <message>
+        <location filename="../src/tasks/taskcompletion.cpp" line="+18"/>
+        <source>Task %1 was not marked completed: its next occurrence cannot be added. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Task %1 repeats by a custom rule this program cannot step; it was completed without a next occurrence.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>Task %1 was the last occurrence of its series.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>The task table holds ids up to %1, and the highest one is taken. Nothing was changed; &quot;Renumber tasks&quot; on the maintenance page frees ids.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TaskFilter</name>
     <message>
         <location filename="../src/tasks/taskfilter.cpp" line="+10"/>
@@ -3739,6 +4682,80 @@ Durch diese ältere ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>TaskList</name>
+    <message>
+        <location filename="../src/tasks/tasklist.cpp" line="+31"/>
+        <source>Repeats %1</source>
+        <translation type="unfinished">Wiederholung: %1</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>No.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Category</source>
+        <translation type="unfinished">Kategorie</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Description</source>
+        <translation type="unfinished">Beschreibung</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Entered</source>
+        <translation type="unfinished">Erfasst</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Completed</source>
+        <translation type="unfinished">Erledigt</translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Deleted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Position</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Due</source>
+        <translation type="unfinished">Fällig</translation>
+    </message>
+    <message>
+        <location line="+104"/>
+        <source>Total records: %L1, filtered: %L2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+70"/>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/tasks/tasklistcounts.cpp" line="+114"/>
+        <source>%n overdue</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%n due today</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>TaskListLook</name>
     <message>
         <location filename="../src/tasks/ui/tasklistlook.cpp" line="+35"/>
@@ -3754,6 +4771,79 @@ Durch diese ältere ersetzen?</translation>
         <location line="+5"/>
         <source>No tasks match the filter — choose category &quot;%1&quot; or status &quot;%2&quot; to see them</source>
         <translation>Keine Aufgaben passen zum Filter — Kategorie „%1“ oder Status „%2“ wählen, um sie zu sehen</translation>
+    </message>
+</context>
+<context>
+    <name>TaskMessages</name>
+    <message>
+        <location filename="../src/tasks/taskoperations.cpp" line="+45"/>
+        <source>Category is too long</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Description is too long</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>This record is already closed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Are you sure you want to mark this record as processed?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Are you sure you want to delete this record?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Category was not added: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Type a description first: a task needs one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Category is too long: %1 characters, at most %2 fit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Description is too long: %1 characters, at most %2 fit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TaskOperations</name>
+    <message>
+        <location line="+45"/>
+        <location line="+8"/>
+        <source>The task was not added.
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+198"/>
+        <source>Are you sure you want to change the category from &quot;%1&quot; to &quot;%2&quot;?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <source>&quot;%1&quot; cannot be a category: the filters use it. Choose another name.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>Category was not added: %1</source>
+        <translation type="unfinished">Die Kategorie wurde nicht hinzugefügt: %1</translation>
     </message>
 </context>
 <context>
