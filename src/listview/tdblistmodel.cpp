@@ -87,7 +87,7 @@ void TDBListModel::LoadDataIntoMemory(const QString& primaryKey)
             }
         }
         if (keyIndex < 0) {
-            messages << QStringLiteral("primary key not found: ") + primaryKey;
+            messages << tr("primary key not found: %1").arg(primaryKey);
         } else {
             DataSetLoadGuard guard(ds);
             const CellEncoder encoder;
@@ -95,7 +95,7 @@ void TDBListModel::LoadDataIntoMemory(const QString& primaryKey)
             ds.first();
             if (typesDiffer && !ds.eof()) {
                 // One notice per load: a broken dataset must not bury the user in message boxes.
-                messages << QStringLiteral("error FieldDefs 101");
+                messages << tr("error FieldDefs 101");
             }
             int lines = 0;
             while (!ds.eof()) {

@@ -13,13 +13,6 @@
 
 #include <optional>
 
-namespace {
-QString quoted(const QString& text)
-{
-    return u'"' + text + u'"';
-}
-} // namespace
-
 CategoryOperations::CategoryOperations(CategoryList& categories, TaskDatabase& db, TaskList& list)
     : m_categories(categories), m_db(db), m_list(list)
 {}
@@ -33,7 +26,8 @@ TCategoryRecord* CategoryOperations::addCategory()
 {
     for (;;) {
         QString answer;
-        if (!InputText(QStringLiteral("New category"), QStringLiteral("New category name"), answer)) {
+        if (!InputText(QCoreApplication::translate("CategoryOperations", "New category"),
+                       QCoreApplication::translate("CategoryOperations", "New category name"), answer)) {
             return nullptr;
         }
         const QString name = CleanCategoryName(answer);
@@ -41,7 +35,7 @@ TCategoryRecord* CategoryOperations::addCategory()
             continue;
         }
         if (m_categories.find(name)) {
-            ShowInfo(CategoryMessages::NameTaken);
+            ShowInfo(CategoryMessages::NameTaken());
             continue;
         }
         if (IsReservedCategoryName(name)) {
@@ -55,8 +49,10 @@ TCategoryRecord* CategoryOperations::addCategory()
 
 QString CategoryOperations::RenameQuestion(int entries, const QString& oldName, const QString& newName)
 {
-    return QStringLiteral("You are about to rename ") + QString::number(entries) + QStringLiteral(" entries from ") +
-           quoted(oldName) + QStringLiteral(" to ") + quoted(newName) + QStringLiteral("\rClick OK to continue");
+    return QCoreApplication::translate("CategoryOperations",
+                                       "You are about to rename %n entries from \"%1\" to \"%2\"\rClick OK to continue",
+                                       nullptr, entries)
+        .arg(oldName, newName);
 }
 
 CategoryRename CategoryOperations::renameCategory(TCategoryRecord& record)
@@ -65,11 +61,12 @@ CategoryRename CategoryOperations::renameCategory(TCategoryRecord& record)
     result.oldName = record.Category;
     QString answer = record.Category;
     for (;;) {
-        if (!InputText(QStringLiteral("Rename category"), QStringLiteral("New category name"), answer)) {
+        if (!InputText(QCoreApplication::translate("CategoryOperations", "Rename category"),
+                       QCoreApplication::translate("CategoryOperations", "New category name"), answer)) {
             return result;
         }
         if (answer.size() > kMaxNameLength) {
-            ShowInfo(QStringLiteral("Category is too long"));
+            ShowInfo(QCoreApplication::translate("CategoryOperations", "Category is too long"));
             continue;
         }
         // Names reach the table as bound values, so quotes are kept: "Bob's" is a fine name.
@@ -82,8 +79,9 @@ CategoryRename CategoryOperations::renameCategory(TCategoryRecord& record)
         }
         if (const TCategoryRecord* existing = m_categories.find(name)) {
             if (existing == &record) {
-                ShowInfo(QStringLiteral("\"%1\" differs from the category's name only in letter case, which "
-                                        "cannot change. Choose another name.")
+                ShowInfo(QCoreApplication::translate("CategoryOperations",
+                                                     "\"%1\" differs from the category's name only in letter case, "
+                                                     "which cannot change. Choose another name.")
                              .arg(name));
                 continue;
             }
@@ -97,14 +95,15 @@ CategoryRename CategoryOperations::renameCategory(TCategoryRecord& record)
             } catch (const AppError& error) {
                 if (result.merged) {
                     // The tasks moved; only bringing the lists and the file up to date failed.
-                    throw AppError(QStringLiteral("The category \"%1\" was merged into \"%2\", but the lists could not "
-                                                  "be brought up to date.\n")
-                                       .arg(result.oldName, target) +
-                                   error.message());
+                    throw AppError(QCoreApplication::translate("CategoryOperations",
+                                                               "The category \"%1\" was merged into \"%2\", but the "
+                                                               "lists could not be brought up to date.\n%3")
+                                       .arg(result.oldName, target, error.message()));
                 }
-                throw AppError(QStringLiteral("The category \"%1\" was not merged into \"%2\"; nothing was changed.\n")
-                                   .arg(result.oldName, target) +
-                               error.message());
+                throw AppError(QCoreApplication::translate("CategoryOperations",
+                                                           "The category \"%1\" was not merged into \"%2\"; nothing "
+                                                           "was changed.\n%3")
+                                   .arg(result.oldName, target, error.message()));
             }
             return result;
         }
@@ -124,9 +123,9 @@ CategoryRename CategoryOperations::renameCategory(TCategoryRecord& record)
         renameWhole(record, result);
     } catch (const AppError& error) {
         // Table, record and file are as they were.
-        throw AppError(
-            QStringLiteral("The category \"%1\" was not renamed; nothing was changed.\n").arg(result.oldName) +
-            error.message());
+        throw AppError(QCoreApplication::translate("CategoryOperations",
+                                                   "The category \"%1\" was not renamed; nothing was changed.\n%2")
+                           .arg(result.oldName, error.message()));
     }
     result.renamed = true;
 
@@ -134,7 +133,8 @@ CategoryRename CategoryOperations::renameCategory(TCategoryRecord& record)
         m_list.refresh();
         const int left = CountTasksOfCategory(m_db, result.oldName);
         if (left != 0) {
-            ShowInfo(QStringLiteral("old: ") + result.oldName + QStringLiteral(", records: ") + QString::number(left));
+            ShowInfo(QCoreApplication::translate("CategoryOperations", "old: %1, records: %2")
+                         .arg(result.oldName, QString::number(left)));
         }
     }
     recount();
@@ -153,11 +153,12 @@ CategoryRename CategoryOperations::renameCategory(TCategoryRecord& record)
 
 QString CategoryOperations::MergeQuestion(int entries, const QString& oldName, const QString& newName)
 {
-    return QStringLiteral("The category \"%1\" exists already.\rMove the %2 entries of \"%3\" into \"%1\" and "
-                          "remove \"%3\"?\rClick OK to merge (Ctrl+Z on the task list takes it back)")
-        .arg(newName)
-        .arg(entries)
-        .arg(oldName);
+    return QCoreApplication::translate("CategoryOperations",
+                                       "The category \"%1\" exists already.\rMove the %n entries of \"%2\" into "
+                                       "\"%1\" and remove \"%2\"?\rClick OK to merge (Ctrl+Z on the task list takes "
+                                       "it back)",
+                                       nullptr, entries)
+        .arg(newName, oldName);
 }
 
 void CategoryOperations::mergeInto(TCategoryRecord& record, const QString& target, CategoryRename& result)
@@ -246,7 +247,7 @@ void CategoryOperations::renameWhole(TCategoryRecord& record, CategoryRename& re
 bool CategoryOperations::deleteCategory(TCategoryRecord& record)
 {
     if (!m_categories.deleteCategory(record)) {
-        ShowError(CategoryMessages::CannotDelete);
+        ShowError(CategoryMessages::CannotDelete());
         return false;
     }
     recount();
@@ -291,7 +292,7 @@ bool CategoryOperations::selectRowColor(TCategoryRecord& record)
 
 bool CategoryOperations::resetColor(TCategoryRecord& record)
 {
-    if (!AskYesNoCancel(CategoryMessages::ConfirmResetColors)) {
+    if (!AskYesNoCancel(CategoryMessages::ConfirmResetColors())) {
         return false;
     }
     record.FontColor = clWindowText;

@@ -2,26 +2,38 @@
 
 #include "categories.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
 class TaskDatabase;
 class TaskList;
 
-// Messages of the category management page.
+// Messages of the category management page, in the window's language.
 namespace CategoryMessages {
-inline const QString NameTaken = QStringLiteral("There is another category with that name. Please select another one");
-inline const QString CannotDelete =
-    QStringLiteral("Cannot delete this category, because some entries refer to it.\rPlease delete these entries or "
-                   "move them into another category and try again");
+inline QString NameTaken()
+{
+    return QCoreApplication::translate("CategoryMessages",
+                                       "There is another category with that name. Please select another one");
+}
+inline QString CannotDelete()
+{
+    return QCoreApplication::translate("CategoryMessages",
+                                       "Cannot delete this category, because some entries refer to it.\rPlease delete "
+                                       "these entries or move them into another category and try again");
+}
 inline QString ReservedName(const QString& name)
 {
-    return QStringLiteral("\"") + name +
-           QStringLiteral("\" is the name of a section of the categories file, so a category cannot be called so. "
-                          "Please choose another name");
+    return QCoreApplication::translate("CategoryMessages",
+                                       "\"%1\" is the name of a section of the categories file, so a category cannot "
+                                       "be called so. Please choose another name")
+        .arg(name);
 }
-inline const QString ConfirmResetColors =
-    QStringLiteral("Are you sure you want to reset the colors for the selected category?");
+inline QString ConfirmResetColors()
+{
+    return QCoreApplication::translate("CategoryMessages",
+                                       "Are you sure you want to reset the colors for the selected category?");
+}
 } // namespace CategoryMessages
 
 // Tasks per category name, deleted tasks left out. Names are compared as the table compares them

@@ -35,10 +35,10 @@ void DBusReminderNotifier::show(const QList<DueReminder>& reminders, bool missed
     QStringList actions;
     const int taskId = reminders.size() == 1 ? reminders.first().id : 0;
     if (taskId > 0) {
-        actions << QStringLiteral("complete") << QStringLiteral("Mark completed") << QStringLiteral("snooze")
-                << QStringLiteral("Snooze 10 min") << QStringLiteral("default") << QStringLiteral("Open");
+        actions << QStringLiteral("complete") << tr("Mark completed") << QStringLiteral("snooze") << tr("Snooze 10 min")
+                << QStringLiteral("default") << tr("Open");
     } else {
-        actions << QStringLiteral("default") << QStringLiteral("Open");
+        actions << QStringLiteral("default") << tr("Open");
     }
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
     // The body is plain text: servers that read markup would take a "<" of the description as a tag.

@@ -7,6 +7,8 @@
 #include "taskdatabase.h"
 #include "taskextras.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 QList<DueReminder> DueReminders(sqlite3* db, double now, int limit)
@@ -84,10 +86,12 @@ std::optional<ReminderState> CurrentReminderState(sqlite3* db, int id)
 QString ReminderTitle(const QList<DueReminder>& reminders, bool missed)
 {
     if (reminders.size() == 1) {
-        return missed ? QStringLiteral("Missed reminder") : QStringLiteral("Reminder");
+        return missed ? QCoreApplication::translate("Reminders", "Missed reminder")
+                      : QCoreApplication::translate("Reminders", "Reminder");
     }
-    return missed ? QStringLiteral("%1 missed reminders").arg(reminders.size())
-                  : QStringLiteral("%1 reminders").arg(reminders.size());
+    const int count = int(reminders.size());
+    return missed ? QCoreApplication::translate("Reminders", "%n missed reminders", nullptr, count)
+                  : QCoreApplication::translate("Reminders", "%n reminders", nullptr, count);
 }
 
 QString ReminderBody(const QList<DueReminder>& reminders)
@@ -96,7 +100,7 @@ QString ReminderBody(const QList<DueReminder>& reminders)
     for (const DueReminder& r : reminders) {
         QString line = r.description.simplified().left(120);
         if (r.due) {
-            line += QStringLiteral(" (due %1)").arg(WhenText(*r.due, true));
+            line = QCoreApplication::translate("Reminders", "%1 (due %2)").arg(line, WhenText(*r.due, true));
         }
         if (reminders.size() > 1) {
             line = QStringLiteral("%1 - ").arg(WhenText(r.remindAt, false)) + line;

@@ -8,11 +8,16 @@
 #include "taskdatabase.h"
 #include "taskextras.h"
 
+#include <QCoreApplication>
+
 namespace {
 
-QString notCompleted(int id)
+// Why the task was not completed, after the sentence that says so.
+QString notCompleted(int id, const QString& reason)
 {
-    return QStringLiteral("Task %1 was not marked completed: its next occurrence cannot be added. ").arg(id);
+    return QCoreApplication::translate("TaskCompletion",
+                                       "Task %1 was not marked completed: its next occurrence cannot be added. %2")
+        .arg(QString::number(id), reason);
 }
 
 struct Following
@@ -33,13 +38,15 @@ Following followingExtras(int id, const TaskExtras& extras, const QDate& today)
     const RuleStep step =
         StepRule(extras.repeat, current.date, QTime::fromMSecsSinceStartOfDay(current.msecsOfDay), allDay, today);
     if (step.outcome == RuleStep::Outcome::Unreadable) {
-        result.note = QStringLiteral("Task %1 repeats by a custom rule this program cannot step; it was completed "
-                                     "without a next occurrence.")
+        result.note = QCoreApplication::translate("TaskCompletion",
+                                                  "Task %1 repeats by a custom rule this program cannot step; it was "
+                                                  "completed without a next occurrence.")
                           .arg(id);
         return result;
     }
     if (step.outcome == RuleStep::Outcome::Ended) {
-        result.note = QStringLiteral("Task %1 was the last occurrence of its series.").arg(id);
+        result.note =
+            QCoreApplication::translate("TaskCompletion", "Task %1 was the last occurrence of its series.").arg(id);
         return result;
     }
     TaskExtras following;
@@ -62,10 +69,12 @@ int freeId(TaskDatabase& db, int id)
     const int nextId =
         std::max(db.highestId(), db.db().scalar(QStringLiteral("select max(id) from tasks")).toInt()) + 1;
     if (nextId > TaskDatabase::kMaxTaskId) {
-        throw AppError(notCompleted(id) + QStringLiteral("The task table holds ids up to %1, and the highest one is "
-                                                         "taken. Nothing was changed; \"Renumber tasks\" on the "
-                                                         "maintenance page frees ids.")
-                                              .arg(TaskDatabase::kMaxTaskId));
+        throw AppError(
+            notCompleted(id, QCoreApplication::translate("TaskCompletion", "The task table holds ids up to %1, and the "
+                                                                           "highest one is taken. Nothing was changed; "
+                                                                           "\"Renumber tasks\" on the maintenance page "
+                                                                           "frees ids.")
+                                 .arg(TaskDatabase::kMaxTaskId)));
     }
     return nextId;
 }
@@ -97,7 +106,7 @@ CompletedTask CompleteTask(TaskDatabase& db, int id, const QDateTime& when)
     result.note = following.note;
     if (following.extras) {
         if (const QString problem = TaskExtrasProblem(*following.extras); !problem.isEmpty()) {
-            throw AppError(notCompleted(id) + problem);
+            throw AppError(notCompleted(id, problem));
         }
     }
     if (following.extras && !extras.uid.isEmpty()) {

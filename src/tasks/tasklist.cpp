@@ -28,7 +28,7 @@ TaskList::TaskList(TaskDatabase& db, TDBListModel& model, QObject* parent) : QOb
 QString TaskList::dueToolTip(int id) const
 {
     const auto rule = m_rules.constFind(id);
-    return rule == m_rules.cend() ? QString() : QStringLiteral("Repeats ") + DescribeRule(*rule);
+    return rule == m_rules.cend() ? QString() : tr("Repeats %1").arg(DescribeRule(*rule));
 }
 
 ListColumns TaskList::DesignColumns()
@@ -38,14 +38,14 @@ ListColumns TaskList::DesignColumns()
 
 QHash<QString, QString> TaskList::ColumnTitles()
 {
-    return {{QStringLiteral("id"), QStringLiteral("No.")},
-            {QStringLiteral("category"), QStringLiteral("Category")},
-            {QStringLiteral("description"), QStringLiteral("Description")},
-            {QStringLiteral("input_date"), QStringLiteral("Entered")},
-            {QStringLiteral("completion_date"), QStringLiteral("Completed")},
-            {QStringLiteral("deletion_date"), QStringLiteral("Deleted")},
-            {QStringLiteral("priority"), QStringLiteral("Position")},
-            {kDueColumn, QStringLiteral("Due")}};
+    return {{QStringLiteral("id"), tr("No.")},
+            {QStringLiteral("category"), tr("Category")},
+            {QStringLiteral("description"), tr("Description")},
+            {QStringLiteral("input_date"), tr("Entered")},
+            {QStringLiteral("completion_date"), tr("Completed")},
+            {QStringLiteral("deletion_date"), tr("Deleted")},
+            {QStringLiteral("priority"), tr("Position")},
+            {kDueColumn, tr("Due")}};
 }
 
 ListColumns TaskList::WithoutColumns(const ListColumns& columns, const QStringList& captions)
@@ -149,8 +149,7 @@ int TaskList::recordCount() const
 QString TaskList::countsText() const
 {
     // The rows shown: the filter's, or fewer under a quick filter, or every loaded line after "Clear filter".
-    return QStringLiteral("Total records: ") + QString::number(recordCount()) + QStringLiteral(", filtered: ") +
-           QString::number(m_model.visibleCount());
+    return tr("Total records: %L1, filtered: %L2").arg(recordCount()).arg(m_model.visibleCount());
 }
 
 void TaskList::sortByPriority()
@@ -220,7 +219,7 @@ std::optional<MovePartner> TaskList::findMovePartner(int id, MoveDirection direc
     const QStringView ownText = task->cell(priorityColumn);
     const std::optional<int> own = ToInt(ownText);
     if (!own) {
-        throw AppError(QStringLiteral("'") + ownText.toString() + QStringLiteral("' is not a valid integer value"));
+        throw AppError(tr("'%1' is not a valid integer value").arg(ownText.toString()));
     }
     if (!m_model.visibleSortedBy(kPriorityColumn, true)) {
         return movePartnerByScan(*own, direction, priorityColumn);

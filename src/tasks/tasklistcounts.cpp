@@ -111,10 +111,10 @@ QString TaskList::DueCountsText(const DueCounts& counts)
 {
     QStringList parts;
     if (counts.overdue > 0) {
-        parts << QStringLiteral("%1 overdue").arg(counts.overdue);
+        parts << tr("%n overdue", nullptr, counts.overdue);
     }
     if (counts.today > 0) {
-        parts << QStringLiteral("%1 due today").arg(counts.today);
+        parts << tr("%n due today", nullptr, counts.today);
     }
     return parts.join(QStringLiteral(" \u00B7 "));
 }

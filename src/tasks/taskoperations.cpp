@@ -11,6 +11,8 @@
 #include "taskextras.h"
 #include "taskundo.h"
 
+#include <QCoreApplication>
+
 #include <cmath>
 
 namespace {
@@ -38,22 +40,35 @@ private:
     TaskUndo::Step m_step;
 };
 
-QString quoted(const QString& text)
-{
-    return u'"' + text + u'"';
-}
+// TaskMessages' texts for the translation.
+[[maybe_unused]] const char* const kMessageTexts[] = {
+    QT_TRANSLATE_NOOP("TaskMessages", "Category is too long"),
+    QT_TRANSLATE_NOOP("TaskMessages", "Description is too long"),
+    QT_TRANSLATE_NOOP("TaskMessages", "This record is already closed"),
+    QT_TRANSLATE_NOOP("TaskMessages", "Are you sure you want to mark this record as processed?"),
+    QT_TRANSLATE_NOOP("TaskMessages", "Are you sure you want to delete this record?"),
+    QT_TRANSLATE_NOOP("TaskMessages", "Category was not added: "),
+    QT_TRANSLATE_NOOP("TaskMessages", "Type a description first: a task needs one."),
+};
 } // namespace
+
+QString TaskMessages::Shown(const QString& message)
+{
+    return QCoreApplication::translate("TaskMessages", message.toUtf8().constData());
+}
 
 QString TaskMessages::CategoryTooLongFor(qsizetype length)
 {
-    return CategoryTooLong +
-           QStringLiteral(": %1 characters, at most %2 fit.").arg(length).arg(TaskOperations::kMaxNewCategoryLength);
+    return QCoreApplication::translate("TaskMessages", "Category is too long: %1 characters, at most %2 fit.")
+        .arg(length)
+        .arg(TaskOperations::kMaxNewCategoryLength);
 }
 
 QString TaskMessages::DescriptionTooLongFor(qsizetype length)
 {
-    return DescriptionTooLong +
-           QStringLiteral(": %1 characters, at most %2 fit.").arg(length).arg(TaskOperations::kMaxDescriptionLength);
+    return QCoreApplication::translate("TaskMessages", "Description is too long: %1 characters, at most %2 fit.")
+        .arg(length)
+        .arg(TaskOperations::kMaxDescriptionLength);
 }
 
 TaskOperations::TaskOperations(TaskDatabase& db, CategoryList& categories, TaskList& list)
@@ -96,14 +111,15 @@ TaskChange TaskOperations::add(const QString& categoryText, const QString& descr
 {
     const QString category = NewTaskCategory(categoryText);
     if (const QString problem = TaskExtrasProblem(extras); !problem.isEmpty()) {
-        throw AppError(QStringLiteral("The task was not added.\n") + problem);
+        throw AppError(QCoreApplication::translate("TaskOperations", "The task was not added.\n%1").arg(problem));
     }
     int id = 0;
     try {
         // The id is known only once the row is in (another program may have added tasks meanwhile).
         id = m_db.addTask(category, description, appClock().now(), extras);
     } catch (const SqlError& error) {
-        throw AppError(QStringLiteral("The task was not added.\n") + error.message());
+        throw AppError(
+            QCoreApplication::translate("TaskOperations", "The task was not added.\n%1").arg(error.message()));
     }
     if (m_undo) {
         // An add's step: no row before, the new row after.
@@ -232,10 +248,10 @@ TaskChange TaskOperations::markCompleted(int row, bool ask)
         return {};
     }
     if (!m_list.valueAt(row, QStringLiteral("completion_date")).isEmpty()) {
-        ShowInfo(TaskMessages::AlreadyClosed);
+        ShowInfo(TaskMessages::Shown(TaskMessages::AlreadyClosed));
         return {};
     }
-    if (ask && !AskYesNoCancel(TaskMessages::ConfirmComplete)) {
+    if (ask && !AskYesNoCancel(TaskMessages::Shown(TaskMessages::ConfirmComplete))) {
         return {};
     }
     const int next = completeWithRepeat(*id);
@@ -248,7 +264,7 @@ TaskChange TaskOperations::completeById(int id)
     const QVariant open = m_db.db().scalar(
         QStringLiteral("select 1 from tasks where id = ? and completion_date is null and deletion_date is null"), {id});
     if (!open.isValid()) {
-        ShowInfo(TaskMessages::AlreadyClosed);
+        ShowInfo(TaskMessages::Shown(TaskMessages::AlreadyClosed));
         return {};
     }
     const CompletedTask result = completeAsOneStep(id);
@@ -289,7 +305,7 @@ TaskChange TaskOperations::deleteTask(int row)
     if (!id) {
         return {};
     }
-    if (!AskYesNoCancel(TaskMessages::ConfirmDelete)) {
+    if (!AskYesNoCancel(TaskMessages::Shown(TaskMessages::ConfirmDelete))) {
         return {};
     }
     UndoRecord record(m_undo, TaskUndo::kDelete, {*id});
@@ -301,8 +317,9 @@ TaskChange TaskOperations::deleteTask(int row)
 
 QString TaskOperations::ChangeCategoryQuestion(const QString& oldName, const QString& newName)
 {
-    return QStringLiteral("Are you sure you want to change the category from ") + quoted(oldName) +
-           QStringLiteral(" to ") + quoted(newName) + QStringLiteral("?");
+    return QCoreApplication::translate("TaskOperations",
+                                       "Are you sure you want to change the category from \"%1\" to \"%2\"?")
+        .arg(oldName, newName);
 }
 
 TaskChange TaskOperations::changeCategory(int id, const QString& oldText, const QString& newText)
@@ -320,7 +337,9 @@ TaskChange TaskOperations::changeCategory(int id, const QString& oldText, const 
         // "All" lists every category, so a task filed under it could not be listed on its own.
         TaskChange refused;
         refused.problem =
-            QStringLiteral("\"%1\" cannot be a category: the filters use it. Choose another name.").arg(newName);
+            QCoreApplication::translate("TaskOperations", "\"%1\" cannot be a category: the filters use it. Choose "
+                                                          "another name.")
+                .arg(newName);
         return refused;
     }
     const QString oldName = oldText.trimmed();
@@ -341,7 +360,7 @@ TaskChange TaskOperations::changeCategory(int id, const QString& oldText, const 
     registerCategory(newName, change);
     // A name the drop-downs leave out (a category called "All") is said so, rather than vanishing.
     if (!m_categories.sortedNames().contains(newName, Qt::CaseInsensitive)) {
-        ShowInfo(TaskMessages::CategoryNotAdded + newName);
+        ShowInfo(QCoreApplication::translate("TaskOperations", "Category was not added: %1").arg(newName));
     }
     return change;
 }

@@ -12,7 +12,8 @@ class CategoryList;
 class TaskDatabase;
 class TaskUndo;
 
-// Messages of the task operations.
+// Messages of the task operations, in English as tasks-cli writes them; Shown() gives one in the window's
+// language.
 namespace TaskMessages {
 inline const QString CategoryTooLong = QStringLiteral("Category is too long");
 inline const QString DescriptionTooLong = QStringLiteral("Description is too long");
@@ -24,6 +25,8 @@ inline const QString DescriptionEmpty = QStringLiteral("Type a description first
 // The window's messages name the limit and how far the text is over it.
 QString CategoryTooLongFor(qsizetype length);
 QString DescriptionTooLongFor(qsizetype length);
+// One of the messages above in the window's language.
+QString Shown(const QString& message);
 } // namespace TaskMessages
 
 // The category tasks get when the user gives none (or types "All").

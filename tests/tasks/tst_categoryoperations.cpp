@@ -253,7 +253,7 @@ private slots:
 
         QVERIFY(!world.categoryOps.deleteCategory(*work));
         QCOMPARE(m_dialogs->shown().last().kind, ScriptedDialogs::Kind::Error);
-        QCOMPARE(m_dialogs->lastText(), CategoryMessages::CannotDelete);
+        QCOMPARE(m_dialogs->lastText(), CategoryMessages::CannotDelete());
 
         QVERIFY(world.categoryOps.deleteCategory(*world.categories.find("idle")));
         QCOMPARE(world.categories.sortedNames(), QStringList{"work"});
@@ -289,7 +289,7 @@ private slots:
         QVERIFY(!world.categoryOps.resetColor(*record));
         m_dialogs->queueAnswer(true);
         QVERIFY(world.categoryOps.resetColor(*record));
-        QCOMPARE(m_dialogs->lastText(), CategoryMessages::ConfirmResetColors);
+        QCOMPARE(m_dialogs->lastText(), CategoryMessages::ConfirmResetColors());
         QCOMPARE(record->FontColor, clWindowText);
         QCOMPARE(record->RowBackColor, clWindow);
         QVERIFY(ReadText(world.categories.filePath()).contains("row_color=clWindow"));

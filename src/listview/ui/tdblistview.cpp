@@ -149,8 +149,8 @@ QString TDBListView::SaveColumnsLayout()
     try {
         m_model->SaveColumns(columnsFileName);
     } catch (const AppError& e) {
-        return QStringLiteral("Saving to ") + columnsFileName + QStringLiteral(" FAILED\r\n") + e.message() +
-               QStringLiteral("\r\nThe list keeps its earlier column layout at the next start.");
+        return tr("Saving to %1 FAILED\r\n%2\r\nThe list keeps its earlier column layout at the next start.")
+            .arg(columnsFileName, e.message());
     }
     return {};
 }

@@ -34,7 +34,7 @@ void TasksPage::addEntry(bool fromCommand)
     const bool entryFocused = newTaskStrip->entryHasFocus();
     if (check == NewTaskCheck::Ignored && (!fromCommand || entryFocused)) {
         // Asked for in the box or with the button: say why nothing happened.
-        ShowInfo(TaskMessages::DescriptionEmpty);
+        ShowInfo(TaskMessages::Shown(TaskMessages::DescriptionEmpty));
         edDescription->setFocus();
         return;
     }
