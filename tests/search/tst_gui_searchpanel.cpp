@@ -235,9 +235,10 @@ private slots:
         QCOMPARE(m_panel->editorSearch().activeSynEdit.data(), m_draft);
     }
 
-    // Many notes are read in the background: the task list's and the draft pad's results show at once,
-    // the notes' follow in pad list order. A search started or cleared meanwhile drops the older one's
-    // notes; a note renamed meanwhile (its file moves) is still found, under its new name.
+    // Over many notes the click shows the panel saying it searches and filters nothing yet; the task
+    // list's and the draft pad's results follow, then the notes' in pad list order. A search started or
+    // cleared meanwhile drops the older one's later steps (neither its keyword nor its notes arrive); a
+    // note renamed meanwhile (its file moves) is still found, under its new name.
     void manyNotesFollowTheFrame()
     {
         QList<QPair<QString, QString>> notes;
@@ -254,11 +255,25 @@ private slots:
         m_taskHits = 0;
         m_page = SearchPage::Other;
         QSignalSpy finished(m_panel, &SearchPanel::searchFinished);
+        QSignalSpy tasksShown(m_panel, &SearchPanel::tasksAndDraftPadShown);
+        QSignalSpy heights(m_panel, &SearchPanel::heightChanged);
 
         search(QStringLiteral("milk"));
         QVERIFY(m_panel->searchingNotes());
+        QCOMPARE(heights.last().at(0).toInt(), 93);
+        QCOMPARE(m_panel->labelResult_taskstable->text(), QStringLiteral("searching"));
+        QCOMPARE(m_panel->label_result_pads->text(), QStringLiteral("searching"));
+        QVERIFY(m_panel->bClearFilter->isVisible());
+        QVERIFY(m_calls.isEmpty());
+        QVERIFY(!m_panel->labelResult_draftpad->isVisible());
+        QVERIFY(!m_draft->textCursor().hasSelection());
+
+        QVERIFY(tasksShown.wait(10000));
+        QCOMPARE(m_calls, QStringList{"keyword:milk"});
         QCOMPARE(m_panel->labelResult_taskstable->text(), QStringLiteral("results in 0 tasks"));
         QVERIFY(m_panel->labelResult_draftpad->isVisible());
+        QCOMPARE(selected(m_draft), QStringLiteral("milk"));
+        QVERIFY(m_panel->searchingNotes());
         QCOMPARE(m_panel->label_result_pads->text(), QStringLiteral("searching"));
         QCOMPARE(m_page, SearchPage::Other); // the notes may still decide the page
         QCOMPARE(finished.size(), 0);
@@ -280,19 +295,23 @@ private slots:
         // notes are read leaves the panel idle for good.
         m_page = SearchPage::Tasks;
         m_taskHits = 3;
+        m_calls.clear();
         search(QStringLiteral("milk"));
         search(QStringLiteral("bread"));
         QCOMPARE(m_page, SearchPage::Tasks);
         QVERIFY(finished.wait(10000));
+        QCOMPARE(m_calls, QStringList{"keyword:bread"});
         QCOMPARE(m_panel->results().searchResultsPadsSl.size(), notes.size() - withMilk.size());
         QCOMPARE(m_page, SearchPage::Tasks); // the task page had results: it stays
         QCoreApplication::processEvents();   // a dropped search's report is already posted by then
         QCOMPARE(finished.size(), 2);
 
+        m_calls.clear();
         search(QStringLiteral("milk"));
         QTest::mouseClick(m_panel->bClearFilter, Qt::LeftButton);
         QVERIFY(!m_panel->searchingNotes());
         QCoreApplication::processEvents();
+        QCOMPARE(m_calls, QStringList{"clear keyword"});
         QCOMPARE(finished.size(), 2);
         QVERIFY(m_panel->results().searchResultsPadsSl.isEmpty());
         QVERIFY(!m_panel->label_result_pads->isVisible());

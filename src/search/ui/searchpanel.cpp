@@ -198,9 +198,6 @@ void SearchPanel::bSearchPadsClick()
     if (host.prepareNotes && searchNotes) {
         host.prepareNotes();
     }
-    if (host.draftPadEditor) {
-        places.draftPadText = host.draftPadEditor->toPlainText();
-    }
     places.applyTaskKeyword = host.applyTaskKeyword;
     places.ignoreAccents = editorSearchSettings().ignoreAccents;
     qsizetype noteCount = 0;
@@ -211,6 +208,9 @@ void SearchPanel::bSearchPadsClick()
     if (noteCount >= kNotesSearchedInBackground) {
         searchNotesInBackground(boxText, std::move(places));
         return;
+    }
+    if (host.draftPadEditor) {
+        places.draftPadText = host.draftPadEditor->toPlainText();
     }
     if (host.pads && searchNotes) {
         places.notes = NoteSourcesOf(host.pads->store());
@@ -299,6 +299,8 @@ void SearchPanel::stopNotesSearch()
     m_notesJob.reset();
     m_pendingNeedle.reset();
     m_pendingTexts.reset();
+    m_pendingBoxText.clear();
+    m_pendingPlaces = SearchPlaces();
     m_renamedWhileSearching.clear();
 }
 

@@ -72,12 +72,14 @@ public:
     // Completes the query word (or the category after "cat:") being typed in the box.
     QCompleter* searchCompleter;
 
-    // From this many notes on, a search reads them on helper threads: the task list and the draft pad
-    // show their results at once, the notes' count follows when they are read.
+    // From this many notes on, a search shows its results over several frames: the click shows the panel
+    // saying it searches, the task list's and the draft pad's results follow once that is painted, and the
+    // notes' count when helper threads have read them.
     static constexpr int kNotesSearchedInBackground = 256;
 
     const SearchResults& results() const { return m_results; }
-    // The notes of the last search are still being read.
+    // The last search has not shown all its results yet (the notes, and maybe the task list and the draft
+    // pad, are still to come).
     bool searchingNotes() const { return m_notesJob != nullptr || m_pendingNeedle != nullptr; }
     EditorSearch& editorSearch() const { return *m_editorSearch; }
 
@@ -112,6 +114,8 @@ signals:
     void heightChanged(int height);
     // A search has shown all its results (at once, or when the notes read in the background are done).
     void searchFinished();
+    // A search over many notes has shown the task list's and the draft pad's results; the notes follow.
+    void tasksAndDraftPadShown();
 
 private:
     void buildControls();
@@ -128,7 +132,11 @@ private:
     void showNoteNavigation();
     // Goes to the page with results unless the current one has some.
     void choosePage();
+    // A search over many notes: shows the panel saying it searches, and posts the rest.
     void searchNotesInBackground(const QString& boxText, SearchPlaces places);
+    // Its later steps, each run once the window has painted what the one before changed.
+    void searchTasksAndDraftPad();
+    void startNotesSearch(quint64 generation);
     void notesSearchDone(quint64 generation);
     // Drops a search still reading notes; its results never show.
     void stopNotesSearch();
@@ -143,8 +151,12 @@ private:
     SearchResults m_results;
     EditorSearch* m_editorSearch;
     std::unique_ptr<NoteSearchJob> m_notesJob;
-    // A search of the notes asked for and not started yet: the notes are gathered when it starts,
-    // after the frame that shows the other results.
+    // A search over many notes asked for and not all shown yet: its text and what the task list and the
+    // draft pad are searched with (the draft pad's text is read when they are searched).
+    QString m_pendingBoxText;
+    SearchPlaces m_pendingPlaces;
+    // Its search of the notes, not started yet: the notes are gathered when it starts, after the frame
+    // that shows the other results.
     std::unique_ptr<TextNeedle> m_pendingNeedle;
     // Under query words: the words the notes found for the first one must also hold (or leave out).
     std::shared_ptr<const QueryTexts> m_pendingTexts;
