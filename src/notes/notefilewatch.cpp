@@ -9,6 +9,7 @@
 #include "padeditorport.h"
 #include "padstore.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -175,15 +176,18 @@ QString ConflictCopiesNotice(const QStringList& fileNames)
     }
     QString list = named.join(QStringLiteral(", "));
     if (fileNames.size() > kNamed) {
-        list += QStringLiteral(" and %1 more").arg(fileNames.size() - kNamed);
+        list = QCoreApplication::translate("NoteFileWatcher", "%1 and %n more", nullptr, int(fileNames.size() - kNamed))
+                   .arg(list);
     }
     if (fileNames.size() == 1) {
-        return QStringLiteral("A sync tool kept another version of a note as %1 in the notes folder. Open it with "
-                              "Notes → \"Deleted notes...\", where Restore makes it a note.")
+        return QCoreApplication::translate("NoteFileWatcher",
+                                           "A sync tool kept another version of a note as %1 in the notes folder. "
+                                           "Open it with Notes → \"Deleted notes...\", where Restore makes it a note.")
             .arg(list);
     }
-    return QStringLiteral("A sync tool kept other versions of notes as %1 in the notes folder. Open them with "
-                          "Notes → \"Deleted notes...\", where Restore makes them notes.")
+    return QCoreApplication::translate("NoteFileWatcher",
+                                       "A sync tool kept other versions of notes as %1 in the notes folder. Open them "
+                                       "with Notes → \"Deleted notes...\", where Restore makes them notes.")
         .arg(list);
 }
 
@@ -416,8 +420,8 @@ QString NoteFileWatcher::asideText(EntryKind kind, const QByteArray& bytes)
     if (kind != EntryKind::Regular) {
         return ForeignEntryText(kind);
     }
-    return bytes.isEmpty() ? QStringLiteral("a file too large for a note")
-                           : QStringLiteral("something that is not text");
+    return bytes.isEmpty() ? QCoreApplication::translate("NoteFiles", "a file too large for a note")
+                           : QCoreApplication::translate("NoteFiles", "something that is not text");
 }
 
 QString NoteFileWatcher::keepAsNote(const QString& baseName, const QByteArray& bytes)
@@ -427,9 +431,10 @@ QString NoteFileWatcher::keepAsNote(const QString& baseName, const QByteArray& b
     try {
         added = &m_store.AddPadWithText(name, bytes);
     } catch (const AppError& e) {
-        emit notice(QStringLiteral("Another program's version of \"") + baseName +
-                    QStringLiteral("\" could not be kept as a note of its own, so your text was not saved over it.\n") +
-                    e.message());
+        emit notice(QCoreApplication::translate("NoteFileWatcher",
+                                                "Another program's version of \"%1\" could not be kept as a note of "
+                                                "its own, so your text was not saved over it.\n%2")
+                        .arg(baseName, e.message()));
         return {};
     }
     try {
@@ -480,6 +485,39 @@ std::vector<TPadEntry*> NoteFileWatcher::forgetUnloaded()
 }
 
 namespace {
+// The pattern with %1...%9 replaced by the values in one pass, so a value holding "%2" (a note's name)
+// stays as it is.
+QString fillIn(const QString& pattern, const QStringList& values)
+{
+    QString text;
+    text.reserve(pattern.size());
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == u'%' && i + 1 < pattern.size() && pattern.at(i + 1) >= u'1' && pattern.at(i + 1) <= u'9') {
+            const qsizetype index = pattern.at(i + 1).unicode() - u'1';
+            if (index < values.size()) {
+                text += values.at(index);
+                ++i;
+                continue;
+            }
+        }
+        text += c;
+    }
+    return text;
+}
+
+// A notice about a watched text: the note's sentence (the note's name as %1, then the values) or the
+// draft pad's (the values from %1 on).
+QString noticeAbout(bool draftPad, const QString& noteName, const char* aboutNote, const char* aboutDraftPad,
+                    QStringList values = {})
+{
+    if (draftPad) {
+        return fillIn(QCoreApplication::translate("NoteFileWatcher", aboutDraftPad), values);
+    }
+    values.prepend(noteName);
+    return fillIn(QCoreApplication::translate("NoteFileWatcher", aboutNote), values);
+}
+
 // Sets the flag for the life of the guard.
 struct BusyGuard
 {
@@ -504,14 +542,8 @@ bool NoteFileWatcher::checkNote(TPadEntry& pad, bool beforeSave)
         tracked.path = pad.fn;
         tracked.stamp.statKnown = false;
     }
-    const Watched note{tracked,
-                       *pad.editor,
-                       pad.saveSchedule,
-                       QStringLiteral("The note \"") + pad.Name + u'"',
-                       QStringLiteral("the note"),
-                       QStringLiteral("the note"),
-                       pad.Name,
-                       [this, &pad] { m_store.SavePadFile(pad); }};
+    const Watched note{
+        tracked, *pad.editor, pad.saveSchedule, false, pad.Name, pad.Name, [this, &pad] { m_store.SavePadFile(pad); }};
     return checkFile(note, beforeSave);
 }
 
@@ -520,14 +552,7 @@ bool NoteFileWatcher::checkDraft(bool beforeSave)
     if (!m_draftKnown || !m_draftFile || !m_draftEditor) {
         return true;
     }
-    const Watched draft{m_draft,
-                        *m_draftEditor,
-                        m_draftFile->schedule,
-                        QStringLiteral("The draft pad"),
-                        QStringLiteral("the draft pad"),
-                        QStringLiteral("it"),
-                        draftPadCopyName(),
-                        [this] {
+    const Watched draft{m_draft, *m_draftEditor, m_draftFile->schedule, true, QString(), draftPadCopyName(), [this] {
                             try {
                                 m_draftFile->save(m_draftEditor->text());
                                 m_draftEditor->setModified(false);
@@ -552,9 +577,9 @@ bool NoteFileWatcher::checkFile(const Watched& watched, bool beforeSave)
     // Text kept on screen after the file was deleted is saved nowhere: a new file does not replace it.
     const bool modified = beforeSave || editor.isModified() || watched.schedule.isPending() ||
                           (!tracked.stamp.exists && editor.hasText());
-    const QString& who = watched.who;
-    // "the note" as the start of a sentence.
-    const QString holderFirst = watched.holder.at(0).toUpper() + watched.holder.mid(1);
+    const auto say = [&watched](const char* aboutNote, const char* aboutDraftPad, const QStringList& values = {}) {
+        return noticeAbout(watched.draftPad, watched.noteName, aboutNote, aboutDraftPad, values);
+    };
     switch (DecideForeignChange(change, modified, quality)) {
     case ForeignAction::Nothing:
         if (tracked.stamp.exists) {
@@ -567,7 +592,10 @@ bool NoteFileWatcher::checkFile(const Watched& watched, bool beforeSave)
         tracked.stamp = FileStamp::of(tracked.path, &bytes);
         tracked.goneSaid = false;
         editor.saveStateChanged();
-        emit notice(who + QStringLiteral(" was changed by another program; it shows the new text."));
+        emit notice(say(QT_TRANSLATE_NOOP("NoteFileWatcher",
+                                          "The note \"%1\" was changed by another program; it shows the new text."),
+                        QT_TRANSLATE_NOOP("NoteFileWatcher",
+                                          "The draft pad was changed by another program; it shows the new text.")));
         return true;
     case ForeignAction::KeepBoth: {
         const QString copy = keepAsNote(watched.copyName, bytes);
@@ -576,14 +604,27 @@ bool NoteFileWatcher::checkFile(const Watched& watched, bool beforeSave)
         }
         tracked.stamp = FileStamp::of(tracked.path, &bytes);
         tracked.goneSaid = false;
-        const QString whatHappened =
-            modified
-                ? QString(QStringLiteral(" was changed by another program while you edited it. Your text stays in ") +
-                          watched.holder)
-                : QString(QStringLiteral(" was changed by another program into text of an unknown encoding. ") +
-                          holderFirst + QStringLiteral(" keeps its text"));
-        emit notice(who + whatHappened + QStringLiteral("; the other version is kept as the note \"") + copy +
-                    QStringLiteral("\"."));
+        if (modified) {
+            emit notice(say(QT_TRANSLATE_NOOP("NoteFileWatcher",
+                                              "The note \"%1\" was changed by another program while you edited it. "
+                                              "Your text stays in the note; the other version is kept as the note "
+                                              "\"%2\"."),
+                            QT_TRANSLATE_NOOP("NoteFileWatcher",
+                                              "The draft pad was changed by another program while you edited it. Your "
+                                              "text stays in the draft pad; the other version is kept as the note "
+                                              "\"%1\"."),
+                            {copy}));
+        } else {
+            emit notice(say(QT_TRANSLATE_NOOP("NoteFileWatcher",
+                                              "The note \"%1\" was changed by another program into text of an "
+                                              "unknown encoding. The note keeps its text; the other version is kept as "
+                                              "the note \"%2\"."),
+                            QT_TRANSLATE_NOOP("NoteFileWatcher",
+                                              "The draft pad was changed by another program into text of an unknown "
+                                              "encoding. The draft pad keeps its text; the other version is kept as "
+                                              "the note \"%1\"."),
+                            {copy}));
+        }
         if (!beforeSave) {
             watched.save();
         }
@@ -593,15 +634,23 @@ bool NoteFileWatcher::checkFile(const Watched& watched, bool beforeSave)
         const QString what = asideText(kind, bytes);
         const QString kept = moveAside(tracked.path);
         if (kept.isEmpty()) {
-            emit notice(who + QStringLiteral("'s file ") + tracked.path +
-                        QStringLiteral(" was replaced by another program with ") + what +
-                        QStringLiteral(", and could not be moved aside; your text was not saved over it."));
+            emit notice(say(QT_TRANSLATE_NOOP("NoteFileWatcher",
+                                              "The note \"%1\"'s file %2 was replaced by another program with %3, "
+                                              "and could not be moved aside; your text was not saved over it."),
+                            QT_TRANSLATE_NOOP("NoteFileWatcher",
+                                              "The draft pad's file %1 was replaced by another program with %2, and "
+                                              "could not be moved aside; your text was not saved over it."),
+                            {tracked.path, what}));
             return false;
         }
         tracked.stamp = FileStamp{};
-        emit notice(who + QStringLiteral("'s file was replaced by another program with ") + what +
-                    QStringLiteral(". That file is kept as ") + QDir::toNativeSeparators(kept) + QStringLiteral("; ") +
-                    watched.holder + QStringLiteral(" keeps its text."));
+        emit notice(say(QT_TRANSLATE_NOOP("NoteFileWatcher",
+                                          "The note \"%1\"'s file was replaced by another program with %2. That file "
+                                          "is kept as %3; the note keeps its text."),
+                        QT_TRANSLATE_NOOP("NoteFileWatcher",
+                                          "The draft pad's file was replaced by another program with %1. That file is "
+                                          "kept as %2; the draft pad keeps its text."),
+                        {what, QDir::toNativeSeparators(kept)}));
         if (!beforeSave) {
             watched.save();
         }
@@ -611,10 +660,13 @@ bool NoteFileWatcher::checkFile(const Watched& watched, bool beforeSave)
         tracked.stamp = FileStamp{};
         if (!tracked.goneSaid) {
             tracked.goneSaid = true;
-            emit notice(who + QStringLiteral("'s file ") + QDir::toNativeSeparators(tracked.path) +
-                        QStringLiteral(" was deleted by another program. ") + holderFirst +
-                        QStringLiteral(" keeps its text; the file is written again when you edit ") +
-                        watched.editTarget + u'.');
+            emit notice(say(QT_TRANSLATE_NOOP("NoteFileWatcher",
+                                              "The note \"%1\"'s file %2 was deleted by another program. The note "
+                                              "keeps its text; the file is written again when you edit the note."),
+                            QT_TRANSLATE_NOOP("NoteFileWatcher",
+                                              "The draft pad's file %1 was deleted by another program. The draft pad "
+                                              "keeps its text; the file is written again when you edit it."),
+                            {QDir::toNativeSeparators(tracked.path)}));
         }
         return true;
     }

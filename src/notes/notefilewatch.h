@@ -148,11 +148,10 @@ private:
         Tracked& tracked;
         PadEditorPort& editor;
         SaveScheduler& schedule;
-        // How the notices name it: "The note "x"" / "The draft pad" at the start of a sentence, then
-        // "the note" / "the draft pad", and what the user edits to have the file written again.
-        QString who;
-        QString holder;
-        QString editTarget;
+        // Which text it is, for the notices (each a whole sentence for a note and one for the draft pad):
+        // the draft pad, else the note of that name.
+        bool draftPad = false;
+        QString noteName;
         // The name of the note that keeps another program's version.
         QString copyName;
         // Writes the editor's text to the file.

@@ -230,6 +230,32 @@ private slots:
         pad.editor = nullptr;
     }
 
+    // The notices are whole sentences filled in one pass: a note's name holding "%2" or "%1" is shown as
+    // it is, not filled with the other copy's name.
+    void noticeKeepsPercentSignsOfTheName()
+    {
+        m_env->resetDataFolder();
+        PadStore store;
+        store.LoadPads();
+        NoteFileWatcher watcher(store);
+        QSignalSpy notices(&watcher, &NoteFileWatcher::notice);
+        watcher.start();
+        const QString name = "Sale %2 off %1";
+        TPadEntry& pad = store.AddPadWithText(name, EncodeEditorText("milk"));
+        FakeEditor editor;
+        pad.editor = &editor;
+        store.LoadNoteText(pad);
+        editor.type("\neggs");
+        store.NoteChanged(pad);
+        writeInPlace(pad.fn, EncodeEditorText("butter"));
+        watcher.checkNow();
+        QCOMPARE(joined(notices), "The note \"" + name +
+                                      "\" was changed by another program while you edited it. Your text stays in the "
+                                      "note; the other version is kept as the note \"" +
+                                      name + " (other copy)\".");
+        pad.editor = nullptr;
+    }
+
     // A save that comes before the debounced look never writes over the other program's version; a second
     // collision gets a number.
     void saveLooksFirstAndCopiesAreNumbered()
