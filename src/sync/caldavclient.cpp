@@ -168,19 +168,25 @@ QNetworkReply* CalDavClient::begin(const Request& r, const QUrl& url)
 }
 
 CalDavClient::Reply CalDavClient::conclude(QNetworkReply* reply, const QUrl& url, QByteArray answer, Stop stop,
-                                           int redirects, QUrl* redirectTo)
+                                           int redirects, bool tooLargeAllowed, QUrl* redirectTo)
 {
     if (stop == Stop::None && reply->isOpen()) { // (an aborted reply is closed)
         answer += reply->readAll();
-        if (answer.size() > kMaxAnswerBytes) {
+        if (answer.size() > m_limits.answerBytes) {
             stop = Stop::TooLarge;
         }
     }
-    if (stop == Stop::TooLarge) {
-        fail(SyncFailure::Refused, AnswerTooLargeText(kMaxAnswerBytes));
-    }
     if (m_cancel && m_cancel->load()) {
         fail(SyncFailure::Canceled, QCoreApplication::translate("CalDavClient", "The sync was canceled."));
+    }
+    if (stop == Stop::TooLarge) {
+        if (!tooLargeAllowed) {
+            fail(SyncFailure::Refused, AnswerTooLargeText(m_limits.answerBytes));
+        }
+        Reply result;
+        result.url = url;
+        result.tooLarge = true;
+        return result;
     }
     if (stop == Stop::RequestTime) {
         fail(SyncFailure::Network,
@@ -287,13 +293,14 @@ void CalDavClient::sendAll(const QList<Request>& requests, const std::function<v
         QNetworkReply* reply = state->reply;
         open.push_back(reply);
         ++running;
-        QObject::connect(reply, &QNetworkReply::readyRead, &loop, [state] {
+        QObject::connect(reply, &QNetworkReply::readyRead, &loop, [this, state] {
             if (state->stop != Stop::None) {
                 return;
             }
             state->answer += state->reply->readAll();
-            if (state->answer.size() > kMaxAnswerBytes) {
+            if (state->answer.size() > m_limits.answerBytes) {
                 state->stop = Stop::TooLarge;
+                state->answer.clear();
                 state->reply->abort();
             }
         });
@@ -318,7 +325,7 @@ void CalDavClient::sendAll(const QList<Request>& requests, const std::function<v
             try {
                 QUrl target;
                 Reply result = conclude(state->reply, state->url, std::move(state->answer), state->stop,
-                                        state->redirects, &target);
+                                        state->redirects, requests.at(state->index).tooLargeAllowed, &target);
                 if (target.isValid()) {
                     if (!failure) {
                         launch(state->index, target, state->redirects + 1);
@@ -374,7 +381,12 @@ void CalDavClient::sendAll(const QList<Request>& requests, const std::function<v
 CalDavClient::Reply CalDavClient::send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                                        const QHash<QByteArray, QByteArray>& headers)
 {
+    return send(Request{verb, url, body, headers});
+}
+
+CalDavClient::Reply CalDavClient::send(const Request& request)
+{
     Reply out;
-    sendAll({Request{verb, url, body, headers}}, [&](qsizetype, Reply& reply) { out = std::move(reply); });
+    sendAll({request}, [&](qsizetype, Reply& reply) { out = std::move(reply); });
     return out;
 }

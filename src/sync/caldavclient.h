@@ -82,6 +82,8 @@ struct CalDavLimits
     int requestMs = 120 * 1000;
     int silenceMs = 30 * 1000;
     qint64 syncMs = 60 * 60 * 1000;
+    // The most one answer may hold; a longer one is stopped as it arrives (see CalDavClient::kMaxAnswerBytes).
+    qint64 answerBytes = 64 * 1024 * 1024;
 };
 
 // The CalDAV requests of a sync, waited for (the caller is a worker thread or a command-line program); a
@@ -91,8 +93,8 @@ struct CalDavLimits
 class CalDavClient
 {
 public:
-    // The most one answer may hold (a full listing of a large task list).
-    static constexpr qint64 kMaxAnswerBytes = 64 * 1024 * 1024;
+    // The most one answer may hold by default (a full listing of a large task list, with its tasks).
+    static constexpr qint64 kMaxAnswerBytes = CalDavLimits{}.answerBytes;
     // Requests of a batch under way at once: what Qt opens to one server, so none waits for a connection.
     static constexpr int kParallelRequests = 6;
 
@@ -106,6 +108,9 @@ public:
         QByteArray body;
         QHash<QByteArray, QByteArray> headers; // lower-case names
         QUrl url;                              // after redirects
+        // The answer was longer than the limit and was stopped (only for a request that allows it): no
+        // status, no body.
+        bool tooLarge = false;
     };
     // One request. Network failures, 401/403 on the account's server, oversized answers and refused
     // addresses are raised; other statuses are returned.
@@ -118,7 +123,11 @@ public:
         QUrl url;
         QByteArray body;
         QHash<QByteArray, QByteArray> headers;
+        // An answer longer than the limit comes back as Reply::tooLarge instead of ending the sync: for a
+        // request the caller can split or ask for another way.
+        bool tooLargeAllowed = false;
     };
+    Reply send(const Request& request);
     // Several requests, up to kParallelRequests under way at once; answered(index, reply) is called for each
     // as its answer arrives, in any order. After a failure (raised by a request or by answered) no further
     // request starts; those already sent are still answered, then the first failure is raised.
@@ -131,11 +140,17 @@ public:
 
     // All members of the task list with their ETags, through sync-collection where the server offers it
     // (the changes since the token when one is given and still valid), else PROPFIND. A listing cut short
-    // is continued or asked for again another way; see DavListing::complete.
-    DavListing list(const QUrl& collection, const QString& syncToken);
-    // The resources of these hrefs with their data (calendar-multiget; those the answer leaves out are
-    // asked for one by one). Status 404: gone; 200 with data; any other status: not received.
+    // is continued or asked for again another way; see DavListing::complete. withData (for a task list new
+    // here, whose every member is wanted): the whole listing asks for each member's calendar data too, and
+    // the members come with it where the server sends it (one answer in place of a listing and its
+    // fetches); a listing with data too large for one answer is asked for again without.
+    DavListing list(const QUrl& collection, const QString& syncToken, bool withData = false);
+    // The resources of these hrefs with their data (calendar-multiget, up to kFetchBatch hrefs a request; a
+    // batch whose answer is too large is asked for in halves; those the answers leave out are asked for one
+    // by one). Status 404: gone; 200 with data; any other status: not received.
     QList<DavResource> fetch(const QUrl& collection, const QStringList& hrefs);
+    // hrefs per calendar-multiget request: the first download of a large task list in one.
+    static constexpr int kFetchBatch = 5000;
 
     // The address of a member href (as the server wrote it, percent-encoded) of the collection, or an
     // invalid QUrl when it is no plain member: another scheme, host or port, a query, or a path that, once
@@ -184,7 +199,7 @@ private:
     QNetworkReply* begin(const Request& request, const QUrl& url);
     // The answer of a finished reply; a redirect to follow is returned in redirectTo.
     Reply conclude(QNetworkReply* reply, const QUrl& url, QByteArray answer, Stop stop, int redirects,
-                   QUrl* redirectTo);
+                   bool tooLargeAllowed, QUrl* redirectTo);
     QUrl resolveHref(const QUrl& base, const QString& href) const;
     bool sameServer(const QUrl& url) const;
     // Raises when a URL made from the server's words leads off the account's server.

@@ -4,11 +4,6 @@
 #include <QCoreApplication>
 #include <QSet>
 
-namespace {
-// hrefs per calendar-multiget request.
-constexpr int kFetchBatch = 200;
-} // namespace
-
 QUrl CalDavClient::findCollection(QStringList* taskLists)
 {
     static const QByteArray kProbe =
@@ -127,13 +122,12 @@ QUrl CalDavClient::findCollection(QStringList* taskLists)
 }
 
 namespace {
-QByteArray syncCollectionReport(const QString& token)
+QByteArray syncCollectionReport(const QString& token, bool withData = false)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
-           "<d:sync-collection xmlns:d=\"DAV:\"><d:sync-token>" +
-           xmlEscape(token) +
-           "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/></d:prop>"
-           "</d:sync-collection>";
+           "<d:sync-collection xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\"><d:sync-token>" +
+           xmlEscape(token) + "</d:sync-token><d:sync-level>1</d:sync-level><d:prop><d:getetag/>" +
+           (withData ? QByteArray("<c:calendar-data/>") : QByteArray()) + "</d:prop></d:sync-collection>";
 }
 
 // The decoded path, without a final "/": the same member however the server encodes it.
@@ -147,7 +141,7 @@ QString samePathKey(const QString& path)
 }
 } // namespace
 
-DavListing CalDavClient::list(const QUrl& collection, const QString& syncToken)
+DavListing CalDavClient::list(const QUrl& collection, const QString& syncToken, bool withData)
 {
     DavListing listing;
     const QString ownKey = samePathKey(collection.path(QUrl::FullyEncoded));
@@ -181,6 +175,10 @@ DavListing CalDavClient::list(const QUrl& collection, const QString& syncToken)
             item.href = member.path(QUrl::FullyEncoded);
             item.etag = p.etag;
             item.status = p.status == 404 ? 404 : 200;
+            if (item.status == 200 && withData) {
+                item.data = p.calendarData;
+                item.mended = p.mended;
+            }
             const auto known = at.constFind(item.href);
             if (known != at.cend()) {
                 listing.items[*known] = item;
@@ -206,11 +204,19 @@ DavListing CalDavClient::list(const QUrl& collection, const QString& syncToken)
     }
 
     // Everything: by sync-collection for its token, unless the answer is cut short; a token to continue a
-    // cut listing is not trusted to tell what the answers left out.
-    Reply reply = send("REPORT", collection, syncCollectionReport(QString()), {{"Depth", "0"}});
+    // cut listing is not trusted to tell what the answers left out. With the data asked for too, an answer
+    // refused, too large or cut short is asked for again without.
+    Reply reply;
     DavMultiStatus ms;
-    if (reply.status == 207) {
-        ms = ParseMultiStatus(reply.body);
+    if (withData) {
+        reply = send(Request{"REPORT", collection, syncCollectionReport(QString(), true), {{"Depth", "0"}}, true});
+        if (reply.status == 207) {
+            ms = ParseMultiStatus(reply.body);
+        }
+    }
+    if (!ms.valid || ms.truncated) {
+        reply = send("REPORT", collection, syncCollectionReport(QString()), {{"Depth", "0"}});
+        ms = reply.status == 207 ? ParseMultiStatus(reply.body) : DavMultiStatus();
     }
     if (ms.valid && !ms.truncated) {
         take(ms, collection);
@@ -244,8 +250,12 @@ QList<DavResource> CalDavClient::fetch(const QUrl& collection, const QStringList
 {
     QList<DavResource> out;
     QStringList missing;
+    QList<QStringList> batches;
     for (qsizetype start = 0; start < hrefs.size(); start += kFetchBatch) {
-        const QStringList batch = hrefs.mid(start, kFetchBatch);
+        batches << hrefs.mid(start, kFetchBatch);
+    }
+    while (!batches.isEmpty()) {
+        const QStringList batch = batches.takeFirst();
         // The hrefs asked for, by the path they name: the answer may encode them otherwise.
         QHash<QString, QString> asked;
         QByteArray body = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
@@ -256,7 +266,15 @@ QList<DavResource> CalDavClient::fetch(const QUrl& collection, const QStringList
             asked.insert(samePathKey(href), href);
         }
         body += "</c:calendar-multiget>";
-        const Reply reply = send("REPORT", collection, body, {{"Depth", "1"}});
+        // A batch too large for one answer is asked for in halves; a single task too large ends the sync.
+        const bool halves = batch.size() > 1;
+        const Reply reply = send(Request{"REPORT", collection, body, {{"Depth", "1"}}, halves});
+        if (reply.tooLarge) {
+            const qsizetype half = batch.size() / 2;
+            batches.prepend(batch.mid(half));
+            batches.prepend(batch.first(half));
+            continue;
+        }
         const DavMultiStatus ms = reply.status == 207 ? ParseMultiStatus(reply.body) : DavMultiStatus();
         QSet<QString> answered;
         if (ms.valid) {

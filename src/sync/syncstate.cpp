@@ -38,6 +38,11 @@ QHash<QString, SyncedItem> SyncState::loadItems()
     return items;
 }
 
+bool SyncState::hasItems()
+{
+    return db().scalar(QStringLiteral("select exists(select 1 from caldav_items)")).toBool();
+}
+
 void SyncState::loadItemsWhere(QHash<QString, SyncedItem>& items, const QString& column, const QVariantList& keys)
 {
     SqlStatement q =

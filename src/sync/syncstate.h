@@ -31,6 +31,8 @@ public:
     void setMeta(const QString& key, const QString& value);
 
     QHash<QString, SyncedItem> loadItems();
+    // Whether any task was synced with the task list.
+    bool hasItems();
     // Adds the items whose column (href or task_id) holds one of the keys.
     void loadItemsWhere(QHash<QString, SyncedItem>& items, const QString& column, const QVariantList& keys);
     void saveItem(const SyncedItem& item);
