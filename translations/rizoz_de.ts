@@ -16,17 +16,17 @@ Changes to tasks, notes and settings may not be saved.</source>
     <message>
         <location filename="../src/notes/backupfolder.cpp" line="+113"/>
         <source>Clearing backup folder</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherungsordner wird geleert</translation>
     </message>
     <message>
         <location line="+33"/>
         <source>Could not start %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht gestartet werden</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Could not write %1</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht geschrieben werden</translation>
     </message>
 </context>
 <context>
@@ -524,12 +524,12 @@ Die Aufgabendatenbank ist nicht betroffen, ebenso wenig Ihre Notizen und der Ent
     <message>
         <location filename="../src/notes/draftpadfile.cpp" line="+37"/>
         <source>The draft pad</source>
-        <translation type="unfinished">Der Entwurf</translation>
+        <translation>Der Entwurf</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>Another program changed the file and its version could not be kept aside. Your text stays in the draft pad; it is saved with the next change.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein anderes Programm hat die Datei geändert, und seine Fassung konnte nicht beiseitegelegt werden. Ihr Text bleibt im Entwurf; er wird mit der nächsten Änderung gespeichert.</translation>
     </message>
 </context>
 <context>
@@ -1701,86 +1701,87 @@ zurücksetzen</translation>
     <message numerus="yes">
         <location filename="../src/notes/notefilewatch.cpp" line="+179"/>
         <source>%1 and %n more</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 und %n weitere</numerusform>
+            <numerusform>%1 und %n weitere</numerusform>
         </translation>
     </message>
     <message>
         <location line="+4"/>
         <source>A sync tool kept another version of a note as %1 in the notes folder. Open it with Notes → &quot;Deleted notes...&quot;, where Restore makes it a note.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Synchronisierungsprogramm hat eine andere Fassung einer Notiz als %1 im Notizordner abgelegt. Öffnen Sie sie über Notizen → „Gelöschte Notizen...“, wo „Wiederherstellen“ eine Notiz daraus macht.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>A sync tool kept other versions of notes as %1 in the notes folder. Open them with Notes → &quot;Deleted notes...&quot;, where Restore makes them notes.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Synchronisierungsprogramm hat andere Fassungen von Notizen als %1 im Notizordner abgelegt. Öffnen Sie sie über Notizen → „Gelöschte Notizen...“, wo „Wiederherstellen“ Notizen daraus macht.</translation>
     </message>
     <message>
         <location line="+246"/>
         <source>Another program&apos;s version of &quot;%1&quot; could not be kept as a note of its own, so your text was not saved over it.
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Fassung eines anderen Programms von „%1“ konnte nicht als eigene Notiz aufbewahrt werden, daher wurde Ihr Text nicht darüber gespeichert.
+%2</translation>
     </message>
     <message>
         <location line="+161"/>
         <source>The note &quot;%1&quot; was changed by another program; it shows the new text.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Notiz „%1“ wurde von einem anderen Programm geändert; sie zeigt den neuen Text.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The draft pad was changed by another program; it shows the new text.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Entwurf wurde von einem anderen Programm geändert; er zeigt den neuen Text.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>The note &quot;%1&quot; was changed by another program while you edited it. Your text stays in the note; the other version is kept as the note &quot;%2&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Notiz „%1“ wurde von einem anderen Programm geändert, während Sie sie bearbeitet haben. Ihr Text bleibt in der Notiz; die andere Fassung wird als Notiz „%2“ aufbewahrt.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>The draft pad was changed by another program while you edited it. Your text stays in the draft pad; the other version is kept as the note &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Entwurf wurde von einem anderen Programm geändert, während Sie ihn bearbeitet haben. Ihr Text bleibt im Entwurf; die andere Fassung wird als Notiz „%1“ aufbewahrt.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>The note &quot;%1&quot; was changed by another program into text of an unknown encoding. The note keeps its text; the other version is kept as the note &quot;%2&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Notiz „%1“ wurde von einem anderen Programm in Text mit unbekannter Kodierung geändert. Die Notiz behält ihren Text; die andere Fassung wird als Notiz „%2“ aufbewahrt.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>The draft pad was changed by another program into text of an unknown encoding. The draft pad keeps its text; the other version is kept as the note &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Entwurf wurde von einem anderen Programm in Text mit unbekannter Kodierung geändert. Der Entwurf behält seinen Text; die andere Fassung wird als Notiz „%1“ aufbewahrt.</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>The note &quot;%1&quot;&apos;s file %2 was replaced by another program with %3, and could not be moved aside; your text was not saved over it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %2 der Notiz „%1“ wurde von einem anderen Programm durch %3 ersetzt und ließ sich nicht beiseitelegen; Ihr Text wurde nicht darüber gespeichert.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The draft pad&apos;s file %1 was replaced by another program with %2, and could not be moved aside; your text was not saved over it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 des Entwurfs wurde von einem anderen Programm durch %2 ersetzt und ließ sich nicht beiseitelegen; Ihr Text wurde nicht darüber gespeichert.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>The note &quot;%1&quot;&apos;s file was replaced by another program with %2. That file is kept as %3; the note keeps its text.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei der Notiz „%1“ wurde von einem anderen Programm durch %2 ersetzt. Diese Datei wird als %3 aufbewahrt; die Notiz behält ihren Text.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The draft pad&apos;s file was replaced by another program with %1. That file is kept as %2; the draft pad keeps its text.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei des Entwurfs wurde von einem anderen Programm durch %1 ersetzt. Diese Datei wird als %2 aufbewahrt; der Entwurf behält seinen Text.</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>The note &quot;%1&quot;&apos;s file %2 was deleted by another program. The note keeps its text; the file is written again when you edit the note.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %2 der Notiz „%1“ wurde von einem anderen Programm gelöscht. Die Notiz behält ihren Text; die Datei wird neu geschrieben, sobald Sie die Notiz bearbeiten.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The draft pad&apos;s file %1 was deleted by another program. The draft pad keeps its text; the file is written again when you edit it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei %1 des Entwurfs wurde von einem anderen Programm gelöscht. Der Entwurf behält seinen Text; die Datei wird neu geschrieben, sobald Sie ihn bearbeiten.</translation>
     </message>
 </context>
 <context>
@@ -1788,43 +1789,43 @@ zurücksetzen</translation>
     <message>
         <location filename="../src/notes/notefiles.cpp" line="+119"/>
         <source>%1 holds %2 MB, more than the %3 MB a note or the draft pad can show, so it was not opened and is left as it is. Open it with another program, or move it out of the folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist %2 MB groß, mehr als die %3 MB, die eine Notiz oder der Entwurf anzeigen kann; daher wurde die Datei nicht geöffnet und bleibt, wie sie ist. Öffnen Sie sie mit einem anderen Programm oder verschieben Sie sie aus dem Ordner.</translation>
     </message>
     <message>
         <location line="+40"/>
         <source>%1: its file was replaced by another program with %2, which could not be moved aside. Nothing was read from it or written to it; your text was not saved there.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: Die Datei wurde von einem anderen Programm durch %2 ersetzt, und dies ließ sich nicht beiseitelegen. Nichts wurde daraus gelesen oder hineingeschrieben; Ihr Text wurde dort nicht gespeichert.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>%1: its file was replaced by another program with %2. Nothing was read from it or written to it; it is kept as %3, and your text is saved as a file of its own.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: Die Datei wurde von einem anderen Programm durch %2 ersetzt. Nichts wurde daraus gelesen oder hineingeschrieben; es wird als %3 aufbewahrt, und Ihr Text wird in einer eigenen Datei gespeichert.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>a link to another file</source>
-        <translation type="unfinished"></translation>
+        <translation>einen Link auf eine andere Datei</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>einen Ordner</translation>
     </message>
     <message>
         <location line="+2"/>
         <location filename="../src/notes/notefilewatch.cpp" line="-243"/>
         <source>a file too large for a note</source>
-        <translation type="unfinished"></translation>
+        <translation>eine Datei, die für eine Notiz zu groß ist</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>something that is not a file</source>
-        <translation type="unfinished"></translation>
+        <translation>etwas, das keine Datei ist</translation>
     </message>
     <message>
         <location filename="../src/notes/notefilewatch.cpp" line="+1"/>
         <source>something that is not text</source>
-        <translation type="unfinished"></translation>
+        <translation>etwas, das kein Text ist</translation>
     </message>
 </context>
 <context>
@@ -1863,78 +1864,78 @@ zurücksetzen</translation>
     <message>
         <location filename="../src/notes/notesfolder.cpp" line="+51"/>
         <source>could not be read (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>konnte nicht gelesen werden (%1)</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>larger than %1 MB, more than a note can hold</source>
-        <translation type="unfinished"></translation>
+        <translation>größer als %1 MB, mehr als eine Notiz fassen kann</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>a link to another file (links are not followed)</source>
-        <translation type="unfinished"></translation>
+        <translation>ein Link auf eine andere Datei (Links wird nicht gefolgt)</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>a folder</source>
-        <translation type="unfinished"></translation>
+        <translation>ein Ordner</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+20"/>
         <source>not a regular file</source>
-        <translation type="unfinished"></translation>
+        <translation>keine normale Datei</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>not text (it holds NUL bytes)</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Text (enthält NUL-Bytes)</translation>
     </message>
     <message>
         <location line="+60"/>
         <source>folders this deep are not entered</source>
-        <translation type="unfinished"></translation>
+        <translation>so tief verschachtelte Ordner werden nicht durchsucht</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>its folder&apos;s name holds a line break or another control character</source>
-        <translation type="unfinished"></translation>
+        <translation>der Name ihres Ordners enthält einen Zeilenumbruch oder ein anderes Steuerzeichen</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>its name holds a line break or another control character</source>
-        <translation type="unfinished"></translation>
+        <translation>ihr Name enthält einen Zeilenumbruch oder ein anderes Steuerzeichen</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>its name is blank</source>
-        <translation type="unfinished"></translation>
+        <translation>ihr Name ist leer</translation>
     </message>
     <message>
         <location line="+101"/>
         <source>The folder %1 does not exist.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner %1 existiert nicht.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>The folder %1 cannot be read (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner %1 kann nicht gelesen werden (%2)</translation>
     </message>
     <message>
         <location line="+74"/>
         <source>the note&apos;s file could not be written: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei der Notiz konnte nicht geschrieben werden: %1</translation>
     </message>
     <message>
         <location filename="../src/notes/notesfolderexport.cpp" line="+198"/>
         <source>the folder %1 could not be made</source>
-        <translation type="unfinished"></translation>
+        <translation>der Ordner %1 konnte nicht angelegt werden</translation>
     </message>
     <message>
         <location line="+44"/>
         <source>no free file name</source>
-        <translation type="unfinished"></translation>
+        <translation>kein freier Dateiname</translation>
     </message>
 </context>
 <context>
@@ -1985,142 +1986,148 @@ Aktualisierung und Entfernung bleiben ihr überlassen: Verwenden Sie Ihre Softwa
     <message>
         <location filename="../src/notes/padstore.cpp" line="+293"/>
         <source>A note needs a name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Notiz braucht einen Namen.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>There is another note with this name: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Es gibt bereits eine Notiz mit diesem Namen: %1</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>&quot;%1&quot; is the name of a section of the notes list file; please choose another name.</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist der Name eines Abschnitts der Notizlistendatei; bitte wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
         <location line="+31"/>
         <source>the file could not be copied</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei konnte nicht kopiert werden</translation>
     </message>
     <message>
         <location line="+29"/>
         <source>The note &quot;%1&quot; was not renamed: its file %2 could not be given the new name %3 (%4).
 The note keeps its name and its text.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Notiz „%1“ wurde nicht umbenannt: Die Datei %2 konnte nicht den neuen Namen %3 erhalten (%4).
+Die Notiz behält ihren Namen und ihren Text.</translation>
     </message>
     <message>
         <location line="+36"/>
         <source>The note &quot;%1&quot; was not renamed to &quot;%2&quot;: the list of notes could not be written.
 %3
 The note keeps its name and its text.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Notiz „%1“ wurde nicht in „%2“ umbenannt: Die Notizliste konnte nicht geschrieben werden.
+%3
+Die Notiz behält ihren Namen und ihren Text.</translation>
     </message>
     <message>
         <location filename="../src/notes/padstoredeleted.cpp" line="+37"/>
         <source>%1
 The deleted note&apos;s file stays as it was: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1
+Die Datei der gelöschten Notiz bleibt, wie sie war: %2</translation>
     </message>
     <message>
         <location line="+171"/>
         <location filename="../src/notes/padstoreload.cpp" line="+549"/>
         <source>%1 (the file of note &quot;%2&quot;)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (die Datei der Notiz „%2“)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>%1 (not a deleted note&apos;s file in %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (keine Datei einer gelöschten Notiz in %2)</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>%1 (it could not be renamed to %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (sie konnte nicht in %2 umbenannt werden)</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>These files were not recovered:</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Dateien wurden nicht wiederhergestellt:</translation>
     </message>
     <message>
         <location filename="../src/notes/padstorefiles.cpp" line="+27"/>
         <source>Cannot save. File not Assigned to memo.</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern nicht möglich. Der Notiz ist keine Datei zugeordnet.</translation>
     </message>
     <message>
         <location line="+10"/>
         <location line="+82"/>
         <source>The note &quot;%1&quot;</source>
-        <translation type="unfinished">Die Notiz „%1“</translation>
+        <translation>Die Notiz „%1“</translation>
     </message>
     <message>
         <location line="-63"/>
         <source>Cannot create backup for :%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Sicherung nicht möglich für: %1</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Cannot save to %1
 Another program changed the file and its version could not be kept aside. Your text stays in the note; it is saved with the next change.</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern in %1 nicht möglich
+Ein anderes Programm hat die Datei geändert, und seine Fassung konnte nicht beiseitegelegt werden. Ihr Text bleibt in der Notiz; er wird mit der nächsten Änderung gespeichert.</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Cannot save to %1
 %2</source>
-        <translation type="unfinished">Speichern in %1
-%2 nicht möglich</translation>
+        <translation>Speichern in %1 nicht möglich
+%2</translation>
     </message>
     <message>
         <location line="+56"/>
         <source>Cannot read %1
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht gelesen werden
+%2</translation>
     </message>
     <message>
         <location line="+54"/>
         <source>The folder %1 was a link to another place, put there by another program. Nothing was read from there or written there: the link is kept as %2, and a new folder of this program&apos;s own takes its place. Notes you open or save from now on are kept in the new folder.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Ordner %1 war ein Link an einen anderen Ort, angelegt von einem anderen Programm. Dort wurde nichts gelesen oder geschrieben: Der Link wird als %2 aufbewahrt, und ein neuer, eigener Ordner dieses Programms tritt an seine Stelle. Notizen, die Sie ab jetzt öffnen oder speichern, liegen im neuen Ordner.</translation>
     </message>
     <message>
         <location line="+22"/>
         <source>%1 was replaced by another program with %2, which could not be moved aside. Nothing was read from it or written to it; the list of notes is not written until it is moved away.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wurde von einem anderen Programm durch %2 ersetzt, und dies ließ sich nicht beiseitelegen. Nichts wurde daraus gelesen oder hineingeschrieben; die Notizliste wird erst wieder geschrieben, wenn es entfernt wurde.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>%1 was replaced by another program with %2. Nothing was read from it or written to it; it is kept as %3, and a file of this program&apos;s own is written in its place.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wurde von einem anderen Programm durch %2 ersetzt. Nichts wurde daraus gelesen oder hineingeschrieben; es wird als %3 aufbewahrt, und an seiner Stelle wird eine eigene Datei dieses Programms geschrieben.</translation>
     </message>
     <message>
         <location filename="../src/notes/padstoreload.cpp" line="-503"/>
         <source>it is larger than 64 MB, far larger than any list of notes</source>
-        <translation type="unfinished"></translation>
+        <translation>sie ist größer als 64 MB, weit größer als jede Notizliste</translation>
     </message>
     <message>
         <location line="+27"/>
         <source>%1 is missing.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 fehlt.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 is empty.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist leer.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 cannot be read (%2).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht gelesen werden (%2).</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 holds no list of notes.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 enthält keine Notizliste.</translation>
     </message>
     <message numerus="yes">
         <location line="+36"/>
         <source>… and %n more</source>
-        <translation type="unfinished">
+        <translation>
             <numerusform>… und %n weitere</numerusform>
             <numerusform>… und %n weitere</numerusform>
         </translation>
@@ -2128,63 +2135,64 @@ Another program changed the file and its version could not be kept aside. Your t
     <message>
         <location line="+169"/>
         <source>These notes were missing from the list and were added again: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Notizen fehlten in der Liste und wurden wieder aufgenommen: %1.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>These lines of %1 could not be read and were skipped:
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Zeilen von %1 konnten nicht gelesen werden und wurden übersprungen:
+%2</translation>
     </message>
     <message>
         <location line="+41"/>
         <source>It is kept as %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie wird als %1 aufbewahrt.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>It could not be copied aside, so it is left as it is: changes to the list of notes are not written until it is moved away or the program can read it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie konnte nicht beiseitekopiert werden und bleibt daher, wie sie ist: Änderungen an der Notizliste werden erst geschrieben, wenn sie entfernt wurde oder das Programm sie lesen kann.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>The notes were loaded from its safety copy %1; the list is written again at the next change.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Notizen wurden aus ihrer Sicherheitskopie %1 geladen; die Liste wird bei der nächsten Änderung neu geschrieben.</translation>
     </message>
     <message>
         <location line="+116"/>
         <source>%1 is incomplete (it was probably cut short).</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist unvollständig (sie wurde wahrscheinlich abgeschnitten).</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>It has no settings for %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie enthält keine Einstellungen für %1.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>It names no file for %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie nennt keine Datei für %1.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Those notes took their settings from the safety copy or their file from the notes folder by name.</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Notizen haben ihre Einstellungen aus der Sicherheitskopie oder ihre Datei anhand des Namens aus dem Notizordner übernommen.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The damaged list is kept as %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die beschädigte Liste wird als %1 aufbewahrt.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>The safety copy %1 still holds the last complete list.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Sicherheitskopie %1 enthält noch die letzte vollständige Liste.</translation>
     </message>
     <message>
         <location line="+63"/>
         <source>%1 (not a file name in the notes folder)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (kein Dateiname im Notizordner)</translation>
     </message>
 </context>
 <context>
@@ -3268,6 +3276,38 @@ Einige Einstellungen werden in %1 angelegt</translation>
         <location line="+5"/>
         <source>other users can use it: mode %1</source>
         <translation>andere Benutzer können ihn verwenden: Modus %1</translation>
+    </message>
+</context>
+<context>
+    <name>SqlEngine</name>
+    <message>
+        <location filename="../src/tasks/sqlengine.cpp" line="+29"/>
+        <source>The task database</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>The disk holding %1 is full (%2).
+Free some space on it, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 is in use by another program (%2).
+Wait a moment, or end the other program (such as tasks-cli or a second copy of this one), then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1 cannot be written (%2).
+Check that you may write to the file and its folder, then try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The disk reported an error with %1 (%2).
+Check the disk, then try again.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -4649,6 +4689,53 @@ Durch diese ältere ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>TaskDatabase</name>
+    <message>
+        <location filename="../src/tasks/taskdatabase.cpp" line="+80"/>
+        <source>Could not install resource. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Could not create folder: %1</source>
+        <translation type="unfinished">Der Ordner konnte nicht angelegt werden: %1</translation>
+    </message>
+    <message>
+        <location line="+158"/>
+        <location line="+7"/>
+        <source>There is no task with id %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TaskExtras</name>
+    <message>
+        <location filename="../src/tasks/taskextras.cpp" line="+195"/>
+        <source>The date cannot be stored: dates from %1 to %2 can be used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>&quot;%1&quot; is not a repeat rule. %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The priority &quot;%1&quot; is not one of H, M and L.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The external id &quot;%1&quot; already belongs to task %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+71"/>
+        <source>There is no task with id %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TaskFilter</name>
     <message>
         <location filename="../src/tasks/taskfilter.cpp" line="+10"/>
@@ -4875,6 +4962,333 @@ Durch diese ältere ersetzen?</translation>
         <location line="+2"/>
         <source>Completed tasks: %1</source>
         <translation>Erledigte Aufgaben: %1</translation>
+    </message>
+</context>
+<context>
+    <name>TaskTransfer</name>
+    <message>
+        <location filename="../src/tasks/tasktransfer.cpp" line="+54"/>
+        <source>the category is longer than %1 characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the description is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>the description is longer than %1 characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+119"/>
+        <source>JSON files are imported in Taskwarrior&apos;s format (--format taskwarrior)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/tasks/tasktransferapply.cpp" line="+254"/>
+        <source>Nothing was imported: the task table already holds a task with id %1. Import the export into an empty task table, or use CSV to add the tasks with new ids.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+47"/>
+        <source>Nothing was imported: the task table holds ids up to %1; the table&apos;s highest id is %2 and the %3 tasks would need ids up to %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+113"/>
+        <source>Nothing was imported.
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>Nothing was imported: %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>Nothing was imported: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/tasks/tasktransfercsv.cpp" line="+128"/>
+        <source>a quoted field that starts on line %1 never ends</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>%1 fields instead of 7</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>the id &quot;%1&quot; is not a number the table can hold</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>the id %1 appears twice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <location line="+84"/>
+        <source>a date is not &quot;yyyy-MM-dd hh:mm:ss&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-68"/>
+        <location line="+82"/>
+        <source>the priority &quot;%1&quot; is not a number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-75"/>
+        <source>a text is longer than the table holds</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>the file has no header row</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>the header row has no description column (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>%1 fields where the header has %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+112"/>
+        <source>category: Category, Project, List</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>description: Description, Task, Title, Name, Subject, Summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>entry date: input_date, Created, Entered, Date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>completion date: completion_date, Done, Completed, Completion date</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>priority: Priority</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/tasks/tasktransferical.cpp" line="+48"/>
+        <source>task %1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>no summary</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>%1: its UID appears twice in the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>%1: its due date is outside the years %2 to %3 and was left out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1: its reminder is outside the years %2 to %3 and was left out</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>%1: the repeat rule &quot;%2&quot; cannot be kept; the task was imported without it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>%1: %2</source>
+        <translation type="unfinished">%1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+12"/>
+        <source>%n summary was longer than %1 characters: cut at a word, kept whole in the task&apos;s notes</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%n summaries were longer than %1 characters: cut at a word, kept whole in the task&apos;s notes</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+7"/>
+        <source>%n cancelled task skipped</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n cancelled tasks skipped</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>%n event or journal entry skipped (no task)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n events and journal entries skipped (no tasks)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location filename="../src/tasks/tasktransferjson.cpp" line="+126"/>
+        <location line="+6"/>
+        <source>not a task in JSON</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+35"/>
+        <location line="+28"/>
+        <source>not a task in JSON: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+99"/>
+        <source>the entry or end date cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>the uuid %1 appears twice in the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+122"/>
+        <source>%n deleted task skipped (deleted in Taskwarrior)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+1"/>
+        <source>%n deleted tasks skipped (deleted in Taskwarrior)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>%n recurring template skipped (the pattern Taskwarrior makes occurrences from; its pending occurrence carries the repeat rule)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n recurring templates skipped (the patterns Taskwarrior makes occurrences from; their pending occurrences carry the repeat rule)</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%n task has a due, wait or scheduled date that cannot be read or lies outside the years %1 to %2; imported without it</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%n tasks have a due, wait or scheduled date that cannot be read or lies outside the years %1 to %2; imported without it</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+9"/>
+        <source>%n task has a recurrence this program cannot repeat by; imported without it</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n tasks have a recurrence this program cannot repeat by; imported without it</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%n task has annotations too long for the description; they are kept whole in the task&apos;s notes</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n tasks have annotations too long for the description; they are kept whole in the task&apos;s notes</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+6"/>
+        <source>%n task has tags too long for the description; they are kept in the task&apos;s notes</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>%n tasks have tags too long for the description; they are kept in the task&apos;s notes</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -5394,7 +5808,7 @@ Die bisherige Datenbank bleibt als %3 erhalten.</numerusform>
 <context>
     <name>WindowFrame</name>
     <message>
-        <location filename="../src/app/ui/windowframe.cpp" line="+108"/>
+        <location filename="../src/app/ui/windowframe.cpp" line="+113"/>
         <source>Rizoz</source>
         <comment>the task page&apos;s button: the program&apos;s name</comment>
         <translation>Rizoz</translation>
