@@ -5,6 +5,7 @@
 #include "syncengine.h"
 #include "tasks/taskdatabase.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -37,16 +38,26 @@ QString secretKey(const QString& url, const QString& user)
 QString jobProblem(const QKeychain::Job& job)
 {
     if (job.error() == QKeychain::EntryNotFound) {
-        return QStringLiteral("the desktop's secret store holds no password for this account");
+        return QCoreApplication::translate("SyncAccount",
+                                           "the desktop's secret store holds no password for this account");
     }
     if (job.error() != QKeychain::NoError) {
-        return QStringLiteral("no desktop secret store answers (%1)").arg(job.errorString());
+        return QCoreApplication::translate("SyncAccount", "no desktop secret store answers (%1)")
+            .arg(job.errorString());
     }
     return {};
 }
 
-const QString kNoAnswer = QStringLiteral("the desktop's secret store did not answer");
-const QString kNoStore = QStringLiteral("no desktop secret store is running");
+// (Functions, not constants: a text is translated when it is shown, after the translation is installed.)
+QString noAnswer()
+{
+    return QCoreApplication::translate("SyncAccount", "the desktop's secret store did not answer");
+}
+
+QString noStore()
+{
+    return QCoreApplication::translate("SyncAccount", "no desktop secret store is running");
+}
 
 // Starts a job (which deletes itself) and calls done once: with its result, or after the time-out.
 void startJob(QKeychain::Job* job, QObject* context, const std::function<void(QKeychain::Job*)>& done)
@@ -85,7 +96,7 @@ QString runJob(QKeychain::Job& job)
     timeout.start(kSecretTimeoutMs);
     loop.exec();
     if (timedOut) {
-        return kNoAnswer;
+        return noAnswer();
     }
     return jobProblem(job);
 }
@@ -116,6 +127,7 @@ SyncSettings LoadSyncSettings(TaskDatabase& database)
         s.lastTime = s.lastTime.toLocalTime();
         s.lastFailed = setting(database, QStringLiteral("last_failed")) == u"1";
         s.lastResult = setting(database, QStringLiteral("last_result"));
+        s.lastCounts = setting(database, QStringLiteral("last_counts"));
     }
     return s;
 }
@@ -126,7 +138,8 @@ void SaveLastSync(TaskDatabase& database, const QDateTime& time, const SyncRepor
     const QList<std::pair<QString, QString>> values{
         {QStringLiteral("last_time"), time.toUTC().toString(Qt::ISODateWithMs)},
         {QStringLiteral("last_failed"), report.ok() ? QStringLiteral("0") : QStringLiteral("1")},
-        {QStringLiteral("last_result"), report.ok() ? report.summary() : report.failure->message}};
+        {QStringLiteral("last_result"), report.ok() ? report.summary() : report.failure->message},
+        {QStringLiteral("last_counts"), report.ok() ? report.countsKey() : QString()}};
     SqlTransaction transaction(database.db());
     for (const auto& [key, value] : values) {
         database.db().execute(QStringLiteral("insert or replace into caldav_meta (key, value) values (?, ?)"),
@@ -154,13 +167,16 @@ QString SyncUrlProblem(const QString& text)
 {
     const QUrl url(text.trimmed(), QUrl::StrictMode);
     if (text.trimmed().isEmpty() || !url.isValid() || url.host().isEmpty()) {
-        return QStringLiteral("\"%1\" is no server address; give one such as https://example.org/dav/").arg(text);
+        return QCoreApplication::translate("SyncAccount",
+                                           "\"%1\" is no server address; give one such as https://example.org/dav/")
+            .arg(text);
     }
     if (!url.userInfo().isEmpty()) {
         // Kept in the address, they would be stored with the settings in clear.
-        return QStringLiteral("The address holds a user name or password; give it without them (as %1): the user "
-                              "name goes in the user field and the password in the password field (for tasks-cli: "
-                              "--user and --password-file).")
+        return QCoreApplication::translate(
+                   "SyncAccount", "The address holds a user name or password; give it without them (as %1): the user "
+                                  "name goes in the user field and the password in the password field (for tasks-cli: "
+                                  "--user and --password-file).")
             .arg(url.adjusted(QUrl::RemoveUserInfo).toDisplayString().left(200));
     }
     if (!IsSecureTransferUrl(url)) {
@@ -277,7 +293,7 @@ bool storeRunning()
 SecretResult ReadSyncPassword(const QString& url, const QString& user)
 {
     if (!storeRunning()) {
-        return {QString(), kNoStore};
+        return {QString(), noStore()};
     }
     QKeychain::ReadPasswordJob job(kService);
     job.setInsecureFallback(false);
@@ -293,7 +309,7 @@ SecretResult ReadSyncPassword(const QString& url, const QString& user)
 QString WriteSyncPassword(const QString& url, const QString& user, const QString& password)
 {
     if (!storeRunning()) {
-        return kNoStore;
+        return noStore();
     }
     QKeychain::WritePasswordJob job(kService);
     job.setInsecureFallback(false);
@@ -307,7 +323,7 @@ void ReadSyncPasswordLater(const QString& url, const QString& user, QObject* con
 {
     if (!storeRunning()) {
         // Answered later all the same, as a job would be: callers set their state before the answer.
-        QTimer::singleShot(0, context, [done] { done({QString(), kNoStore}); });
+        QTimer::singleShot(0, context, [done] { done({QString(), noStore()}); });
         return;
     }
     auto* job = new QKeychain::ReadPasswordJob(kService);
@@ -315,7 +331,7 @@ void ReadSyncPasswordLater(const QString& url, const QString& user, QObject* con
     job->setKey(secretKey(url, user));
     startJob(job, context, [done](QKeychain::Job* finished) {
         SecretResult result;
-        result.problem = finished ? jobProblem(*finished) : kNoAnswer;
+        result.problem = finished ? jobProblem(*finished) : noAnswer();
         if (finished && result.problem.isEmpty()) {
             result.password = static_cast<QKeychain::ReadPasswordJob*>(finished)->textData();
         }
@@ -327,12 +343,12 @@ void WriteSyncPasswordLater(const QString& url, const QString& user, const QStri
                             const std::function<void(const QString& problem)>& done)
 {
     if (!storeRunning()) {
-        QTimer::singleShot(0, context, [done] { done(kNoStore); });
+        QTimer::singleShot(0, context, [done] { done(noStore()); });
         return;
     }
     auto* job = new QKeychain::WritePasswordJob(kService);
     job->setInsecureFallback(false);
     job->setKey(secretKey(url, user));
     job->setTextData(password);
-    startJob(job, context, [done](QKeychain::Job* finished) { done(finished ? jobProblem(*finished) : kNoAnswer); });
+    startJob(job, context, [done](QKeychain::Job* finished) { done(finished ? jobProblem(*finished) : noAnswer()); });
 }

@@ -25,11 +25,13 @@ struct SyncSettings
     int intervalMinutes = kDefaultIntervalMinutes;
 
     // The last sync of the data folder (by the window or tasks-cli): when, and its result (the report's
-    // summary, or why it failed); an invalid time before the first. Loaded, never saved with the rest:
-    // SaveLastSync records it.
+    // summary, or why it failed, in the language of the program that synced); an invalid time before the
+    // first. Loaded, never saved with the rest: SaveLastSync records it. lastCounts: the counts of a sync
+    // that worked (SyncReport::countsKey), shown in the reader's language; empty when they were not kept.
     QDateTime lastTime;
     bool lastFailed = false;
     QString lastResult;
+    QString lastCounts;
 
     bool configured() const { return !url.isEmpty(); }
 };

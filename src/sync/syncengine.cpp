@@ -12,11 +12,14 @@
 #include "tasks/taskextras.h"
 #include "tasks/taskoperations.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QLocale>
 #include <QMap>
 #include <QSet>
+
+#include <iterator>
 
 namespace {
 // Up to this many tasks changed on either side, a sync reads only those; beyond, it reads the whole table.
@@ -34,39 +37,78 @@ QDateTime fromDay(const std::optional<double>& day)
 }
 } // namespace
 
+QString SyncReport::countsText() const
+{
+    QStringList parts;
+    parts << QCoreApplication::translate("SyncReport", "%n received", nullptr, added + updated + removed)
+          << QCoreApplication::translate("SyncReport", "%n sent", nullptr, sent + deleted);
+    if (conflictCopies > 0) {
+        parts << QCoreApplication::translate("SyncReport", "%n conflicting descriptions kept as \"(conflict)\" tasks",
+                                             nullptr, conflictCopies);
+    }
+    if (postponed > 0) {
+        parts << QCoreApplication::translate("SyncReport", "%n changed on the server meanwhile (merged next time)",
+                                             nullptr, postponed);
+    }
+    if (notTaken > 0) {
+        parts << QCoreApplication::translate("SyncReport", "%L1 not taken").arg(notTaken);
+    }
+    if (takenInPart > 0) {
+        parts << QCoreApplication::translate("SyncReport", "%L1 taken in part").arg(takenInPart);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 QString SyncReport::summary() const
 {
     if (failure) {
         return failure->message;
     }
-    QStringList parts;
-    parts << QStringLiteral("%1 received").arg(added + updated + removed)
-          << QStringLiteral("%1 sent").arg(sent + deleted);
-    if (conflictCopies > 0) {
-        parts << QStringLiteral("%1 conflicting descriptions kept as \"(conflict)\" tasks").arg(conflictCopies);
+    return QCoreApplication::translate("SyncReport", "Tasks synced: %1.").arg(countsText());
+}
+
+QString SyncReport::countsKey() const
+{
+    QStringList numbers;
+    for (const int n : {added, updated, removed, sent, deleted, conflictCopies, postponed, notTaken, takenInPart}) {
+        numbers << QString::number(n);
     }
-    if (postponed > 0) {
-        parts << QStringLiteral("%1 changed on the server meanwhile (merged next time)").arg(postponed);
+    return numbers.join(u' ');
+}
+
+std::optional<SyncReport> SyncReport::FromCountsKey(const QString& key)
+{
+    const QStringList numbers = key.split(u' ');
+    SyncReport report;
+    int* const counts[] = {&report.added,     &report.updated,  &report.removed,
+                           &report.sent,      &report.deleted,  &report.conflictCopies,
+                           &report.postponed, &report.notTaken, &report.takenInPart};
+    if (numbers.size() != qsizetype(std::size(counts))) {
+        return std::nullopt;
     }
-    if (notTaken > 0) {
-        parts << QStringLiteral("%1 not taken").arg(QLocale(QLocale::English).toString(notTaken));
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        bool ok = false;
+        *counts[i] = numbers.at(i).toInt(&ok);
+        if (!ok || *counts[i] < 0) {
+            return std::nullopt;
+        }
     }
-    if (takenInPart > 0) {
-        parts << QStringLiteral("%1 taken in part").arg(QLocale(QLocale::English).toString(takenInPart));
-    }
-    return QStringLiteral("Tasks synced: ") + parts.join(QStringLiteral(", ")) + u'.';
+    return report;
 }
 
 void SyncReport::addProblem(const QString& line, bool taken)
 {
     ++(taken ? takenInPart : notTaken);
     const int count = notTaken + takenInPart;
-    const QString header = QStringLiteral("%1 tasks of the server %2; the first %3:")
-                               .arg(QLocale(QLocale::English).toString(count),
-                                    takenInPart == 0 ? QStringLiteral("not taken")
-                                    : notTaken == 0  ? QStringLiteral("taken in part")
-                                                     : QStringLiteral("not taken or taken in part"))
-                               .arg(kShownProblems);
+    const QString header =
+        (takenInPart == 0
+             ? QCoreApplication::translate("SyncReport", "%L1 tasks of the server not taken; the first %2:")
+         : notTaken == 0
+             ? QCoreApplication::translate("SyncReport", "%L1 tasks of the server taken in part; the first %2:")
+             : QCoreApplication::translate("SyncReport", "%L1 tasks of the server not taken or taken in "
+                                                         "part; the first %2:"))
+            .arg(count)
+            .arg(kShownProblems);
     if (count <= kShownProblems) {
         problems << line;
     } else if (count == kShownProblems + 1) {
@@ -139,7 +181,7 @@ void SyncEngine::Impl::run(CalDavClient& client)
     if (state.meta(QStringLiteral("account")) == accountKey && !state.meta(QStringLiteral("collection")).isEmpty()) {
         collection = QUrl(state.meta(QStringLiteral("collection")));
     } else {
-        step(QStringLiteral("Looking for the task list"));
+        step(QCoreApplication::translate("SyncEngine", "Looking for the task list"));
         collection = client.findCollection();
         SqlTransaction transaction(db());
         if (state.meta(QStringLiteral("collection")) != collection.toString()) {
@@ -154,20 +196,23 @@ void SyncEngine::Impl::run(CalDavClient& client)
 
     state.takeChanges();
     state.loadSkipped();
-    step(QStringLiteral("Asking the server for changes"));
+    step(QCoreApplication::translate("SyncEngine", "Asking the server for changes"));
     const DavListing listing = client.list(collection, state.meta(QStringLiteral("token")));
     for (const QString& href : listing.refused) {
-        report.addProblem(QStringLiteral("The server's task list names %1, which is not one of its tasks (it "
-                                         "leads out of the list or to another server); it was left alone.")
+        report.addProblem(QCoreApplication::translate(
+                              "SyncEngine", "The server's task list names %1, which is not one of its tasks (it "
+                                            "leads out of the list or to another server); it was left alone.")
                               .arg(href));
     }
     for (const QString& href : listing.unreadable) {
-        report.addProblem(QStringLiteral("The server's task list names a task by an address holding bytes no "
-                                         "address has (%1); it was left alone.")
+        report.addProblem(QCoreApplication::translate(
+                              "SyncEngine", "The server's task list names a task by an address holding bytes no "
+                                            "address has (%1); it was left alone.")
                               .arg(href));
     }
     if (!listing.complete) {
-        report.problems << QStringLiteral(
+        report.problems << QCoreApplication::translate(
+            "SyncEngine",
             "The server sent only part of the task list, so no task was deleted here for missing from it; the "
             "rest is asked for at the next sync.");
     }
@@ -243,7 +288,7 @@ void SyncEngine::Impl::run(CalDavClient& client)
     bool everythingTaken = true;
     QHash<QString, DavResource> fetched;
     if (!wanted.isEmpty()) {
-        step(QStringLiteral("Receiving %1 tasks").arg(wanted.size()));
+        step(QCoreApplication::translate("SyncEngine", "Receiving %1 tasks").arg(wanted.size()));
         for (const DavResource& r : client.fetch(collection, wanted)) {
             if (!asked.contains(r.href)) {
                 continue; // only what was asked for
@@ -253,8 +298,9 @@ void SyncEngine::Impl::run(CalDavClient& client)
             } else if (r.status == 200) {
                 fetched.insert(r.href, r);
             } else {
-                report.addProblem(QStringLiteral("The server did not send its task %1 (answer %2); it is asked for "
-                                                 "again at the next sync.")
+                report.addProblem(QCoreApplication::translate(
+                                      "SyncEngine", "The server did not send its task %1 (answer %2); it is asked for "
+                                                    "again at the next sync.")
                                       .arg(r.href.left(200))
                                       .arg(r.status));
                 everythingTaken = false;
@@ -264,7 +310,7 @@ void SyncEngine::Impl::run(CalDavClient& client)
 
     // The tasks synced before.
     QSet<int> linked;
-    step(QStringLiteral("Merging changes"));
+    step(QCoreApplication::translate("SyncEngine", "Merging changes"));
     QList<SyncedItem> synced = items.values();
     std::sort(synced.begin(), synced.end(), [](const SyncedItem& a, const SyncedItem& b) { return a.href < b.href; });
     for (const SyncedItem& item : std::as_const(synced)) {
@@ -341,7 +387,8 @@ void SyncEngine::Impl::run(CalDavClient& client)
         }
         const QString uid = parsed.uid.isEmpty() ? r.href : parsed.uid;
         if (const auto first = arriving.constFind(uid); first != arriving.cend()) {
-            parsed.problem = QStringLiteral("its UID is the one of %1").arg(first->left(200));
+            parsed.problem =
+                QCoreApplication::translate("SyncEngine", "its UID is the one of %1").arg(first->left(200));
             skip(r, parsed);
             continue;
         }
@@ -351,7 +398,8 @@ void SyncEngine::Impl::run(CalDavClient& client)
                 // A task of this side has the uid: the same task when no other member holds it.
                 const QString other = state.hrefOfUid(uid);
                 if (!other.isEmpty() && other != r.href) {
-                    parsed.problem = QStringLiteral("its UID is the one of %1").arg(other.left(200));
+                    parsed.problem =
+                        QCoreApplication::translate("SyncEngine", "its UID is the one of %1").arg(other.left(200));
                     skip(r, parsed);
                     continue;
                 }
@@ -359,7 +407,7 @@ void SyncEngine::Impl::run(CalDavClient& client)
                     loadLocal(local, {*owner});
                 }
                 if (!local.contains(*owner) || linked.contains(*owner)) {
-                    parsed.problem = QStringLiteral("its UID belongs to another task here");
+                    parsed.problem = QCoreApplication::translate("SyncEngine", "its UID belongs to another task here");
                     skip(r, parsed);
                     continue;
                 }
@@ -405,7 +453,7 @@ void SyncEngine::Impl::run(CalDavClient& client)
     }
     std::sort(fresh.begin(), fresh.end());
     if (!fresh.isEmpty()) {
-        step(QStringLiteral("Sending %1 tasks").arg(fresh.size()));
+        step(QCoreApplication::translate("SyncEngine", "Sending %1 tasks").arg(fresh.size()));
         QList<LocalTask*> tasks;
         tasks.reserve(fresh.size());
         for (const int id : std::as_const(fresh)) {

@@ -3,6 +3,7 @@
 #include "caldavclient.h"
 #include "vtodo.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <QStringList>
 
@@ -40,8 +41,14 @@ struct SyncReport
     int requests = 0;
 
     bool ok() const { return !failure; }
-    // "3 tasks received, 1 sent, ..." or the failure.
+    // "Tasks synced: 3 received, 1 sent, ..." or the failure.
     QString summary() const;
+    // "3 received, 1 sent, ...": what a sync that worked did, in the language of the translation installed.
+    QString countsText() const;
+    // The counts as stored with the last sync ("3 0 0 1 ..."), so that they are shown again in the language
+    // of the window that reads them; FromCountsKey gives them back, nothing for a key it cannot read.
+    QString countsKey() const;
+    static std::optional<SyncReport> FromCountsKey(const QString& key);
 };
 
 // Two-way sync of the tasks of a database with one CalDAV task list. What was last synced of each task
@@ -72,7 +79,7 @@ public:
     // How long the sync's requests may take.
     CalDavLimits limits;
     // Added to the message when the server refuses the user name or password: where to put them right.
-    QString authHint = QStringLiteral("Check them in the sync options.");
+    QString authHint = QCoreApplication::translate("SyncEngine", "Check them in the sync options.");
 
     SyncReport run();
 

@@ -6,6 +6,8 @@
 #include "tasks/taskoperations.h"
 #include "tasks/taskundo.h"
 
+#include <QCoreApplication>
+
 namespace {
 QVariant nullableDate(const QDateTime& t)
 {
@@ -53,7 +55,7 @@ QString storeProblem(const SyncFields& f)
 {
     for (const QString* text : {&f.description, &f.category, &f.repeat}) {
         if (text->contains(QChar(0))) {
-            return QStringLiteral("its text holds a NUL character");
+            return QCoreApplication::translate("SyncEngine", "its text holds a NUL character");
         }
     }
     TaskExtras extras;
@@ -112,8 +114,9 @@ std::optional<int> SyncEngine::Impl::insertLocal(const SyncFields& f, const QStr
 {
     const int id = db().scalar(QStringLiteral("select coalesce(max(id), 0) from tasks")).toInt() + 1;
     if (id > TaskDatabase::kMaxTaskId) {
-        report.addProblem(QStringLiteral("\"%1\" was not added: the task table holds ids up to %2. Delete old "
-                                         "tasks, then sync again.")
+        report.addProblem(QCoreApplication::translate(
+                              "SyncEngine", "\"%1\" was not added: the task table holds ids up to %2. Delete old "
+                                            "tasks, then sync again.")
                               .arg(f.description.left(60))
                               .arg(TaskDatabase::kMaxTaskId));
         return std::nullopt;
@@ -214,8 +217,9 @@ void SyncEngine::Impl::settleMerges(const QList<Merge>& merges)
             savepoint.rollback();
             state.keepChanged.insert(m.taskId);
             mergeNotSettled = true;
-            report.addProblem(QStringLiteral("The server's task \"%1\" (%2) was not taken: %3")
-                                  .arg(m.serverFields.description.left(60), m.item.href.left(200), e.message()));
+            report.addProblem(
+                QCoreApplication::translate("SyncEngine", "The server's task \"%1\" (%2) was not taken: %3")
+                    .arg(m.serverFields.description.left(60), m.item.href.left(200), e.message()));
         }
     }
     transaction.commit();
@@ -260,8 +264,9 @@ ParsedTodo SyncEngine::Impl::readServerTask(const DavResource& r)
         parsed.problem = storeProblem(parsed.fields);
     }
     if (r.mended) {
-        parsed.warnings << QStringLiteral("the server's answer held bytes that are no XML text; they were read "
-                                          "as \ufffd");
+        parsed.warnings << QCoreApplication::translate(
+            "SyncEngine", "the server's answer held bytes that are no XML text; they were read "
+                          "as \ufffd");
     }
     if (parsed.problem.isEmpty() && !parsed.warnings.isEmpty()) {
         QStringList why;
@@ -274,9 +279,13 @@ ParsedTodo SyncEngine::Impl::readServerTask(const DavResource& r)
         const QString summary = parsed.fields.description.left(60);
         takenInPart.insert(
             r.href,
-            (summary.isEmpty() ? QStringLiteral("The server's task %1").arg(r.href.left(200))
-                               : QStringLiteral("The server's task \"%1\" (%2)").arg(summary, r.href.left(200))) +
-                QStringLiteral(" was taken without what could not be read: %1.").arg(why.join(QStringLiteral("; "))));
+            summary.isEmpty()
+                ? QCoreApplication::translate("SyncEngine", "The server's task %1 was taken without what could not "
+                                                            "be read: %2.")
+                      .arg(r.href.left(200), why.join(QStringLiteral("; ")))
+                : QCoreApplication::translate("SyncEngine", "The server's task \"%1\" (%2) was taken without what "
+                                                            "could not be read: %3.")
+                      .arg(summary, r.href.left(200), why.join(QStringLiteral("; "))));
     }
     return parsed;
 }
@@ -288,10 +297,13 @@ void SyncEngine::Impl::skip(const DavResource& r, const ParsedTodo& parsed)
         why.chop(1);
     }
     const QString summary = parsed.fields.description.left(60);
-    report.addProblem((summary.isEmpty()
-                           ? QStringLiteral("The server's task %1").arg(r.href.left(200))
-                           : QStringLiteral("The server's task \"%1\" (%2)").arg(summary, r.href.left(200))) +
-                      QStringLiteral(" was not taken: %1. It is left as it is until it changes there.").arg(why));
+    report.addProblem(summary.isEmpty()
+                          ? QCoreApplication::translate("SyncEngine", "The server's task %1 was not taken: %2. It is "
+                                                                      "left as it is until it changes there.")
+                                .arg(r.href.left(200), why)
+                          : QCoreApplication::translate("SyncEngine", "The server's task \"%1\" (%2) was not taken: "
+                                                                      "%3. It is left as it is until it changes there.")
+                                .arg(summary, r.href.left(200), why));
     state.skippedNow.insert(r.href, r.etag.isEmpty() ? serverEtags.value(r.href) : r.etag);
     takenInPart.remove(r.href);
 }

@@ -2,6 +2,7 @@
 #include "syncengine_p.h"
 #include "tasks/taskoperations.h"
 
+#include <QCoreApplication>
 #include <QUuid>
 
 namespace {
@@ -35,7 +36,7 @@ void SyncEngine::Impl::sendMerges(CalDavClient& client)
         writes << CalDavClient::Write{url, m.text, m.etag};
     }
     QList<Merge> confirmed;
-    Progress sending(*this, QStringLiteral("Sending changed tasks"), merges.size());
+    Progress sending(*this, QCoreApplication::translate("SyncEngine", "Sending changed tasks"), merges.size());
     try {
         client.putAll(writes, [&](qsizetype i, const CalDavClient::WriteResult& written) {
             sending.answered();
@@ -79,7 +80,7 @@ void SyncEngine::Impl::sendRemovals(CalDavClient& client)
     }
     QStringList done;
     auto note = [&] { writeBatch(done, [this](const QString& href) { state.dropItem(href); }); };
-    Progress deleting(*this, QStringLiteral("Deleting tasks"), removals.size());
+    Progress deleting(*this, QCoreApplication::translate("SyncEngine", "Deleting tasks"), removals.size());
     try {
         client.removeAll(requests, [&](qsizetype i, int status) {
             deleting.answered();
@@ -103,8 +104,9 @@ void SyncEngine::Impl::sendRemovals(CalDavClient& client)
 
 void SyncEngine::Impl::refuseStored(const QString& href, int taskId)
 {
-    report.addProblem(QStringLiteral("The task noted at %1 is not inside the task list, so it was neither "
-                                     "written nor deleted there.")
+    report.addProblem(QCoreApplication::translate("SyncEngine",
+                                                  "The task noted at %1 is not inside the task list, so it was neither "
+                                                  "written nor deleted there.")
                           .arg(href.left(200)));
     state.keepChanged.insert(taskId);
 }
@@ -181,7 +183,9 @@ void SyncEngine::Impl::sendNew(CalDavClient& client, const QList<LocalTask*>& gi
             }
             if (tasks.size() > 1 && sinceProgress.elapsed() >= kProgressEveryMs) {
                 sinceProgress.restart();
-                step(QStringLiteral("Sending tasks: %1 of %2").arg(answered).arg(tasks.size()));
+                step(QCoreApplication::translate("SyncEngine", "Sending tasks: %1 of %2")
+                         .arg(answered)
+                         .arg(tasks.size()));
             }
         });
     } catch (...) {

@@ -46,6 +46,7 @@ void SyncScheduler::setSettings(const SyncSettings& settings)
         m_lastTime = settings.lastTime;
         m_lastFailed = settings.lastFailed;
         m_lastResult = settings.lastResult;
+        m_lastCounts = m_lastFailed ? std::nullopt : SyncReport::FromCountsKey(settings.lastCounts);
     }
     restartInterval();
     emit statusChanged(statusText());
@@ -112,7 +113,7 @@ void SyncScheduler::shutdown()
 QString SyncScheduler::statusText() const
 {
     if (running()) {
-        return m_step.isEmpty() ? QStringLiteral("Syncing...") : QStringLiteral("Syncing: ") + m_step;
+        return m_step.isEmpty() ? tr("Syncing...") : tr("Syncing: %1").arg(m_step);
     }
     if (!m_lastTime.isValid()) {
         return {};
@@ -121,11 +122,18 @@ QString SyncScheduler::statusText() const
     const QString time = m_lastTime.date() == QDate::currentDate()
                              ? QLocale().toString(m_lastTime.time(), QLocale::ShortFormat)
                              : QLocale().toString(m_lastTime, QLocale::ShortFormat);
-    const QString result = QString(m_lastResult).replace(u'\n', u' ');
     if (m_lastFailed) {
-        return QStringLiteral("Sync failed at %1: %2").arg(time, result);
+        return tr("Sync failed at %1: %2").arg(time, QString(m_lastResult).replace(u'\n', u' '));
     }
-    return QStringLiteral("Synced at %1: %2").arg(time, QString(result).remove(QStringLiteral("Tasks synced: ")));
+    if (m_lastCounts) {
+        return tr("Synced at %1: %2.").arg(time, m_lastCounts->countsText());
+    }
+    // A result stored without its counts (by an earlier version): shown as it was written.
+    QString result = QString(m_lastResult).replace(u'\n', u' ').remove(QStringLiteral("Tasks synced: "));
+    if (result.endsWith(u'.')) {
+        result.chop(1);
+    }
+    return tr("Synced at %1: %2.").arg(time, result);
 }
 
 void SyncScheduler::begin()
@@ -147,8 +155,8 @@ void SyncScheduler::begin()
         }
         if (!secret.problem.isEmpty()) {
             SyncReport report;
-            report.failure = SyncFailure{
-                SyncFailure::Auth, QStringLiteral("No password: %1. Enter it in Options, Sync.").arg(secret.problem)};
+            report.failure =
+                SyncFailure{SyncFailure::Auth, tr("No password: %1. Enter it in Options, Sync.").arg(secret.problem)};
             try {
                 TaskDatabase database(m_dataFolder);
                 SaveLastSync(database, QDateTime::currentDateTime(), report);
@@ -184,6 +192,7 @@ void SyncScheduler::done(const SyncReport& report)
     m_lastReport = report;
     m_lastFailed = !report.ok();
     m_lastResult = report.ok() ? report.summary() : report.failure->message;
+    m_lastCounts = report.ok() ? std::optional<SyncReport>(report) : std::nullopt;
     m_step.clear();
     if (report.failure && report.failure->kind == SyncFailure::Auth) {
         // Refused: the next sync asks the secret store again (or waits for the Sync page).

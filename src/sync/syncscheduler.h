@@ -88,5 +88,8 @@ private:
     QDateTime m_lastTime;
     bool m_lastFailed = false;
     QString m_lastResult;
+    // The counts of the last sync that worked, shown in the window's language (a stored result may be
+    // in another: tasks-cli's, or an earlier session's).
+    std::optional<SyncReport> m_lastCounts;
     SyncReport m_lastReport;
 };

@@ -7,6 +7,7 @@
 #include "tasks/taskoperations.h"
 #include "vtodo_p.h"
 
+#include <QCoreApplication>
 #include <QJsonValue>
 #include <QList>
 #include <QTimeZone>
@@ -265,18 +266,19 @@ ParsedTodo ParseTodo(const QByteArray& ics)
     }
     const CalendarRead read = ReadCalendar(first);
     if (read.tasks.isEmpty() || s.task < 0) {
-        parsed.problem = read.cancelled > 0        ? QStringLiteral("the task was cancelled")
-                         : read.problems.isEmpty() ? QStringLiteral("it holds no task")
+        parsed.problem = read.cancelled > 0        ? QCoreApplication::translate("VTodo", "the task was cancelled")
+                         : read.problems.isEmpty() ? QCoreApplication::translate("VTodo", "it holds no task")
                                                    : read.problems.join(u' ');
         return parsed;
     }
     if (s.taskEnd < 0) {
-        parsed.problem = QStringLiteral("the task is cut short");
+        parsed.problem = QCoreApplication::translate("VTodo", "the task is cut short");
         return parsed;
     }
     parsed.warnings = read.problems;
     if (parsed.todoCount > 1) {
-        parsed.warnings << QStringLiteral("it holds %1 tasks; only the first is synced").arg(parsed.todoCount);
+        parsed.warnings << QCoreApplication::translate("VTodo", "it holds %1 tasks; only the first is synced")
+                               .arg(parsed.todoCount);
     }
     const CalendarTask& t = read.tasks.first();
     parsed.uid = t.uid;
@@ -308,7 +310,7 @@ ParsedTodo ParseTodo(const QByteArray& ics)
         [](QChar c) { return (c.unicode() < 0x20 && c != u'\n' && c != u'\t') || c.unicode() == 0x7f; });
     f.description = f.description.trimmed();
     if (f.description.size() > TaskDatabase::kMaxDescriptionLength) {
-        parsed.warnings << QStringLiteral("the summary is longer than %1 characters; it was cut")
+        parsed.warnings << QCoreApplication::translate("VTodo", "the summary is longer than %1 characters; it was cut")
                                .arg(TaskDatabase::kMaxDescriptionLength);
         f.description.truncate(TaskDatabase::kMaxDescriptionLength);
         // Cut as it reads back: no half of a surrogate pair at the end, no space the next read trims.

@@ -56,14 +56,14 @@ SyncControls::SyncControls(TaskDatabase& db, QWidget* page, QStatusBar* statusBa
     m_bSyncCancel = new QToolButton(statusBar);
     m_bSyncCancel->setObjectName(QStringLiteral("bSyncCancel"));
     m_bSyncCancel->setText(QStringLiteral("×"));
-    m_bSyncCancel->setToolTip(QStringLiteral("Cancel the sync (Esc)"));
+    m_bSyncCancel->setToolTip(tr("Cancel the sync (Esc)"));
     m_bSyncCancel->setAutoRaise(true);
     m_bSyncCancel->hide();
     // After a sync that made "(conflict)" copies: one click shows the first of them in the list.
     m_bSyncShowConflict = new QToolButton(statusBar);
     m_bSyncShowConflict->setObjectName(QStringLiteral("bSyncShowConflict"));
-    m_bSyncShowConflict->setText(QStringLiteral("Show"));
-    m_bSyncShowConflict->setToolTip(QStringLiteral("Show the conflict copy in the task list"));
+    m_bSyncShowConflict->setText(tr("Show"));
+    m_bSyncShowConflict->setToolTip(tr("Show the conflict copy in the task list"));
     m_bSyncShowConflict->setAutoRaise(true);
     m_bSyncShowConflict->hide();
     statusBar->addPermanentWidget(m_lblSyncStatus);
@@ -92,12 +92,12 @@ QList<PageCommand> SyncControls::commands()
     const QString tasks = QStringLiteral("miTasks");
     return {
         {QStringLiteral("ActionSyncNow"),
-         QStringLiteral("Sync now"),
+         tr("Sync now"),
          {QKeySequence(Qt::Key_F5)},
          [this] { m_sync->syncNow(); },
          tasks,
          true},
-        {QStringLiteral("ActionSyncCancel"), QStringLiteral("Cancel sync"), {}, [this] { m_sync->cancel(); }, tasks},
+        {QStringLiteral("ActionSyncCancel"), tr("Cancel sync"), {}, [this] { m_sync->cancel(); }, tasks},
     };
 }
 
@@ -144,7 +144,7 @@ void SyncControls::start()
     try {
         m_sync->setSettings(LoadSyncSettings(m_db));
     } catch (const AppError& e) {
-        m_lblSyncStatus->setText(QStringLiteral("Sync off: its settings cannot be read"));
+        m_lblSyncStatus->setText(tr("Sync off: its settings cannot be read"));
         m_lblSyncStatus->setToolTip(e.message());
         return;
     }

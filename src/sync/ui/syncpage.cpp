@@ -5,6 +5,7 @@
 #include "sync/syncscheduler.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,24 +33,31 @@ QString SyncConflictsText(const QStringList& copies, int total)
         if (text.size() > kLongest) {
             text = text.left(kLongest - 1) + QChar(0x2026);
         }
-        named << QStringLiteral("\"%1\" kept as \"%1%2\"").arg(text, mark);
+        // The mark is part of the copy's stored description, so it stays as it is.
+        named << QCoreApplication::translate("SyncPage", "\"%1\" kept as \"%1%2\"").arg(text, mark);
     }
     total = std::max<int>(total, int(copies.size()));
-    QString out = total == 1 ? QStringLiteral("1 conflict") : QStringLiteral("%1 conflicts").arg(total);
-    if (!named.isEmpty()) {
-        out += QStringLiteral(": ") + named.join(QStringLiteral(", "));
+    // One conflict has a sentence of its own, so the English text reads right without a translation; the
+    // others take the translation's plural forms.
+    const QString list = named.join(QStringLiteral(", "));
+    if (named.isEmpty()) {
+        return total == 1 ? QCoreApplication::translate("SyncPage", "1 conflict")
+                          : QCoreApplication::translate("SyncPage", "%n conflicts", nullptr, total);
     }
-    if (total > named.size() && !named.isEmpty()) {
-        out += QStringLiteral(" and %1 more").arg(total - named.size());
+    if (total > named.size()) {
+        return QCoreApplication::translate("SyncPage", "%n conflicts: %1 and %2 more", nullptr, total)
+            .arg(list)
+            .arg(total - named.size());
     }
-    return out;
+    return total == 1 ? QCoreApplication::translate("SyncPage", "1 conflict: %1").arg(list)
+                      : QCoreApplication::translate("SyncPage", "%n conflicts: %1", nullptr, total).arg(list);
 }
 
 QString SyncStatusLine(const SyncScheduler& scheduler, const QString& statusText)
 {
     const std::optional<SyncFailure>& failure = scheduler.lastReport().failure;
     if (!scheduler.running() && failure && failure->kind == SyncFailure::Canceled) {
-        return QStringLiteral("Sync canceled");
+        return QCoreApplication::translate("SyncPage", "Sync canceled");
     }
     return statusText;
 }
@@ -58,58 +66,58 @@ SyncPage::SyncPage(SyncScheduler& scheduler, QWidget* parent) : QWidget(parent),
 {
     setObjectName(QStringLiteral("SyncPage"));
     auto* outer = new QVBoxLayout(this);
-    auto* intro = new QLabel(QStringLiteral("Sync the tasks with a CalDAV task list (Nextcloud, Radicale, ...), both "
-                                            "ways. Changes made offline go with the next sync."),
-                             this);
+    auto* intro =
+        new QLabel(tr("Sync the tasks with a CalDAV task list (Nextcloud, Radicale, ...), both ways. Changes made "
+                      "offline go with the next sync."),
+                   this);
     intro->setWordWrap(true);
     outer->addWidget(intro);
 
     auto* form = new QFormLayout;
     edSyncUrl = new QLineEdit(this);
     edSyncUrl->setObjectName(QStringLiteral("edSyncUrl"));
-    edSyncUrl->setPlaceholderText(QStringLiteral("https://example.org/dav/"));
-    form->addRow(QStringLiteral("&Server address:"), edSyncUrl);
+    edSyncUrl->setPlaceholderText(tr("https://example.org/dav/"));
+    form->addRow(tr("&Server address:"), edSyncUrl);
     edSyncUser = new QLineEdit(this);
     edSyncUser->setObjectName(QStringLiteral("edSyncUser"));
-    form->addRow(QStringLiteral("&User name:"), edSyncUser);
+    form->addRow(tr("&User name:"), edSyncUser);
     edSyncPassword = new QLineEdit(this);
     edSyncPassword->setObjectName(QStringLiteral("edSyncPassword"));
     edSyncPassword->setEchoMode(QLineEdit::Password);
-    edSyncPassword->setPlaceholderText(QStringLiteral("no password stored"));
-    form->addRow(QStringLiteral("&Password:"), edSyncPassword);
+    edSyncPassword->setPlaceholderText(tr("no password stored"));
+    form->addRow(tr("&Password:"), edSyncPassword);
 
     auto* lists = new QHBoxLayout;
     cbSyncCollection = new QComboBox(this);
     cbSyncCollection->setObjectName(QStringLiteral("cbSyncCollection"));
     cbSyncCollection->setEditable(true);
     cbSyncCollection->setInsertPolicy(QComboBox::NoInsert);
-    cbSyncCollection->lineEdit()->setPlaceholderText(QStringLiteral("the first one, or a new \"Tasks\""));
-    cbSyncCollection->setToolTip(QStringLiteral("A name the server does not have yet creates that task list."));
+    cbSyncCollection->lineEdit()->setPlaceholderText(tr("the first one, or a new \"Tasks\""));
+    cbSyncCollection->setToolTip(tr("A name the server does not have yet creates that task list."));
     lists->addWidget(cbSyncCollection, 1);
-    bSyncFindLists = new QPushButton(QStringLiteral("&Find task lists"), this);
+    bSyncFindLists = new QPushButton(tr("&Find task lists"), this);
     bSyncFindLists->setObjectName(QStringLiteral("bSyncFindLists"));
     lists->addWidget(bSyncFindLists);
     // A row whose field is a layout gets a label without a buddy, which would show the "&": the label is
     // made here, with the list box as its buddy.
-    auto* listsLabel = new QLabel(QStringLiteral("&Task list:"), this);
+    auto* listsLabel = new QLabel(tr("&Task list:"), this);
     listsLabel->setBuddy(cbSyncCollection);
     form->addRow(listsLabel, lists);
 
     sbSyncInterval = new QSpinBox(this);
     sbSyncInterval->setObjectName(QStringLiteral("sbSyncInterval"));
     sbSyncInterval->setRange(0, kMaxIntervalMinutes);
-    sbSyncInterval->setSuffix(QStringLiteral(" min"));
-    sbSyncInterval->setSpecialValueText(QStringLiteral("Only with \"Sync now\""));
+    sbSyncInterval->setSuffix(tr(" min"));
+    sbSyncInterval->setSpecialValueText(tr("Only with \"Sync now\""));
     sbSyncInterval->setValue(SyncSettings::kDefaultIntervalMinutes);
-    sbSyncInterval->setToolTip(
-        QStringLiteral("Also syncs at the start and shortly after a change; 0: only on demand."));
-    form->addRow(QStringLiteral("Sync &every:"), sbSyncInterval);
+    sbSyncInterval->setToolTip(tr("Also syncs at the start and shortly after a change; 0: only on demand."));
+    form->addRow(tr("Sync &every:"), sbSyncInterval);
     outer->addLayout(form);
 
     auto* buttons = new QHBoxLayout;
-    bSyncSave = new QPushButton(QStringLiteral("Sa&ve"), this);
+    bSyncSave = new QPushButton(tr("Sa&ve"), this);
     bSyncSave->setObjectName(QStringLiteral("bSyncSave"));
-    bSyncNow = new QPushButton(QStringLiteral("Sync &now"), this);
+    bSyncNow = new QPushButton(tr("Sync &now"), this);
     bSyncNow->setObjectName(QStringLiteral("bSyncNow"));
     buttons->addWidget(bSyncSave);
     buttons->addWidget(bSyncNow);
@@ -121,7 +129,7 @@ SyncPage::SyncPage(SyncScheduler& scheduler, QWidget* parent) : QWidget(parent),
     lblSyncMessage->setTextFormat(Qt::PlainText);
     lblSyncMessage->setWordWrap(true);
     outer->addWidget(lblSyncMessage);
-    lblSyncLast = new QLabel(QStringLiteral("Last sync: none yet"), this);
+    lblSyncLast = new QLabel(tr("Last sync: none yet"), this);
     lblSyncLast->setObjectName(QStringLiteral("lblSyncLast"));
     lblSyncLast->setTextFormat(Qt::PlainText);
     lblSyncLast->setWordWrap(true);
@@ -134,7 +142,7 @@ SyncPage::SyncPage(SyncScheduler& scheduler, QWidget* parent) : QWidget(parent),
     connect(&m_scheduler, &SyncScheduler::statusChanged, this, [this](const QString& status) {
         const QString text = SyncStatusLine(m_scheduler, status);
         if (!text.isEmpty()) {
-            lblSyncLast->setText(QStringLiteral("Last sync: ") + text);
+            lblSyncLast->setText(tr("Last sync: %1").arg(text));
         }
         updateButtons();
     });
@@ -167,16 +175,16 @@ void SyncPage::setPasswordState(Password state)
     m_password = state;
     switch (state) {
     case Password::Stored:
-        edSyncPassword->setPlaceholderText(QStringLiteral("unchanged"));
+        edSyncPassword->setPlaceholderText(tr("unchanged"));
         break;
     case Password::ThisSession:
-        edSyncPassword->setPlaceholderText(QStringLiteral("unchanged (not stored: kept until the program ends)"));
+        edSyncPassword->setPlaceholderText(tr("unchanged (not stored: kept until the program ends)"));
         break;
     case Password::Unknown:
         edSyncPassword->setPlaceholderText(QString());
         break;
     case Password::None:
-        edSyncPassword->setPlaceholderText(QStringLiteral("no password stored"));
+        edSyncPassword->setPlaceholderText(tr("no password stored"));
         break;
     }
 }
@@ -228,43 +236,43 @@ void SyncPage::save()
             return;
         }
         if (s.user.isEmpty()) {
-            say(QStringLiteral("Give the user name of the account."));
+            say(tr("Give the user name of the account."));
             edSyncUser->setFocus();
             return;
         }
     }
     if (storeSettings) {
         if (const QString problem = storeSettings(s); !problem.isEmpty()) {
-            say(QStringLiteral("The sync settings were not saved: %1").arg(problem));
+            say(tr("The sync settings were not saved: %1").arg(problem));
             return;
         }
     }
     m_scheduler.setSettings(s);
     updateButtons();
     if (s.url.isEmpty()) {
-        say(QStringLiteral("Saved: the tasks are not synced."));
+        say(tr("Saved: the tasks are not synced."));
         return;
     }
     const QString password = edSyncPassword->text();
     edSyncPassword->clear();
     if (password.isEmpty()) {
-        say(QStringLiteral("Saved."));
+        say(tr("Saved."));
         lookForPassword();
         return;
     }
     m_scheduler.setPassword(password);
     m_passwordAccount = s.user + u'@' + s.url;
     setPasswordState(Password::ThisSession);
-    say(QStringLiteral("Saved; storing the password in the desktop's secret store..."));
+    say(tr("Saved; storing the password in the desktop's secret store..."));
     WriteSyncPasswordLater(s.url, s.user, password, this, [this, account = m_passwordAccount](const QString& problem) {
         if (problem.isEmpty()) {
             if (account == m_passwordAccount) {
                 setPasswordState(Password::Stored);
             }
-            say(QStringLiteral("Saved; the password is in the desktop's secret store."));
+            say(tr("Saved; the password is in the desktop's secret store."));
         } else {
-            say(QStringLiteral("Saved, but the password was not stored: %1. It is used until the program ends; "
-                               "enter it again after the next start.")
+            say(tr("Saved, but the password was not stored: %1. It is used until the program ends; enter it again "
+                   "after the next start.")
                     .arg(problem));
         }
     });
@@ -289,12 +297,12 @@ void SyncPage::findTaskLists()
         listWith(account);
         return;
     }
-    say(QStringLiteral("Asking the desktop's secret store for the password..."));
+    say(tr("Asking the desktop's secret store for the password..."));
     bSyncFindLists->setEnabled(false);
     ReadSyncPasswordLater(url, account.user, this, [this, account](const SecretResult& secret) mutable {
         updateButtons();
         if (!secret.problem.isEmpty()) {
-            say(QStringLiteral("No password: %1. Enter it above.").arg(secret.problem));
+            say(tr("No password: %1. Enter it above.").arg(secret.problem));
             return;
         }
         account.password = secret.password;
@@ -304,7 +312,7 @@ void SyncPage::findTaskLists()
 
 void SyncPage::listWith(const SyncAccount& account)
 {
-    say(QStringLiteral("Asking %1 for its task lists...").arg(account.url.host()));
+    say(tr("Asking %1 for its task lists...").arg(account.url.host()));
     m_stopLister = false;
     m_lister = QThread::create([this, account] {
         QStringList names;
@@ -315,7 +323,7 @@ void SyncPage::listWith(const SyncAccount& account)
         } catch (const SyncFailure& failure) {
             problem = failure.message;
             if (failure.kind == SyncFailure::Auth) {
-                problem += QStringLiteral(" Check them above.");
+                problem = tr("%1 Check them above.").arg(problem);
             }
         }
         QMetaObject::invokeMethod(
@@ -333,11 +341,13 @@ void SyncPage::listWith(const SyncAccount& account)
                 cbSyncCollection->clear();
                 cbSyncCollection->addItems(names);
                 cbSyncCollection->setEditText(current.isEmpty() && !names.isEmpty() ? names.first() : current);
-                say(names.isEmpty() ? QStringLiteral("The server has no task list yet: the first sync creates one "
-                                                     "named as above (\"Tasks\" when empty).")
-                                    : QStringLiteral("%1 task lists found; pick one, or type a new name to create "
-                                                     "that list.")
-                                          .arg(names.size()));
+                if (names.isEmpty()) {
+                    say(tr("The server has no task list yet: the first sync creates one named as above (\"Tasks\" "
+                           "when empty)."));
+                } else {
+                    say(tr("%n task lists found; pick one, or type a new name to create that list.", nullptr,
+                           int(names.size())));
+                }
             },
             Qt::QueuedConnection);
     });
