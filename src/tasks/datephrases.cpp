@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "sqldates.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -87,7 +88,8 @@ QDate parseDate(const QString& word, const QDate& today, QString& error)
     if (const QRegularExpressionMatch m = iso.match(word); m.hasMatch()) {
         const int year = m.captured(1).toInt();
         if (year < kFirstWhenYear || year > kLastWhenYear) {
-            error = QStringLiteral("The year %1 cannot be used: dates from %2 to %3 can be stored. Check the year.")
+            error = QCoreApplication::translate(
+                        "DatePhrases", "The year %1 cannot be used: dates from %2 to %3 can be stored. Check the year.")
                         .arg(m.captured(1))
                         .arg(kFirstWhenYear)
                         .arg(kLastWhenYear);
@@ -95,7 +97,9 @@ QDate parseDate(const QString& word, const QDate& today, QString& error)
         }
         const QDate date(year, m.captured(2).toInt(), m.captured(3).toInt());
         if (!date.isValid()) {
-            error = QStringLiteral("\"%1\" is not a day of the calendar. Check the month and the day.").arg(word);
+            error = QCoreApplication::translate("DatePhrases",
+                                                "\"%1\" is not a day of the calendar. Check the month and the day.")
+                        .arg(word);
         }
         return date;
     }
@@ -123,11 +127,13 @@ ParsedWhen ParseWhen(const QString& text, const QDateTime& now)
         result.date = {};
         result.time.reset();
         result.unknownWords = error.isEmpty();
-        result.error = error.isEmpty() ? QStringLiteral("\"%1\" is not a date. Type a date such as 2027-01-15, "
-                                                        "today, tomorrow, fri or +3d, and a time such as 9:00 "
-                                                        "if you want one.")
-                                             .arg(text.simplified().left(40))
-                                       : error;
+        result.error =
+            error.isEmpty()
+                ? QCoreApplication::translate("DatePhrases", "\"%1\" is not a date. Type a date such as 2027-01-15, "
+                                                             "today, tomorrow, fri or +3d, and a time such as 9:00 "
+                                                             "if you want one.")
+                      .arg(text.simplified().left(40))
+                : error;
         return result;
     };
 
@@ -158,13 +164,15 @@ ParsedWhen ParseWhen(const QString& text, const QDateTime& now)
         if (!timePart.isEmpty()) {
             result.time = parseTime(timePart);
             if (!result.time) {
-                return refuse(QStringLiteral("\"%1\" is not a time of day. Type it as 9:00, 14:30 or 9am.")
+                return refuse(QCoreApplication::translate("DatePhrases",
+                                                          "\"%1\" is not a time of day. Type it as 9:00, 14:30 or 9am.")
                                   .arg(timePart.left(40)));
             }
         }
     }
     if (result.date.year() < kFirstWhenYear || result.date.year() > kLastWhenYear) {
-        return refuse(QStringLiteral("That date falls in the year %1: dates from %2 to %3 can be stored.")
+        return refuse(QCoreApplication::translate("DatePhrases",
+                                                  "That date falls in the year %1: dates from %2 to %3 can be stored.")
                           .arg(result.date.year())
                           .arg(kFirstWhenYear)
                           .arg(kLastWhenYear));

@@ -5,6 +5,8 @@
 #include "repeatrule.h"
 #include "taskoperations.h"
 
+#include <QCoreApplication>
+
 #include <optional>
 
 namespace {
@@ -154,13 +156,16 @@ std::optional<QList<Item>> readFields(const QList<Word>& words, int start, const
             } else if (value.isEmpty()) {
                 return std::nullopt; // "due:" and nothing readable after it
             } else if (key == u"repeat") {
-                item.problem = QStringLiteral("%1 is not a repeat rule. ").arg(word.left(48)) + RepeatRuleHelp();
+                item.problem = QCoreApplication::translate("EntryFields", "%1 is not a repeat rule. %2")
+                                   .arg(word.left(48), RepeatRuleHelp());
             } else {
                 const ParsedWhen when = ParseWhen(value, now);
-                item.problem = when.unknownWords ? QStringLiteral("%1 is not a date (try fri, tomorrow 18:00, "
-                                                                  "next friday, +3d or 2027-01-15)")
-                                                       .arg(word.left(48))
-                                                 : word.left(48) + QStringLiteral(": ") + when.error;
+                item.problem =
+                    when.unknownWords
+                        ? QCoreApplication::translate("EntryFields", "%1 is not a date (try fri, tomorrow 18:00, "
+                                                                     "next friday, +3d or 2027-01-15)")
+                              .arg(word.left(48))
+                        : QCoreApplication::translate("EntryFields", "%1: %2").arg(word.left(48), when.error);
             }
         } else {
             return std::nullopt;
@@ -226,7 +231,8 @@ EntryFields ParseEntryFields(const QString& text, const QStringList& categories,
             }
             if (category.size() > TaskOperations::kMaxNewCategoryLength ||
                 TaskOperations::NewTaskCategory(category) != category) {
-                problems << QStringLiteral("#%1 cannot be a category name").arg(item.value.left(48));
+                problems << QCoreApplication::translate("EntryFields", "#%1 cannot be a category name")
+                                .arg(item.value.left(48));
                 category.clear();
                 newCategory = false;
                 for (int w = item.first; w <= item.last; ++w) {
@@ -265,7 +271,7 @@ EntryFields ParseEntryFields(const QString& text, const QStringList& categories,
     if (due) {
         result.extras.due = due->dayNumber();
         result.extras.dueAllDay = !due->time;
-        preview << QStringLiteral("Due ") + dateWords(*due);
+        preview << QCoreApplication::translate("EntryFields", "Due %1").arg(dateWords(*due));
     }
     if (remind) {
         ParsedWhen at = *remind;
@@ -274,16 +280,17 @@ EntryFields ParseEntryFields(const QString& text, const QStringList& categories,
             at.date = due->date;
         }
         result.extras.remindAt = at.dayNumber();
-        preview << QStringLiteral("Remind ") + dateWords(at);
+        preview << QCoreApplication::translate("EntryFields", "Remind %1").arg(dateWords(at));
     }
     if (!repeat.isEmpty()) {
         result.extras.repeat = repeat;
-        preview << QStringLiteral("Repeat ") + repeat;
+        preview << QCoreApplication::translate("EntryFields", "Repeat %1").arg(repeat);
     }
     if (newCategory) {
-        preview << QStringLiteral("#%1 is not a category yet \u2014 it will be created").arg(category);
+        preview << QCoreApplication::translate("EntryFields", "#%1 is not a category yet — it will be created")
+                       .arg(category);
     } else if (!category.isEmpty()) {
-        preview << QStringLiteral("Category ") + category;
+        preview << QCoreApplication::translate("EntryFields", "Category %1").arg(category);
     }
     result.preview = preview.join(QStringLiteral(" \u00B7 "));
     return result;
@@ -293,11 +300,11 @@ QString EntryPreviewText(const EntryFields& fields)
 {
     QStringList lines;
     if (!fields.preview.isEmpty()) {
-        lines << QStringLiteral("From the text: ") + fields.preview;
+        lines << QCoreApplication::translate("EntryFields", "From the text: %1").arg(fields.preview);
     }
     if (!fields.problem.isEmpty()) {
-        lines << QStringLiteral("Not read, kept as text: ") +
-                     QString(fields.problem).replace(u'\n', QStringLiteral("; "));
+        lines << QCoreApplication::translate("EntryFields", "Not read, kept as text: %1")
+                     .arg(QString(fields.problem).replace(u'\n', QStringLiteral("; ")));
     }
     return lines.join(u'\n');
 }

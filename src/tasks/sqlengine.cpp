@@ -3,6 +3,7 @@
 #include "common/dates.h"
 #include "sqldates.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <algorithm>
@@ -25,22 +26,26 @@ QString rawSqliteMessage(sqlite3* db, int rc)
 // and keeps SQLite's words in brackets.
 QString explained(const QString& raw, int code, const QString& path)
 {
-    const QString file = path.isEmpty() ? QStringLiteral("The task database") : path;
+    const QString file = path.isEmpty() ? QCoreApplication::translate("SqlEngine", "The task database") : path;
     switch (code & 0xff) {
     case SQLITE_FULL:
-        return QStringLiteral("The disk holding %1 is full (%2).\nFree some space on it, then try again.")
+        return QCoreApplication::translate("SqlEngine",
+                                           "The disk holding %1 is full (%2).\nFree some space on it, then try again.")
             .arg(file, raw);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return QStringLiteral("%1 is in use by another program (%2).\nWait a moment, or end the other program (such "
-                              "as tasks-cli or a second copy of this one), then try again.")
+        return QCoreApplication::translate(
+                   "SqlEngine", "%1 is in use by another program (%2).\nWait a moment, or end the other program (such "
+                                "as tasks-cli or a second copy of this one), then try again.")
             .arg(file, raw);
     case SQLITE_READONLY:
-        return QStringLiteral("%1 cannot be written (%2).\nCheck that you may write to the file and its folder, then "
-                              "try again.")
+        return QCoreApplication::translate(
+                   "SqlEngine", "%1 cannot be written (%2).\nCheck that you may write to the file and its folder, then "
+                                "try again.")
             .arg(file, raw);
     case SQLITE_IOERR:
-        return QStringLiteral("The disk reported an error with %1 (%2).\nCheck the disk, then try again.")
+        return QCoreApplication::translate("SqlEngine",
+                                           "The disk reported an error with %1 (%2).\nCheck the disk, then try again.")
             .arg(file, raw);
     default:
         return raw;

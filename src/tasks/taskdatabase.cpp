@@ -4,6 +4,7 @@
 #include "common/paths.h"
 #include "taskextras.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -76,14 +77,14 @@ void TaskDatabase::createIfMissing()
     try {
         installDatabase();
     } catch (const AppError& e) {
-        throw AppError(QStringLiteral("Could not install resource. ") + e.message());
+        throw AppError(QCoreApplication::translate("TaskDatabase", "Could not install resource. %1").arg(e.message()));
     }
 }
 
 void TaskDatabase::installDatabase()
 {
     if (!ForcePrivateFolders(m_dataFolder)) {
-        throw AppError(QStringLiteral("Could not create folder: ") + m_dataFolder);
+        throw AppError(QCoreApplication::translate("TaskDatabase", "Could not create folder: %1").arg(m_dataFolder));
     }
     QTemporaryFile reserved(TemporaryNameTemplate(m_path));
     reserved.setAutoRemove(false);
@@ -241,14 +242,14 @@ void TaskDatabase::setField(int id, const QString& column, const QVariant& value
     const int changed =
         db().execute(QStringLiteral("update tasks set ") + name + QStringLiteral(" = ? where id = ?"), {value, id});
     if (changed == 0) {
-        throw AppError(QStringLiteral("There is no task with id %1").arg(id));
+        throw AppError(QCoreApplication::translate("TaskDatabase", "There is no task with id %1").arg(id));
     }
 }
 
 void TaskDatabase::deleteTask(int id)
 {
     if (db().execute(QStringLiteral("delete from tasks where id = ?"), {id}) == 0) {
-        throw AppError(QStringLiteral("There is no task with id %1").arg(id));
+        throw AppError(QCoreApplication::translate("TaskDatabase", "There is no task with id %1").arg(id));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "sqlengine.h"
 #include "taskextraswriter.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QRegularExpression>
 
@@ -191,7 +192,7 @@ std::unordered_map<int, TaskExtras> LoadScheduleExtras(sqlite3* db)
 QString TaskExtrasProblem(const TaskExtras& extras)
 {
     if ((extras.due && !inStoredYears(*extras.due)) || (extras.remindAt && !inStoredYears(*extras.remindAt))) {
-        return QStringLiteral("The date cannot be stored: dates from %1 to %2 can be used.")
+        return QCoreApplication::translate("TaskExtras", "The date cannot be stored: dates from %1 to %2 can be used.")
             .arg(kFirstWhenYear)
             .arg(kLastWhenYear);
     }
@@ -199,10 +200,12 @@ QString TaskExtrasProblem(const TaskExtras& extras)
     static const QRegularExpression rrule(QStringLiteral("^[A-Za-z0-9-]+=[^\\r\\n]*$"));
     if (!RepeatRule::Parse(extras.repeat) &&
         (!IsStorableRule(extras.repeat) || !rrule.match(extras.repeat).hasMatch())) {
-        return QStringLiteral("\"%1\" is not a repeat rule. ").arg(extras.repeat.left(40)) + RepeatRuleHelp();
+        return QCoreApplication::translate("TaskExtras", "\"%1\" is not a repeat rule. %2")
+            .arg(extras.repeat.left(40), RepeatRuleHelp());
     }
     if (!extras.priority.isEmpty() && extras.priority != u"H" && extras.priority != u"M" && extras.priority != u"L") {
-        return QStringLiteral("The priority \"%1\" is not one of H, M and L.").arg(extras.priority.left(10));
+        return QCoreApplication::translate("TaskExtras", "The priority \"%1\" is not one of H, M and L.")
+            .arg(extras.priority.left(10));
     }
     return {};
 }
@@ -210,7 +213,8 @@ QString TaskExtrasProblem(const TaskExtras& extras)
 namespace {
 AppError uidTaken(const QString& uid, int owner)
 {
-    return AppError(QStringLiteral("The external id \"%1\" already belongs to task %2.").arg(uid.left(80)).arg(owner));
+    return AppError(QCoreApplication::translate("TaskExtras", "The external id \"%1\" already belongs to task %2.")
+                        .arg(uid.left(80), QString::number(owner)));
 }
 
 // Resets a statement of the writer when its use ends: none stays active (holding a read) between calls.
@@ -280,7 +284,7 @@ void TaskExtrasWriter::save(int id, const TaskExtras& given, ReminderMove remind
         const ResetAfter done(exists);
         exists.bind(1, id);
         if (!exists.step()) {
-            throw AppError(QStringLiteral("There is no task with id %1").arg(id));
+            throw AppError(QCoreApplication::translate("TaskExtras", "There is no task with id %1").arg(id));
         }
     }
     if (const std::optional<int> owner = findByUid(extras.uid); owner && *owner != id) {

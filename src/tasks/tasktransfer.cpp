@@ -7,6 +7,7 @@
 #include "taskoperations.h"
 #include "tasktransferformats.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cmath>
@@ -50,13 +51,15 @@ QString checkRow(TaskRecord& task)
 {
     task.category = TaskOperations::NewTaskCategory(task.category);
     if (task.category.size() > TaskDatabase::kMaxCategoryLength) {
-        return QStringLiteral("the category is longer than %1 characters").arg(TaskDatabase::kMaxCategoryLength);
+        return QCoreApplication::translate("TaskTransfer", "the category is longer than %1 characters")
+            .arg(TaskDatabase::kMaxCategoryLength);
     }
     if (task.description.trimmed().isEmpty()) {
-        return QStringLiteral("the description is empty");
+        return QCoreApplication::translate("TaskTransfer", "the description is empty");
     }
     if (task.description.size() > TaskDatabase::kMaxDescriptionLength) {
-        return QStringLiteral("the description is longer than %1 characters").arg(TaskDatabase::kMaxDescriptionLength);
+        return QCoreApplication::translate("TaskTransfer", "the description is longer than %1 characters")
+            .arg(TaskDatabase::kMaxDescriptionLength);
     }
     return {};
 }
@@ -71,9 +74,9 @@ std::optional<double> extrasDay(const QDateTime& t)
 }
 
 // "3 deleted tasks skipped (...)": count and noun in the right number.
-QString countOf(int n, const QString& one, const QString& many)
+QString countOf(int n, const char* one, const char* many)
 {
-    return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
+    return QCoreApplication::translate("TaskTransfer", n == 1 ? one : many, nullptr, n);
 }
 } // namespace transfer
 
@@ -173,6 +176,8 @@ ImportPlan ParseImport(TransferFormat format, const QByteArray& bytes, const QDa
         break;
     }
     ImportPlan plan;
-    plan.problems.append({0, QStringLiteral("JSON files are imported in Taskwarrior's format (--format taskwarrior)")});
+    plan.problems.append(
+        {0, QCoreApplication::translate("TaskTransfer",
+                                        "JSON files are imported in Taskwarrior's format (--format taskwarrior)")});
     return plan;
 }

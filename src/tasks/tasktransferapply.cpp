@@ -8,6 +8,7 @@
 #include "tasktransfer.h"
 #include "tasktransferformats.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <cmath>
@@ -16,6 +17,13 @@
 using namespace transfer;
 
 namespace {
+// An import refused before anything was written, with a message that says so already.
+class ImportRefused : public AppError
+{
+public:
+    using AppError::AppError;
+};
+
 // The value a date column stores.
 QVariant storedDate(const QDateTime& time, const std::optional<double>& day)
 {
@@ -243,11 +251,12 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                 taken.reset();
                 taken.bind(1, t.id);
                 if (taken.step()) {
-                    throw AppError(
-                        QStringLiteral("Nothing was imported: the task table already holds a task with id %1. "
-                                       "Import the export into an empty task table, or use CSV to add the tasks "
-                                       "with new ids.")
-                            .arg(t.id));
+                    throw ImportRefused(QCoreApplication::translate(
+                                            "TaskTransfer",
+                                            "Nothing was imported: the task table already holds a task with id %1. "
+                                            "Import the export into an empty task table, or use CSV to add the tasks "
+                                            "with new ids.")
+                                            .arg(t.id));
                 }
             }
         }
@@ -289,13 +298,14 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
         QSet<int> updated;
         const qsizetype adding = plan.tasks.size() - matched;
         if (!plan.keepIds && qint64(db.highestId()) + adding > TaskDatabase::kMaxTaskId) {
-            throw AppError(
-                QStringLiteral("Nothing was imported: the task table holds ids up to %1; the table's highest id "
-                               "is %2 and the %3 tasks would need ids up to %4.")
-                    .arg(TaskDatabase::kMaxTaskId)
-                    .arg(db.highestId())
-                    .arg(adding)
-                    .arg(qint64(db.highestId()) + adding));
+            throw ImportRefused(QCoreApplication::translate(
+                                    "TaskTransfer",
+                                    "Nothing was imported: the task table holds ids up to %1; the table's highest id "
+                                    "is %2 and the %3 tasks would need ids up to %4.")
+                                    .arg(TaskDatabase::kMaxTaskId)
+                                    .arg(db.highestId())
+                                    .arg(adding)
+                                    .arg(qint64(db.highestId()) + adding));
         }
         SqlStatement insert = db.db().prepare(kInsertTask + QStringLiteral("(?, ?, ?, ?, ?, ?, ?)"));
         // An update keeps the task's place in the list (its priority) and its deletion date, the time it was
@@ -401,14 +411,15 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
     } catch (const SqlError& e) {
         // The transaction was rolled back: the table is as it was.
         throw AppError(e.message().contains(db.path())
-                           ? QStringLiteral("Nothing was imported.\n") + e.message()
-                           : QStringLiteral("Nothing was imported: %1 (%2)").arg(e.message(), db.path()));
+                           ? QCoreApplication::translate("TaskTransfer", "Nothing was imported.\n%1").arg(e.message())
+                           : QCoreApplication::translate("TaskTransfer", "Nothing was imported: %1 (%2)")
+                                 .arg(e.message(), db.path()));
+    } catch (const ImportRefused&) {
+        // The checks of the ids above say this themselves.
+        throw;
     } catch (const AppError& e) {
-        // Side-table fields the table refuses; the checks of the ids above say this themselves.
-        if (e.message().startsWith(QStringLiteral("Nothing was imported"))) {
-            throw;
-        }
-        throw AppError(QStringLiteral("Nothing was imported: ") + e.message());
+        // Side-table fields the table refuses.
+        throw AppError(QCoreApplication::translate("TaskTransfer", "Nothing was imported: %1").arg(e.message()));
     }
     db.readHighestId();
     result.updated = int(result.updates.size());

@@ -3,6 +3,7 @@
 #include "tasktransfer.h"
 #include "tasktransferformats.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 // The table's own TSV export and CSV files with a header row: reading and writing.
@@ -124,7 +125,8 @@ QList<CsvRecord> splitCsv(const QString& text, QString& error)
         }
     }
     if (quoted) {
-        error = QStringLiteral("a quoted field that starts on line %1 never ends").arg(current.line);
+        error = QCoreApplication::translate("TaskTransfer", "a quoted field that starts on line %1 never ends")
+                    .arg(current.line);
     }
     if (!field.isEmpty() || !current.fields.isEmpty()) {
         endRecord(line);
@@ -158,7 +160,8 @@ ImportPlan parseTsv(const QByteArray& bytes)
         }
         const QStringList f = lines.at(i).split(u'\t');
         if (f.size() != 7) {
-            plan.problems.append({lineNo, QStringLiteral("%1 fields instead of 7").arg(f.size())});
+            plan.problems.append(
+                {lineNo, QCoreApplication::translate("TaskTransfer", "%1 fields instead of 7").arg(f.size())});
             continue;
         }
         TaskRecord task;
@@ -166,11 +169,13 @@ ImportPlan parseTsv(const QByteArray& bytes)
         task.id = f.at(0).trimmed().toInt(&ok);
         if (!ok || task.id < TaskDatabase::kMinTaskId || task.id > TaskDatabase::kMaxTaskId) {
             plan.problems.append(
-                {lineNo, QStringLiteral("the id \"%1\" is not a number the table can hold").arg(f.at(0))});
+                {lineNo, QCoreApplication::translate("TaskTransfer", "the id \"%1\" is not a number the table can hold")
+                             .arg(f.at(0))});
             continue;
         }
         if (ids.contains(task.id)) {
-            plan.problems.append({lineNo, QStringLiteral("the id %1 appears twice").arg(task.id)});
+            plan.problems.append(
+                {lineNo, QCoreApplication::translate("TaskTransfer", "the id %1 appears twice").arg(task.id)});
             continue;
         }
         task.category = UnescapeTsvField(f.at(1));
@@ -179,7 +184,8 @@ ImportPlan parseTsv(const QByteArray& bytes)
         const auto completion = parseExportDate(f.at(4));
         const auto deletion = parseExportDate(f.at(5));
         if (!input || !completion || !deletion) {
-            plan.problems.append({lineNo, QStringLiteral("a date is not \"yyyy-MM-dd hh:mm:ss\"")});
+            plan.problems.append(
+                {lineNo, QCoreApplication::translate("TaskTransfer", "a date is not \"yyyy-MM-dd hh:mm:ss\"")});
             continue;
         }
         task.inputDate = input->time;
@@ -193,13 +199,16 @@ ImportPlan parseTsv(const QByteArray& bytes)
         // comes back with priority -1 and can then be moved like any other.
         task.priority = f.at(6).trimmed().toInt(&ok);
         if (!ok) {
-            plan.problems.append({lineNo, QStringLiteral("the priority \"%1\" is not a number").arg(f.at(6))});
+            plan.problems.append(
+                {lineNo,
+                 QCoreApplication::translate("TaskTransfer", "the priority \"%1\" is not a number").arg(f.at(6))});
             continue;
         }
         // The export keeps the table's own spelling: only the lengths are checked.
         if (task.category.size() > TaskDatabase::kMaxCategoryLength ||
             task.description.size() > TaskDatabase::kMaxDescriptionLength) {
-            plan.problems.append({lineNo, QStringLiteral("a text is longer than the table holds")});
+            plan.problems.append(
+                {lineNo, QCoreApplication::translate("TaskTransfer", "a text is longer than the table holds")});
             continue;
         }
         ids.insert(task.id);
@@ -218,7 +227,7 @@ ImportPlan parseCsv(const QByteArray& bytes, const QDateTime& now)
         return plan;
     }
     if (records.isEmpty()) {
-        plan.problems.append({1, QStringLiteral("the file has no header row")});
+        plan.problems.append({1, QCoreApplication::translate("TaskTransfer", "the file has no header row")});
         return plan;
     }
     QList<int> columnOf(csvColumns().size(), -1);
@@ -232,9 +241,9 @@ ImportPlan parseCsv(const QByteArray& bytes, const QDateTime& now)
         }
     }
     if (columnOf[1] < 0) {
-        plan.problems.append(
-            {records.first().line,
-             QStringLiteral("the header row has no description column (%1)").arg(CsvHeaderNames().at(1))});
+        plan.problems.append({records.first().line, QCoreApplication::translate(
+                                                        "TaskTransfer", "the header row has no description column (%1)")
+                                                        .arg(CsvHeaderNames().at(1))});
         return plan;
     }
     auto value = [&](const CsvRecord& r, int known) {
@@ -245,7 +254,9 @@ ImportPlan parseCsv(const QByteArray& bytes, const QDateTime& now)
         const CsvRecord& r = records.at(i);
         if (r.fields.size() != header.size()) {
             plan.problems.append(
-                {r.line, QStringLiteral("%1 fields where the header has %2").arg(r.fields.size()).arg(header.size())});
+                {r.line, QCoreApplication::translate("TaskTransfer", "%1 fields where the header has %2")
+                             .arg(r.fields.size())
+                             .arg(header.size())});
             continue;
         }
         TaskRecord task;
@@ -257,7 +268,8 @@ ImportPlan parseCsv(const QByteArray& bytes, const QDateTime& now)
         const std::optional<ExportDate> completionRead =
             completion.isEmpty() ? ExportDate{} : parseDateOrDay(completion);
         if (!inputRead || !completionRead) {
-            plan.problems.append({r.line, QStringLiteral("a date is not \"yyyy-MM-dd hh:mm:ss\"")});
+            plan.problems.append(
+                {r.line, QCoreApplication::translate("TaskTransfer", "a date is not \"yyyy-MM-dd hh:mm:ss\"")});
             continue;
         }
         task.inputDate = inputRead->time;
@@ -269,7 +281,9 @@ ImportPlan parseCsv(const QByteArray& bytes, const QDateTime& now)
             bool ok = false;
             const int p = priority.toInt(&ok);
             if (!ok) {
-                plan.problems.append({r.line, QStringLiteral("the priority \"%1\" is not a number").arg(priority)});
+                plan.problems.append(
+                    {r.line,
+                     QCoreApplication::translate("TaskTransfer", "the priority \"%1\" is not a number").arg(priority)});
                 continue;
             }
             task.priority = p;
@@ -351,9 +365,11 @@ QByteArray TasksToCsv(const QList<TaskRecord>& tasks)
 
 QStringList CsvHeaderNames()
 {
-    return {QStringLiteral("category: Category, Project, List"),
-            QStringLiteral("description: Description, Task, Title, Name, Subject, Summary"),
-            QStringLiteral("entry date: input_date, Created, Entered, Date"),
-            QStringLiteral("completion date: completion_date, Done, Completed, Completion date"),
-            QStringLiteral("priority: Priority")};
+    return {
+        QCoreApplication::translate("TaskTransfer", "category: Category, Project, List"),
+        QCoreApplication::translate("TaskTransfer", "description: Description, Task, Title, Name, Subject, Summary"),
+        QCoreApplication::translate("TaskTransfer", "entry date: input_date, Created, Entered, Date"),
+        QCoreApplication::translate("TaskTransfer",
+                                    "completion date: completion_date, Done, Completed, Completion date"),
+        QCoreApplication::translate("TaskTransfer", "priority: Priority")};
 }

@@ -28,8 +28,9 @@ QString exportDateText(const QDateTime& time, const std::optional<double>& day);
 QString checkRow(TaskRecord& task);
 // A date of the side table: a local wall-clock day number within the years it stores.
 std::optional<double> extrasDay(const QDateTime& t);
-// "3 deleted tasks skipped (...)": count and noun in the right number.
-QString countOf(int n, const QString& one, const QString& many);
+// "3 deleted tasks skipped (...)": the sentence for one or for more (QT_TRANSLATE_N_NOOP texts with %n),
+// in the window's language.
+QString countOf(int n, const char* one, const char* many);
 
 // The readers of each format (tasktransfercsv.cpp, tasktransferjson.cpp, tasktransferical.cpp).
 ImportPlan parseTsv(const QByteArray& bytes);

@@ -6,6 +6,7 @@
 #include "tasktransfer.h"
 #include "tasktransferformats.h"
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QUuid>
 
@@ -44,11 +45,13 @@ ImportPlan parseICalendar(const QByteArray& bytes, const QDateTime& now)
         task.inputDate = c.created.isValid() ? c.created : now;
         task.completionDate = c.completed;
         extras.uid = c.uid.left(kMaxImportedUidLength);
-        const QString label = QStringLiteral("task %1 (%2)")
-                                  .arg(i + 1)
-                                  .arg(c.summary.isEmpty() ? QStringLiteral("no summary") : c.summary.left(40));
+        const QString label = QCoreApplication::translate("TaskTransfer", "task %1 (%2)")
+                                  .arg(QString::number(i + 1),
+                                       c.summary.isEmpty() ? QCoreApplication::translate("TaskTransfer", "no summary")
+                                                           : c.summary.left(40));
         if (!extras.uid.isEmpty() && uids.contains(extras.uid)) {
-            plan.problems.append({0, label + QStringLiteral(": its UID appears twice in the file")});
+            plan.problems.append(
+                {0, QCoreApplication::translate("TaskTransfer", "%1: its UID appears twice in the file").arg(label)});
             continue;
         }
         if (c.due.isValid()) {
@@ -59,13 +62,16 @@ ImportPlan parseICalendar(const QByteArray& bytes, const QDateTime& now)
             extras.remindAt = extrasDay(c.remind);
             extras.remindDone = c.remind <= now || c.completed.isValid();
         }
-        for (const auto& [lost, field] : {std::pair(c.due.isValid() && !extras.due, "due date"),
-                                          std::pair(c.remind.isValid() && !extras.remindAt, "reminder")}) {
+        for (const auto& [lost, sentence] :
+             {std::pair(
+                  c.due.isValid() && !extras.due,
+                  QT_TRANSLATE_NOOP("TaskTransfer", "%1: its due date is outside the years %2 to %3 and was left out")),
+              std::pair(c.remind.isValid() && !extras.remindAt,
+                        QT_TRANSLATE_NOOP("TaskTransfer",
+                                          "%1: its reminder is outside the years %2 to %3 and was left out"))}) {
             if (lost) {
-                plan.notes << label + QStringLiteral(": its %1 is outside the years %2 to %3 and was left out")
-                                          .arg(QLatin1String(field))
-                                          .arg(kFirstWhenYear)
-                                          .arg(kLastWhenYear);
+                plan.notes << QCoreApplication::translate("TaskTransfer", sentence)
+                                  .arg(label, QString::number(kFirstWhenYear), QString::number(kLastWhenYear));
                 ++plan.partlyTaken;
             }
         }
@@ -76,9 +82,10 @@ ImportPlan parseICalendar(const QByteArray& bytes, const QDateTime& now)
             if (TaskExtrasProblem(rule).isEmpty()) {
                 extras.repeat = c.repeat;
             } else {
-                plan.notes << label + QStringLiteral(": the repeat rule \"%1\" cannot be kept; the task was imported "
-                                                     "without it")
-                                          .arg(c.repeat.left(80));
+                plan.notes << QCoreApplication::translate(
+                                  "TaskTransfer", "%1: the repeat rule \"%2\" cannot be kept; the task was imported "
+                                                  "without it")
+                                  .arg(label, c.repeat.left(80));
                 ++plan.partlyTaken;
             }
         }
@@ -88,7 +95,7 @@ ImportPlan parseICalendar(const QByteArray& bytes, const QDateTime& now)
                                             : QStringLiteral("L");
         const QString reason = checkRow(task);
         if (!reason.isEmpty()) {
-            plan.problems.append({0, label + QStringLiteral(": ") + reason});
+            plan.problems.append({0, QCoreApplication::translate("TaskTransfer", "%1: %2").arg(label, reason)});
             continue;
         }
         if (!extras.uid.isEmpty()) {
@@ -98,18 +105,25 @@ ImportPlan parseICalendar(const QByteArray& bytes, const QDateTime& now)
         plan.extras.append(extras);
     }
     if (cut > 0) {
-        plan.notes << countOf(cut, QStringLiteral("summary was"), QStringLiteral("summaries were")) +
-                          QStringLiteral(" longer than %1 characters: cut at a word, kept whole in the task's notes")
-                              .arg(TaskDatabase::kMaxDescriptionLength);
+        plan.notes << countOf(
+                          cut,
+                          QT_TRANSLATE_N_NOOP("TaskTransfer",
+                                              "%n summary was longer than %1 characters: cut at a word, kept whole in "
+                                              "the task's notes"),
+                          QT_TRANSLATE_N_NOOP("TaskTransfer",
+                                              "%n summaries were longer than %1 characters: cut at a word, kept whole "
+                                              "in the task's notes"))
+                          .arg(TaskDatabase::kMaxDescriptionLength);
     }
     plan.skipped = read.cancelled + read.otherComponents;
     if (read.cancelled > 0) {
-        plan.skippedKinds << countOf(read.cancelled, QStringLiteral("cancelled task skipped"),
-                                     QStringLiteral("cancelled tasks skipped"));
+        plan.skippedKinds << countOf(read.cancelled, QT_TRANSLATE_N_NOOP("TaskTransfer", "%n cancelled task skipped"),
+                                     QT_TRANSLATE_N_NOOP("TaskTransfer", "%n cancelled tasks skipped"));
     }
     if (read.otherComponents > 0) {
-        plan.skippedKinds << countOf(read.otherComponents, QStringLiteral("event or journal entry skipped (no task)"),
-                                     QStringLiteral("events and journal entries skipped (no tasks)"));
+        plan.skippedKinds << countOf(
+            read.otherComponents, QT_TRANSLATE_N_NOOP("TaskTransfer", "%n event or journal entry skipped (no task)"),
+            QT_TRANSLATE_N_NOOP("TaskTransfer", "%n events and journal entries skipped (no tasks)"));
     }
     return plan;
 }

@@ -5,6 +5,7 @@
 #include "tasktransfer.h"
 #include "tasktransferformats.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -122,13 +123,13 @@ void forEachTaskwarriorObject(const QByteArray& bytes, Take take, Problem proble
                 ++i;
                 skipBlanks(false);
                 if (i < n) {
-                    problem(line, QStringLiteral("not a task in JSON"));
+                    problem(line, QCoreApplication::translate("TaskTransfer", "not a task in JSON"));
                     nextLine(i, line);
                 }
                 break;
             }
             if (p[i] != '{') {
-                problem(line, QStringLiteral("not a task in JSON"));
+                problem(line, QCoreApplication::translate("TaskTransfer", "not a task in JSON"));
                 nextLine(i, line);
                 break;
             }
@@ -162,7 +163,8 @@ void forEachTaskwarriorObject(const QByteArray& bytes, Take take, Problem proble
             QJsonParseError error;
             const QJsonObject object = parse(p + start, i - start, error);
             if (error.error != QJsonParseError::NoError) {
-                problem(startLine, QStringLiteral("not a task in JSON: ") + error.errorString());
+                problem(startLine,
+                        QCoreApplication::translate("TaskTransfer", "not a task in JSON: %1").arg(error.errorString()));
                 nextLine(start, startLine);
                 break;
             }
@@ -189,7 +191,8 @@ void forEachTaskwarriorObject(const QByteArray& bytes, Take take, Problem proble
             if (error.error == QJsonParseError::NoError) {
                 take(object, line);
             } else {
-                problem(line, QStringLiteral("not a task in JSON: ") + error.errorString());
+                problem(line,
+                        QCoreApplication::translate("TaskTransfer", "not a task in JSON: %1").arg(error.errorString()));
             }
         }
         i = end + 1;
@@ -287,7 +290,8 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
         const auto entry = parseTaskwarriorDate(textOf(t, QLatin1StringView("entry")));
         const auto end = parseTaskwarriorDate(textOf(t, QLatin1StringView("end")));
         if (!entry || !entry->isValid() || !end) {
-            plan.problems.append({line, QStringLiteral("the entry or end date cannot be read")});
+            plan.problems.append(
+                {line, QCoreApplication::translate("TaskTransfer", "the entry or end date cannot be read")});
             return;
         }
         task.inputDate = *entry;
@@ -297,7 +301,9 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
         extras.uid = textOf(t, QLatin1StringView("uuid")).trimmed().left(kMaxImportedUidLength);
         if (!extras.uid.isEmpty()) {
             if (uids.contains(extras.uid)) {
-                plan.problems.append({line, QStringLiteral("the uuid %1 appears twice in the file").arg(extras.uid)});
+                plan.problems.append(
+                    {line, QCoreApplication::translate("TaskTransfer", "the uuid %1 appears twice in the file")
+                               .arg(extras.uid)});
                 return;
             }
         }
@@ -417,36 +423,53 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
 
     plan.skipped = deleted + templates;
     if (deleted > 0) {
-        plan.skippedKinds << countOf(deleted, QStringLiteral("deleted task skipped (deleted in Taskwarrior)"),
-                                     QStringLiteral("deleted tasks skipped (deleted in Taskwarrior)"));
+        plan.skippedKinds << countOf(
+            deleted, QT_TRANSLATE_N_NOOP("TaskTransfer", "%n deleted task skipped (deleted in Taskwarrior)"),
+            QT_TRANSLATE_N_NOOP("TaskTransfer", "%n deleted tasks skipped (deleted in Taskwarrior)"));
     }
     if (templates > 0) {
         plan.skippedKinds << countOf(
             templates,
-            QStringLiteral("recurring template skipped (the pattern Taskwarrior makes "
-                           "occurrences from; its pending occurrence carries the repeat rule)"),
-            QStringLiteral("recurring templates skipped (the patterns Taskwarrior makes "
-                           "occurrences from; their pending occurrences carry the repeat rule)"));
+            QT_TRANSLATE_N_NOOP("TaskTransfer", "%n recurring template skipped (the pattern Taskwarrior makes "
+                                                "occurrences from; its pending occurrence carries the repeat rule)"),
+            QT_TRANSLATE_N_NOOP("TaskTransfer", "%n recurring templates skipped (the patterns Taskwarrior makes "
+                                                "occurrences from; their pending occurrences carry the repeat rule)"));
     }
     if (badDates > 0) {
-        plan.notes << countOf(badDates, QStringLiteral("task has"), QStringLiteral("tasks have")) +
-                          QStringLiteral(" a due, wait or scheduled date that cannot be read or lies outside the "
-                                         "years %1 to %2; imported without it")
-                              .arg(kFirstWhenYear)
-                              .arg(kLastWhenYear);
+        plan.notes << countOf(
+                          badDates,
+                          QT_TRANSLATE_N_NOOP("TaskTransfer",
+                                              "%n task has a due, wait or scheduled date that cannot be read or lies "
+                                              "outside the years %1 to %2; imported without it"),
+                          QT_TRANSLATE_N_NOOP("TaskTransfer",
+                                              "%n tasks have a due, wait or scheduled date that cannot be read or lies "
+                                              "outside the years %1 to %2; imported without it"))
+                          .arg(kFirstWhenYear)
+                          .arg(kLastWhenYear);
     }
     if (badRules > 0) {
-        plan.notes << countOf(badRules, QStringLiteral("task has"), QStringLiteral("tasks have")) +
-                          QStringLiteral(" a recurrence this program cannot repeat by; imported without it");
+        plan.notes << countOf(
+            badRules,
+            QT_TRANSLATE_N_NOOP("TaskTransfer",
+                                "%n task has a recurrence this program cannot repeat by; imported without it"),
+            QT_TRANSLATE_N_NOOP("TaskTransfer",
+                                "%n tasks have a recurrence this program cannot repeat by; imported without it"));
     }
     if (annotationsKeptApart > 0) {
-        plan.notes << countOf(annotationsKeptApart, QStringLiteral("task has"), QStringLiteral("tasks have")) +
-                          QStringLiteral(" annotations too long for the description; they are kept whole in the "
-                                         "task's notes");
+        plan.notes << countOf(
+            annotationsKeptApart,
+            QT_TRANSLATE_N_NOOP("TaskTransfer", "%n task has annotations too long for the description; they are kept "
+                                                "whole in the task's notes"),
+            QT_TRANSLATE_N_NOOP("TaskTransfer", "%n tasks have annotations too long for the description; they are kept "
+                                                "whole in the task's notes"));
     }
     if (tagsKeptApart > 0) {
-        plan.notes << countOf(tagsKeptApart, QStringLiteral("task has"), QStringLiteral("tasks have")) +
-                          QStringLiteral(" tags too long for the description; they are kept in the task's notes");
+        plan.notes << countOf(
+            tagsKeptApart,
+            QT_TRANSLATE_N_NOOP("TaskTransfer",
+                                "%n task has tags too long for the description; they are kept in the task's notes"),
+            QT_TRANSLATE_N_NOOP("TaskTransfer",
+                                "%n tasks have tags too long for the description; they are kept in the task's notes"));
     }
     return plan;
 }
