@@ -34,124 +34,124 @@ Changes to tasks, notes and settings may not be saved.</source>
     <message>
         <location filename="../src/sync/caldavclient.cpp" line="+53"/>
         <source>The server %1 named %2 on another server (%3) as %4; it was not followed, so the password was not sent there.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server %1 hat %2 auf einem anderen Server (%3) als %4 angegeben; dem wurde nicht gefolgt, das Passwort wurde also nicht dorthin gesendet.</translation>
     </message>
     <message>
         <location line="+80"/>
         <source>The address %1 holds a user name or password; they go in the account&apos;s own fields, never in the address.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Adresse %1 enthält einen Benutzernamen oder ein Passwort; diese gehören in die eigenen Felder des Kontos, nie in die Adresse.</translation>
     </message>
     <message>
         <location line="+5"/>
         <location line="+42"/>
         <source>The sync was canceled.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Synchronisierung wurde abgebrochen.</translation>
     </message>
     <message>
         <location line="-38"/>
         <location line="+58"/>
         <source>The sync took longer than %1 seconds and was stopped. The changes are kept and go with the next sync.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Synchronisierung dauerte länger als %1 Sekunden und wurde beendet. Die Änderungen bleiben erhalten und gehen mit der nächsten Synchronisierung mit.</translation>
     </message>
     <message>
         <location line="-7"/>
         <source>The server %1 did not complete its answer within %2 seconds, so it was stopped. The changes are kept and go with the next sync.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server %1 hat seine Antwort nicht innerhalb von %2 Sekunden beendet, daher wurde sie abgebrochen. Die Änderungen bleiben erhalten und gehen mit der nächsten Synchronisierung mit.</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>nothing arrived for %1 seconds</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Sekunden lang kam nichts an</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>The server %1 could not prove who it is: %2. Nothing was sent. If the server uses a certificate authority of its own, add that authority to this computer&apos;s trusted certificates.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server %1 konnte nicht nachweisen, wer er ist: %2. Es wurde nichts gesendet. Wenn der Server eine eigene Zertifizierungsstelle verwendet, fügen Sie diese den vertrauenswürdigen Zertifikaten dieses Computers hinzu.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>The server %1 could not be reached: %2. The changes are kept and go with the next sync.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server %1 war nicht erreichbar: %2. Die Änderungen bleiben erhalten und gehen mit der nächsten Synchronisierung mit.</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>The server %1 sent the request on to another server, %2; it was not followed, so the password was not sent there. If the tasks now live there, set that address in the sync settings.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server %1 hat die Anfrage an einen anderen Server weitergeleitet, %2; dem wurde nicht gefolgt, das Passwort wurde also nicht dorthin gesendet. Wenn die Aufgaben jetzt dort liegen, tragen Sie diese Adresse in den Einstellungen der Synchronisierung ein.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>The server %1 redirected the request too many times (more than %2), so it was stopped. Check the server address.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server %1 hat die Anfrage zu oft umgeleitet (mehr als %2-mal), daher wurde sie abgebrochen. Prüfen Sie die Server-Adresse.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>The server %1 refused the user name or password.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server %1 hat den Benutzernamen oder das Passwort abgelehnt.</translation>
     </message>
     <message>
         <location filename="../src/sync/caldavtasklist.cpp" line="+22"/>
         <source>The server %1 sent an answer that is not valid XML: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server %1 hat eine Antwort gesendet, die kein gültiges XML ist: %2.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>The server %1 offers no CalDAV task lists at %2 (answer %3). Check the server address.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server %1 bietet unter %2 keine CalDAV-Aufgabenlisten an (Antwort %3). Prüfen Sie die Server-Adresse.</translation>
     </message>
     <message>
         <location line="+33"/>
         <source>the user&apos;s principal</source>
-        <translation type="unfinished"></translation>
+        <translation>den Principal des Benutzers</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>the calendar home</source>
-        <translation type="unfinished"></translation>
+        <translation>das Kalender-Stammverzeichnis</translation>
     </message>
     <message>
         <location line="+47"/>
         <source>The server %1 did not create the task list &quot;%2&quot; (answer %3).</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server %1 hat die Aufgabenliste „%2“ nicht angelegt (Antwort %3).</translation>
     </message>
     <message>
         <location line="+117"/>
         <source>The server %1 did not list the task list %2 (answer %3).</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server %1 hat die Aufgabenliste %2 nicht aufgelistet (Antwort %3).</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>The server %1 sent a listing of the task list that is not valid XML: %2. Nothing was changed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server %1 hat eine Auflistung der Aufgabenliste gesendet, die kein gültiges XML ist: %2. Es wurde nichts geändert.</translation>
     </message>
     <message>
         <location line="+116"/>
         <source>The server %1 refused to store a task (answer %2).</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server %1 hat das Speichern einer Aufgabe abgelehnt (Antwort %2).</translation>
     </message>
     <message>
         <location line="+38"/>
         <source>The server %1 refused to delete a task (answer %2).</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server %1 hat das Löschen einer Aufgabe abgelehnt (Antwort %2).</translation>
     </message>
     <message>
         <location filename="../src/sync/caldavxml.cpp" line="+152"/>
         <source>it declares a document type (DTD), which no CalDAV answer holds</source>
-        <translation type="unfinished"></translation>
+        <translation>sie deklariert einen Dokumenttyp (DTD), den keine CalDAV-Antwort enthält</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>its root element is &lt;%1&gt;, not a DAV multistatus</source>
-        <translation type="unfinished"></translation>
+        <translation>ihr Wurzelelement ist &lt;%1&gt;, kein DAV-Multistatus</translation>
     </message>
     <message>
         <location line="+102"/>
         <source>%1 (line %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (Zeile %2)</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>it holds no XML element</source>
-        <translation type="unfinished"></translation>
+        <translation>sie enthält kein XML-Element</translation>
     </message>
 </context>
 <context>
@@ -3611,32 +3611,32 @@ Check the disk, then try again.</source>
     <message>
         <location filename="../src/sync/syncaccount.cpp" line="+41"/>
         <source>the desktop&apos;s secret store holds no password for this account</source>
-        <translation type="unfinished"></translation>
+        <translation>der Passwortspeicher des Desktops enthält kein Passwort für dieses Konto</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>no desktop secret store answers (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Passwortspeicher des Desktops antwortet (%1)</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>the desktop&apos;s secret store did not answer</source>
-        <translation type="unfinished"></translation>
+        <translation>der Passwortspeicher des Desktops hat nicht geantwortet</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>no desktop secret store is running</source>
-        <translation type="unfinished"></translation>
+        <translation>es läuft kein Passwortspeicher des Desktops</translation>
     </message>
     <message>
         <location line="+111"/>
         <source>&quot;%1&quot; is no server address; give one such as https://example.org/dav/</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist keine Server-Adresse; geben Sie eine wie https://example.org/dav/ an</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>The address holds a user name or password; give it without them (as %1): the user name goes in the user field and the password in the password field (for tasks-cli: --user and --password-file).</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Adresse enthält einen Benutzernamen oder ein Passwort; geben Sie sie ohne diese an (als %1): Der Benutzername gehört in das Feld für den Benutzernamen und das Passwort in das Passwortfeld (für tasks-cli: --user und --password-file).</translation>
     </message>
 </context>
 <context>
@@ -3644,32 +3644,32 @@ Check the disk, then try again.</source>
     <message>
         <location filename="../src/sync/ui/synccontrols.cpp" line="+59"/>
         <source>Cancel the sync (Esc)</source>
-        <translation type="unfinished"></translation>
+        <translation>Synchronisierung abbrechen (Esc)</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Show</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeigen</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Show the conflict copy in the task list</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Konfliktkopie in der Aufgabenliste zeigen</translation>
     </message>
     <message>
         <location line="+29"/>
         <source>Sync now</source>
-        <translation type="unfinished"></translation>
+        <translation>Jetzt synchronisieren</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Cancel sync</source>
-        <translation type="unfinished"></translation>
+        <translation>Synchronisierung abbrechen</translation>
     </message>
     <message>
         <location line="+47"/>
         <source>Sync off: its settings cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>Synchronisierung aus: ihre Einstellungen können nicht gelesen werden</translation>
     </message>
 </context>
 <context>
@@ -3677,128 +3677,128 @@ Check the disk, then try again.</source>
     <message>
         <location filename="../src/sync/syncengine.cpp" line="+184"/>
         <source>Looking for the task list</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgabenliste wird gesucht</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>Asking the server for changes</source>
-        <translation type="unfinished"></translation>
+        <translation>Änderungen werden beim Server abgefragt</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The server&apos;s task list names %1, which is not one of its tasks (it leads out of the list or to another server); it was left alone.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgabenliste des Servers nennt %1, das keine ihrer Aufgaben ist (es führt aus der Liste hinaus oder zu einem anderen Server); es wurde nicht angerührt.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>The server&apos;s task list names a task by an address holding bytes no address has (%1); it was left alone.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgabenliste des Servers nennt eine Aufgabe mit einer Adresse, die Bytes enthält, die keine Adresse hat (%1); sie wurde nicht angerührt.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>The server sent only part of the task list, so no task was deleted here for missing from it; the rest is asked for at the next sync.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server hat nur einen Teil der Aufgabenliste gesendet, daher wurde hier keine Aufgabe gelöscht, weil sie darin fehlte; der Rest wird bei der nächsten Synchronisierung abgefragt.</translation>
     </message>
     <message>
         <location line="+77"/>
         <source>Receiving %1 tasks</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Aufgaben werden empfangen</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>The server did not send its task %1 (answer %2); it is asked for again at the next sync.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server hat seine Aufgabe %1 nicht gesendet (Antwort %2); sie wird bei der nächsten Synchronisierung erneut abgefragt.</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Merging changes</source>
-        <translation type="unfinished"></translation>
+        <translation>Änderungen werden zusammengeführt</translation>
     </message>
     <message>
         <location line="+78"/>
         <location line="+11"/>
         <source>its UID is the one of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>ihre UID ist die von %1</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>its UID belongs to another task here</source>
-        <translation type="unfinished"></translation>
+        <translation>ihre UID gehört hier zu einer anderen Aufgabe</translation>
     </message>
     <message>
         <location line="+46"/>
         <source>Sending %1 tasks</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Aufgaben werden gesendet</translation>
     </message>
     <message>
         <location filename="../src/sync/syncengine.h" line="+82"/>
         <source>Check them in the sync options.</source>
-        <translation type="unfinished"></translation>
+        <translation>Prüfen Sie sie in den Optionen der Synchronisierung.</translation>
     </message>
     <message>
         <location filename="../src/sync/syncengine_p.h" line="+145"/>
         <source>%1: %2 of %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: %2 von %3</translation>
     </message>
     <message>
         <location filename="../src/sync/syncenginedownload.cpp" line="+58"/>
         <source>its text holds a NUL character</source>
-        <translation type="unfinished"></translation>
+        <translation>ihr Text enthält ein NUL-Zeichen</translation>
     </message>
     <message>
         <location line="+59"/>
         <source>&quot;%1&quot; was not added: the task table holds ids up to %2. Delete old tasks, then sync again.</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ wurde nicht hinzugefügt: Die Aufgabentabelle enthält IDs bis %2. Löschen Sie alte Aufgaben und synchronisieren Sie dann erneut.</translation>
     </message>
     <message>
         <location line="+104"/>
         <source>The server&apos;s task &quot;%1&quot; (%2) was not taken: %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgabe „%1“ (%2) des Servers wurde nicht übernommen: %3</translation>
     </message>
     <message>
         <location line="+46"/>
         <source>the server&apos;s answer held bytes that are no XML text; they were read as �</source>
-        <translation type="unfinished"></translation>
+        <translation>die Antwort des Servers enthielt Bytes, die kein XML-Text sind; sie wurden als � gelesen</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>The server&apos;s task %1 was taken without what could not be read: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgabe %1 des Servers wurde ohne das übernommen, was nicht gelesen werden konnte: %2.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The server&apos;s task &quot;%1&quot; (%2) was taken without what could not be read: %3.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgabe „%1“ (%2) des Servers wurde ohne das übernommen, was nicht gelesen werden konnte: %3.</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>The server&apos;s task %1 was not taken: %2. It is left as it is until it changes there.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgabe %1 des Servers wurde nicht übernommen: %2. Sie bleibt, wie sie ist, bis sie sich dort ändert.</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The server&apos;s task &quot;%1&quot; (%2) was not taken: %3. It is left as it is until it changes there.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgabe „%1“ (%2) des Servers wurde nicht übernommen: %3. Sie bleibt, wie sie ist, bis sie sich dort ändert.</translation>
     </message>
     <message>
         <location filename="../src/sync/syncengineupload.cpp" line="+39"/>
         <source>Sending changed tasks</source>
-        <translation type="unfinished"></translation>
+        <translation>Geänderte Aufgaben werden gesendet</translation>
     </message>
     <message>
         <location line="+44"/>
         <source>Deleting tasks</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgaben werden gelöscht</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>The task noted at %1 is not inside the task list, so it was neither written nor deleted there.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die unter %1 vermerkte Aufgabe liegt nicht in der Aufgabenliste, daher wurde sie dort weder geschrieben noch gelöscht.</translation>
     </message>
     <message>
         <location line="+79"/>
         <source>Sending tasks: %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgaben werden gesendet: %1 von %2</translation>
     </message>
 </context>
 <context>
@@ -3806,214 +3806,214 @@ Check the disk, then try again.</source>
     <message>
         <location filename="../src/sync/ui/syncpage.cpp" line="+37"/>
         <source>&quot;%1&quot; kept as &quot;%1%2&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ als „%1%2“ behalten</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>1 conflict</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Konflikt</translation>
     </message>
     <message numerus="yes">
         <location line="+1"/>
         <source>%n conflicts</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Konflikt</numerusform>
+            <numerusform>%n Konflikte</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+3"/>
         <source>%n conflicts: %1 and %2 more</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Konflikt: %1 und %2 weitere</numerusform>
+            <numerusform>%n Konflikte: %1 und %2 weitere</numerusform>
         </translation>
     </message>
     <message>
         <location line="+4"/>
         <source>1 conflict: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>1 Konflikt: %1</translation>
     </message>
     <message numerus="yes">
         <location line="+1"/>
         <source>%n conflicts: %1</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Konflikt: %1</numerusform>
+            <numerusform>%n Konflikte: %1</numerusform>
         </translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Sync canceled</source>
-        <translation type="unfinished"></translation>
+        <translation>Synchronisierung abgebrochen</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Sync the tasks with a CalDAV task list (Nextcloud, Radicale, ...), both ways. Changes made offline go with the next sync.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgaben mit einer CalDAV-Aufgabenliste (Nextcloud, Radicale, ...) in beide Richtungen synchronisieren. Offline vorgenommene Änderungen gehen mit der nächsten Synchronisierung mit.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>https://example.org/dav/</source>
-        <translation type="unfinished"></translation>
+        <translation>https://example.org/dav/</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>&amp;Server address:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Server-Adresse:</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>&amp;User name:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Benutzername:</translation>
     </message>
     <message>
         <location line="+4"/>
         <location line="+100"/>
         <source>no password stored</source>
-        <translation type="unfinished"></translation>
+        <translation>kein Passwort gespeichert</translation>
     </message>
     <message>
         <location line="-99"/>
         <source>&amp;Password:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Passwort:</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>the first one, or a new &quot;Tasks&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>die erste oder eine neue „Tasks“</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>A name the server does not have yet creates that task list.</source>
-        <translation type="unfinished"></translation>
+        <translation>Ein Name, den der Server noch nicht hat, legt diese Aufgabenliste an.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>&amp;Find task lists</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgabenlisten &amp;finden</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>&amp;Task list:</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Aufgabenliste:</translation>
     </message>
     <message>
         <location line="+7"/>
         <source> min</source>
-        <translation type="unfinished"></translation>
+        <translation> Min.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Only with &quot;Sync now&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur mit „Jetzt synchronisieren“</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Also syncs at the start and shortly after a change; 0: only on demand.</source>
-        <translation type="unfinished"></translation>
+        <translation>Synchronisiert auch beim Start und kurz nach einer Änderung; 0: nur auf Anforderung.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sync &amp;every:</source>
-        <translation type="unfinished"></translation>
+        <translation>Synchronisieren all&amp;e:</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Sa&amp;ve</source>
-        <translation type="unfinished"></translation>
+        <translation>Spei&amp;chern</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Sync &amp;now</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Jetzt synchronisieren</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Last sync: none yet</source>
-        <translation type="unfinished"></translation>
+        <translation>Letzte Synchronisierung: noch keine</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>Last sync: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Letzte Synchronisierung: %1</translation>
     </message>
     <message>
         <location line="+33"/>
         <source>unchanged</source>
-        <translation type="unfinished">unverändert</translation>
+        <translation>unverändert</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>unchanged (not stored: kept until the program ends)</source>
-        <translation type="unfinished"></translation>
+        <translation>unverändert (nicht gespeichert: behalten, bis das Programm endet)</translation>
     </message>
     <message>
         <location line="+58"/>
         <source>Give the user name of the account.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geben Sie den Benutzernamen des Kontos an.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>The sync settings were not saved: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Einstellungen der Synchronisierung wurden nicht gespeichert: %1</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Saved: the tasks are not synced.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gespeichert: Die Aufgaben werden nicht synchronisiert.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Saved.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gespeichert.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Saved; storing the password in the desktop&apos;s secret store...</source>
-        <translation type="unfinished"></translation>
+        <translation>Gespeichert; das Passwort wird im Passwortspeicher des Desktops abgelegt...</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>Saved; the password is in the desktop&apos;s secret store.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gespeichert; das Passwort liegt im Passwortspeicher des Desktops.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Saved, but the password was not stored: %1. It is used until the program ends; enter it again after the next start.</source>
-        <translation type="unfinished"></translation>
+        <translation>Gespeichert, aber das Passwort wurde nicht abgelegt: %1. Es wird verwendet, bis das Programm endet; geben Sie es nach dem nächsten Start erneut ein.</translation>
     </message>
     <message>
         <location line="+26"/>
         <source>Asking the desktop&apos;s secret store for the password...</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Passwortspeicher des Desktops wird nach dem Passwort gefragt...</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>No password: %1. Enter it above.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Passwort: %1. Geben Sie es oben ein.</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Asking %1 for its task lists...</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wird nach seinen Aufgabenlisten gefragt...</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>%1 Check them above.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Prüfen Sie sie oben.</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>The server has no task list yet: the first sync creates one named as above (&quot;Tasks&quot; when empty).</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server hat noch keine Aufgabenliste: Die erste Synchronisierung legt eine mit dem Namen oben an („Tasks“, wenn leer).</translation>
     </message>
     <message numerus="yes">
         <location line="+3"/>
         <source>%n task lists found; pick one, or type a new name to create that list.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Aufgabenliste gefunden; wählen Sie sie, oder geben Sie einen neuen Namen ein, um diese Liste anzulegen.</numerusform>
+            <numerusform>%n Aufgabenlisten gefunden; wählen Sie eine, oder geben Sie einen neuen Namen ein, um diese Liste anzulegen.</numerusform>
         </translation>
     </message>
 </context>
@@ -4022,64 +4022,64 @@ Check the disk, then try again.</source>
     <message numerus="yes">
         <location filename="../src/sync/syncengine.cpp" line="-413"/>
         <source>%n received</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n empfangen</numerusform>
+            <numerusform>%n empfangen</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+1"/>
         <source>%n sent</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n gesendet</numerusform>
+            <numerusform>%n gesendet</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+2"/>
         <source>%n conflicting descriptions kept as &quot;(conflict)&quot; tasks</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n widersprüchliche Beschreibung als „(conflict)“-Aufgabe behalten</numerusform>
+            <numerusform>%n widersprüchliche Beschreibungen als „(conflict)“-Aufgaben behalten</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+4"/>
         <source>%n changed on the server meanwhile (merged next time)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n inzwischen auf dem Server geändert (beim nächsten Mal zusammengeführt)</numerusform>
+            <numerusform>%n inzwischen auf dem Server geändert (beim nächsten Mal zusammengeführt)</numerusform>
         </translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%L1 not taken</source>
-        <translation type="unfinished"></translation>
+        <translation>%L1 nicht übernommen</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>%L1 taken in part</source>
-        <translation type="unfinished"></translation>
+        <translation>%L1 teilweise übernommen</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Tasks synced: %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgaben synchronisiert: %1.</translation>
     </message>
     <message>
         <location line="+38"/>
         <source>%L1 tasks of the server not taken; the first %2:</source>
-        <translation type="unfinished"></translation>
+        <translation>%L1 Aufgaben des Servers nicht übernommen; die ersten %2:</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%L1 tasks of the server taken in part; the first %2:</source>
-        <translation type="unfinished"></translation>
+        <translation>%L1 Aufgaben des Servers teilweise übernommen; die ersten %2:</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>%L1 tasks of the server not taken or taken in part; the first %2:</source>
-        <translation type="unfinished"></translation>
+        <translation>%L1 Aufgaben des Servers nicht oder teilweise übernommen; die ersten %2:</translation>
     </message>
 </context>
 <context>
@@ -4087,28 +4087,28 @@ Check the disk, then try again.</source>
     <message>
         <location filename="../src/sync/syncscheduler.cpp" line="+116"/>
         <source>Syncing...</source>
-        <translation type="unfinished"></translation>
+        <translation>Synchronisierung läuft...</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Syncing: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Synchronisierung: %1</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Sync failed at %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Synchronisierung um %1 fehlgeschlagen: %2</translation>
     </message>
     <message>
         <location line="+3"/>
         <location line="+7"/>
         <source>Synced at %1: %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Synchronisiert um %1: %2.</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>No password: %1. Enter it in Options, Sync.</source>
-        <translation type="unfinished"></translation>
+        <translation>Kein Passwort: %1. Geben Sie es unter Optionen, Synchronisierung ein.</translation>
     </message>
 </context>
 <context>
@@ -5739,27 +5739,27 @@ Die bisherige Datenbank bleibt als %3 erhalten.</numerusform>
     <message>
         <location filename="../src/sync/vtodo.cpp" line="+269"/>
         <source>the task was cancelled</source>
-        <translation type="unfinished"></translation>
+        <translation>die Aufgabe wurde abgesagt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>it holds no task</source>
-        <translation type="unfinished"></translation>
+        <translation>sie enthält keine Aufgabe</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>the task is cut short</source>
-        <translation type="unfinished"></translation>
+        <translation>die Aufgabe ist abgeschnitten</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>it holds %1 tasks; only the first is synced</source>
-        <translation type="unfinished"></translation>
+        <translation>sie enthält %1 Aufgaben; nur die erste wird synchronisiert</translation>
     </message>
     <message>
         <location line="+33"/>
         <source>the summary is longer than %1 characters; it was cut</source>
-        <translation type="unfinished"></translation>
+        <translation>die Zusammenfassung ist länger als %1 Zeichen; sie wurde gekürzt</translation>
     </message>
 </context>
 <context>
