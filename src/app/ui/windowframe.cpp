@@ -1,5 +1,7 @@
 #include "windowframe.h"
 
+#include "search/searchresults.h"
+
 #include <QAbstractSpinBox>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -20,10 +22,13 @@ WindowFrame::WindowFrame(QMainWindow* window) : QObject(window), m_window(window
     layout->setSpacing(0);
 
     // The top row: the filter bar, and at its right the search box, which grows downwards when it
-    // shows results and then pushes the pages down instead of covering them.
+    // shows results. The row keeps the room of the results at all times: they cover none of the page
+    // (its new-entry row stays usable), and they appear without moving the page, so only the panel is
+    // laid out and painted again, not the whole page with its task list.
     auto* topRow = new QHBoxLayout;
     topRow->setContentsMargins(0, 0, 0, 0);
     topRow->setSpacing(0);
+    topRow->addStrut(SearchResults::kResultsHeight);
     m_filterBar = new QWidget(m_central);
     m_filterBar->setObjectName(QStringLiteral("panelTopFilters"));
     new QHBoxLayout(m_filterBar);
@@ -104,7 +109,7 @@ void WindowFrame::createToolBar()
         m_buttons[int(page)] = button;
     };
     // The leading space keeps the caption off the button's edge; it is no part of the translation.
-    const auto caption = [](const QString& text) { return QLatin1Char(' ') + text; };
+    const auto caption = [](const QString& text) -> QString { return QLatin1Char(' ') + text; };
     makeButton("bMain_Tasks", caption(tr("Rizoz", "the task page's button: the program's name")), WindowPage::Tasks);
     makeButton("bMain_Draftpad", caption(tr("Draft Pad")), WindowPage::DraftPad);
     makeButton("bMain_Pads", caption(tr("Notes")), WindowPage::Pads);
