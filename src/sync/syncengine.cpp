@@ -197,7 +197,9 @@ void SyncEngine::Impl::run(CalDavClient& client)
     state.takeChanges();
     state.loadSkipped();
     step(QCoreApplication::translate("SyncEngine", "Asking the server for changes"));
-    const DavListing listing = client.list(collection, state.meta(QStringLiteral("token")));
+    // A task list new here: every member is wanted, so the listing brings them where the server can.
+    const QString token = state.meta(QStringLiteral("token"));
+    const DavListing listing = client.list(collection, token, token.isEmpty() && !state.hasItems());
     for (const QString& href : listing.refused) {
         report.addProblem(QCoreApplication::translate(
                               "SyncEngine", "The server's task list names %1, which is not one of its tasks (it "
@@ -287,6 +289,15 @@ void SyncEngine::Impl::run(CalDavClient& client)
     std::sort(wanted.begin(), wanted.end());
     bool everythingTaken = true;
     QHash<QString, DavResource> fetched;
+    // Those the listing brought with their data are not asked for again.
+    for (const DavResource& r : listing.items) {
+        if (r.status == 200 && !r.data.isEmpty() && asked.contains(r.href)) {
+            fetched.insert(r.href, r);
+        }
+    }
+    if (!fetched.isEmpty()) {
+        wanted.removeIf([&](const QString& href) { return fetched.contains(href); });
+    }
     if (!wanted.isEmpty()) {
         step(QCoreApplication::translate("SyncEngine", "Receiving %1 tasks").arg(wanted.size()));
         for (const DavResource& r : client.fetch(collection, wanted)) {

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -88,6 +89,9 @@ public:
         QList<QByteArray> foreignHrefs; // listed with this data besides the members
         QByteArray foreignData;
         QSet<QByteArray> omitFromMultiget;
+        // A whole listing by sync-collection that asks for calendar-data gets it (else the members come
+        // without, as from a server that offers no data there).
+        bool dataInListing = false;
         // Replacements made in every multistatus answer: bytes no XML may hold, put into one member.
         QList<std::pair<QByteArray, QByteArray>> spoil;
         // Answers first when it returns true.
@@ -150,7 +154,7 @@ private:
     }
 
     // A whole listing, cut short as the knobs say.
-    void answerListing(QTcpSocket* socket, const QByteArray& token)
+    void answerListing(QTcpSocket* socket, const QByteArray& token, bool withData = false)
     {
         QMap<QByteArray, Member> shown = m_members;
         if (m_knobs.cut != Cut::None && shown.size() > 1) {
@@ -158,7 +162,7 @@ private:
                 shown.erase(std::prev(shown.end()));
             }
         }
-        QByteArray inner = listing(shown, false);
+        QByteArray inner = listing(shown, withData);
         switch (m_knobs.cut) {
         case Cut::None:
             break;
@@ -171,7 +175,7 @@ private:
                      "<d:error><d:number-of-matches-within-limits/></d:error></d:response>";
             break;
         case Cut::CutBody: {
-            const QByteArray whole = multistatus(listing(m_members, false), token);
+            const QByteArray whole = multistatus(listing(m_members, withData), token);
             answer207(socket, whole.left(whole.size() / 2));
             return;
         }
@@ -199,7 +203,7 @@ private:
             const QString asked = tokenTag.match(QString::fromUtf8(r.body)).captured(1);
             const QByteArray current = "t" + QByteArray::number(m_version);
             if (asked.isEmpty()) {
-                answerListing(socket, current);
+                answerListing(socket, current, m_knobs.dataInListing && r.body.contains("calendar-data"));
                 return;
             }
             bool ok = false;
@@ -307,6 +311,11 @@ class TestSyncHostile : public QObject
         engine.limits = limits;
         return engine.run();
     }
+    static int countOf(const QList<HttpRequest>& requests, const QByteArray& method)
+    {
+        return static_cast<int>(std::count_if(requests.cbegin(), requests.cend(),
+                                              [&](const HttpRequest& r) { return r.method == method; }));
+    }
     // Every request went to the task list or one of its plain members.
     static void checkRequestsStayInside(const FakeDav& server)
     {
@@ -388,6 +397,118 @@ private slots:
         QCOMPARE(side.count(), 4);
         server.configure([](FakeDav::Knobs& k) { k = {}; });
         QCOMPARE(sync(side, server).added, 0);
+    }
+
+    // A task list new here comes down in as few answers as the server allows: with the listing where the
+    // server sends the data there, else in one calendar-multiget; a listing with data that the server refuses
+    // or spoils is asked for again without. Later syncs ask for the changes alone, without data.
+    void firstDownloadInFewRequests_data()
+    {
+        QTest::addColumn<bool>("dataInListing");
+        QTest::addColumn<QByteArray>("dataListingAnswer"); // what answers a listing asking for data; "": the listing
+        QTest::addColumn<int>("reports");
+        QTest::newRow("data in the listing") << true << QByteArray() << 1;
+        QTest::newRow("no data in the listing") << false << QByteArray() << 2;
+        QTest::newRow("data refused") << true << QByteArray("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n")
+                                      << 3;
+        QTest::newRow("listing with data not XML")
+            << true << QByteArray("HTTP/1.1 207 Multi-Status\r\nContent-Length: 20\r\n\r\n<d:multistatus><d:re") << 3;
+    }
+    void firstDownloadInFewRequests()
+    {
+        QFETCH(bool, dataInListing);
+        QFETCH(QByteArray, dataListingAnswer);
+        QFETCH(int, reports);
+        constexpr int kTasks = 250;
+        FakeDav server;
+        for (int i = 0; i < kTasks; ++i) {
+            const QByteArray uid = "t" + QByteArray::number(i);
+            server.store(uid + ".ics", todo(uid, "Task " + uid));
+        }
+        server.configure([&](FakeDav::Knobs& k) {
+            k.dataInListing = dataInListing;
+            if (!dataListingAnswer.isEmpty()) {
+                k.special = [dataListingAnswer](const HttpRequest& r, QTcpSocket* socket) {
+                    if (!r.body.contains("sync-collection") || !r.body.contains("calendar-data")) {
+                        return false;
+                    }
+                    socket->write(dataListingAnswer);
+                    return true;
+                };
+            }
+        });
+        Side side;
+        const SyncReport first = sync(side, server);
+        QVERIFY2(first.ok(), qPrintable(first.summary()));
+        QCOMPARE(first.added, kTasks);
+        QVERIFY(side.has(QStringLiteral("Task t0")) && side.has(QStringLiteral("Task t249")));
+        const QList<HttpRequest> firstRequests = server.requests();
+        QCOMPARE(countOf(firstRequests, "REPORT"), reports);
+        QCOMPARE(firstRequests.size(), reports + 1); // and the PROPFIND that finds the task list
+        checkRequestsStayInside(server);
+
+        // Nothing changed: the changes since the token, without data.
+        QCOMPARE(sync(side, server).added, 0);
+        QCOMPARE(server.requests().size(), firstRequests.size() + 1);
+        QVERIFY(!server.requests().constLast().body.contains("calendar-data"));
+        // The token lost with tasks synced before: the whole listing, still without data.
+        side.db->db().execute(QStringLiteral("delete from caldav_meta where key = 'token'"));
+        const SyncReport again = sync(side, server);
+        QVERIFY2(again.ok() && again.added == 0 && again.removed == 0, qPrintable(again.summary()));
+        QCOMPARE(side.count(), kTasks);
+        QVERIFY(!server.requests().constLast().body.contains("calendar-data"));
+    }
+
+    // Answers longer than the limit are stopped as they arrive: a listing with data is asked for again
+    // without, a calendar-multiget in halves until each answer fits; a single task longer than the limit
+    // ends the sync, and nothing here is lost.
+    void answersTooLargeAreAskedForInParts_data()
+    {
+        QTest::addColumn<bool>("oneTooLarge");
+        QTest::newRow("every task fits") << false;
+        QTest::newRow("one task longer than the limit") << true;
+    }
+    void answersTooLargeAreAskedForInParts()
+    {
+        QFETCH(bool, oneTooLarge);
+        constexpr int kTasks = 16;
+        FakeDav server;
+        for (int i = 0; i < kTasks; ++i) {
+            const QByteArray uid = "t" + QByteArray::number(i);
+            server.store(uid + ".ics", todo(uid, "Task " + uid, "DESCRIPTION:" + QByteArray(1000, 'x') + "\r\n"));
+        }
+        if (oneTooLarge) {
+            server.store("huge.ics", todo("huge", "Huge", "DESCRIPTION:" + QByteArray(7000, 'y') + "\r\n"));
+        }
+        server.configure([](FakeDav::Knobs& k) { k.dataInListing = true; });
+        Side side;
+        side.add(QStringLiteral("Mine"));
+        CalDavLimits limits;
+        limits.answerBytes = 6 * 1024; // the listing without data fits, four tasks a multiget do
+        const SyncReport report = sync(side, server, limits);
+        const QList<HttpRequest> requests = server.requests();
+        QCOMPARE(countOf(requests, "GET"), 0);
+        QVERIFY(countOf(requests, "REPORT") <= 2 + 2 * (kTasks + 1)); // the halving ends
+        if (oneTooLarge) {
+            QVERIFY(report.failure);
+            QCOMPARE(report.failure->kind, SyncFailure::Refused);
+            QVERIFY2(report.failure->message.contains(QStringLiteral("too large")), qPrintable(report.summary()));
+            QCOMPARE(side.count(), 1);
+            QVERIFY(side.has(QStringLiteral("Mine")));
+            return;
+        }
+        QVERIFY2(report.ok(), qPrintable(report.summary()));
+        QCOMPARE(report.added, kTasks);
+        QCOMPARE(report.sent, 1);
+        QCOMPARE(side.count(), kTasks + 1);
+        // Asked for whole, in halves, in quarters: the quarters' answers fit.
+        QList<qsizetype> asked;
+        for (const HttpRequest& r : requests) {
+            if (r.body.contains("calendar-multiget")) {
+                asked << r.body.count("<d:href>");
+            }
+        }
+        QCOMPARE(asked, (QList<qsizetype>{16, 8, 4, 4, 8, 4, 4}));
     }
 
     void memberAddresses_data()
