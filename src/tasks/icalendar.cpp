@@ -4,6 +4,7 @@
 #include "icalerrors.h"
 #include "repeatrule.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
@@ -181,14 +182,14 @@ CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList&
     CalendarTask task;
     QString label;
     // A date outside the years the task table stores is left out, and said.
-    const auto stored = [&](const QDateTime& t, const char* what) {
+    // sentence: a QT_TRANSLATE_NOOP text that names the field.
+    const auto stored = [&](const QDateTime& t, const char* sentence) {
         if (!t.isValid() || isStored(t)) {
             return t;
         }
-        notes << QStringLiteral("%1: the %2 %3 lies outside the years %4 to %5; imported without it")
-                     .arg(label, QLatin1String(what), t.date().toString(Qt::ISODate))
-                     .arg(kFirstStoredYear)
-                     .arg(kLastStoredYear);
+        notes << QCoreApplication::translate("ICalendar", sentence)
+                     .arg(label, t.date().toString(Qt::ISODate), QString::number(kFirstStoredYear),
+                          QString::number(kLastStoredYear));
         ++fieldsLeftOut;
         return QDateTime();
     };
@@ -208,27 +209,36 @@ CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList&
         const int priority = icalproperty_get_priority(p);
         task.priority = priority >= 1 && priority <= 9 ? priority : 0;
     }
-    const QString labelText = task.summary.isEmpty() ? QStringLiteral("a task without summary")
-                                                     : QStringLiteral("\"%1\"").arg(task.summary.left(60));
+    const QString labelText = task.summary.isEmpty()
+                                  ? QCoreApplication::translate("ICalendar", "a task without summary")
+                                  : QStringLiteral("\"%1\"").arg(task.summary.left(60));
     label = labelText;
     // Lines the library could not read are replaced by X-LIC-ERROR lines naming them.
     for (icalproperty* p = icalcomponent_get_first_property(todo, ICAL_XLICERROR_PROPERTY); p;
          p = icalcomponent_get_next_property(todo, ICAL_XLICERROR_PROPERTY)) {
-        notes << QStringLiteral("%1: a line cannot be read and was left out (%2)")
+        notes << QCoreApplication::translate("ICalendar", "%1: a line cannot be read and was left out (%2)")
                      .arg(label, oneLine(text(icalproperty_get_xlicerror(p))).left(200));
     }
-    task.created = stored(dateProperty(todo, ICAL_CREATED_PROPERTY, calendar), "entry date");
+    task.created = stored(
+        dateProperty(todo, ICAL_CREATED_PROPERTY, calendar),
+        QT_TRANSLATE_NOOP("ICalendar", "%1: the entry date %2 lies outside the years %3 to %4; imported without it"));
     task.due = dateProperty(todo, ICAL_DUE_PROPERTY, calendar, &task.dueAllDay);
     if (task.due.isValid() && !isStored(task.due)) {
-        task.due = stored(task.due, "due date");
+        task.due = stored(
+            task.due,
+            QT_TRANSLATE_NOOP("ICalendar", "%1: the due date %2 lies outside the years %3 to %4; imported without it"));
         task.dueAllDay = false;
     } else if (!task.due.isValid()) {
         task.dueAllDay = false;
         if (icalcomponent_get_first_property(todo, ICAL_DUE_PROPERTY)) {
-            notes << QStringLiteral("%1: the due date cannot be read; imported without it").arg(label);
+            notes << QCoreApplication::translate("ICalendar", "%1: the due date cannot be read; imported without it")
+                         .arg(label);
         }
     }
-    task.completed = stored(dateProperty(todo, ICAL_COMPLETED_PROPERTY, calendar), "completion date");
+    task.completed =
+        stored(dateProperty(todo, ICAL_COMPLETED_PROPERTY, calendar),
+               QT_TRANSLATE_NOOP("ICalendar",
+                                 "%1: the completion date %2 lies outside the years %3 to %4; imported without it"));
     icalproperty* status = icalcomponent_get_first_property(todo, ICAL_STATUS_PROPERTY);
     icalproperty* percent = icalcomponent_get_first_property(todo, ICAL_PERCENTCOMPLETE_PROPERTY);
     const bool done = (status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED) ||
@@ -254,16 +264,18 @@ CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList&
         const QString rule =
             QString::fromUtf8(QByteArray::fromHex(QByteArray(text(icalproperty_get_x(p)).toLatin1()))).trimmed();
         if (!IsStorableRule(rule)) {
-            notes << label + QStringLiteral(": the repeat rule is longer than %1 characters or holds line breaks; "
-                                            "the task was imported without it")
-                                 .arg(kMaxRuleLength);
+            notes << QCoreApplication::translate(
+                         "ICalendar", "%1: the repeat rule is longer than %2 characters or holds line breaks; "
+                                      "the task was imported without it")
+                         .arg(label, QString::number(kMaxRuleLength));
             ++fieldsLeftOut;
         } else if (!rule.isEmpty()) {
             task.repeat = rule;
             if (!IsReadableRule(rule)) {
-                notes << label + QStringLiteral(": the repeat rule \"%1\" is kept as a custom rule; completing the "
-                                                "task adds no next occurrence")
-                                     .arg(rule.left(80));
+                notes << QCoreApplication::translate(
+                             "ICalendar", "%1: the repeat rule \"%2\" is kept as a custom rule; completing the "
+                                          "task adds no next occurrence")
+                             .arg(label, rule.left(80));
             }
         }
         break;
@@ -278,7 +290,10 @@ CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList&
         const icaltriggertype trigger = icalproperty_get_trigger(p);
         const qsizetype notesBefore = notes.size();
         if (!icaltime_is_null_time(trigger.time)) {
-            task.remind = stored(localTime(trigger.time, p, calendar), "reminder");
+            task.remind =
+                stored(localTime(trigger.time, p, calendar),
+                       QT_TRANSLATE_NOOP("ICalendar",
+                                         "%1: the reminder %2 lies outside the years %3 to %4; imported without it"));
         } else {
             icalparameter* related = icalproperty_get_first_parameter(p, ICAL_RELATED_PARAMETER);
             const bool fromEnd = related && icalparameter_get_related(related) == ICAL_RELATED_END;
@@ -287,14 +302,19 @@ CalendarTask readTodo(icalcomponent* todo, icalcomponent* calendar, QStringList&
                 base = task.due;
             }
             if (base.isValid()) {
-                task.remind = stored(base.addSecs(durationSeconds(trigger.duration)), "reminder");
+                task.remind = stored(
+                    base.addSecs(durationSeconds(trigger.duration)),
+                    QT_TRANSLATE_NOOP("ICalendar",
+                                      "%1: the reminder %2 lies outside the years %3 to %4; imported without it"));
             }
         }
         if (task.remind.isValid()) {
             break;
         }
         if (notes.size() == notesBefore) {
-            notes << QStringLiteral("%1: the reminder has no time to go by; imported without it").arg(label);
+            notes << QCoreApplication::translate("ICalendar",
+                                                 "%1: the reminder has no time to go by; imported without it")
+                         .arg(label);
         }
         break;
     }
@@ -333,8 +353,9 @@ CalendarRead ReadCalendar(const QByteArray& bytes)
     const ScratchBuffers scratch;
     CalendarRead read;
     if (bytes.size() > kMaxCalendarFileSize) {
-        read.problems << QStringLiteral("The file is larger than %1 MB; a calendar of tasks is far smaller. Nothing "
-                                        "was read.")
+        read.problems << QCoreApplication::translate(
+                             "ICalendar", "The file is larger than %1 MB; a calendar of tasks is far smaller. Nothing "
+                                          "was read.")
                              .arg(kMaxCalendarFileSize / (1024 * 1024));
         return read;
     }
@@ -343,26 +364,29 @@ CalendarRead ReadCalendar(const QByteArray& bytes)
         content = content.sliced(3);
     }
     if (!content.trimmed().startsWith("BEGIN:")) {
-        read.problems << QStringLiteral("The file is no iCalendar file (it does not start with \"BEGIN:VCALENDAR\").");
+        read.problems << QCoreApplication::translate(
+            "ICalendar", "The file is no iCalendar file (it does not start with \"BEGIN:VCALENDAR\").");
         return read;
     }
     // Components nested deeper than any calendar needs are refused; components left open (a file
     // cut short) are closed, so that the tasks before the cut are read.
     const Prepared prepared = PrepareCalendarText(content, read.problems);
     if (prepared.tooDeep) {
-        read.problems = QStringList{QStringLiteral("The file nests components more than %1 deep; it is no calendar "
-                                                   "this program can read. Nothing was read.")
-                                        .arg(kMaxNesting)};
+        read.problems = QStringList{
+            QCoreApplication::translate("ICalendar", "The file nests components more than %1 deep; it is no calendar "
+                                                     "this program can read. Nothing was read.")
+                .arg(kMaxNesting)};
         return read;
     }
     if (prepared.cutShort) {
-        read.problems << QStringLiteral("The file ends in the middle of a calendar (it may have been cut short); the "
-                                        "last task read may be incomplete.");
+        read.problems << QCoreApplication::translate(
+            "ICalendar", "The file ends in the middle of a calendar (it may have been cut short); the "
+                         "last task read may be incomplete.");
     }
     ComponentPtr root(icalparser_parse_string(prepared.text.constData()));
     icalerror_clear_errno();
     if (!root) {
-        read.problems << QStringLiteral("The file is no iCalendar file that can be read.");
+        read.problems << QCoreApplication::translate("ICalendar", "The file is no iCalendar file that can be read.");
         return read;
     }
     switch (icalcomponent_isa(root.get())) {
@@ -384,7 +408,8 @@ CalendarRead ReadCalendar(const QByteArray& bytes)
         readComponent(root.get(), nullptr, read);
         break;
     default:
-        read.problems << QStringLiteral("The file holds no calendar (no \"BEGIN:VCALENDAR\").");
+        read.problems << QCoreApplication::translate("ICalendar",
+                                                     "The file holds no calendar (no \"BEGIN:VCALENDAR\").");
         break;
     }
     return read;

@@ -1,6 +1,7 @@
 #include "icalendar.h"
 #include "icalendar_p.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 #include <algorithm>
@@ -233,10 +234,14 @@ public:
             return std::move(m_prepared);
         }
         if (m_badLines > 0) {
-            m_problems << QStringLiteral("%1 held bytes that are no UTF-8 text (or a NUL); they were read with "
-                                         "\ufffd in their place.")
-                              .arg(m_badLines == 1 ? QStringLiteral("A line")
-                                                   : QStringLiteral("%1 lines").arg(m_badLines));
+            m_problems << (m_badLines == 1
+                               ? QCoreApplication::translate("ICalendar",
+                                                             "A line held bytes that are no UTF-8 text (or a NUL); "
+                                                             "they were read with � in their place.")
+                               : QCoreApplication::translate("ICalendar",
+                                                             "%n lines held bytes that are no UTF-8 text (or a NUL); "
+                                                             "they were read with � in their place.",
+                                                             nullptr, m_badLines));
         }
         if (!m_nesting.open().isEmpty()) {
             m_prepared.cutShort = true;
@@ -283,27 +288,30 @@ private:
         }
         int parameters = 0;
         const qsizetype colon = valueStart(logical, &parameters);
-        const QString where = QStringLiteral("Line %1").arg(number);
+        const QString where = QCoreApplication::translate("ICalendar", "Line %1").arg(number);
         if (colon < 0) {
-            m_problems << QStringLiteral("%1: the %2 line has no value and was left out.")
+            m_problems << QCoreApplication::translate("ICalendar", "%1: the %2 line has no value and was left out.")
                               .arg(where, QString::fromLatin1(name));
             return;
         }
         if (colon > kMaxHeadBytes || parameters > kMaxParameters) {
-            m_problems << QStringLiteral("%1: the %2 line has more parameters than a calendar needs and was left "
-                                         "out.")
+            m_problems << QCoreApplication::translate(
+                              "ICalendar", "%1: the %2 line has more parameters than a calendar needs and was left "
+                                           "out.")
                               .arg(where, QString::fromLatin1(name));
             return;
         }
         if (overlong) {
             if (!isTextProperty(name)) {
-                m_problems << QStringLiteral("%1: the %2 line is longer than %3 MB and was left out.")
+                m_problems << QCoreApplication::translate("ICalendar",
+                                                          "%1: the %2 line is longer than %3 MB and was left out.")
                                   .arg(where, QString::fromLatin1(name))
                                   .arg(kMaxLineBytes / (1024 * 1024));
                 return;
             }
             logical.truncate(safeCut(logical, std::min(logical.size(), kMaxLineBytes)));
-            m_problems << QStringLiteral("%1: the %2 is longer than %3 MB; only its first %3 MB were read.")
+            m_problems << QCoreApplication::translate(
+                              "ICalendar", "%1: the %2 is longer than %3 MB; only its first %3 MB were read.")
                               .arg(where, QString::fromLatin1(name))
                               .arg(kMaxLineBytes / (1024 * 1024));
         }
@@ -314,7 +322,8 @@ private:
         } else if (name == "RDATE") {
             const qsizetype kept = endOfValues(value, kMaxListValues);
             if (kept < value.size()) {
-                m_problems << QStringLiteral("%1: only the first %2 dates of the RDATE list were read.")
+                m_problems << QCoreApplication::translate("ICalendar",
+                                                          "%1: only the first %2 dates of the RDATE list were read.")
                                   .arg(where)
                                   .arg(kMaxListValues);
                 logical.truncate(colon + 1 + kept);
@@ -322,8 +331,9 @@ private:
         } else if (name == "TRIGGER" &&
                    !QByteArrayView(logical).first(colon).toByteArray().toUpper().contains("VALUE=DATE-TIME")) {
             if (!isSafeDuration(value.trimmed())) {
-                m_problems << QStringLiteral("%1: the reminder's time before or after the due date is out of range; "
-                                             "it was left out.")
+                m_problems << QCoreApplication::translate(
+                                  "ICalendar", "%1: the reminder's time before or after the due date is out of range; "
+                                               "it was left out.")
                                   .arg(where);
                 return;
             }
@@ -394,16 +404,19 @@ private:
     {
         const QByteArray observance = std::exchange(m_out, std::move(m_outBeforeObservance));
         m_observance = false;
-        const QString zone = m_zone.isEmpty() ? QStringLiteral("a time zone") : u'"' + m_zone + u'"';
+        const QString zone =
+            m_zone.isEmpty() ? QCoreApplication::translate("ICalendar", "a time zone") : u'"' + m_zone + u'"';
         for (const QByteArray& rule : std::as_const(m_rules)) {
             const qint64 changes = zoneRuleChanges(rule, m_startYear);
             if (changes < 0) {
-                m_problems << QStringLiteral("The time zone %1 changes its offset by the rule \"%2\", more often "
-                                             "than this program follows; its times are read with a fixed offset.")
+                m_problems << QCoreApplication::translate(
+                                  "ICalendar", "The time zone %1 changes its offset by the rule \"%2\", more often "
+                                               "than this program follows; its times are read with a fixed offset.")
                                   .arg(zone, QString::fromUtf8(rule.left(80)));
             } else if (m_zoneChanges + changes > kZoneChangeBudget) {
-                m_problems << QStringLiteral("The time zones of the file change their offsets more often than this "
-                                             "program follows; the times of %1 are read with a fixed offset.")
+                m_problems << QCoreApplication::translate(
+                                  "ICalendar", "The time zones of the file change their offsets more often than this "
+                                               "program follows; the times of %1 are read with a fixed offset.")
                                   .arg(zone);
             } else {
                 m_zoneChanges += changes;

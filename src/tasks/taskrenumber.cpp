@@ -6,6 +6,7 @@
 #include "sqlengine.h"
 #include "taskdatabase.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLocale>
 
@@ -26,19 +27,23 @@ QString copyDatabase(TaskDatabase& database)
     QString why;
     const QString temporary = CreateTemporaryFileFor(target, &why);
     if (temporary.isEmpty()) {
-        throw AppError(QStringLiteral("The tasks were not renumbered: a copy of %1 could not be made (%2).")
+        throw AppError(QCoreApplication::translate(
+                           "TaskRenumber", "The tasks were not renumbered: a copy of %1 could not be made (%2).")
                            .arg(database.path(), why));
     }
     try {
         database.db().execute(QStringLiteral("vacuum into ?"), {temporary});
     } catch (const SqlError& error) {
         QFile::remove(temporary);
-        throw AppError(QStringLiteral("The tasks were not renumbered: a copy of %1 could not be made.\n%2")
+        throw AppError(QCoreApplication::translate("TaskRenumber",
+                                                   "The tasks were not renumbered: a copy of %1 could not be made.\n%2")
                            .arg(database.path(), error.message()));
     }
     if (!QFile::rename(temporary, target)) {
         QFile::remove(temporary);
-        throw AppError(QStringLiteral("The tasks were not renumbered: the copy %1 could not be written.").arg(target));
+        throw AppError(QCoreApplication::translate("TaskRenumber",
+                                                   "The tasks were not renumbered: the copy %1 could not be written.")
+                           .arg(target));
     }
     return target;
 }
@@ -52,9 +57,10 @@ bool TaskIdsNearCeiling(int highestId)
 QString TaskIdsNearCeilingText(int highestId)
 {
     const QLocale locale;
-    return QStringLiteral("Task numbers are nearly used up: the highest is %1 of %2, and each new task takes the "
-                          "next one. \"Renumber tasks\" on the maintenance page (Ctrl+Shift+D) numbers the tasks "
-                          "1, 2, 3, … again, keeping their order.")
+    return QCoreApplication::translate(
+               "TaskRenumber", "Task numbers are nearly used up: the highest is %1 of %2, and each new task takes the "
+                               "next one. \"Renumber tasks\" on the maintenance page (Ctrl+Shift+D) numbers the tasks "
+                               "1, 2, 3, … again, keeping their order.")
         .arg(locale.toString(highestId), locale.toString(TaskDatabase::kMaxTaskId));
 }
 
@@ -112,8 +118,10 @@ RenumberResult RenumberTasks(TaskDatabase& database)
         }
         transaction.commit();
     } catch (const SqlError& error) {
-        throw AppError(QStringLiteral("The tasks were not renumbered; nothing was changed.\n") + error.message() +
-                       QStringLiteral("\nThe copy taken first is %1.").arg(result.backupPath));
+        throw AppError(
+            QCoreApplication::translate(
+                "TaskRenumber", "The tasks were not renumbered; nothing was changed.\n%1\nThe copy taken first is %2.")
+                .arg(error.message(), result.backupPath));
     }
     result.highestIdAfter = database.readHighestId();
     return result;
