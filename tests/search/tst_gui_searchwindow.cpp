@@ -187,8 +187,8 @@ private slots:
     }
 
     // The results make the panel taller in its own place at the right of the top row: at every width it
-    // stays inside the window, shows its links whole and covers neither the new-entry row nor the close
-    // button of the open note.
+    // stays inside the window, shows its links whole, covers neither the new-entry row nor the close
+    // button of the open note, and moves nothing of the page (its room is kept while it is idle).
     void resultsTakeTheirOwnRoom_data()
     {
         QTest::addColumn<int>("width");
@@ -201,14 +201,18 @@ private slots:
         QFETCH(int, width);
         start();
         m_window->resize(width, 700);
-        searchByKeys(QStringLiteral("Milk"));
-        QCOMPARE(page(), QStringLiteral("tsTasks"));
         const auto place = [this](const char* name) {
             QWidget* w = child(name);
             m_window->centralWidget()->layout()->activate();
             return QRect(w->mapTo(m_window.get(), QPoint(0, 0)), w->size());
         };
+        const QRect idlePage = place("pcMain");
+        const QRect idleAdd = place("bAddEntry");
+        searchByKeys(QStringLiteral("Milk"));
+        QCOMPARE(page(), QStringLiteral("tsTasks"));
         QCOMPARE(m_window->width(), width);
+        QCOMPARE(place("pcMain"), idlePage);
+        QCOMPARE(place("bAddEntry"), idleAdd);
         const QRect panel = place("panelSearch");
         QCOMPARE(panel.height(), 93);
         QVERIFY(m_window->rect().contains(panel));
