@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace {
 struct KeyName
@@ -329,26 +330,96 @@ QList<PadsFileSection> SplitSections(const QStringList& lines)
     return sections;
 }
 
-// At 20,000 notes the list has over 200,000 lines: they are not gathered in a list first, and a line
-// that many notes share ("x=20", "visible=0", a font) is held once.
-QList<PadsFileSection> DecodePadsList(const QByteArray& bytes, bool& blank)
+namespace {
+// The flags every line of a UTF-8 list is decoded with: each line is a text of its own, and a byte order
+// mark at its start stays text.
+constexpr QStringConverter::Flags kLineFlags =
+    QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom;
+
+// A line of UTF-8 bytes decoded into buffer, which grows as needed; the view is good until the next call.
+// Most lines are plain ASCII: widened as they are, without the decoder's set-up per call. valid turns false
+// when the bytes are no UTF-8.
+QStringView decodeLine(QStringDecoder& utf8, QByteArrayView line, QString& buffer, bool& valid)
 {
-    QList<PadsFileSection> sections;
+    if (buffer.size() < line.size()) {
+        buffer.resize(line.size());
+    }
+    QChar* const begin = buffer.data();
+    char16_t* out = reinterpret_cast<char16_t*>(begin);
+    unsigned char high = 0;
+    for (const char c : line) {
+        high |= static_cast<unsigned char>(c);
+        *out++ = static_cast<unsigned char>(c);
+    }
+    if (high < 0x80) {
+        return QStringView(begin, line.size());
+    }
+    const QChar* const stop = utf8.appendToBuffer(begin, line);
+    valid = valid && !utf8.hasError();
+    return QStringView(begin, stop - begin);
+}
+} // namespace
+
+PadsListSections PadsListSections::read(const QByteArray& bytes, bool& blank)
+{
+    PadsListSections result;
     // About one section a header line: sized once rather than grown (and copied) step by step.
-    sections.reserve(bytes.count("\n[") + 1);
+    const qsizetype expected = bytes.count("\n[") + 1;
+    result.m_sections.reserve(expected);
     blank = true;
+
+    // UTF-8 (the list as this program writes it) is only split here: a section keeps its lines as their
+    // bytes. Anything else, or bytes that are not valid UTF-8, is decoded as a whole as DecodeText
+    // decodes it, and its sections keep their lines as text.
+    if (const std::optional<TextEncoding> marked = MarkedEncoding(bytes); !IsUtf16(bytes)) {
+        const QByteArrayView body = QByteArrayView(bytes).sliced(marked ? MarkSize(*marked) : 0);
+        // Each section's lines, from its first line that is not blank to the end of its last.
+        std::vector<std::pair<qsizetype, qsizetype>> ranges;
+        ranges.reserve(size_t(expected));
+        QStringDecoder utf8(QStringConverter::Utf8, kLineFlags);
+        QString buffer;
+        bool valid = true;
+        for (ByteLines lines(body); valid && lines.hasLine(); lines.next()) {
+            const QStringView line = decodeLine(utf8, lines.line(), buffer, valid);
+            const bool lineBlank = line.trimmed().isEmpty();
+            blank = blank && lineBlank;
+            if (line.startsWith(u'[')) {
+                result.m_sections.append({line.toString(), {}, {}});
+                ranges.emplace_back(0, 0);
+            } else if (!lineBlank && !ranges.empty()) {
+                auto& [begin, end] = ranges.back();
+                if (begin == end) {
+                    begin = lines.start();
+                }
+                end = lines.end();
+            }
+        }
+        if (valid) {
+            // A copy of each section's bytes, so the list's bytes can go before the notes are made and
+            // each section's once its note is.
+            for (size_t i = 0; i < ranges.size(); ++i) {
+                const auto [begin, end] = ranges[i];
+                result.m_sections[qsizetype(i)].bytes = body.sliced(begin, end - begin).toByteArray();
+            }
+            return result;
+        }
+        result.m_sections.clear();
+        blank = true;
+    }
+
+    // A line that many notes share ("x=20", "visible=0", a font) is held once.
     QHash<QStringView, QString> shared;
     const auto add = [&](QStringView line) {
         const bool lineBlank = line.trimmed().isEmpty();
         blank = blank && lineBlank;
         if (line.startsWith(u'[')) {
-            sections.append({line.toString(), {}});
+            result.m_sections.append({line.toString(), {}, {}});
             return;
         }
-        if (sections.isEmpty() || lineBlank) {
+        if (result.m_sections.isEmpty() || lineBlank) {
             return;
         }
-        QStringList& lines = sections.last().lines;
+        QStringList& lines = result.m_sections.last().decoded;
         if (line.size() > 64 || line.startsWith(u"name=") || line.startsWith(u"filename=")) {
             lines.append(line.toString());
             return;
@@ -361,48 +432,6 @@ QList<PadsFileSection> DecodePadsList(const QByteArray& bytes, bool& blank)
         }
         lines.append(*it);
     };
-
-    // UTF-8 (the list as this program writes it) is decoded line by line, so the whole text is never
-    // held beside its bytes; a "\r" or "\n" byte is never part of a longer UTF-8 sequence. Anything
-    // else, or bytes that are not valid UTF-8, is decoded as a whole as DecodeText decodes it.
-    if (const std::optional<TextEncoding> marked = MarkedEncoding(bytes); !IsUtf16(bytes)) {
-        const QByteArrayView body = QByteArrayView(bytes).sliced(marked ? MarkSize(*marked) : 0);
-        // Every line is a text of its own: a byte order mark at its start stays text.
-        QStringDecoder utf8(QStringConverter::Utf8,
-                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-        QString buffer;
-        bool valid = true;
-        const auto decoded = [&](QByteArrayView line) {
-            if (buffer.size() < line.size()) {
-                buffer.resize(line.size());
-            }
-            QChar* const begin = buffer.data();
-            // Most lines are plain ASCII: widened as they are, without the decoder's set-up per call.
-            char16_t* out = reinterpret_cast<char16_t*>(begin);
-            unsigned char high = 0;
-            for (const char c : line) {
-                high |= static_cast<unsigned char>(c);
-                *out++ = static_cast<unsigned char>(c);
-            }
-            if (high < 0x80) {
-                return QStringView(begin, line.size());
-            }
-            const QChar* const stop = utf8.appendToBuffer(begin, line);
-            valid = valid && !utf8.hasError();
-            return QStringView(begin, stop - begin);
-        };
-        for (ByteLines lines(body); valid && lines.hasLine(); lines.next()) {
-            add(decoded(lines.line()));
-        }
-        if (valid) {
-            return sections;
-        }
-        // With a byte order mark, bad bytes are decoded as the whole text decodes them.
-        sections.clear();
-        shared.clear();
-        blank = true;
-    }
-
     const QString text = DecodeText(bytes);
     const qsizetype n = text.size();
     qsizetype start = 0;
@@ -418,6 +447,58 @@ QList<PadsFileSection> DecodePadsList(const QByteArray& bytes, bool& blank)
     }
     if (start < n) {
         add(QStringView(text).mid(start));
+    }
+    return result;
+}
+
+PadsListSections PadsListSections::fromLines(const QStringList& lines)
+{
+    PadsListSections result;
+    for (PadsFileSection& section : SplitSections(lines)) {
+        result.m_sections.append({std::move(section.header), {}, std::move(section.lines)});
+    }
+    return result;
+}
+
+bool PadsListSections::hasLines(qsizetype i) const
+{
+    const Section& section = m_sections.at(i);
+    return !section.bytes.isEmpty() || !section.decoded.isEmpty();
+}
+
+QStringList PadsListSections::lines(qsizetype i) const
+{
+    const Section& section = m_sections.at(i);
+    if (section.bytes.isEmpty()) {
+        return section.decoded;
+    }
+    QStringList lines;
+    QStringDecoder utf8(QStringConverter::Utf8, kLineFlags);
+    QString buffer;
+    bool valid = true;
+    for (ByteLines byteLines(section.bytes); byteLines.hasLine(); byteLines.next()) {
+        const QStringView line = decodeLine(utf8, byteLines.line(), buffer, valid);
+        if (!line.trimmed().isEmpty()) {
+            lines.append(line.toString());
+        }
+    }
+    return lines;
+}
+
+void PadsListSections::release(qsizetype i)
+{
+    Section& section = m_sections[i];
+    section.bytes = QByteArray();
+    section.decoded = QStringList();
+}
+
+QList<PadsFileSection> DecodePadsList(const QByteArray& bytes, bool& blank)
+{
+    const PadsListSections split = PadsListSections::read(bytes, blank);
+    QList<PadsFileSection> sections;
+    sections.reserve(split.size());
+    for (qsizetype i = 0; i < split.size(); ++i) {
+        sections.append({split.header(i), split.lines(i)});
     }
     return sections;
 }

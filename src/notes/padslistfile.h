@@ -62,6 +62,39 @@ QList<PadsFileSection> SplitSections(const QStringList& lines);
 // nothing but blank lines.
 QList<PadsFileSection> DecodePadsList(const QByteArray& bytes, bool& blank);
 
+// The same sections with each section's lines kept as their bytes until they are asked for: the store
+// decodes a note's block as it makes the note and then lets go of it. At 20,000 notes the decoded lines
+// of the whole list would take about three times the list's bytes. A list that is not UTF-8 is decoded
+// at once (the program never writes one).
+class PadsListSections
+{
+public:
+    // The sections of a pads list file's bytes, as DecodePadsList gives them; blank tells whether the text
+    // holds nothing but blank lines. Nothing refers to the bytes afterwards.
+    static PadsListSections read(const QByteArray& bytes, bool& blank);
+    // The sections of lines already decoded, as SplitSections gives them.
+    static PadsListSections fromLines(const QStringList& lines);
+
+    qsizetype size() const { return m_sections.size(); }
+    const QString& header(qsizetype i) const { return m_sections.at(i).header; }
+    // Whether the section has a line that is not blank.
+    bool hasLines(qsizetype i) const;
+    // Its lines, blank lines skipped.
+    QStringList lines(qsizetype i) const;
+    // Lets go of a section's lines (it keeps its header and has no lines afterwards).
+    void release(qsizetype i);
+
+private:
+    struct Section
+    {
+        QString header;
+        // Its lines as UTF-8, from the first that is not blank to the end of the last; or as text.
+        QByteArray bytes;
+        QStringList decoded;
+    };
+    QList<Section> m_sections;
+};
+
 // The writing. The head of the list: the count and the names of the tree, one a line; lastLine
 // receives where the last name starts. sizeHint: the size of the last head made, to make this one in
 // a single allocation.

@@ -35,8 +35,8 @@ enum class PadsFileState
 constexpr qint64 kMaxPadsFileSize = kMaxListFileBytes;
 
 // Read a pads list file into its sections; Good when it can be read and holds the "[pads list]" header.
-PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray& bytes,
-                           QList<PadsFileSection>& sections, QString& why)
+PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray& bytes, PadsListSections& sections,
+                           QString& why)
 {
     const PadDisk::Info info = disk.info(path);
     if (!info.exists) {
@@ -53,13 +53,16 @@ PadsFileState readPadsFile(const PadDisk& disk, const QString& path, QByteArray&
         return PadsFileState::Unreadable;
     }
     bool blank = true;
-    sections = DecodePadsList(bytes, blank);
+    sections = PadsListSections::read(bytes, blank);
     if (blank) {
         return PadsFileState::Empty;
     }
-    const bool hasList = std::any_of(sections.cbegin(), sections.cend(),
-                                     [](const PadsFileSection& section) { return section.header == kPadsListHeader; });
-    return hasList ? PadsFileState::Good : PadsFileState::NoList;
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (sections.header(i) == kPadsListHeader) {
+            return PadsFileState::Good;
+        }
+    }
+    return PadsFileState::NoList;
 }
 
 // What is wrong with the list file at path, a sentence.
@@ -81,13 +84,14 @@ QString stateText(PadsFileState state, const QString& path, const QString& why)
 }
 
 // The blocks of a list by header, the first of each; the list's own sections left out.
-QHash<QString, QStringList> blocksByHeader(const QList<PadsFileSection>& sections)
+QHash<QString, QStringList> blocksByHeader(const PadsListSections& sections)
 {
     QHash<QString, QStringList> blocks;
-    for (const PadsFileSection& section : sections) {
-        if (section.header != kPadsListHeader && section.header != kPadsCountHeader && !section.lines.isEmpty() &&
-            !blocks.contains(section.header)) {
-            blocks.insert(section.header, section.lines);
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        const QString& header = sections.header(i);
+        if (header != kPadsListHeader && header != kPadsCountHeader && sections.hasLines(i) &&
+            !blocks.contains(header)) {
+            blocks.insert(header, sections.lines(i));
         }
     }
     return blocks;
@@ -126,23 +130,23 @@ struct ListIndex
     qsizetype count = -1;
 };
 
-ListIndex indexSections(const QList<PadsFileSection>& sections)
+ListIndex indexSections(const PadsListSections& sections)
 {
     ListIndex index;
     index.byHeader.reserve(sections.size());
     for (qsizetype i = 0; i < sections.size(); ++i) {
-        if (sections.at(i).lines.isEmpty()) {
+        if (!sections.hasLines(i)) {
             continue;
         }
-        if (index.list < 0 && sections.at(i).header == kPadsListHeader) {
+        if (index.list < 0 && sections.header(i) == kPadsListHeader) {
             index.list = i;
             continue;
         }
-        if (index.count < 0 && index.list < 0 && sections.at(i).header == kPadsCountHeader) {
+        if (index.count < 0 && index.list < 0 && sections.header(i) == kPadsCountHeader) {
             index.count = i;
             continue;
         }
-        index.byHeader[sections.at(i).header].append(i);
+        index.byHeader[sections.header(i)].append(i);
     }
     return index;
 }
@@ -151,14 +155,15 @@ ListIndex indexSections(const QList<PadsFileSection>& sections)
 // header, the one that names this note ("name=" + name) is its block, else the first. Each block serves
 // one note, so a name listed twice keeps two blocks (and two files).
 qsizetype takeBlockOf(const QString& listed, QHash<QString, QList<qsizetype>>& byHeader,
-                      const QList<PadsFileSection>& sections)
+                      const PadsListSections& sections)
 {
     QList<qsizetype>& candidates = byHeader[PadsListHeaderFor(listed)];
-    if (candidates.isEmpty()) {
-        return -1;
+    if (candidates.size() <= 1) {
+        // The only block of that header is the note's whatever it names (and is decoded once, by the caller).
+        return candidates.isEmpty() ? -1 : candidates.takeAt(0);
     }
     for (qsizetype c = 0; c < candidates.size(); ++c) {
-        for (const QString& blockLine : sections.at(candidates.at(c)).lines) {
+        for (const QString& blockLine : sections.lines(candidates.at(c))) {
             QStringView key;
             QStringView value;
             if (SplitKeyValue(blockLine, key, value) && PadKeyOf(key) == PadKey::Name && value == listed) {
@@ -185,7 +190,7 @@ struct PadStore::Load
     // for a list that is not Good.
     PadsFileState state = PadsFileState::Missing;
     QByteArray bytes;
-    QList<PadsFileSection> sections;
+    PadsListSections sections;
     QString why;
     // A good list is compared with its safety copy and fingerprinted when read, and its bytes then let
     // go unless the safety copy is to be written from them: at 20,000 notes they would be held beside
@@ -226,7 +231,7 @@ struct PadStore::Load
         }
         return m_backupGood;
     }
-    const QList<PadsFileSection>& backupSections()
+    const PadsListSections& backupSections()
     {
         backupGood();
         return m_backupSections;
@@ -245,7 +250,7 @@ struct PadStore::Load
     }
 
 private:
-    QList<PadsFileSection> m_backupSections;
+    PadsListSections m_backupSections;
     bool m_backupRead = false;
     bool m_backupGood = false;
     QHash<QString, QStringList> m_safetyBlocks;
@@ -352,27 +357,30 @@ void PadStore::readList(Load& load)
             for (QString& line : lines) {
                 line.remove(0, 1);
             }
-            load.sections = SplitSections(lines);
+            load.sections = PadsListSections::fromLines(lines);
         }
     } else {
-        load.sections.clear();
+        load.sections = PadsListSections();
         load.report.append(text);
     }
 }
 
 void PadStore::makeListedNotes(Load& load)
 {
-    QList<PadsFileSection>& sections = load.sections;
+    PadsListSections& sections = load.sections;
     // Files of the older layout, listed once instead of looked for note by note.
     const QStringList dataFiles = m_disk.files(m_paths.dataFolder);
     m_oldLayoutFiles = QSet<QString>(dataFiles.cbegin(), dataFiles.cend());
 
     ListIndex index = indexSections(sections);
-    const QStringList names = index.list >= 0 ? sections.at(index.list).lines : QStringList();
+    const QStringList names = index.list >= 0 ? sections.lines(index.list) : QStringList();
+    if (index.list >= 0) {
+        sections.release(index.list);
+    }
     // The list as written always counts its names: fewer names than counted means it was cut short.
     if (load.listIsFile() && index.count >= 0) {
         bool ok = false;
-        const qsizetype counted = sections.at(index.count).lines.constFirst().trimmed().toLongLong(&ok);
+        const qsizetype counted = sections.lines(index.count).constFirst().trimmed().toLongLong(&ok);
         load.countAgrees = !ok || counted == names.size();
     }
     m_entries.reserve(size_t(names.size()));
@@ -389,8 +397,14 @@ void PadStore::makeListedNotes(Load& load)
             continue;
         }
         TPadEntry& pad = CreatePad(name);
+        // Each block serves one note: its lines are decoded as the note is made and then let go, so the
+        // notes and the list's text are not held in full side by side.
         const qsizetype blockIndex = takeBlockOf(listed, index.byHeader, sections);
-        const QStringList* block = blockIndex >= 0 ? &sections.at(blockIndex).lines : nullptr;
+        const QStringList blockLines = blockIndex >= 0 ? sections.lines(blockIndex) : QStringList();
+        const QStringList* block = blockIndex >= 0 ? &blockLines : nullptr;
+        if (blockIndex >= 0) {
+            sections.release(blockIndex);
+        }
         if (load.listIsFile() && (!block || !hasKey(*block, PadKey::FileName))) {
             (block ? load.withoutFile : load.withoutBlock).append(name);
             const auto safety = load.safetyBlocks().constFind(PadsListHeaderFor(listed));
@@ -409,15 +423,10 @@ void PadStore::makeListedNotes(Load& load)
                 setName(pad, name);
             }
         }
-        // Each block serves one note: its lines are let go as soon as the note is made from them, so
-        // the notes and the list's text are not held in full side by side.
-        if (blockIndex >= 0) {
-            sections[blockIndex].lines = QStringList();
-        }
         m_tree.append(name);
     }
     m_oldLayoutFiles.clear();
-    sections = QList<PadsFileSection>();
+    load.sections = PadsListSections();
 }
 
 void PadStore::findFilesByName()

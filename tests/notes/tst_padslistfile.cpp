@@ -1,3 +1,4 @@
+#include "common/textfiles.h"
 #include "notes/padslistfile.h"
 #include "notes/padstore.h"
 #include "support/testenv.h"
@@ -160,6 +161,44 @@ private slots:
             fullNames.append(line.trimmed());
         }
         QCOMPARE(names, fullNames);
+    }
+
+    // The store's read keeps each section's lines as the list's bytes and decodes them when asked: it gives
+    // the sections the list's decoded lines give, whatever ends its lines, whatever blanks or marks they
+    // hold, and for a list that is not UTF-8.
+    void sectionsAreTheDecodedLines_data()
+    {
+        QTest::addColumn<QByteArray>("list");
+        QTest::newRow("as written") << block("a", "a.txt") + block("b", "b.txt");
+        QTest::newRow("LF, lone CR, no end") << QByteArray("[pads list]\na\rb\r\n[a]\rname=a\n\rfilename=a.txt");
+        QTest::newRow("blank lines, spaces kept")
+            << QByteArray("\r\n\r\n[a]  \r\n\r\n  x=1  \r\n \t \r\n\r\ny=2\r\n\r\n[b]\r\n\r\n[c]\r\nz=3\r\n\r\n");
+        QTest::newRow("lines before a header") << QByteArray("stray\r\nx=1\r\n[a]\r\ny=2\r\n");
+        QTest::newRow("blanks of other scripts") << QByteArray("[a]\r\n\xE3\x80\x80\r\n\xC2\xA0\r\n\xC2\xA0"
+                                                               "caf\xC3\xA9\xC2\xA0\r\n\xE2\x80\x83\r\n");
+        QTest::newRow("marks") << QByteArray("\xEF\xBB\xBF[a]\r\n\xEF\xBB\xBFname=a\r\n\xEF\xBB\xBF[b]\r\nx=1\r\n");
+        QTest::newRow("Windows-1252") << QByteArray("[caf\xE9]\r\nname=caf\xE9\r\n\r\nx=1\r\n");
+        QTest::newRow("UTF-8 cut short") << QByteArray("[a]\r\nname=caf\xC3\r\nx=1\r\n[b]\r\ny=2\r\n");
+        const QString text = QStringLiteral("[pads list]\r\ncaf\u00e9\r\n\r\n[caf\u00e9]\r\nname=caf\u00e9\r\n");
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE") +
+                                       QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        QTest::newRow("only blanks") << QByteArray("\r\n  \r\n\xC2\xA0\n");
+    }
+    void sectionsAreTheDecodedLines()
+    {
+        QFETCH(QByteArray, list);
+        const QStringList decoded = DecodeLines(list);
+        const QList<PadsFileSection> expected = SplitSections(decoded);
+        bool blank = false;
+        const PadsListSections sections = PadsListSections::read(list, blank);
+        QCOMPARE(blank, std::all_of(decoded.cbegin(), decoded.cend(),
+                                    [](const QString& line) { return line.trimmed().isEmpty(); }));
+        QCOMPARE(sections.size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            QCOMPARE(sections.header(i), expected.at(i).header);
+            QCOMPARE(sections.lines(i), expected.at(i).lines);
+            QCOMPARE(sections.hasLines(i), !expected.at(i).lines.isEmpty());
+        }
     }
 
     // What the program writes itself is read by the fast read.
