@@ -2,6 +2,75 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>AnswerRules</name>
+    <message>
+        <location filename="../src/net/answerrules.cpp" line="+48"/>
+        <source>The server&apos;s answer is too large (more than %1), so it was not used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The server&apos;s answer header is too large or unreadable, so the answer was not used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The server stopped answering (nothing arrived for 1 second).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+2"/>
+        <source>The server stopped answering (nothing arrived for %n seconds).</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The server did not send the complete header of its answer within 1 second, so the answer was not used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>The server did not send the complete header of its answer within %n seconds, so the answer was not used.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The server sent its answer packed in a way this program cannot read (%1), so it was not used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The server&apos;s packed answer could not be unpacked, so it was not used.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The server sent the request on to %1, which is not a secure (https) address, so it was not followed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The address %1 is not a secure (https) address, so nothing was downloaded from it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The server answered %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>The server answered %1 %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>Application</name>
     <message>
         <location filename="../src/app/ui/application.cpp" line="+165"/>
@@ -222,22 +291,23 @@ Changes to tasks, notes and settings may not be saved.</source>
     <message>
         <location filename="../src/tasks/categoryoperations.h" line="+16"/>
         <source>There is another category with that name. Please select another one</source>
-        <translation type="unfinished"></translation>
+        <translation>Es gibt bereits eine Kategorie mit diesem Namen. Bitte wählen Sie einen anderen</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Cannot delete this category, because some entries refer to it.<byte value="xd"/>Please delete these entries or move them into another category and try again</source>
-        <translation type="unfinished"></translation>
+        <translation>Diese Kategorie kann nicht gelöscht werden, weil Einträge auf sie verweisen.
+Bitte löschen Sie diese Einträge oder verschieben Sie sie in eine andere Kategorie und versuchen Sie es erneut</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>&quot;%1&quot; is the name of a section of the categories file, so a category cannot be called so. Please choose another name</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist der Name eines Abschnitts der Kategoriendatei, daher kann keine Kategorie so heißen. Bitte wählen Sie einen anderen Namen</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Are you sure you want to reset the colors for the selected category?</source>
-        <translation type="unfinished"></translation>
+        <translation>Möchten Sie die Farben der ausgewählten Kategorie wirklich zurücksetzen?</translation>
     </message>
 </context>
 <context>
@@ -245,67 +315,171 @@ Changes to tasks, notes and settings may not be saved.</source>
     <message>
         <location filename="../src/tasks/categoryoperations.cpp" line="+29"/>
         <source>New category</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Kategorie</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+35"/>
         <source>New category name</source>
-        <translation type="unfinished"></translation>
+        <translation>Name der neuen Kategorie</translation>
     </message>
     <message numerus="yes">
         <location line="-13"/>
         <source>You are about to rename %n entries from &quot;%1&quot; to &quot;%2&quot;<byte value="xd"/>Click OK to continue</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Sie sind dabei, %n Eintrag von „%1“ in „%2“ umzubenennen
+Klicken Sie auf OK, um fortzufahren</numerusform>
+            <numerusform>Sie sind dabei, %n Einträge von „%1“ in „%2“ umzubenennen
+Klicken Sie auf OK, um fortzufahren</numerusform>
         </translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Rename category</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorie umbenennen</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Category is too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Kategorie ist zu lang</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>&quot;%1&quot; differs from the category&apos;s name only in letter case, which cannot change. Choose another name.</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ unterscheidet sich vom Namen der Kategorie nur in der Groß- und Kleinschreibung, die sich nicht ändern lässt. Wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>The category &quot;%1&quot; was merged into &quot;%2&quot;, but the lists could not be brought up to date.
 %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Kategorie „%1“ wurde mit „%2“ zusammengeführt, aber die Listen konnten nicht aktualisiert werden.
+%3</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>The category &quot;%1&quot; was not merged into &quot;%2&quot;; nothing was changed.
 %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Kategorie „%1“ wurde nicht mit „%2“ zusammengeführt; nichts wurde geändert.
+%3</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>The category &quot;%1&quot; was not renamed; nothing was changed.
 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Kategorie „%1“ wurde nicht umbenannt; nichts wurde geändert.
+%2</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>old: %1, records: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>alt: %1, Einträge: %2</translation>
     </message>
     <message numerus="yes">
         <location line="+20"/>
         <source>The category &quot;%1&quot; exists already.<byte value="xd"/>Move the %n entries of &quot;%2&quot; into &quot;%1&quot; and remove &quot;%2&quot;?<byte value="xd"/>Click OK to merge (Ctrl+Z on the task list takes it back)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Die Kategorie „%1“ gibt es bereits.
+Den %n Eintrag von „%2“ nach „%1“ verschieben und „%2“ entfernen?
+Klicken Sie auf OK, um zusammenzuführen (Strg+Z in der Aufgabenliste nimmt es zurück)</numerusform>
+            <numerusform>Die Kategorie „%1“ gibt es bereits.
+Die %n Einträge von „%2“ nach „%1“ verschieben und „%2“ entfernen?
+Klicken Sie auf OK, um zusammenzuführen (Strg+Z in der Aufgabenliste nimmt es zurück)</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>CdsDates</name>
+    <message>
+        <location filename="../src/data/cdsdates.cpp" line="+122"/>
+        <location line="+83"/>
+        <source>the date does not have 3 parts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-75"/>
+        <source>the date has a part that is not a number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>no such day</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>the time of day cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>k-Date format should contain a forward slash</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>k-Date does not have 3 parts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+102"/>
+        <source>the text is not of the form yyyy-mm-dd hh:nn:ss.zzz</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CdsFields</name>
+    <message>
+        <location filename="../src/data/cdsfields.cpp" line="+77"/>
+        <source>Unknown field type &quot;%1&quot; in function StringToDataType</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+40"/>
+        <source>unknown field type in DataTypeToString</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>unknown field type in DataTypeToXMLString</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+51"/>
+        <source>unknown fieldtype for nvarchar(MAX)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Field size &quot;%1&quot; is not a number in the field &quot;%2&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+38"/>
+        <source>The table has more than %1 fields.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CdsValues</name>
+    <message>
+        <location filename="../src/data/cdsvalues.cpp" line="+119"/>
+        <source>&quot;%1&quot; is not a number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>&quot;%1&quot; is not a whole number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>&quot;%1&quot; is out of range for %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>&quot;%1&quot; is not a date (%2)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -334,6 +508,92 @@ Changes to tasks, notes and settings may not be saved.</source>
         <location line="+2"/>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+</context>
+<context>
+    <name>ClientDataSet</name>
+    <message>
+        <location filename="../src/data/clientdataset.cpp" line="+63"/>
+        <source>%1: Field &apos;%2&apos; not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>line %1, field &quot;%2&quot; (%3): %4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <location line="+84"/>
+        <source>%1: %2</source>
+        <translation type="unfinished">%1: %2</translation>
+    </message>
+    <message>
+        <location line="-58"/>
+        <source>no schema line for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+39"/>
+        <source>Fields in header &lt;&gt; fields in data line<byte value="xd"/>
+schema line: %1<byte value="xd"/>
+sample data line: %2<byte value="xd"/>
+Similar problems will not be displayed for this dataset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>line %1 has %2 fields, the header %3; only its first %3 fields are loaded<byte value="xd"/>
+Similar problems will not be displayed for this dataset</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>stream passed is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>File not found: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <location line="+22"/>
+        <source>%1 is not a text file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-13"/>
+        <source>Cannot read %1</source>
+        <translation type="unfinished">%1 kann nicht gelesen werden
+%2 {1?}</translation>
+    </message>
+    <message>
+        <location line="+81"/>
+        <source>Fields in schema line &lt;&gt; # of fields: Details: schema: %1 &lt;&gt; data: %2<byte value="xd"/>
+%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+46"/>
+        <source>Loading %L1 first rows</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+49"/>
+        <source>Field &apos;%1&apos; must have a value</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+89"/>
+        <source>File already exists, and could not be deleted</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+33"/>
+        <source>cds: no lines to convert</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -447,18 +707,18 @@ Changes to tasks, notes and settings may not be saved.</source>
     <message>
         <location filename="../src/tasks/dbusnotifier.cpp" line="+38"/>
         <source>Mark completed</source>
-        <translation type="unfinished">Als erledigt markieren</translation>
+        <translation>Als erledigt markieren</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Snooze 10 min</source>
-        <translation type="unfinished"></translation>
+        <translation>10 Min. zurückstellen</translation>
     </message>
     <message>
         <location line="+1"/>
         <location line="+2"/>
         <source>Open</source>
-        <translation type="unfinished">Offen</translation>
+        <translation>Öffnen</translation>
     </message>
 </context>
 <context>
@@ -496,27 +756,27 @@ Die Aufgabendatenbank ist nicht betroffen, ebenso wenig Ihre Notizen und der Ent
     <message>
         <location filename="../src/tasks/datephrases.cpp" line="+91"/>
         <source>The year %1 cannot be used: dates from %2 to %3 can be stored. Check the year.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Jahr %1 ist nicht möglich: Daten von %2 bis %3 können gespeichert werden. Prüfen Sie das Jahr.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>&quot;%1&quot; is not a day of the calendar. Check the month and the day.</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist kein Tag des Kalenders. Prüfen Sie Monat und Tag.</translation>
     </message>
     <message>
         <location line="+32"/>
         <source>&quot;%1&quot; is not a date. Type a date such as 2027-01-15, today, tomorrow, fri or +3d, and a time such as 9:00 if you want one.</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist kein Datum. Geben Sie ein Datum wie 2027-01-15, today, tomorrow, fri oder +3d ein und nach Wunsch eine Uhrzeit wie 9:00.</translation>
     </message>
     <message>
         <location line="+35"/>
         <source>&quot;%1&quot; is not a time of day. Type it as 9:00, 14:30 or 9am.</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist keine Uhrzeit. Geben Sie sie als 9:00, 14:30 oder 9am ein.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>That date falls in the year %1: dates from %2 to %3 can be stored.</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieses Datum fällt in das Jahr %1: Daten von %2 bis %3 können gespeichert werden.</translation>
     </message>
 </context>
 <context>
@@ -810,56 +1070,65 @@ Die Aufgabendatenbank ist nicht betroffen, ebenso wenig Ihre Notizen und der Ent
     <message>
         <location filename="../src/tasks/entryfields.cpp" line="+159"/>
         <source>%1 is not a repeat rule. %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist keine Wiederholungsregel. %2</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>%1 is not a date (try fri, tomorrow 18:00, next friday, +3d or 2027-01-15)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist kein Datum (versuchen Sie fri, tomorrow 18:00, next friday, +3d oder 2027-01-15)</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>%1: %2</source>
-        <translation type="unfinished">%1: %2</translation>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <location line="+66"/>
         <source>#%1 cannot be a category name</source>
-        <translation type="unfinished"></translation>
+        <translation>#%1 kann kein Kategoriename sein</translation>
     </message>
     <message>
         <location line="+40"/>
         <source>Due %1</source>
-        <translation type="unfinished">Fällig %1</translation>
+        <translation>Fällig %1</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Remind %1</source>
-        <translation type="unfinished">Erinnerung %1</translation>
+        <translation>Erinnerung %1</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Repeat %1</source>
-        <translation type="unfinished">Wiederholung: %1</translation>
+        <translation>Wiederholung %1</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>#%1 is not a category yet — it will be created</source>
-        <translation type="unfinished"></translation>
+        <translation>#%1 ist noch keine Kategorie — sie wird angelegt</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Category %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorie %1</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>From the text: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus dem Text: %1</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Not read, kept as text: %1</source>
+        <translation>Nicht gelesen, als Text behalten: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Feedback</name>
+    <message>
+        <location filename="../src/net/feedback.cpp" line="+26"/>
+        <source>An error occured while sending your feedback.<byte value="xd"/>
+Please try again later. (%1)</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -1026,40 +1295,185 @@ Schließen Sie dieses Programm und versuchen Sie es dann erneut.</translation>
     </message>
 </context>
 <context>
+    <name>ICalendar</name>
+    <message>
+        <location filename="../src/tasks/icalendar.cpp" line="+213"/>
+        <source>a task without summary</source>
+        <translation>eine Aufgabe ohne Titel</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: a line cannot be read and was left out (%2)</source>
+        <translation>%1: eine Zeile kann nicht gelesen werden und wurde weggelassen (%2)</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: the entry date %2 lies outside the years %3 to %4; imported without it</source>
+        <translation>%1: das Erfassungsdatum %2 liegt außerhalb der Jahre %3 bis %4; ohne es importiert</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: the due date %2 lies outside the years %3 to %4; imported without it</source>
+        <translation>%1: das Fälligkeitsdatum %2 liegt außerhalb der Jahre %3 bis %4; ohne es importiert</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: the due date cannot be read; imported without it</source>
+        <translation>%1: das Fälligkeitsdatum kann nicht gelesen werden; ohne es importiert</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1: the completion date %2 lies outside the years %3 to %4; imported without it</source>
+        <translation>%1: das Erledigungsdatum %2 liegt außerhalb der Jahre %3 bis %4; ohne es importiert</translation>
+    </message>
+    <message>
+        <location line="+27"/>
+        <source>%1: the repeat rule is longer than %2 characters or holds line breaks; the task was imported without it</source>
+        <translation>%1: die Wiederholungsregel ist länger als %2 Zeichen oder enthält Zeilenumbrüche; die Aufgabe wurde ohne sie importiert</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1: the repeat rule &quot;%2&quot; is kept as a custom rule; completing the task adds no next occurrence</source>
+        <translation>%1: die Wiederholungsregel „%2“ bleibt als eigene Regel erhalten; das Erledigen der Aufgabe legt kein nächstes Vorkommen an</translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <location line="+12"/>
+        <source>%1: the reminder %2 lies outside the years %3 to %4; imported without it</source>
+        <translation>%1: die Erinnerung %2 liegt außerhalb der Jahre %3 bis %4; ohne sie importiert</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1: the reminder has no time to go by; imported without it</source>
+        <translation>%1: die Erinnerung hat keinen Zeitpunkt; ohne sie importiert</translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>The file is larger than %1 MB; a calendar of tasks is far smaller. Nothing was read.</source>
+        <translation>Die Datei ist größer als %1 MB; ein Aufgabenkalender ist weit kleiner. Nichts wurde gelesen.</translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>The file is no iCalendar file (it does not start with &quot;BEGIN:VCALENDAR&quot;).</source>
+        <translation>Die Datei ist keine iCalendar-Datei (sie beginnt nicht mit „BEGIN:VCALENDAR“).</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The file nests components more than %1 deep; it is no calendar this program can read. Nothing was read.</source>
+        <translation>Die Datei schachtelt Komponenten tiefer als %1 Ebenen; sie ist kein Kalender, den dieses Programm lesen kann. Nichts wurde gelesen.</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The file ends in the middle of a calendar (it may have been cut short); the last task read may be incomplete.</source>
+        <translation>Die Datei endet mitten in einem Kalender (sie wurde vielleicht abgeschnitten); die zuletzt gelesene Aufgabe ist womöglich unvollständig.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>The file is no iCalendar file that can be read.</source>
+        <translation>Die Datei ist keine lesbare iCalendar-Datei.</translation>
+    </message>
+    <message>
+        <location line="+22"/>
+        <source>The file holds no calendar (no &quot;BEGIN:VCALENDAR&quot;).</source>
+        <translation>Die Datei enthält keinen Kalender (kein „BEGIN:VCALENDAR“).</translation>
+    </message>
+    <message>
+        <location filename="../src/tasks/icalendarprepare.cpp" line="+238"/>
+        <source>A line held bytes that are no UTF-8 text (or a NUL); they were read with � in their place.</source>
+        <translation>Eine Zeile enthielt Bytes, die kein UTF-8-Text sind (oder ein NUL); sie wurden durch � ersetzt gelesen.</translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%n lines held bytes that are no UTF-8 text (or a NUL); they were read with � in their place.</source>
+        <translation>
+            <numerusform>%n Zeile enthielt Bytes, die kein UTF-8-Text sind (oder ein NUL); sie wurden durch � ersetzt gelesen.</numerusform>
+            <numerusform>%n Zeilen enthielten Bytes, die kein UTF-8-Text sind (oder ein NUL); sie wurden durch � ersetzt gelesen.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <location line="+50"/>
+        <source>Line %1</source>
+        <translation>Zeile %1</translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1: the %2 line has no value and was left out.</source>
+        <translation>%1: die Zeile %2 hat keinen Wert und wurde weggelassen.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>%1: the %2 line has more parameters than a calendar needs and was left out.</source>
+        <translation>%1: die Zeile %2 hat mehr Parameter, als ein Kalender braucht, und wurde weggelassen.</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>%1: the %2 line is longer than %3 MB and was left out.</source>
+        <translation>%1: die Zeile %2 ist länger als %3 MB und wurde weggelassen.</translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>%1: the %2 is longer than %3 MB; only its first %3 MB were read.</source>
+        <translation>%1: %2 ist länger als %3 MB; nur die ersten %3 MB wurden gelesen.</translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>%1: only the first %2 dates of the RDATE list were read.</source>
+        <translation>%1: nur die ersten %2 Daten der RDATE-Liste wurden gelesen.</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>%1: the reminder&apos;s time before or after the due date is out of range; it was left out.</source>
+        <translation>%1: der Abstand der Erinnerung zum Fälligkeitsdatum liegt außerhalb des Bereichs; sie wurde weggelassen.</translation>
+    </message>
+    <message>
+        <location line="+74"/>
+        <source>a time zone</source>
+        <translation>eine Zeitzone</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The time zone %1 changes its offset by the rule &quot;%2&quot;, more often than this program follows; its times are read with a fixed offset.</source>
+        <translation>Die Zeitzone %1 ändert ihren Versatz nach der Regel „%2“ öfter, als dieses Programm verfolgt; ihre Zeiten werden mit festem Versatz gelesen.</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>The time zones of the file change their offsets more often than this program follows; the times of %1 are read with a fixed offset.</source>
+        <translation>Die Zeitzonen der Datei ändern ihren Versatz öfter, als dieses Programm verfolgt; die Zeiten von %1 werden mit festem Versatz gelesen.</translation>
+    </message>
+</context>
+<context>
     <name>ImportNotesFolderDialog</name>
     <message>
         <location filename="../src/notes/ui/notesfolderwindows.cpp" line="+31"/>
-        <location line="+127"/>
+        <location line="+128"/>
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
     <message>
-        <location line="-90"/>
+        <location line="-91"/>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
     </message>
     <message numerus="yes">
-        <location line="+3"/>
         <source>… and %n more</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>… und %n weitere</numerusform>
             <numerusform>… und %n weitere</numerusform>
         </translation>
     </message>
     <message>
-        <location line="+36"/>
+        <location line="+39"/>
         <source>Import notes - %1</source>
         <translation>Notizen importieren – %1</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+5"/>
         <source>1 file becomes a note.</source>
         <translation>1 Datei wird zu einer Notiz.</translation>
     </message>
     <message numerus="yes">
-        <location line="+0"/>
         <source>%n files become notes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n Datei wird zu einer Notiz.</numerusform>
             <numerusform>%n Dateien werden zu Notizen.</numerusform>
         </translation>
@@ -1070,22 +1484,20 @@ Schließen Sie dieses Programm und versuchen Sie es dann erneut.</translation>
         <translation>Eine davon erhält eine angehängte Nummer (der Name ist vergeben).</translation>
     </message>
     <message numerus="yes">
-        <location line="+1"/>
         <source>%n of them get a number added (the name is taken).</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n davon erhält eine angehängte Nummer (der Name ist vergeben).</numerusform>
             <numerusform>%n davon erhalten eine angehängte Nummer (der Name ist vergeben).</numerusform>
         </translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+4"/>
         <source>1 file is skipped.</source>
         <translation>1 Datei wird übersprungen.</translation>
     </message>
     <message numerus="yes">
-        <location line="+0"/>
         <source>%n files are skipped.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n Datei wird übersprungen.</numerusform>
             <numerusform>%n Dateien werden übersprungen.</numerusform>
         </translation>
@@ -1096,11 +1508,50 @@ Schließen Sie dieses Programm und versuchen Sie es dann erneut.</translation>
         <translation>1 Datei anderen Typs bleibt unberührt.</translation>
     </message>
     <message numerus="yes">
-        <location line="+1"/>
         <source>%n files of other types are left alone.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n Datei anderen Typs bleibt unberührt.</numerusform>
             <numerusform>%n Dateien anderen Typs bleiben unberührt.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="-50"/>
+        <source>… and %Ln more</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+41"/>
+        <source>%Ln files become notes.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%Ln of them get a number added (the name is taken).</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%Ln files are skipped.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+4"/>
+        <source>%Ln files of other types are left alone.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
         </translation>
     </message>
     <message>
@@ -1150,14 +1601,37 @@ Schließen Sie dieses Programm und versuchen Sie es dann erneut.</translation>
     </message>
     <message numerus="yes">
         <location line="+1"/>
+        <source>Imported %Ln notes.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+18"/>
+        <source>Exported %Ln notes to %1.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+3"/>
+        <source>%Ln got a number added to the file name: a file of that name was there already.</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>Imported %n notes.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n Notiz importiert.</numerusform>
             <numerusform>%n Notizen importiert.</numerusform>
         </translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location line="-19"/>
         <source>The import was canceled; the notes imported until then stay.</source>
         <translation>Der Import wurde abgebrochen; die bis dahin importierten Notizen bleiben erhalten.</translation>
     </message>
@@ -1177,23 +1651,21 @@ Schließen Sie dieses Programm und versuchen Sie es dann erneut.</translation>
         <translation>1 Notiz nach %1 exportiert.</translation>
     </message>
     <message numerus="yes">
-        <location line="+1"/>
         <source>Exported %n notes to %1.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n Notiz nach %1 exportiert.</numerusform>
             <numerusform>%n Notizen nach %1 exportiert.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <location line="+3"/>
         <source>%n got a number added to the file name: a file of that name was there already.</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%n Notiz erhielt eine Nummer im Dateinamen: Eine Datei dieses Namens gab es dort schon.</numerusform>
             <numerusform>%n Notizen erhielten eine Nummer im Dateinamen: Dateien dieser Namen gab es dort schon.</numerusform>
         </translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+9"/>
         <source>The export was canceled; the files written until then stay.</source>
         <translation>Der Export wurde abgebrochen; die bis dahin geschriebenen Dateien bleiben erhalten.</translation>
     </message>
@@ -1441,6 +1913,39 @@ Schließen Sie dieses Programm und versuchen Sie es dann erneut.</translation>
             <numerusform>%n Aufgabe importiert, %1 aktualisiert, %2 übersprungen</numerusform>
             <numerusform>%n Aufgaben importiert, %1 aktualisiert, %2 übersprungen</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>Installation</name>
+    <message>
+        <location filename="../src/install/installation.cpp" line="+252"/>
+        <source>Could not create destination path</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Could not copy the program to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+159"/>
+        <source>Could not execute cmd: %1 %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+14"/>
+        <source>Could not delete folder: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Could not create folder: %1</source>
+        <translation type="unfinished">Der Ordner konnte nicht angelegt werden: %1</translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Could not generate temp file: %1</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1699,11 +2204,18 @@ zurücksetzen</translation>
 <context>
     <name>NoteFileWatcher</name>
     <message numerus="yes">
-        <location filename="../src/notes/notefilewatch.cpp" line="+179"/>
         <source>%1 and %n more</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>%1 und %n weitere</numerusform>
             <numerusform>%1 und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location filename="../src/notes/notefilewatch.cpp" line="+180"/>
+        <source>%1 and %Ln more</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
         </translation>
     </message>
     <message>
@@ -2028,7 +2540,7 @@ Die Datei der gelöschten Notiz bleibt, wie sie war: %2</translation>
     </message>
     <message>
         <location line="+171"/>
-        <location filename="../src/notes/padstoreload.cpp" line="+549"/>
+        <location filename="../src/notes/padstoreload.cpp" line="+554"/>
         <source>%1 (the file of note &quot;%2&quot;)</source>
         <translation>%1 (die Datei der Notiz „%2“)</translation>
     </message>
@@ -2100,7 +2612,7 @@ Ein anderes Programm hat die Datei geändert, und seine Fassung konnte nicht bei
         <translation>%1 wurde von einem anderen Programm durch %2 ersetzt. Nichts wurde daraus gelesen oder hineingeschrieben; es wird als %3 aufbewahrt, und an seiner Stelle wird eine eigene Datei dieses Programms geschrieben.</translation>
     </message>
     <message>
-        <location filename="../src/notes/padstoreload.cpp" line="-503"/>
+        <location filename="../src/notes/padstoreload.cpp" line="-508"/>
         <source>it is larger than 64 MB, far larger than any list of notes</source>
         <translation>sie ist größer als 64 MB, weit größer als jede Notizliste</translation>
     </message>
@@ -2133,7 +2645,7 @@ Ein anderes Programm hat die Datei geändert, und seine Fassung konnte nicht bei
         </translation>
     </message>
     <message>
-        <location line="+169"/>
+        <location line="+168"/>
         <source>These notes were missing from the list and were added again: %1.</source>
         <translation>Diese Notizen fehlten in der Liste und wurden wieder aufgenommen: %1.</translation>
     </message>
@@ -2160,7 +2672,7 @@ Ein anderes Programm hat die Datei geändert, und seine Fassung konnte nicht bei
         <translation>Die Notizen wurden aus ihrer Sicherheitskopie %1 geladen; die Liste wird bei der nächsten Änderung neu geschrieben.</translation>
     </message>
     <message>
-        <location line="+116"/>
+        <location line="+122"/>
         <source>%1 is incomplete (it was probably cut short).</source>
         <translation>%1 ist unvollständig (sie wurde wahrscheinlich abgeschnitten).</translation>
     </message>
@@ -2558,33 +3070,33 @@ Einige Einstellungen werden in %1 angelegt</translation>
     <message>
         <location filename="../src/tasks/reminders.cpp" line="+89"/>
         <source>Missed reminder</source>
-        <translation type="unfinished"></translation>
+        <translation>Verpasste Erinnerung</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Reminder</source>
-        <translation type="unfinished"></translation>
+        <translation>Erinnerung</translation>
     </message>
     <message numerus="yes">
         <location line="+3"/>
         <source>%n missed reminders</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n verpasste Erinnerung</numerusform>
+            <numerusform>%n verpasste Erinnerungen</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+1"/>
         <source>%n reminders</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Erinnerung</numerusform>
+            <numerusform>%n Erinnerungen</numerusform>
         </translation>
     </message>
     <message>
         <location line="+9"/>
         <source>%1 (due %2)</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 (fällig %2)</translation>
     </message>
 </context>
 <context>
@@ -2592,7 +3104,7 @@ Einige Einstellungen werden in %1 angelegt</translation>
     <message>
         <location filename="../src/tasks/repeatrule.cpp" line="+157"/>
         <source>A repeat rule is one of: daily, weekdays, weekly, monthly, yearly, every N days, every N weeks, every N months, every N years (N from 1 to %1), every mon,wed, every 2 weeks on tue,thu, last fri monthly, 2nd tue monthly, monthly on day 15, or an iCalendar rule such as RRULE:FREQ=WEEKLY;BYDAY=MO,WE.</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Wiederholungsregel ist eine von (auf Englisch): daily, weekdays, weekly, monthly, yearly, every N days, every N weeks, every N months, every N years (N von 1 bis %1), every mon,wed, every 2 weeks on tue,thu, last fri monthly, 2nd tue monthly, monthly on day 15, oder eine iCalendar-Regel wie RRULE:FREQ=WEEKLY;BYDAY=MO,WE.</translation>
     </message>
 </context>
 <context>
@@ -2784,285 +3296,285 @@ Einige Einstellungen werden in %1 angelegt</translation>
     <message>
         <location filename="../src/tasks/repeatruledescribe.cpp" line="+18"/>
         <source>Monday</source>
-        <translation type="unfinished"></translation>
+        <translation>Montag</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Tuesday</source>
-        <translation type="unfinished"></translation>
+        <translation>Dienstag</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Wednesday</source>
-        <translation type="unfinished"></translation>
+        <translation>Mittwoch</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Thursday</source>
-        <translation type="unfinished"></translation>
+        <translation>Donnerstag</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Friday</source>
-        <translation type="unfinished"></translation>
+        <translation>Freitag</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Saturday</source>
-        <translation type="unfinished"></translation>
+        <translation>Samstag</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Sunday</source>
-        <translation type="unfinished"></translation>
+        <translation>Sonntag</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>%1 and %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 und %2</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>first</source>
-        <translation type="unfinished">ersten</translation>
+        <translation>ersten</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>second</source>
-        <translation type="unfinished">zweiten</translation>
+        <translation>zweiten</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>third</source>
-        <translation type="unfinished">dritten</translation>
+        <translation>dritten</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>fourth</source>
-        <translation type="unfinished">vierten</translation>
+        <translation>vierten</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>fifth</source>
-        <translation type="unfinished"></translation>
+        <translation>fünften</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>last</source>
-        <translation type="unfinished">letzten</translation>
+        <translation>letzten</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>second to last</source>
-        <translation type="unfinished"></translation>
+        <translation>vorletzten</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1th</source>
-        <translation type="unfinished"></translation>
+        <translation>%1.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>January</source>
-        <translation type="unfinished"></translation>
+        <translation>Januar</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>February</source>
-        <translation type="unfinished"></translation>
+        <translation>Februar</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>March</source>
-        <translation type="unfinished"></translation>
+        <translation>März</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>April</source>
-        <translation type="unfinished"></translation>
+        <translation>April</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>May</source>
-        <translation type="unfinished"></translation>
+        <translation>Mai</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>June</source>
-        <translation type="unfinished"></translation>
+        <translation>Juni</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>July</source>
-        <translation type="unfinished"></translation>
+        <translation>Juli</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>August</source>
-        <translation type="unfinished"></translation>
+        <translation>August</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>September</source>
-        <translation type="unfinished"></translation>
+        <translation>September</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>October</source>
-        <translation type="unfinished"></translation>
+        <translation>Oktober</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>November</source>
-        <translation type="unfinished"></translation>
+        <translation>November</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>December</source>
-        <translation type="unfinished"></translation>
+        <translation>Dezember</translation>
     </message>
     <message numerus="yes">
         <location line="+8"/>
         <source>every %n days</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>jeden Tag</numerusform>
+            <numerusform>alle %n Tage</numerusform>
         </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>every day</source>
-        <translation type="unfinished"></translation>
+        <translation>jeden Tag</translation>
     </message>
     <message numerus="yes">
         <location line="+2"/>
         <source>every %n weeks</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>jede Woche</numerusform>
+            <numerusform>alle %n Wochen</numerusform>
         </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>every week</source>
-        <translation type="unfinished"></translation>
+        <translation>jede Woche</translation>
     </message>
     <message numerus="yes">
         <location line="+2"/>
         <source>every %n months</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>jeden Monat</numerusform>
+            <numerusform>alle %n Monate</numerusform>
         </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>every month</source>
-        <translation type="unfinished"></translation>
+        <translation>jeden Monat</translation>
     </message>
     <message numerus="yes">
         <location line="+4"/>
         <source>every %n years</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>jedes Jahr</numerusform>
+            <numerusform>alle %n Jahre</numerusform>
         </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>every year</source>
-        <translation type="unfinished"></translation>
+        <translation>jedes Jahr</translation>
     </message>
     <message numerus="yes">
         <location line="+18"/>
         <source>on day %1 of every %n months (the last day in shorter months)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>am %1. jedes Monats (in kürzeren Monaten am letzten Tag)</numerusform>
+            <numerusform>am %1. alle %n Monate (in kürzeren Monaten am letzten Tag)</numerusform>
         </translation>
     </message>
     <message>
         <location line="+4"/>
         <source>on day %1 of every month (the last day in shorter months)</source>
-        <translation type="unfinished"></translation>
+        <translation>am %1. jedes Monats (in kürzeren Monaten am letzten Tag)</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>custom rule</source>
-        <translation type="unfinished"></translation>
+        <translation>eigene Regel</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>the month, %1</source>
-        <translation type="unfinished"></translation>
+        <translation>im Monat, %1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>%1, %2</source>
-        <translation type="unfinished">%1: %2 {1,?}</translation>
+        <translation>%1, %2</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>on the %1 %2 of %3</source>
-        <translation type="unfinished"></translation>
+        <translation>am %1 %2, %3</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>on the last day of %1</source>
-        <translation type="unfinished"></translation>
+        <translation>am letzten Tag, %1</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>%1 on %2 %3</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 am %3. %2</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>on day %1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>am %1., %2</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>every weekday</source>
-        <translation type="unfinished"></translation>
+        <translation>jeden Werktag</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1 on %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 am %2</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>every %1</source>
-        <translation type="unfinished"></translation>
+        <translation>jeden %1</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1 of %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, %2</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>%1 in %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 im %2</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>%1, once</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, einmal</translation>
     </message>
     <message numerus="yes">
         <location line="+1"/>
         <source>%1, %n times</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1, %n-mal</numerusform>
+            <numerusform>%1, %n-mal</numerusform>
         </translation>
     </message>
     <message>
         <location line="+3"/>
         <source>%1, until %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1, bis %2</translation>
     </message>
 </context>
 <context>
@@ -3131,16 +3643,23 @@ Einige Einstellungen werden in %1 angelegt</translation>
 <context>
     <name>SearchResults</name>
     <message>
-        <location filename="../src/search/searchresults.cpp" line="+147"/>
+        <location filename="../src/search/searchresults.cpp" line="+148"/>
         <source>searching</source>
         <translation>wird gesucht</translation>
     </message>
     <message numerus="yes">
-        <location line="+5"/>
         <source>results in %n pads</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Treffer in %n Notiz</numerusform>
             <numerusform>Treffer in %n Notizen</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+5"/>
+        <source>results in %Ln pads</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
         </translation>
     </message>
     <message>
@@ -3155,16 +3674,31 @@ Einige Einstellungen werden in %1 angelegt</translation>
     </message>
     <message numerus="yes">
         <location line="+8"/>
+        <source>results in %Ln tasks</source>
+        <translation type="unfinished">
+            <numerusform></numerusform>
+            <numerusform></numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>results in %n tasks</source>
-        <translation>
+        <translation type="vanished">
             <numerusform>Treffer in %n Aufgabe</numerusform>
             <numerusform>Treffer in %n Aufgaben</numerusform>
         </translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+7"/>
         <source>pad %1 of %2</source>
         <translation>Notiz %1 von %2</translation>
+    </message>
+</context>
+<context>
+    <name>SessionFile</name>
+    <message>
+        <location filename="../src/settings/sessionfile.cpp" line="+43"/>
+        <source>The file could not be read, so it is left as it is.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -3228,6 +3762,52 @@ Einige Einstellungen werden in %1 angelegt</translation>
     </message>
 </context>
 <context>
+    <name>SettingsProject</name>
+    <message>
+        <location filename="../src/settings/settingsproject.cpp" line="+52"/>
+        <source>The settings file is open already.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+25"/>
+        <source>The settings file %1 was replaced by another program with a link or something else that is not a file of this program&apos;s own. Nothing was read from it or written to it; it is kept as %2. The options show their default values, and the next save writes a settings file of this program&apos;s own.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The settings file %1 cannot be read. The options show their default values, and changes to them are not saved while the file cannot be read; the file itself and the backup folder are left as they are.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+24"/>
+        <source>Component %1 not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+12"/>
+        <source>Unknown class for object %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Unknown LV class for object: %1, class: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+20"/>
+        <location line="+23"/>
+        <source>Unknown property: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+41"/>
+        <source>Saving to %1 FAILED<byte value="xd"/>
+%2</source>
+        <translation type="unfinished">Speichern in %1 FEHLGESCHLAGEN<byte value="xd"/>
+%2</translation>
+    </message>
+</context>
+<context>
     <name>Shell</name>
     <message>
         <location filename="../src/common/shell.cpp" line="+83"/>
@@ -3283,31 +3863,35 @@ Einige Einstellungen werden in %1 angelegt</translation>
     <message>
         <location filename="../src/tasks/sqlengine.cpp" line="+29"/>
         <source>The task database</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgabendatenbank</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>The disk holding %1 is full (%2).
 Free some space on it, then try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Datenträger mit %1 ist voll (%2).
+Geben Sie dort Platz frei und versuchen Sie es erneut.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1 is in use by another program (%2).
 Wait a moment, or end the other program (such as tasks-cli or a second copy of this one), then try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 wird von einem anderen Programm verwendet (%2).
+Warten Sie einen Moment oder beenden Sie das andere Programm (etwa tasks-cli oder eine zweite Kopie dieses Programms) und versuchen Sie es erneut.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>%1 cannot be written (%2).
 Check that you may write to the file and its folder, then try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht geschrieben werden (%2).
+Prüfen Sie, ob Sie in die Datei und ihren Ordner schreiben dürfen, und versuchen Sie es erneut.</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>The disk reported an error with %1 (%2).
 Check the disk, then try again.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Datenträger meldete einen Fehler mit %1 (%2).
+Prüfen Sie den Datenträger und versuchen Sie es erneut.</translation>
     </message>
 </context>
 <context>
@@ -3607,6 +4191,28 @@ Check the disk, then try again.</source>
     </message>
 </context>
 <context>
+    <name>StatsPeriod</name>
+    <message>
+        <location filename="../src/stats/statsperiod.cpp" line="+39"/>
+        <source>&lt;expired&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>%1d</source>
+        <comment>a number of days</comment>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>StreamLines</name>
+    <message>
+        <location filename="../src/data/streamlines.cpp" line="+22"/>
+        <source>Cannot open %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>SyncAccount</name>
     <message>
         <location filename="../src/sync/syncaccount.cpp" line="+41"/>
@@ -3685,7 +4291,7 @@ Check the disk, then try again.</source>
         <translation>Änderungen werden beim Server abgefragt</translation>
     </message>
     <message>
-        <location line="+3"/>
+        <location line="+5"/>
         <source>The server&apos;s task list names %1, which is not one of its tasks (it leads out of the list or to another server); it was left alone.</source>
         <translation>Die Aufgabenliste des Servers nennt %1, das keine ihrer Aufgaben ist (es führt aus der Liste hinaus oder zu einem anderen Server); es wurde nicht angerührt.</translation>
     </message>
@@ -3700,7 +4306,7 @@ Check the disk, then try again.</source>
         <translation>Der Server hat nur einen Teil der Aufgabenliste gesendet, daher wurde hier keine Aufgabe gelöscht, weil sie darin fehlte; der Rest wird bei der nächsten Synchronisierung abgefragt.</translation>
     </message>
     <message>
-        <location line="+77"/>
+        <location line="+86"/>
         <source>Receiving %1 tasks</source>
         <translation>%1 Aufgaben werden empfangen</translation>
     </message>
@@ -4020,7 +4626,7 @@ Check the disk, then try again.</source>
 <context>
     <name>SyncReport</name>
     <message numerus="yes">
-        <location filename="../src/sync/syncengine.cpp" line="-413"/>
+        <location filename="../src/sync/syncengine.cpp" line="-424"/>
         <source>%n received</source>
         <translation>
             <numerusform>%n empfangen</numerusform>
@@ -4116,12 +4722,12 @@ Check the disk, then try again.</source>
     <message>
         <location filename="../src/listview/tdblistmodel.cpp" line="+90"/>
         <source>primary key not found: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Primärschlüssel nicht gefunden: %1</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>error FieldDefs 101</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler FieldDefs 101</translation>
     </message>
     <message>
         <location line="+263"/>
@@ -4136,7 +4742,9 @@ Check the disk, then try again.</source>
         <source>Saving to %1 FAILED<byte value="xd"/>
 %2<byte value="xd"/>
 The list keeps its earlier column layout at the next start.</source>
-        <translation type="unfinished"></translation>
+        <translation>Speichern nach %1 FEHLGESCHLAGEN
+%2
+Die Liste behält beim nächsten Start ihre bisherige Spaltenanordnung.</translation>
     </message>
     <message>
         <location line="+235"/>
@@ -4558,6 +5166,35 @@ Durch diese ältere ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>TIEHttp</name>
+    <message>
+        <location filename="../src/net/tiehttp.cpp" line="+234"/>
+        <source>Request is in progress (iehttp). Override and continue?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/net/tiehttpworker.cpp" line="+289"/>
+        <location line="+76"/>
+        <source>Could not write %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-21"/>
+        <source>The download was stopped.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>The server answered %1 %2 instead of sending the file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The download ended before the whole file arrived (%1 of %2 bytes).</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TSearchTextDialog</name>
     <message>
         <location filename="../src/search/ui/searchtextdialog.cpp" line="+47"/>
@@ -4636,6 +5273,14 @@ Durch diese ältere ersetzen?</translation>
     </message>
 </context>
 <context>
+    <name>TThreadCheckUpdates</name>
+    <message>
+        <location filename="../src/net/updatecheck.cpp" line="+132"/>
+        <source>Build number 34076 found in the program file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>TTovanaProject</name>
     <message>
         <location filename="../src/settings/ui/ttovanaproject.cpp" line="+65"/>
@@ -4648,6 +5293,14 @@ Durch diese ältere ersetzen?</translation>
 %2</source>
         <translation>Speichern in %1 FEHLGESCHLAGEN<byte value="xd"/>
 %2</translation>
+    </message>
+</context>
+<context>
+    <name>TWinHttpX</name>
+    <message>
+        <location filename="../src/net/twinhttpx.cpp" line="+369"/>
+        <source>%1 - URL:%2</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -4670,22 +5323,22 @@ Durch diese ältere ersetzen?</translation>
     <message>
         <location filename="../src/tasks/taskcompletion.cpp" line="+18"/>
         <source>Task %1 was not marked completed: its next occurrence cannot be added. %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgabe %1 wurde nicht als erledigt markiert: ihr nächstes Vorkommen kann nicht angelegt werden. %2</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>Task %1 repeats by a custom rule this program cannot step; it was completed without a next occurrence.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgabe %1 wiederholt sich nach einer eigenen Regel, die dieses Programm nicht fortschreiben kann; sie wurde ohne nächstes Vorkommen erledigt.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>Task %1 was the last occurrence of its series.</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgabe %1 war das letzte Vorkommen ihrer Serie.</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>The task table holds ids up to %1, and the highest one is taken. Nothing was changed; &quot;Renumber tasks&quot; on the maintenance page frees ids.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgabentabelle fasst IDs bis %1, und die höchste ist vergeben. Nichts wurde geändert; „Aufgaben neu nummerieren“ auf der Wartungsseite gibt IDs frei.</translation>
     </message>
 </context>
 <context>
@@ -4693,18 +5346,18 @@ Durch diese ältere ersetzen?</translation>
     <message>
         <location filename="../src/tasks/taskdatabase.cpp" line="+80"/>
         <source>Could not install resource. %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Ressource konnte nicht installiert werden. %1</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Could not create folder: %1</source>
-        <translation type="unfinished">Der Ordner konnte nicht angelegt werden: %1</translation>
+        <translation>Der Ordner konnte nicht angelegt werden: %1</translation>
     </message>
     <message>
         <location line="+158"/>
         <location line="+7"/>
         <source>There is no task with id %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Es gibt keine Aufgabe mit der ID %1</translation>
     </message>
 </context>
 <context>
@@ -4712,27 +5365,27 @@ Durch diese ältere ersetzen?</translation>
     <message>
         <location filename="../src/tasks/taskextras.cpp" line="+195"/>
         <source>The date cannot be stored: dates from %1 to %2 can be used.</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Datum kann nicht gespeichert werden: Daten von %1 bis %2 sind möglich.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>&quot;%1&quot; is not a repeat rule. %2</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist keine Wiederholungsregel. %2</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>The priority &quot;%1&quot; is not one of H, M and L.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Priorität „%1“ ist nicht H, M oder L.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>The external id &quot;%1&quot; already belongs to task %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die externe ID „%1“ gehört bereits zu Aufgabe %2.</translation>
     </message>
     <message>
         <location line="+71"/>
         <source>There is no task with id %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Es gibt keine Aufgabe mit der ID %1</translation>
     </message>
 </context>
 <context>
@@ -4773,72 +5426,72 @@ Durch diese ältere ersetzen?</translation>
     <message>
         <location filename="../src/tasks/tasklist.cpp" line="+31"/>
         <source>Repeats %1</source>
-        <translation type="unfinished">Wiederholung: %1</translation>
+        <translation>Wiederholung: %1</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>No.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nr.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Category</source>
-        <translation type="unfinished">Kategorie</translation>
+        <translation>Kategorie</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Description</source>
-        <translation type="unfinished">Beschreibung</translation>
+        <translation>Beschreibung</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Entered</source>
-        <translation type="unfinished">Erfasst</translation>
+        <translation>Erfasst</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Completed</source>
-        <translation type="unfinished">Erledigt</translation>
+        <translation>Erledigt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Deleted</source>
-        <translation type="unfinished"></translation>
+        <translation>Gelöscht</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Position</source>
-        <translation type="unfinished"></translation>
+        <translation>Position</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Due</source>
-        <translation type="unfinished">Fällig</translation>
+        <translation>Fällig</translation>
     </message>
     <message>
         <location line="+104"/>
         <source>Total records: %L1, filtered: %L2</source>
-        <translation type="unfinished"></translation>
+        <translation>Einträge gesamt: %L1, gefiltert: %L2</translation>
     </message>
     <message>
         <location line="+70"/>
         <source>&apos;%1&apos; is not a valid integer value</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist keine gültige Ganzzahl</translation>
     </message>
     <message numerus="yes">
         <location filename="../src/tasks/tasklistcounts.cpp" line="+114"/>
         <source>%n overdue</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n überfällig</numerusform>
+            <numerusform>%n überfällig</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+3"/>
         <source>%n due today</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n heute fällig</numerusform>
+            <numerusform>%n heute fällig</numerusform>
         </translation>
     </message>
 </context>
@@ -4865,47 +5518,47 @@ Durch diese ältere ersetzen?</translation>
     <message>
         <location filename="../src/tasks/taskoperations.cpp" line="+45"/>
         <source>Category is too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Kategorie ist zu lang</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Description is too long</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Beschreibung ist zu lang</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>This record is already closed</source>
-        <translation type="unfinished"></translation>
+        <translation>Dieser Eintrag ist bereits erledigt</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Are you sure you want to mark this record as processed?</source>
-        <translation type="unfinished"></translation>
+        <translation>Möchten Sie diesen Eintrag wirklich als erledigt markieren?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Are you sure you want to delete this record?</source>
-        <translation type="unfinished"></translation>
+        <translation>Möchten Sie diesen Eintrag wirklich löschen?</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Category was not added: </source>
-        <translation type="unfinished"></translation>
+        <translation>Die Kategorie wurde nicht hinzugefügt: </translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Type a description first: a task needs one.</source>
-        <translation type="unfinished"></translation>
+        <translation>Geben Sie zuerst eine Beschreibung ein: Eine Aufgabe braucht eine.</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Category is too long: %1 characters, at most %2 fit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Kategorie ist zu lang: %1 Zeichen, höchstens %2 passen.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Description is too long: %1 characters, at most %2 fit.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Beschreibung ist zu lang: %1 Zeichen, höchstens %2 passen.</translation>
     </message>
 </context>
 <context>
@@ -4915,22 +5568,23 @@ Durch diese ältere ersetzen?</translation>
         <location line="+8"/>
         <source>The task was not added.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgabe wurde nicht hinzugefügt.
+%1</translation>
     </message>
     <message>
         <location line="+198"/>
         <source>Are you sure you want to change the category from &quot;%1&quot; to &quot;%2&quot;?</source>
-        <translation type="unfinished"></translation>
+        <translation>Möchten Sie die Kategorie wirklich von „%1“ in „%2“ ändern?</translation>
     </message>
     <message>
         <location line="+20"/>
         <source>&quot;%1&quot; cannot be a category: the filters use it. Choose another name.</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ kann keine Kategorie sein: Die Filter verwenden es. Wählen Sie einen anderen Namen.</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>Category was not added: %1</source>
-        <translation type="unfinished">Die Kategorie wurde nicht hinzugefügt: %1</translation>
+        <translation>Die Kategorie wurde nicht hinzugefügt: %1</translation>
     </message>
 </context>
 <context>
@@ -4944,6 +5598,40 @@ Durch diese ältere ersetzen?</translation>
         <location line="+19"/>
         <source>The reminder could not be snoozed.</source>
         <translation>Die Erinnerung konnte nicht zurückgestellt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>TaskRenumber</name>
+    <message>
+        <location filename="../src/tasks/taskrenumber.cpp" line="+30"/>
+        <source>The tasks were not renumbered: a copy of %1 could not be made (%2).</source>
+        <translation>Die Aufgaben wurden nicht neu nummeriert: Eine Kopie von %1 konnte nicht angelegt werden (%2).</translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>The tasks were not renumbered: a copy of %1 could not be made.
+%2</source>
+        <translation>Die Aufgaben wurden nicht neu nummeriert: Eine Kopie von %1 konnte nicht angelegt werden.
+%2</translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>The tasks were not renumbered: the copy %1 could not be written.</source>
+        <translation>Die Aufgaben wurden nicht neu nummeriert: Die Kopie %1 konnte nicht geschrieben werden.</translation>
+    </message>
+    <message>
+        <location line="+16"/>
+        <source>Task numbers are nearly used up: the highest is %1 of %2, and each new task takes the next one. &quot;Renumber tasks&quot; on the maintenance page (Ctrl+Shift+D) numbers the tasks 1, 2, 3, … again, keeping their order.</source>
+        <translation>Die Aufgabennummern sind fast aufgebraucht: Die höchste ist %1 von %2, und jede neue Aufgabe nimmt die nächste. „Aufgaben neu nummerieren“ auf der Wartungsseite (Strg+Umschalt+D) nummeriert die Aufgaben wieder 1, 2, 3, … in ihrer Reihenfolge.</translation>
+    </message>
+    <message>
+        <location line="+62"/>
+        <source>The tasks were not renumbered; nothing was changed.
+%1
+The copy taken first is %2.</source>
+        <translation>Die Aufgaben wurden nicht neu nummeriert; nichts wurde geändert.
+%1
+Die zuvor angelegte Kopie ist %2.</translation>
     </message>
 </context>
 <context>
@@ -4963,331 +5651,337 @@ Durch diese ältere ersetzen?</translation>
         <source>Completed tasks: %1</source>
         <translation>Erledigte Aufgaben: %1</translation>
     </message>
+    <message>
+        <location line="+131"/>
+        <source>The dates of the report do not match.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>TaskTransfer</name>
     <message>
         <location filename="../src/tasks/tasktransfer.cpp" line="+54"/>
         <source>the category is longer than %1 characters</source>
-        <translation type="unfinished"></translation>
+        <translation>die Kategorie ist länger als %1 Zeichen</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>the description is empty</source>
-        <translation type="unfinished"></translation>
+        <translation>die Beschreibung ist leer</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>the description is longer than %1 characters</source>
-        <translation type="unfinished"></translation>
+        <translation>die Beschreibung ist länger als %1 Zeichen</translation>
     </message>
     <message>
         <location line="+119"/>
         <source>JSON files are imported in Taskwarrior&apos;s format (--format taskwarrior)</source>
-        <translation type="unfinished"></translation>
+        <translation>JSON-Dateien werden im Format von Taskwarrior importiert (--format taskwarrior)</translation>
     </message>
     <message>
         <location filename="../src/tasks/tasktransferapply.cpp" line="+254"/>
         <source>Nothing was imported: the task table already holds a task with id %1. Import the export into an empty task table, or use CSV to add the tasks with new ids.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nichts wurde importiert: Die Aufgabentabelle enthält bereits eine Aufgabe mit der ID %1. Importieren Sie den Export in eine leere Aufgabentabelle, oder fügen Sie die Aufgaben per CSV mit neuen IDs hinzu.</translation>
     </message>
     <message>
         <location line="+47"/>
         <source>Nothing was imported: the task table holds ids up to %1; the table&apos;s highest id is %2 and the %3 tasks would need ids up to %4.</source>
-        <translation type="unfinished"></translation>
+        <translation>Nichts wurde importiert: Die Aufgabentabelle fasst IDs bis %1; die höchste ID der Tabelle ist %2, und die %3 Aufgaben bräuchten IDs bis %4.</translation>
     </message>
     <message>
         <location line="+113"/>
         <source>Nothing was imported.
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nichts wurde importiert.
+%1</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>Nothing was imported: %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Nichts wurde importiert: %1 (%2)</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>Nothing was imported: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Nichts wurde importiert: %1</translation>
     </message>
     <message>
         <location filename="../src/tasks/tasktransfercsv.cpp" line="+128"/>
         <source>a quoted field that starts on line %1 never ends</source>
-        <translation type="unfinished"></translation>
+        <translation>ein Feld in Anführungszeichen, das in Zeile %1 beginnt, endet nie</translation>
     </message>
     <message>
         <location line="+36"/>
         <source>%1 fields instead of 7</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Felder statt 7</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>the id &quot;%1&quot; is not a number the table can hold</source>
-        <translation type="unfinished"></translation>
+        <translation>die ID „%1“ ist keine Zahl, die die Tabelle aufnehmen kann</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>the id %1 appears twice</source>
-        <translation type="unfinished"></translation>
+        <translation>die ID %1 kommt doppelt vor</translation>
     </message>
     <message>
         <location line="+10"/>
         <location line="+84"/>
         <source>a date is not &quot;yyyy-MM-dd hh:mm:ss&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>ein Datum hat nicht die Form „yyyy-MM-dd hh:mm:ss“</translation>
     </message>
     <message>
         <location line="-68"/>
         <location line="+82"/>
         <source>the priority &quot;%1&quot; is not a number</source>
-        <translation type="unfinished"></translation>
+        <translation>die Priorität „%1“ ist keine Zahl</translation>
     </message>
     <message>
         <location line="-75"/>
         <source>a text is longer than the table holds</source>
-        <translation type="unfinished"></translation>
+        <translation>ein Text ist länger, als die Tabelle fasst</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>the file has no header row</source>
-        <translation type="unfinished"></translation>
+        <translation>die Datei hat keine Kopfzeile</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>the header row has no description column (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>die Kopfzeile hat keine Spalte für die Beschreibung (%1)</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>%1 fields where the header has %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 Felder, wo die Kopfzeile %2 hat</translation>
     </message>
     <message>
         <location line="+112"/>
         <source>category: Category, Project, List</source>
-        <translation type="unfinished"></translation>
+        <translation>Kategorie: Category, Project, List</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>description: Description, Task, Title, Name, Subject, Summary</source>
-        <translation type="unfinished"></translation>
+        <translation>Beschreibung: Description, Task, Title, Name, Subject, Summary</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>entry date: input_date, Created, Entered, Date</source>
-        <translation type="unfinished"></translation>
+        <translation>Erfassungsdatum: input_date, Created, Entered, Date</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>completion date: completion_date, Done, Completed, Completion date</source>
-        <translation type="unfinished"></translation>
+        <translation>Erledigungsdatum: completion_date, Done, Completed, Completion date</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>priority: Priority</source>
-        <translation type="unfinished"></translation>
+        <translation>Priorität: Priority</translation>
     </message>
     <message>
         <location filename="../src/tasks/tasktransferical.cpp" line="+48"/>
         <source>task %1 (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>Aufgabe %1 (%2)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>no summary</source>
-        <translation type="unfinished"></translation>
+        <translation>ohne Titel</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>%1: its UID appears twice in the file</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: ihre UID kommt in der Datei doppelt vor</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>%1: its due date is outside the years %2 to %3 and was left out</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: ihr Fälligkeitsdatum liegt außerhalb der Jahre %2 bis %3 und wurde weggelassen</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1: its reminder is outside the years %2 to %3 and was left out</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: ihre Erinnerung liegt außerhalb der Jahre %2 bis %3 und wurde weggelassen</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>%1: the repeat rule &quot;%2&quot; cannot be kept; the task was imported without it</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: die Wiederholungsregel „%2“ kann nicht übernommen werden; die Aufgabe wurde ohne sie importiert</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>%1: %2</source>
-        <translation type="unfinished">%1: %2</translation>
+        <translation>%1: %2</translation>
     </message>
     <message numerus="yes">
         <location line="+12"/>
         <source>%n summary was longer than %1 characters: cut at a word, kept whole in the task&apos;s notes</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Titel war länger als %1 Zeichen: an einem Wort gekürzt, vollständig in den Notizen der Aufgabe behalten</numerusform>
+            <numerusform>%n Titel waren länger als %1 Zeichen: an einem Wort gekürzt, vollständig in den Notizen der Aufgabe behalten</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+3"/>
         <source>%n summaries were longer than %1 characters: cut at a word, kept whole in the task&apos;s notes</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Titel war länger als %1 Zeichen: an einem Wort gekürzt, vollständig in den Notizen der Aufgabe behalten</numerusform>
+            <numerusform>%n Titel waren länger als %1 Zeichen: an einem Wort gekürzt, vollständig in den Notizen der Aufgabe behalten</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+7"/>
         <source>%n cancelled task skipped</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n abgesagte Aufgabe übersprungen</numerusform>
+            <numerusform>%n abgesagte Aufgaben übersprungen</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+1"/>
         <source>%n cancelled tasks skipped</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n abgesagte Aufgabe übersprungen</numerusform>
+            <numerusform>%n abgesagte Aufgaben übersprungen</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+4"/>
         <source>%n event or journal entry skipped (no task)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Termin oder Journaleintrag übersprungen (keine Aufgabe)</numerusform>
+            <numerusform>%n Termine und Journaleinträge übersprungen (keine Aufgaben)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+1"/>
         <source>%n events and journal entries skipped (no tasks)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Termin oder Journaleintrag übersprungen (keine Aufgabe)</numerusform>
+            <numerusform>%n Termine und Journaleinträge übersprungen (keine Aufgaben)</numerusform>
         </translation>
     </message>
     <message>
         <location filename="../src/tasks/tasktransferjson.cpp" line="+126"/>
         <location line="+6"/>
         <source>not a task in JSON</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Aufgabe in JSON</translation>
     </message>
     <message>
         <location line="+35"/>
         <location line="+28"/>
         <source>not a task in JSON: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Aufgabe in JSON: %1</translation>
     </message>
     <message>
         <location line="+99"/>
         <source>the entry or end date cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>das Erfassungs- oder Enddatum kann nicht gelesen werden</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>the uuid %1 appears twice in the file</source>
-        <translation type="unfinished"></translation>
+        <translation>die UUID %1 kommt in der Datei doppelt vor</translation>
     </message>
     <message numerus="yes">
         <location line="+122"/>
         <source>%n deleted task skipped (deleted in Taskwarrior)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n gelöschte Aufgabe übersprungen (in Taskwarrior gelöscht)</numerusform>
+            <numerusform>%n gelöschte Aufgaben übersprungen (in Taskwarrior gelöscht)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+1"/>
         <source>%n deleted tasks skipped (deleted in Taskwarrior)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n gelöschte Aufgabe übersprungen (in Taskwarrior gelöscht)</numerusform>
+            <numerusform>%n gelöschte Aufgaben übersprungen (in Taskwarrior gelöscht)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+5"/>
         <source>%n recurring template skipped (the pattern Taskwarrior makes occurrences from; its pending occurrence carries the repeat rule)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Wiederholungsvorlage übersprungen (das Muster, aus dem Taskwarrior Vorkommen bildet; ihr offenes Vorkommen trägt die Wiederholungsregel)</numerusform>
+            <numerusform>%n Wiederholungsvorlagen übersprungen (die Muster, aus denen Taskwarrior Vorkommen bildet; ihre offenen Vorkommen tragen die Wiederholungsregel)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+2"/>
         <source>%n recurring templates skipped (the patterns Taskwarrior makes occurrences from; their pending occurrences carry the repeat rule)</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Wiederholungsvorlage übersprungen (das Muster, aus dem Taskwarrior Vorkommen bildet; ihr offenes Vorkommen trägt die Wiederholungsregel)</numerusform>
+            <numerusform>%n Wiederholungsvorlagen übersprungen (die Muster, aus denen Taskwarrior Vorkommen bildet; ihre offenen Vorkommen tragen die Wiederholungsregel)</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+6"/>
         <source>%n task has a due, wait or scheduled date that cannot be read or lies outside the years %1 to %2; imported without it</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Aufgabe hat ein Fälligkeits-, Warte- oder Plandatum, das nicht gelesen werden kann oder außerhalb der Jahre %1 bis %2 liegt; ohne es importiert</numerusform>
+            <numerusform>%n Aufgaben haben ein Fälligkeits-, Warte- oder Plandatum, das nicht gelesen werden kann oder außerhalb der Jahre %1 bis %2 liegt; ohne es importiert</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+3"/>
         <source>%n tasks have a due, wait or scheduled date that cannot be read or lies outside the years %1 to %2; imported without it</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Aufgabe hat ein Fälligkeits-, Warte- oder Plandatum, das nicht gelesen werden kann oder außerhalb der Jahre %1 bis %2 liegt; ohne es importiert</numerusform>
+            <numerusform>%n Aufgaben haben ein Fälligkeits-, Warte- oder Plandatum, das nicht gelesen werden kann oder außerhalb der Jahre %1 bis %2 liegt; ohne es importiert</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+9"/>
         <source>%n task has a recurrence this program cannot repeat by; imported without it</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Aufgabe hat eine Wiederholung, nach der dieses Programm nicht wiederholen kann; ohne sie importiert</numerusform>
+            <numerusform>%n Aufgaben haben eine Wiederholung, nach der dieses Programm nicht wiederholen kann; ohne sie importiert</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+2"/>
         <source>%n tasks have a recurrence this program cannot repeat by; imported without it</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Aufgabe hat eine Wiederholung, nach der dieses Programm nicht wiederholen kann; ohne sie importiert</numerusform>
+            <numerusform>%n Aufgaben haben eine Wiederholung, nach der dieses Programm nicht wiederholen kann; ohne sie importiert</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+6"/>
         <source>%n task has annotations too long for the description; they are kept whole in the task&apos;s notes</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Aufgabe hat Anmerkungen, die für die Beschreibung zu lang sind; sie bleiben vollständig in den Notizen der Aufgabe</numerusform>
+            <numerusform>%n Aufgaben haben Anmerkungen, die für die Beschreibung zu lang sind; sie bleiben vollständig in den Notizen der Aufgabe</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+2"/>
         <source>%n tasks have annotations too long for the description; they are kept whole in the task&apos;s notes</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Aufgabe hat Anmerkungen, die für die Beschreibung zu lang sind; sie bleiben vollständig in den Notizen der Aufgabe</numerusform>
+            <numerusform>%n Aufgaben haben Anmerkungen, die für die Beschreibung zu lang sind; sie bleiben vollständig in den Notizen der Aufgabe</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+6"/>
         <source>%n task has tags too long for the description; they are kept in the task&apos;s notes</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Aufgabe hat Schlagwörter, die für die Beschreibung zu lang sind; sie bleiben in den Notizen der Aufgabe</numerusform>
+            <numerusform>%n Aufgaben haben Schlagwörter, die für die Beschreibung zu lang sind; sie bleiben in den Notizen der Aufgabe</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+2"/>
         <source>%n tasks have tags too long for the description; they are kept in the task&apos;s notes</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%n Aufgabe hat Schlagwörter, die für die Beschreibung zu lang sind; sie bleiben in den Notizen der Aufgabe</numerusform>
+            <numerusform>%n Aufgaben haben Schlagwörter, die für die Beschreibung zu lang sind; sie bleiben in den Notizen der Aufgabe</numerusform>
         </translation>
     </message>
 </context>
@@ -5732,6 +6426,14 @@ Die bisherige Datenbank bleibt als %3 erhalten.</numerusform>
         <location line="+15"/>
         <source>Rizoz Manager is still running here. Click the icon to bring the window back, or choose Exit from its menu to end the program.</source>
         <translation>Rizoz Manager läuft hier weiter. Klicken Sie auf das Symbol, um das Fenster zurückzuholen, oder wählen Sie „Beenden“ in seinem Menü, um das Programm zu beenden.</translation>
+    </message>
+</context>
+<context>
+    <name>Upgrade</name>
+    <message>
+        <location filename="../src/net/upgrade.cpp" line="+173"/>
+        <source>Could not delete file: %1</source>
+        <translation type="unfinished">Die Datei konnte nicht gelöscht werden: %1</translation>
     </message>
 </context>
 <context>
