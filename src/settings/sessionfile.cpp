@@ -6,6 +6,7 @@
 #include "common/textfiles.h"
 #include "settings/settingsescape.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 const QString SessionFile::kFormPositionSection = QStringLiteral("Form Position and Size");
@@ -39,7 +40,7 @@ bool SessionFile::writeFormPosition(const QString& value, QString* reason) const
     QStringList lines;
     if (!loadLines(lines, m_path)) {
         if (reason) {
-            *reason = QStringLiteral("The file could not be read, so it is left as it is.");
+            *reason = QCoreApplication::translate("SessionFile", "The file could not be read, so it is left as it is.");
         }
         return false;
     }

@@ -49,7 +49,7 @@ void SettingsProject::setProjectExtension(const QString& extension)
 void SettingsProject::openSingleProject(const QString& exeFileName)
 {
     if (m_singleProjectInitialized) {
-        ShowInfo(QStringLiteral("setSingleProjectInitialized"));
+        ShowInfo(tr("The settings file is open already."));
         return;
     }
     m_singleProjectInitialized = true;
@@ -74,13 +74,11 @@ void SettingsProject::open(const QString& fileName)
     if (own && (IsSymLink(m_projectFn) || (IsForeignEntryAt(m_projectFn) && !QFileInfo(m_projectFn).isDir()))) {
         const QString aside = SetAsideAsOtherProgram(m_projectFn);
         if (!aside.isEmpty()) {
-            dialogs().showWarning(QStringLiteral("The settings file ") + m_projectFn +
-                                  QStringLiteral(" was replaced by another program with a link or something else that "
-                                                 "is not a file of this program's own. Nothing was read from it or "
-                                                 "written to it; it is kept as ") +
-                                  aside +
-                                  QStringLiteral(". The options show their default values, and the next save writes a "
-                                                 "settings file of this program's own."));
+            dialogs().showWarning(tr("The settings file %1 was replaced by another program with a link or something "
+                                     "else that is not a file of this program's own. Nothing was read from it or "
+                                     "written to it; it is kept as %2. The options show their default values, and "
+                                     "the next save writes a settings file of this program's own.")
+                                      .arg(m_projectFn, aside));
         }
     }
     const bool existed = QFile::exists(m_projectFn);
@@ -91,10 +89,10 @@ void SettingsProject::open(const QString& fileName)
     if (m_unreadable) {
         qCWarning(lcSettings) << "settings file could not be read, controls keep their design values:" << m_projectFn;
         // Said once, here: the options now show their defaults and changes to them are not kept.
-        dialogs().showWarning(QStringLiteral("The settings file ") + m_projectFn +
-                              QStringLiteral(" cannot be read. The options show their default values, and changes "
-                                             "to them are not saved while the file cannot be read; the file itself "
-                                             "and the backup folder are left as they are."));
+        dialogs().showWarning(tr("The settings file %1 cannot be read. The options show their default values, and "
+                                 "changes to them are not saved while the file cannot be read; the file itself and "
+                                 "the backup folder are left as they are.")
+                                  .arg(m_projectFn));
     } else {
         applyLines(lines);
         // The server address is written by hand, not by a control: keep it through saves.
@@ -115,7 +113,7 @@ bool SettingsProject::resolveEntry(const QString& entry, QString& component, QSt
         return false;
     }
     if (!m_access.hasComponent(component)) {
-        ShowInfo(QStringLiteral("Component ") + component + QStringLiteral(" not found"));
+        ShowInfo(tr("Component %1 not found").arg(component));
         return false;
     }
     return true;
@@ -127,11 +125,10 @@ void SettingsProject::reportStatus(PropertyAccess::Status status, const QString&
     case PropertyAccess::Status::Ok:
         break;
     case PropertyAccess::Status::UnsupportedClass:
-        ShowInfo(QStringLiteral("Unknown class for object ") + component);
+        ShowInfo(tr("Unknown class for object %1").arg(component));
         break;
     case PropertyAccess::Status::UnsupportedListViewClass:
-        ShowInfo(QStringLiteral("Unknown LV class for object: ") + component + QStringLiteral(", class: ") +
-                 m_access.className(component));
+        ShowInfo(tr("Unknown LV class for object: %1, class: %2").arg(component, m_access.className(component)));
         break;
     }
 }
@@ -151,7 +148,7 @@ void SettingsProject::applyLines(const QStringList& lines)
         }
         const PropertyKind kind = PropertyKindOf(property);
         if (kind == PropertyKind::Unknown) {
-            ShowInfo(QStringLiteral("Unknown property: ") + property);
+            ShowInfo(tr("Unknown property: %1").arg(property));
             continue;
         }
         const QString value = UnescapeSettingsValue(ReadSectionText(lines, entry));
@@ -174,7 +171,7 @@ QStringList SettingsProject::buildLines()
         }
         const PropertyKind kind = PropertyKindOf(property);
         if (kind == PropertyKind::Unknown) {
-            ShowInfo(QStringLiteral("Unknown property: ") + property);
+            ShowInfo(tr("Unknown property: %1").arg(property));
             continue;
         }
         QString value;
@@ -215,7 +212,7 @@ bool SettingsProject::SaveSettingsX()
         }
     } catch (const AppError& error) {
         written = false;
-        ShowError(QStringLiteral("Saving to ") + m_projectFn + QStringLiteral(" FAILED\r\n") + error.message());
+        ShowError(tr("Saving to %1 FAILED\r\n%2").arg(m_projectFn, error.message()));
     }
     emit projectSave();
     return written;

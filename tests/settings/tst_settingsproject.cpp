@@ -198,7 +198,7 @@ private slots:
         project.openSingleProject("tasks");
         SaveLines({"[cbCloseToTray.Checked]", "0"}, m_folder + "tasks.ini");
         project.openSingleProject("tasks");
-        QCOMPARE(m_dialogs->texts(), QStringList{"setSingleProjectInitialized"});
+        QCOMPARE(m_dialogs->texts(), QStringList{"The settings file is open already."});
         QCOMPARE(m_controls.value("cbCloseToTray", PropertyKind::Checked), QString("1"));
     }
 
