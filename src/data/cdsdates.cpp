@@ -2,6 +2,7 @@
 
 #include "common/dates.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -118,7 +119,7 @@ QDateTime CdsDateReader::readOrdered(const QString& text, QChar separator, int o
     const QString timePart = space < 0 ? QString() : trimmed.mid(space + 1);
     const QStringList parts = datePart.split(separator);
     if (parts.size() != 3) {
-        m_error = "the date does not have 3 parts";
+        m_error = QCoreApplication::translate("CdsDates", "the date does not have 3 parts");
         return {};
     }
     bool ok[3];
@@ -126,7 +127,7 @@ QDateTime CdsDateReader::readOrdered(const QString& text, QChar separator, int o
     const int b = parts[1].toInt(&ok[1]);
     const int c = parts[2].toInt(&ok[2]);
     if (!ok[0] || !ok[1] || !ok[2]) {
-        m_error = "the date has a part that is not a number";
+        m_error = QCoreApplication::translate("CdsDates", "the date has a part that is not a number");
         return {};
     }
     QDate date;
@@ -143,11 +144,11 @@ QDateTime CdsDateReader::readOrdered(const QString& text, QChar separator, int o
     }
     QTime time;
     if (!date.isValid()) {
-        m_error = "no such day";
+        m_error = QCoreApplication::translate("CdsDates", "no such day");
         return {};
     }
     if (!readTime(timePart, allowAmPm, time)) {
-        m_error = "the time of day cannot be read";
+        m_error = QCoreApplication::translate("CdsDates", "the time of day cannot be read");
         return {};
     }
     return QDateTime(date, time, Qt::UTC);
@@ -156,12 +157,12 @@ QDateTime CdsDateReader::readOrdered(const QString& text, QChar separator, int o
 QDateTime CdsDateReader::readSlashed(const QString& text, bool monthFirst)
 {
     if (!text.contains('/')) {
-        m_error = "k-Date format should contain a forward slash";
+        m_error = QCoreApplication::translate("CdsDates", "k-Date format should contain a forward slash");
         return {};
     }
     const QString datePart = text.trimmed().section(' ', 0, 0);
     if (datePart.split('/').size() != 3) {
-        m_error = "k-Date does not have 3 parts";
+        m_error = QCoreApplication::translate("CdsDates", "k-Date does not have 3 parts");
         return {};
     }
     return readOrdered(text, '/', monthFirst ? MonthDayYear : DayMonthYear, true);
@@ -201,7 +202,7 @@ QDateTime CdsDateReader::readLocale(const QString& text)
         parts << current;
     }
     if (parts.size() != 3) {
-        m_error = "the date does not have 3 parts";
+        m_error = QCoreApplication::translate("CdsDates", "the date does not have 3 parts");
         return {};
     }
     const int monthIndex = order == YearMonthDay ? 1 : (order == MonthDayYear ? 0 : 1);
@@ -263,7 +264,7 @@ QDateTime CdsDateReader::read(const QString& text)
     case 10: {
         const QDateTime t = ParseDateTime(text);
         if (!t.isValid()) {
-            m_error = "the text is not of the form yyyy-mm-dd hh:nn:ss.zzz";
+            m_error = QCoreApplication::translate("CdsDates", "the text is not of the form yyyy-mm-dd hh:nn:ss.zzz");
             return {};
         }
         return QDateTime(t.date(), t.time(), Qt::UTC);

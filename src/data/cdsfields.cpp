@@ -2,6 +2,7 @@
 
 #include "common/apperror.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QSet>
 
@@ -72,7 +73,8 @@ CdsFieldType StringToDataType(const QString& name)
     if (lower.contains(".geography") || lower.contains(".hierarchyid")) {
         return CdsFieldType::WideString;
     }
-    throw AppError("Unknown field type \"" + name + "\" in function StringToDataType");
+    throw AppError(
+        QCoreApplication::translate("CdsFields", "Unknown field type \"%1\" in function StringToDataType").arg(name));
 }
 
 QString DataTypeToString(CdsFieldType type)
@@ -112,7 +114,7 @@ QString DataTypeToString(CdsFieldType type)
     case CdsFieldType::AutoInc:
         break;
     }
-    throw AppError("unknown field type in DataTypeToString");
+    throw AppError(QCoreApplication::translate("CdsFields", "unknown field type in DataTypeToString"));
 }
 
 CdsXmlType DataTypeToXMLString(CdsFieldType type, int size)
@@ -150,7 +152,7 @@ CdsXmlType DataTypeToXMLString(CdsFieldType type, int size)
     case CdsFieldType::AutoInc:
         break;
     }
-    throw AppError("unknown field type in DataTypeToXMLString");
+    throw AppError(QCoreApplication::translate("CdsFields", "unknown field type in DataTypeToXMLString"));
 }
 
 bool IsStringType(CdsFieldType type)
@@ -201,7 +203,7 @@ CdsFieldDef ParseFieldSpec(const QString& spec)
             const QString size = parts.at(2);
             if (size == "MAX") {
                 if (IsMemoType(field.type)) {
-                    throw AppError("unknown fieldtype for nvarchar(MAX)");
+                    throw AppError(QCoreApplication::translate("CdsFields", "unknown fieldtype for nvarchar(MAX)"));
                 }
                 field.size = 20000;
             } else if (size == "2147483647" || size == "1073741823" || size.isEmpty() || size == "REQ") {
@@ -210,8 +212,9 @@ CdsFieldDef ParseFieldSpec(const QString& spec)
                 bool ok = false;
                 field.size = size.toInt(&ok);
                 if (!ok || field.size <= 0) {
-                    throw AppError("Field size \"" + size + "\" is not a number in the field \"" + spec.trimmed() +
-                                   "\"");
+                    throw AppError(QCoreApplication::translate("CdsFields",
+                                                               "Field size \"%1\" is not a number in the field \"%2\"")
+                                       .arg(size, spec.trimmed()));
                 }
                 if (field.size == 536870911) {
                     field.type = CdsFieldType::WideMemo;
@@ -246,7 +249,8 @@ CdsFieldDefs ParseSchemaLine(const QString& line)
             continue;
         }
         if (fields.size() >= kMaxSchemaFields) {
-            throw AppError(QStringLiteral("The table has more than %1 fields.").arg(kMaxSchemaFields));
+            throw AppError(
+                QCoreApplication::translate("CdsFields", "The table has more than %1 fields.").arg(kMaxSchemaFields));
         }
         CdsFieldDef field = ParseFieldSpec(spec);
         const QString written = field.name.toCaseFolded();

@@ -3,6 +3,7 @@
 #include "data/clientdataset.h"
 #include "data/clientdataset_p.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 #include <charconv>
@@ -115,7 +116,7 @@ QVariant CdsCellValue(CdsFieldType type, const QString& rawCell, CdsDateReader& 
         bool ok = false;
         const double v = parseDecimal(cell, ok);
         if (!ok) {
-            *error = "\"" + cell + "\" is not a number";
+            *error = QCoreApplication::translate("CdsValues", "\"%1\" is not a number").arg(cell);
             return {};
         }
         return v;
@@ -128,7 +129,7 @@ QVariant CdsCellValue(CdsFieldType type, const QString& rawCell, CdsDateReader& 
         bool ok = false;
         const qint64 v = cell.trimmed().toLongLong(&ok);
         if (!ok) {
-            *error = "\"" + cell + "\" is not a whole number";
+            *error = QCoreApplication::translate("CdsValues", "\"%1\" is not a whole number").arg(cell);
             return {};
         }
         qint64 low = std::numeric_limits<qint64>::min();
@@ -144,7 +145,8 @@ QVariant CdsCellValue(CdsFieldType type, const QString& rawCell, CdsDateReader& 
             high = 65535;
         }
         if (v < low || v > high) {
-            *error = "\"" + cell + "\" is out of range for " + typeLabel(type);
+            *error =
+                QCoreApplication::translate("CdsValues", "\"%1\" is out of range for %2").arg(cell, typeLabel(type));
             return {};
         }
         return v;
@@ -160,7 +162,7 @@ QVariant CdsCellValue(CdsFieldType type, const QString& rawCell, CdsDateReader& 
         }
         QDateTime t = dates.read(cell);
         if (!t.isValid()) {
-            *error = "\"" + cell + "\" is not a date (" + dates.error() + ")";
+            *error = QCoreApplication::translate("CdsValues", "\"%1\" is not a date (%2)").arg(cell, dates.error());
             return {};
         }
         if (type == CdsFieldType::Date) {

@@ -9,6 +9,7 @@
 #include "data/clientdataset_p.h"
 #include "data/streamlines.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -59,16 +60,16 @@ QVariant TClientDataSetK::fieldByName(const QString& fieldName) const
 {
     const int field = fieldIndex(fieldName);
     if (field < 0) {
-        throw AppError(name + ": Field '" + fieldName + "' not found");
+        throw AppError(QCoreApplication::translate("ClientDataSet", "%1: Field '%2' not found").arg(name, fieldName));
     }
     return value(int(m_pos), field);
 }
 
 QString TClientDataSetK::rowError(int lineNumber, const CdsFieldDef& field, const QString& why) const
 {
-    const QString where = sourceName.isEmpty() ? QString() : sourceName + ": ";
-    return where + "line " + QString::number(lineNumber) + ", field \"" + field.name + "\" (" + typeLabel(field.type) +
-           "): " + why;
+    const QString what = QCoreApplication::translate("ClientDataSet", "line %1, field \"%2\" (%3): %4")
+                             .arg(QString::number(lineNumber), field.name, typeLabel(field.type), why);
+    return sourceName.isEmpty() ? what : QCoreApplication::translate("ClientDataSet", "%1: %2").arg(sourceName, what);
 }
 
 void TClientDataSetK::ResetDataSet()
@@ -94,7 +95,7 @@ void TClientDataSetK::loadLines(QStringList lines, const QString& separator, int
     _mssqlDateMode = 0;
     CdsDateReader dates(xDateFormat);
     if (start >= lines.size()) {
-        throw AppError("no schema line for " + name);
+        throw AppError(QCoreApplication::translate("ClientDataSet", "no schema line for %1").arg(name));
     }
     lineNumber += int(start);
     SchemaLine = lines.at(start);
@@ -133,20 +134,26 @@ void TClientDataSetK::loadLines(QStringList lines, const QString& separator, int
         const QStringList parts = separator.size() == 1 ? line.split(separator.at(0)) : line.split(separator);
         if (parts.size() < fieldCount) {
             if (WarnSchemaDataCountInconcistency) {
-                ShowError("Fields in header <> fields in data line\r\nschema line: " + SchemaLine + "\r\n" +
-                          "sample data line: " + line + "\r\n" +
-                          "Similar problems will not be displayed for this dataset");
+                ShowError(QCoreApplication::translate("ClientDataSet",
+                                                      "Fields in header <> fields in data line\r\nschema line: %1\r\n"
+                                                      "sample data line: %2\r\n"
+                                                      "Similar problems will not be displayed for this dataset")
+                              .arg(SchemaLine, line));
                 WarnSchemaDataCountInconcistency = false;
             }
             continue;
         }
         if (parts.size() > fieldCount && warnExtraFields) {
-            ShowError((sourceName.isEmpty() ? QString() : sourceName + ": ") +
-                      QString("line %1 has %2 fields, the header %3; only its first %3 fields are loaded\r\n")
-                          .arg(thisLine)
-                          .arg(parts.size())
-                          .arg(fieldCount) +
-                      "Similar problems will not be displayed for this dataset");
+            const QString what =
+                QCoreApplication::translate("ClientDataSet",
+                                            "line %1 has %2 fields, the header %3; only its first %3 fields are "
+                                            "loaded\r\nSimilar problems will not be displayed for this dataset")
+                    .arg(thisLine)
+                    .arg(parts.size())
+                    .arg(fieldCount);
+            ShowError(sourceName.isEmpty()
+                          ? what
+                          : QCoreApplication::translate("ClientDataSet", "%1: %2").arg(sourceName, what));
             warnExtraFields = false;
         }
         QVariantList row;
@@ -188,7 +195,7 @@ void TClientDataSetK::loadLines(QStringList lines, const QString& separator, int
 void TClientDataSetK::LoadFromSl_Tsv_ViaXml(const QStringList* sl)
 {
     if (sl == nullptr) {
-        throw AppError("stream passed is empty");
+        throw AppError(QCoreApplication::translate("ClientDataSet", "stream passed is empty"));
     }
     loadLines(*sl, "\t", 1);
 }
@@ -207,10 +214,10 @@ QStringList TClientDataSetK::readFileLines(const QString& fn) const
 {
     const QByteArray bytes = ReadBytes(fn);
     if (!QFileInfo::exists(fn)) {
-        throw AppError("File not found: " + fn);
+        throw AppError(QCoreApplication::translate("ClientDataSet", "File not found: %1").arg(fn));
     }
     if (DetectStreamBytesType(bytes.left(1000)) == StreamFileBinary) {
-        throw AppError(fn + " is not a text file");
+        throw AppError(QCoreApplication::translate("ClientDataSet", "%1 is not a text file").arg(fn));
     }
     return DecodeLines(bytes);
 }
@@ -219,7 +226,7 @@ QStringList TClientDataSetK::readFirstLines(const QString& fn, qsizetype needed)
 {
     QFile file(fn);
     if (!file.open(QIODevice::ReadOnly)) {
-        throw AppError("Cannot read " + fn);
+        throw AppError(QCoreApplication::translate("ClientDataSet", "Cannot read %1").arg(fn));
     }
     QByteArray bytes;
     qsizetype breaks = 0;
@@ -232,7 +239,7 @@ QStringList TClientDataSetK::readFirstLines(const QString& fn, qsizetype needed)
         bytes += part;
     }
     if (DetectStreamBytesType(bytes.left(1000)) == StreamFileBinary) {
-        throw AppError(fn + " is not a text file");
+        throw AppError(QCoreApplication::translate("ClientDataSet", "%1 is not a text file").arg(fn));
     }
     if (!file.atEnd()) {
         // Up to the last whole line, so no character is cut in two.
@@ -300,10 +307,12 @@ void TClientDataSetK::LoadFromSl_Tsv_Stream_ViaXml(const QStringList& slIn, bool
     }
     const int schemaParts = int(schema.split('\t').size());
     if (n > 0 && schemaParts != n) {
-        throw AppError(QString("Fields in schema line <> # of fields: Details: schema: %1 <> data: %2\r\n")
+        throw AppError(QCoreApplication::translate("ClientDataSet",
+                                                   "Fields in schema line <> # of fields: Details: schema: %1 <> "
+                                                   "data: %2\r\n%3")
                            .arg(schemaParts)
-                           .arg(n) +
-                       schema);
+                           .arg(n)
+                           .arg(schema));
     }
     data.prepend(schema);
     LoadFromSl_Tsv_ViaXml(data);
@@ -344,7 +353,7 @@ void TClientDataSetK::ImportFromTsvFile_ViaXml(const QString& fn, bool ignoreFir
         return;
     }
     if (maxRows != -1 && maxRows < lines.size()) {
-        ShowInfo("Loading " + QLocale().toString(maxRows) + " first rows");
+        ShowInfo(QCoreApplication::translate("ClientDataSet", "Loading %L1 first rows").arg(maxRows));
         while (lines.size() > maxRows) {
             lines.removeLast();
         }
@@ -393,7 +402,8 @@ void TClientDataSetK::LoadFromDataset(CdsSource& ds, bool createAutoRowid)
         QString missing;
         for (int f = 0; f < m_fields.size() && missing.isEmpty(); ++f) {
             if (m_fields.at(f).required && !row.at(f).isValid()) {
-                missing = "Field '" + m_fields.at(f).name + "' must have a value";
+                missing = QCoreApplication::translate("ClientDataSet", "Field '%1' must have a value")
+                              .arg(m_fields.at(f).name);
             }
         }
         if (!missing.isEmpty()) {
@@ -481,7 +491,7 @@ void TClientDataSetK::ExportToTsv(const QString& fn)
 {
     const QFileInfo info(fn);
     if (info.exists() && !info.isWritable()) {
-        ShowError("File already exists, and could not be deleted");
+        ShowError(QCoreApplication::translate("ClientDataSet", "File already exists, and could not be deleted"));
         return;
     }
     // Written to a new file that replaces the old one only once complete.
@@ -514,7 +524,7 @@ void TClientDataSetK::ConvertFixedWidthToTsv(QStringList& sl)
 {
     const auto first = std::find_if(sl.cbegin(), sl.cend(), [](const QString& s) { return !s.isEmpty(); });
     if (first == sl.cend()) {
-        ShowError("cds: no lines to convert");
+        ShowError(QCoreApplication::translate("ClientDataSet", "cds: no lines to convert"));
         return;
     }
     QList<qsizetype> starts; // 0-based positions

@@ -2,6 +2,8 @@
 
 #include "common/apperror.h"
 
+#include <QCoreApplication>
+
 #include <bit>
 
 #ifdef __SSE2__
@@ -17,7 +19,7 @@ std::unique_ptr<QFile> openForReading(const QString& fn)
     // Chunks are read straight into the batch; a buffer in between would only add a copy, and
     // is thrown away by every move back to a line start.
     if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        throw AppError("Cannot open " + fn + ": " + file->errorString());
+        throw AppError(QCoreApplication::translate("StreamLines", "Cannot open %1: %2").arg(fn, file->errorString()));
     }
     return file;
 }
