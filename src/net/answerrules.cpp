@@ -1,5 +1,6 @@
 #include "answerrules.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 
 #include <utility>
@@ -44,57 +45,77 @@ QString AnswerTooLargeText(qint64 limitBytes)
     const QString limit = limitBytes >= 1024 * 1024
                               ? QString::number(limitBytes / (1024 * 1024)) + QStringLiteral(" MB")
                               : QString::number(limitBytes / 1024) + QStringLiteral(" KB");
-    return QStringLiteral("The server's answer is too large (more than ") + limit +
-           QStringLiteral("), so it was not used.");
+    return QCoreApplication::translate("AnswerRules",
+                                       "The server's answer is too large (more than %1), so it was not used.")
+        .arg(limit);
 }
 
 QString HeaderTooLargeText()
 {
-    return QStringLiteral("The server's answer header is too large or unreadable, so the answer was not used.");
+    return QCoreApplication::translate(
+        "AnswerRules", "The server's answer header is too large or unreadable, so the answer was not used.");
 }
 
 QString AnswerTimeoutText(qint64 timeoutMs)
 {
     const qint64 seconds = qMax<qint64>(1, (timeoutMs + 999) / 1000);
-    return QStringLiteral("The server stopped answering (nothing arrived for ") + QString::number(seconds) +
-           (seconds == 1 ? QStringLiteral(" second).") : QStringLiteral(" seconds)."));
+    // One second has a sentence of its own, so the English text reads right without a translation.
+    return seconds == 1 ? QCoreApplication::translate("AnswerRules",
+                                                      "The server stopped answering (nothing arrived for 1 second).")
+                        : QCoreApplication::translate("AnswerRules",
+                                                      "The server stopped answering (nothing arrived for %n seconds).",
+                                                      nullptr, int(seconds));
 }
 
 QString HeaderTimeoutText(qint64 timeoutMs)
 {
     const qint64 seconds = qMax<qint64>(1, (timeoutMs + 999) / 1000);
-    return QStringLiteral("The server did not send the complete header of its answer within ") +
-           QString::number(seconds) + (seconds == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds")) +
-           QStringLiteral(", so the answer was not used.");
+    return seconds == 1
+               ? QCoreApplication::translate(
+                     "AnswerRules", "The server did not send the complete header of its answer within 1 second, so "
+                                    "the answer was not used.")
+               : QCoreApplication::translate(
+                     "AnswerRules",
+                     "The server did not send the complete header of its answer within %n seconds, so "
+                     "the answer was not used.",
+                     nullptr, int(seconds));
 }
 
 QString UnknownEncodingText(const QByteArray& encoding)
 {
-    return QStringLiteral("The server sent its answer packed in a way this program cannot read (") +
-           QString::fromLatin1(encoding).left(40) + QStringLiteral("), so it was not used.");
+    return QCoreApplication::translate(
+               "AnswerRules", "The server sent its answer packed in a way this program cannot read (%1), so it "
+                              "was not used.")
+        .arg(QString::fromLatin1(encoding).left(40));
 }
 
 QString CorruptEncodingText()
 {
-    return QStringLiteral("The server's packed answer could not be unpacked, so it was not used.");
+    return QCoreApplication::translate("AnswerRules",
+                                       "The server's packed answer could not be unpacked, so it was not used.");
 }
 
 QString RedirectRefusedText(const QUrl& to)
 {
-    return QStringLiteral("The server sent the request on to ") + to.toDisplayString().left(200) +
-           QStringLiteral(", which is not a secure (https) address, so it was not followed.");
+    return QCoreApplication::translate(
+               "AnswerRules", "The server sent the request on to %1, which is not a secure (https) address, so it "
+                              "was not followed.")
+        .arg(to.toDisplayString().left(200));
 }
 
 QString InsecureUrlText(const QUrl& url)
 {
-    return QStringLiteral("The address ") + url.toDisplayString().left(200) +
-           QStringLiteral(" is not a secure (https) address, so nothing was downloaded from it.");
+    return QCoreApplication::translate(
+               "AnswerRules", "The address %1 is not a secure (https) address, so nothing was downloaded from it.")
+        .arg(url.toDisplayString().left(200));
 }
 
 QString HttpStatusText(int status, const QString& reason)
 {
-    return QStringLiteral("The server answered ") + QString::number(status) +
-           (reason.trimmed().isEmpty() ? QString() : u' ' + reason.trimmed().left(100)) + u'.';
+    return reason.trimmed().isEmpty()
+               ? QCoreApplication::translate("AnswerRules", "The server answered %1.").arg(status)
+               : QCoreApplication::translate("AnswerRules", "The server answered %1 %2.")
+                     .arg(QString::number(status), reason.trimmed().left(100));
 }
 
 QString HeaderProblem(const QList<QPair<QByteArray, QByteArray>>& headers)

@@ -3,6 +3,7 @@
 #include "common/files.h"
 #include "common/paths.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <pwd.h>
@@ -22,8 +23,9 @@ FeedbackVerdict JudgeFeedbackAnswer(const QString& answer)
 
 QString FeedbackErrorMessage(int n)
 {
-    return QStringLiteral("An error occured while sending your feedback.\r\nPlease try again later. (") +
-           QString::number(n) + u')';
+    return QCoreApplication::translate("Feedback",
+                                       "An error occured while sending your feedback.\r\nPlease try again later. (%1)")
+        .arg(n);
 }
 
 QString NextSpinnerText(const QString& current)

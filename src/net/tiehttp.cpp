@@ -231,7 +231,7 @@ void TIEHttp::AddMultipartFormFile(const QString& fieldName, const QString& file
 void TIEHttp::Execute()
 {
     if (WorkingStatus != 0) {
-        if (!AskOkCancel(QStringLiteral("Request is in progress (iehttp). Override and continue?"))) {
+        if (!AskOkCancel(tr("Request is in progress (iehttp). Override and continue?"))) {
             return;
         }
         // The running request gives way to the new one.

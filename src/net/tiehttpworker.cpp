@@ -3,6 +3,7 @@
 #include "net/netreplyerror.h"
 #include "tiehttp.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -285,8 +286,8 @@ void TIEHttp::runRequest()
                     writeFailed = true;
                 }
                 if (writeFailed) {
-                    DownloadError = QStringLiteral("Could not write ") + DownloadFileName + QStringLiteral(": ") +
-                                    download.errorString();
+                    DownloadError = QCoreApplication::translate("TIEHttp", "Could not write %1: %2")
+                                        .arg(DownloadFileName, download.errorString());
                     reply->abort();
                     return;
                 }
@@ -340,7 +341,7 @@ void TIEHttp::runRequest()
         if (flagTimeoutOccured) {
             DownloadError = m_headerArrived ? AnswerTimeoutText(fTimeoutMs) : HeaderTimeoutText(fTimeoutMs);
         } else if (aborted) {
-            DownloadError = QStringLiteral("The download was stopped.");
+            DownloadError = QCoreApplication::translate("TIEHttp", "The download was stopped.");
         } else if (writeFailed) {
             // DownloadError already says why.
         } else if (m_refusalCode != 0) {
@@ -348,20 +349,21 @@ void TIEHttp::runRequest()
         } else if (error != QNetworkReply::NoError && HttpStatus == 0) {
             DownloadError = reply->errorString();
         } else if (HttpStatus != 200) {
-            DownloadError = QStringLiteral("The server answered ") + QString::number(HttpStatus) + u' ' +
-                            HttpReason.left(100) + QStringLiteral(" instead of sending the file.");
+            DownloadError =
+                QCoreApplication::translate("TIEHttp", "The server answered %1 %2 instead of sending the file.")
+                    .arg(QString::number(HttpStatus), HttpReason.left(100));
         } else if ((announced >= 0 && got != announced) || DWErrorX != 0) {
-            DownloadError = QStringLiteral("The download ended before the whole file arrived (") +
-                            QString::number(got) + QStringLiteral(" of ") +
-                            (announced >= 0 ? QString::number(announced) : QStringLiteral("?")) +
-                            QStringLiteral(" bytes).");
+            DownloadError =
+                QCoreApplication::translate("TIEHttp",
+                                            "The download ended before the whole file arrived (%1 of %2 bytes).")
+                    .arg(QString::number(got), announced >= 0 ? QString::number(announced) : QStringLiteral("?"));
         } else {
             if (!downloadOpen) {
                 downloadOpen = download.open(QIODevice::WriteOnly); // an empty file
             }
             if (!downloadOpen || !download.commit()) {
-                DownloadError = QStringLiteral("Could not write ") + DownloadFileName + QStringLiteral(": ") +
-                                download.errorString();
+                DownloadError = QCoreApplication::translate("TIEHttp", "Could not write %1: %2")
+                                    .arg(DownloadFileName, download.errorString());
             }
         }
         if (!DownloadError.isEmpty() && downloadOpen) {

@@ -5,6 +5,7 @@
 #include "common/textfiles.h"
 #include "net/netreplyerror.h"
 
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -361,10 +362,11 @@ void TWinHttpX::runRequest()
                                                 reply->error() == QNetworkReply::TimeoutError);
     const NetReplyError failure = MapNetReplyError(reply, status != 0);
     if (!refusal.isEmpty() || timedOut || failure.code != 0) {
-        const QString message = !refusal.isEmpty()          ? refusal
-                                : timedOut && headerArrived ? AnswerTimeoutText(FReceiveTimeout)
-                                : timedOut                  ? HeaderTimeoutText(FReceiveTimeout)
-                                                            : reply->errorString() + QStringLiteral(" - URL:") + FURL;
+        const QString message =
+            !refusal.isEmpty()          ? refusal
+            : timedOut && headerArrived ? AnswerTimeoutText(FReceiveTimeout)
+            : timedOut                  ? HeaderTimeoutText(FReceiveTimeout)
+                       : QCoreApplication::translate("TWinHttpX", "%1 - URL:%2").arg(reply->errorString(), FURL);
         ResponseStream.clear();
         owned.reset();
         Disconnect();

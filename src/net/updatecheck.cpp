@@ -129,7 +129,7 @@ void TThreadCheckUpdates::run()
     const QString token =
         UsageToken(QFileInfo(ExePath()).fileName(), QSysInfo::prettyProductName(), MachineDescription());
     if (versionText.contains(QStringLiteral("34076")) && showInfo) {
-        onMainThread([this] { showInfo(QStringLiteral("Build number 34076 found in the program file.")); });
+        onMainThread([this] { showInfo(tr("Build number 34076 found in the program file.")); });
     }
     const QString fullUrl = AutomaticCheckUrl(checkUrl, versionText, token);
     QString answer = ask(fullUrl);

@@ -170,7 +170,7 @@ void CleanUpAfterUpgrade(const std::function<void(int ms)>& pause)
                 }
             }
             if (QFile::exists(path)) {
-                ShowInfo(QStringLiteral("Could not delete file: ") + path);
+                ShowInfo(QCoreApplication::translate("Upgrade", "Could not delete file: %1").arg(path));
             }
         }
         DeleteFileChecked(marker, true);
