@@ -249,12 +249,13 @@ void CopyAndSetUp(const QString& runningExe, const QByteArray& iconSvg)
 {
     const InstallationValues& v = Installation();
     if (!ForceFolders(v.InstallFolder)) {
-        throw AppError(QStringLiteral("Could not create destination path"));
+        throw AppError(QCoreApplication::translate("Installation", "Could not create destination path"));
     }
     if (QFileInfo(runningExe).canonicalFilePath() != QFileInfo(v.InstalledExePath).canonicalFilePath()) {
         // Copied beside the old program and renamed over it: a failed copy leaves it working.
         if (!CopyFileTo(runningExe, v.InstalledExePath)) {
-            throw AppError(QStringLiteral("Could not copy the program to ") + v.InstalledExePath);
+            throw AppError(QCoreApplication::translate("Installation", "Could not copy the program to %1")
+                               .arg(v.InstalledExePath));
         }
         // Keep the build time, so a later setup can tell an older build from a newer one.
         QFile installed(v.InstalledExePath);
@@ -412,8 +413,8 @@ void ScheduleSelfDelete(const QString& file)
 {
     const SelfDeleteCommand command = BuildSelfDeleteCommand(file, QCoreApplication::applicationPid());
     if (!shellLauncher().startDetached(command.program, command.arguments, QStringLiteral("/"), nullptr)) {
-        throw AppError(QStringLiteral("Could not execute cmd: ") + command.program + u' ' +
-                       command.arguments.join(u' '));
+        throw AppError(QCoreApplication::translate("Installation", "Could not execute cmd: %1 %2")
+                           .arg(command.program, command.arguments.join(u' ')));
     }
 }
 
@@ -426,14 +427,14 @@ QString PreparePortableCopy(const QString& runningExe)
 {
     const QString folder = PortableStagingFolder();
     if (FolderExists(folder) && !DeleteFolderTree(folder)) {
-        throw AppError(QStringLiteral("Could not delete folder: ") + folder);
+        throw AppError(QCoreApplication::translate("Installation", "Could not delete folder: %1").arg(folder));
     }
     if (!ForceFolders(folder)) {
-        throw AppError(QStringLiteral("Could not create folder: ") + folder);
+        throw AppError(QCoreApplication::translate("Installation", "Could not create folder: %1").arg(folder));
     }
     const QString copy = folder + Installation().ExeName;
     if (!CopyFileTo(runningExe, copy) || !FileExists(copy)) {
-        throw AppError(QStringLiteral("Could not generate temp file: ") + copy);
+        throw AppError(QCoreApplication::translate("Installation", "Could not generate temp file: %1").arg(copy));
     }
     return folder;
 }

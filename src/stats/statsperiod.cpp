@@ -2,6 +2,8 @@
 
 #include "common/dates.h"
 
+#include <QCoreApplication>
+
 int SliderPositionToDays(int position, int maximum)
 {
     const int d = maximum - position;
@@ -34,9 +36,9 @@ QString RangeText(const QDateTime& from, const QDateTime& now)
     // Whole calendar days: a span over a daylight-saving change is still "220d", not "219d 23h".
     const qint64 days = from.date().daysTo(now.date());
     if (days < 0) {
-        return "<expired>";
+        return QCoreApplication::translate("StatsPeriod", "<expired>");
     }
-    return QString::number(days) + "d";
+    return QCoreApplication::translate("StatsPeriod", "%1d", "a number of days").arg(days);
 }
 
 StatsPeriod DefaultStatsPeriod(const QDateTime& now)

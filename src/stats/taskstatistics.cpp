@@ -381,7 +381,7 @@ bool TaskStatistics::BuildCumulativeChart(const StatsPeriod& period)
             }
         }
         if (!matched) {
-            ShowError("dates not match");
+            ShowError(QCoreApplication::translate("TaskStatistics", "The dates of the report do not match."));
             return false;
         }
     }
