@@ -107,6 +107,10 @@ private slots:
         QCOMPARE(page(), QStringLiteral("tsDraftPad"));
         QTest::keyClick(m_window.get(), Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(page(), QStringLiteral("tsSettings"));
+        // The maintenance page has no button: the one of the page left does not stay lit.
+        for (const char* name : {"bMain_Tasks", "bMain_Draftpad", "bMain_Pads", "bMain_Statistics"}) {
+            QVERIFY2(!m_window->findChild<QAbstractButton*>(name)->isChecked(), name);
+        }
         QTest::keyClick(m_window.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(page(), QStringLiteral("tsTasksStatistics"));
         QTest::keyClick(m_window.get(), Qt::Key_Q, Qt::ControlModifier);

@@ -218,9 +218,7 @@ void TFormTasks::showPage(Page page)
     }
     // The page first: the button's change then finds it shown and does not show it a second time.
     m_frame->stack()->setCurrentWidget(m_frame->holder(page));
-    if (QToolButton* button = m_frame->button(page)) {
-        button->setChecked(true);
-    }
+    m_frame->markPage(page);
     if (page == Page::DraftPad && m_notes) {
         m_notes->focusDraftPad();
     } else if (page == Page::Statistics) {

@@ -90,8 +90,8 @@ void WindowFrame::createToolBar()
     toolBar->toggleViewAction()->setEnabled(false);
     m_window->addToolBar(Qt::TopToolBarArea, toolBar);
 
-    auto* pageButtons = new QButtonGroup(this);
-    pageButtons->setExclusive(true);
+    m_pageButtons = new QButtonGroup(this);
+    m_pageButtons->setExclusive(true);
     auto makeButton = [&](const char* name, const QString& caption, WindowPage page) {
         auto* button = new QToolButton(toolBar);
         button->setObjectName(QLatin1String(name));
@@ -99,7 +99,7 @@ void WindowFrame::createToolBar()
         button->setCheckable(true);
         button->setToolButtonStyle(Qt::ToolButtonTextOnly);
         toolBar->addWidget(button);
-        pageButtons->addButton(button);
+        m_pageButtons->addButton(button);
         // Toggled, not clicked: a screen reader presses the button by toggling it.
         connect(button, &QToolButton::toggled, this, [this, page](bool on) {
             if (on) {
@@ -114,6 +114,20 @@ void WindowFrame::createToolBar()
     makeButton("bMain_Draftpad", caption(tr("Draft Pad")), WindowPage::DraftPad);
     makeButton("bMain_Pads", caption(tr("Notes")), WindowPage::Pads);
     makeButton("bMain_Statistics", caption(tr("Statistics")), WindowPage::Statistics);
+}
+
+void WindowFrame::markPage(WindowPage page)
+{
+    if (QToolButton* pageButton = button(page)) {
+        pageButton->setChecked(true);
+        return;
+    }
+    // An exclusive group keeps one button on: it lets go while the last one goes off.
+    m_pageButtons->setExclusive(false);
+    for (QToolButton* pageButton : m_buttons) {
+        pageButton->setChecked(false);
+    }
+    m_pageButtons->setExclusive(true);
 }
 
 void WindowFrame::orderTabAsSeen()

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QButtonGroup;
 class QMainWindow;
 class QStackedWidget;
 class QToolButton;
@@ -52,6 +53,8 @@ public:
     QWidget* holder(WindowPage page) const { return m_holders[int(page)]; }
     // The page's button; nullptr for the maintenance page, which has none.
     QToolButton* button(WindowPage page) const;
+    // Lights the page's button; for the maintenance page none is lit.
+    void markPage(WindowPage page);
 
 signals:
     // A page button went on (a click, or a screen reader toggling it).
@@ -65,4 +68,5 @@ private:
     QStackedWidget* m_stack = nullptr;
     QWidget* m_holders[5] = {};
     QToolButton* m_buttons[4] = {};
+    QButtonGroup* m_pageButtons = nullptr;
 };
