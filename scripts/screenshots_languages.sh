@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Screenshots of the translated window under a private Xvfb display, into docs/screenshots/ (the
-# README's Translations section shows them): the task page and the statistics page in German
-# (*-de.png) and in Arabic (*-ar.png: no Arabic translation yet, but the locale mirrors the layout).
+# README's Translations section shows them): every page, the options panel and the quick capture window
+# in German (*-de.png) and in Arabic (*-ar.png: no Arabic translation yet, but the locale mirrors the
+# layout).
 # Same needs as scripts/screenshots.sh: build/tasks, build/tasks-cli, Xvfb, xdotool, ImageMagick.
 #   scripts/screenshots_languages.sh [build folder] [output folder]
 set -euo pipefail
@@ -23,28 +24,54 @@ export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 mkdir -p "$out"
 
-# take LANG_CODE LOCALE: the task page and the statistics page with the desktop in that language.
+key() { xdotool key --window "$window" "$@"; }
+shot() {
+    sleep 1
+    import -window root "$out/$1-$lang.png"
+    echo "$out/$1-$lang.png"
+}
+
+# take LANG_CODE LOCALE CAPTURE_TITLE: every page, the options panel and the quick capture window with the
+# desktop in that language. The pages are reached by their keys, which work the same in a mirrored window.
 take() {
+    lang="$1"
     (cd "$work" && LANGUAGE="$1" LC_ALL="$2" LANG="$2" exec ./tasks nomutex noinstall) >/dev/null 2>&1 &
     app_pid=$!
     window="$(xdotool search --sync --onlyvisible --name "Rizoz Manager" | head -1)"
     xdotool windowmove "$window" 0 0 windowsize "$window" 1280 900
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-    xdotool key --window "$window" ctrl+q
-    sleep 1
-    import -window root "$out/tasks-$1.png"
-    # The statistics page: the fourth page button; in a mirrored window it is counted from the right.
-    local x=229
-    [ "$1" = ar ] && x=$((1280 - 229))
-    xdotool mousemove --window "$window" "$x" 33 click 1
+    # The pointer stays off the page buttons (it would show one of them lit).
     xdotool mousemove 640 890
-    sleep 1
-    import -window root "$out/statistics-$1.png"
+    key ctrl+q
+    shot tasks
+    key ctrl+w
+    shot draftpad
+    key ctrl+e
+    shot notes
+    key ctrl+shift+s
+    shot statistics
+    key ctrl+shift+d
+    shot maintenance
+    # The options panel: Options → General, over the task page.
+    key ctrl+q
+    key alt+o Return
+    shot settings
+    key Escape
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+    # The quick capture window ("New task..."), as the tray or `tasks newtask` opens it.
+    (cd "$work" && LANGUAGE="$1" LC_ALL="$2" LANG="$2" exec ./tasks nomutex noinstall newtask) >/dev/null 2>&1 &
+    app_pid=$!
+    local capture
+    capture="$(xdotool search --sync --onlyvisible --name "$3" | head -1)"
+    xdotool windowmove "$capture" 380 300
+    xdotool windowfocus --sync "$capture"
+    shot capture
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
     app_pid=""
-    echo "$out/tasks-$1.png $out/statistics-$1.png"
 }
 
-take de de_DE.UTF-8
-take ar ar_EG.UTF-8
+take de de_DE.UTF-8 "Neue Aufgabe"
+# No Arabic translation: the capture window keeps its English title.
+take ar ar_EG.UTF-8 "New task"
