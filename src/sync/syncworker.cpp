@@ -7,6 +7,10 @@
 #include <QMetaObject>
 #include <QThread>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 SyncWorker::SyncWorker(QObject* parent) : QObject(parent)
 {
     qRegisterMetaType<SyncReport>("SyncReport");
@@ -54,6 +58,12 @@ bool SyncWorker::start(const QString& dataFolder, const SyncAccount& account)
         } catch (const AppError& e) {
             report.failure = SyncFailure{SyncFailure::Data, e.message()};
         }
+#ifdef __GLIBC__
+        // A sync reads every task, the server's list and what was synced into memory and frees it all
+        // here. The allocator keeps those pages for this thread's arena, and the next sync, over a table
+        // grown meanwhile, rarely fits into the holes: give the freed pages back to the system each time.
+        malloc_trim(0);
+#endif
         QMetaObject::invokeMethod(
             this,
             [this, report, undoSteps, categories] {
