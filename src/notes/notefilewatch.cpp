@@ -176,8 +176,9 @@ QString ConflictCopiesNotice(const QStringList& fileNames)
     }
     QString list = named.join(QStringLiteral(", "));
     if (fileNames.size() > kNamed) {
-        list = QCoreApplication::translate("NoteFileWatcher", "%1 and %n more", nullptr, int(fileNames.size() - kNamed))
-                   .arg(list);
+        list =
+            QCoreApplication::translate("NoteFileWatcher", "%1 and %Ln more", nullptr, int(fileNames.size() - kNamed))
+                .arg(list);
     }
     if (fileNames.size() == 1) {
         return QCoreApplication::translate("NoteFileWatcher",

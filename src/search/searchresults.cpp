@@ -5,6 +5,7 @@
 #include "textneedle.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 std::optional<SearchPage> ChooseSearchPage(SearchPage current, bool tasksFound, bool draftPadFound, bool notesFound)
 {
@@ -149,7 +150,7 @@ QString SearchResults::searchingText()
 
 QString SearchResults::padsCountText(int count)
 {
-    return QCoreApplication::translate("SearchResults", "results in %n pads", nullptr, count);
+    return QCoreApplication::translate("SearchResults", "results in %Ln pads", nullptr, count);
 }
 
 QString SearchResults::draftPadLabelText()
@@ -169,13 +170,13 @@ QString SearchResults::padsLabelText() const
 
 QString SearchResults::tasksLabelText() const
 {
-    return linked(QCoreApplication::translate("SearchResults", "results in %n tasks", nullptr, taskCount),
+    return linked(QCoreApplication::translate("SearchResults", "results in %Ln tasks", nullptr, taskCount),
                   results1Found);
 }
 
 QString SearchResults::navText() const
 {
+    const QLocale locale;
     return QCoreApplication::translate("SearchResults", "pad %1 of %2")
-        .arg(searchResultsIdx + 1)
-        .arg(searchResultsPadsSl.size());
+        .arg(locale.toString(searchResultsIdx + 1), locale.toString(searchResultsPadsSl.size()));
 }

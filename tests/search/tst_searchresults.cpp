@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRandomGenerator>
 #include <QSemaphore>
 #include <QStringEncoder>
@@ -590,6 +591,24 @@ private slots:
 
         results.searchResultsPadsSl = QStringList({"only"});
         QVERIFY(!results.hasNavigation());
+    }
+
+    // The counts are written in the locale's digits (German groups thousands with "."), untranslated too.
+    void countsFollowTheLocale()
+    {
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        SearchResults results;
+        results.searchResultsPadsSl = QStringList(1200, QStringLiteral("note"));
+        results.taskCount = 2500;
+        QVERIFY(results.next());
+        const QString pads = results.padsLabelText();
+        const QString tasks = results.tasksLabelText();
+        const QString nav = results.navText();
+        QLocale::setDefault(before);
+        QCOMPARE(pads, QStringLiteral("results in 1.200 pads"));
+        QCOMPARE(tasks, QStringLiteral("results in 2.500 tasks"));
+        QCOMPARE(nav, QStringLiteral("pad 1 of 1.200"));
     }
 };
 

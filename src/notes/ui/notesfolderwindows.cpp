@@ -68,7 +68,7 @@ QString problemLines(const QList<FolderFileProblem>& problems)
         text += u'\n' + ImportNotesFolderDialog::tr("%1: %2").arg(oneLine(problems.at(i).file), problems.at(i).reason);
     }
     if (problems.size() > kShown) {
-        text += u'\n' + ImportNotesFolderDialog::tr("… and %n more", nullptr, int(problems.size() - kShown));
+        text += u'\n' + ImportNotesFolderDialog::tr("… and %Ln more", nullptr, int(problems.size() - kShown));
     }
     return text;
 }
@@ -105,20 +105,21 @@ ImportNotesFolderDialog::ImportNotesFolderDialog(PadsPage& page, FolderImportPla
 {
     setObjectName(QStringLiteral("dlgImportNotesFolder"));
     setWindowTitle(tr("Import notes - %1").arg(QDir::toNativeSeparators(m_plan.folder)));
-    // One sentence for each count. English takes its singular from its own text (an untranslated %n
-    // message has no singular); a translation's plural forms come from the %n message.
+    // One sentence for each count. English takes its singular from its own text (an untranslated plural
+    // message has no singular); a translation's plural forms come from the %Ln message (the count in the
+    // locale's digits).
     const int files = int(m_plan.files.size());
-    QStringList summary{files == 1 ? tr("1 file becomes a note.") : tr("%n files become notes.", nullptr, files)};
+    QStringList summary{files == 1 ? tr("1 file becomes a note.") : tr("%Ln files become notes.", nullptr, files)};
     if (const int renamed = int(m_plan.renamedCount()); renamed > 0) {
         summary.append(renamed == 1 ? tr("1 of them gets a number added (the name is taken).")
-                                    : tr("%n of them get a number added (the name is taken).", nullptr, renamed));
+                                    : tr("%Ln of them get a number added (the name is taken).", nullptr, renamed));
     }
     if (const int skipped = int(m_plan.skipped.size()); skipped > 0) {
-        summary.append(skipped == 1 ? tr("1 file is skipped.") : tr("%n files are skipped.", nullptr, skipped));
+        summary.append(skipped == 1 ? tr("1 file is skipped.") : tr("%Ln files are skipped.", nullptr, skipped));
     }
     if (const int other = int(m_plan.otherFiles); other > 0) {
         summary.append(other == 1 ? tr("1 file of another type is left alone.")
-                                  : tr("%n files of other types are left alone.", nullptr, other));
+                                  : tr("%Ln files of other types are left alone.", nullptr, other));
     }
     lbNotesFolderSummary = named(new QLabel(summary.join(u' '), this), "lbNotesFolderSummary");
     lbNotesFolderSummary->setWordWrap(true);
@@ -194,7 +195,7 @@ QString FolderImportText(const FolderImportResult& result)
 {
     const int added = int(result.added.size());
     QString text = added == 1 ? ImportNotesFolderDialog::tr("Imported 1 note.")
-                              : ImportNotesFolderDialog::tr("Imported %n notes.", nullptr, added);
+                              : ImportNotesFolderDialog::tr("Imported %Ln notes.", nullptr, added);
     if (result.stopped) {
         text += u' ' + ImportNotesFolderDialog::tr("The import was canceled; the notes imported until then stay.");
     }
@@ -212,11 +213,11 @@ QString FolderExportText(const FolderExportResult& result, const QList<FolderFil
 {
     const int written = int(result.written.size());
     QString text = (written == 1 ? ImportNotesFolderDialog::tr("Exported 1 note to %1.")
-                                 : ImportNotesFolderDialog::tr("Exported %n notes to %1.", nullptr, written))
+                                 : ImportNotesFolderDialog::tr("Exported %Ln notes to %1.", nullptr, written))
                        .arg(QDir::toNativeSeparators(dir));
     if (result.renamed > 0) {
         text += u'\n' + ImportNotesFolderDialog::tr(
-                            "%n got a number added to the file name: a file of that name was there already.", nullptr,
+                            "%Ln got a number added to the file name: a file of that name was there already.", nullptr,
                             int(result.renamed));
     }
     if (result.stopped) {
