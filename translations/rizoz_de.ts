@@ -425,6 +425,11 @@ Klicken Sie auf OK, um zusammenzuführen (Strg+Z in der Aufgabenliste nimmt es z
         <source>the text is not of the form yyyy-mm-dd hh:nn:ss.zzz</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <location line="+6"/>
+        <source>could not convert date: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CdsFields</name>
@@ -833,7 +838,7 @@ Die Aufgabendatenbank ist nicht betroffen, ebenso wenig Ihre Notizen und der Ent
 <context>
     <name>DueFieldDialog</name>
     <message>
-        <location filename="../src/tasks/ui/duefieldseditor.cpp" line="+465"/>
+        <location filename="../src/tasks/ui/duefieldseditor.cpp" line="+466"/>
         <source>Reminder - %1</source>
         <translation>Erinnerung - %1</translation>
     </message>
@@ -851,17 +856,19 @@ Die Aufgabendatenbank ist nicht betroffen, ebenso wenig Ihre Notizen und der Ent
 <context>
     <name>DueFieldsEditor</name>
     <message>
-        <location line="-427"/>
+        <location line="-428"/>
         <source>daily</source>
         <translation>täglich</translation>
     </message>
     <message>
         <location line="+0"/>
+        <location line="+91"/>
+        <location line="+5"/>
         <source>weekdays</source>
         <translation>werktags</translation>
     </message>
     <message>
-        <location line="+1"/>
+        <location line="-95"/>
         <source>weekly</source>
         <translation>wöchentlich</translation>
     </message>
@@ -877,11 +884,12 @@ Die Aufgabendatenbank ist nicht betroffen, ebenso wenig Ihre Notizen und der Ent
     </message>
     <message>
         <location line="+0"/>
+        <location line="+89"/>
         <source>every 2 weeks</source>
         <translation>alle 2 Wochen</translation>
     </message>
     <message>
-        <location line="+108"/>
+        <location line="+20"/>
         <location line="+274"/>
         <source>Due %1</source>
         <translation>Fällig %1</translation>
@@ -1517,41 +1525,41 @@ Schließen Sie dieses Programm und versuchen Sie es dann erneut.</translation>
     <message numerus="yes">
         <location line="-50"/>
         <source>… and %Ln more</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>… und %Ln weitere</numerusform>
+            <numerusform>… und %Ln weitere</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+41"/>
         <source>%Ln files become notes.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln Datei wird zu einer Notiz.</numerusform>
+            <numerusform>%Ln Dateien werden zu Notizen.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+3"/>
         <source>%Ln of them get a number added (the name is taken).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln davon erhält eine angehängte Nummer (der Name ist vergeben).</numerusform>
+            <numerusform>%Ln davon erhalten eine angehängte Nummer (der Name ist vergeben).</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+3"/>
         <source>%Ln files are skipped.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln Datei wird übersprungen.</numerusform>
+            <numerusform>%Ln Dateien werden übersprungen.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+4"/>
         <source>%Ln files of other types are left alone.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln Datei anderen Typs bleibt unberührt.</numerusform>
+            <numerusform>%Ln Dateien anderen Typs bleiben unberührt.</numerusform>
         </translation>
     </message>
     <message>
@@ -1602,25 +1610,25 @@ Schließen Sie dieses Programm und versuchen Sie es dann erneut.</translation>
     <message numerus="yes">
         <location line="+1"/>
         <source>Imported %Ln notes.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln Notiz importiert.</numerusform>
+            <numerusform>%Ln Notizen importiert.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+18"/>
         <source>Exported %Ln notes to %1.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln Notiz nach %1 exportiert.</numerusform>
+            <numerusform>%Ln Notizen nach %1 exportiert.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
         <location line="+3"/>
         <source>%Ln got a number added to the file name: a file of that name was there already.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%Ln Notiz erhielt eine Nummer im Dateinamen: Eine Datei dieses Namens gab es dort schon.</numerusform>
+            <numerusform>%Ln Notizen erhielten eine Nummer im Dateinamen: Dateien dieser Namen gab es dort schon.</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -2213,9 +2221,9 @@ zurücksetzen</translation>
     <message numerus="yes">
         <location filename="../src/notes/notefilewatch.cpp" line="+180"/>
         <source>%1 and %Ln more</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>%1 und %Ln weitere</numerusform>
+            <numerusform>%1 und %Ln weitere</numerusform>
         </translation>
     </message>
     <message>
@@ -3657,9 +3665,9 @@ Einige Einstellungen werden in %1 angelegt</translation>
     <message numerus="yes">
         <location line="+5"/>
         <source>results in %Ln pads</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Treffer in %Ln Notiz</numerusform>
+            <numerusform>Treffer in %Ln Notizen</numerusform>
         </translation>
     </message>
     <message>
@@ -3675,9 +3683,9 @@ Einige Einstellungen werden in %1 angelegt</translation>
     <message numerus="yes">
         <location line="+8"/>
         <source>results in %Ln tasks</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Treffer in %Ln Aufgabe</numerusform>
+            <numerusform>Treffer in %Ln Aufgaben</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -5162,7 +5170,7 @@ Durch diese ältere ersetzen?</translation>
     <message>
         <location line="+96"/>
         <source>Restore</source>
-        <translation>Wiederherstellen</translation>
+        <translation>Verkleinern</translation>
     </message>
 </context>
 <context>
