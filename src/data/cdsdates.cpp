@@ -270,7 +270,7 @@ QDateTime CdsDateReader::read(const QString& text)
         return QDateTime(t.date(), t.time(), Qt::UTC);
     }
     default:
-        m_error = "could not convert date: " + text;
+        m_error = QCoreApplication::translate("CdsDates", "could not convert date: %1").arg(text);
         return {};
     }
 }
