@@ -6,68 +6,68 @@
     <message>
         <location filename="../src/net/answerrules.cpp" line="+48"/>
         <source>The server&apos;s answer is too large (more than %1), so it was not used.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Antwort des Servers ist zu groß (mehr als %1), daher wurde sie nicht verwendet.</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>The server&apos;s answer header is too large or unreadable, so the answer was not used.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Kopf der Antwort des Servers ist zu groß oder nicht lesbar, daher wurde die Antwort nicht verwendet.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>The server stopped answering (nothing arrived for 1 second).</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server hat aufgehört zu antworten (1 Sekunde lang kam nichts an).</translation>
     </message>
     <message numerus="yes">
         <location line="+2"/>
         <source>The server stopped answering (nothing arrived for %n seconds).</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Der Server hat aufgehört zu antworten (%n Sekunde lang kam nichts an).</numerusform>
+            <numerusform>Der Server hat aufgehört zu antworten (%n Sekunden lang kam nichts an).</numerusform>
         </translation>
     </message>
     <message>
         <location line="+9"/>
         <source>The server did not send the complete header of its answer within 1 second, so the answer was not used.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server hat den vollständigen Kopf seiner Antwort nicht innerhalb von 1 Sekunde gesendet, daher wurde die Antwort nicht verwendet.</translation>
     </message>
     <message numerus="yes">
         <location line="+3"/>
         <source>The server did not send the complete header of its answer within %n seconds, so the answer was not used.</source>
-        <translation type="unfinished">
-            <numerusform></numerusform>
-            <numerusform></numerusform>
+        <translation>
+            <numerusform>Der Server hat den vollständigen Kopf seiner Antwort nicht innerhalb von %n Sekunde gesendet, daher wurde die Antwort nicht verwendet.</numerusform>
+            <numerusform>Der Server hat den vollständigen Kopf seiner Antwort nicht innerhalb von %n Sekunden gesendet, daher wurde die Antwort nicht verwendet.</numerusform>
         </translation>
     </message>
     <message>
         <location line="+9"/>
         <source>The server sent its answer packed in a way this program cannot read (%1), so it was not used.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server hat seine Antwort in einer Weise gepackt gesendet, die dieses Programm nicht lesen kann (%1), daher wurde sie nicht verwendet.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>The server&apos;s packed answer could not be unpacked, so it was not used.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die gepackte Antwort des Servers konnte nicht entpackt werden, daher wurde sie nicht verwendet.</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>The server sent the request on to %1, which is not a secure (https) address, so it was not followed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server hat die Anfrage an %1 weitergeleitet, das keine sichere (https-)Adresse ist, daher wurde dem nicht gefolgt.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>The address %1 is not a secure (https) address, so nothing was downloaded from it.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Adresse %1 ist keine sichere (https-)Adresse, daher wurde nichts von ihr heruntergeladen.</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>The server answered %1.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server hat mit %1 geantwortet.</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>The server answered %1 %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server hat mit %1 %2 geantwortet.</translation>
     </message>
 </context>
 <context>
@@ -393,37 +393,37 @@ Klicken Sie auf OK, um zusammenzuführen (Strg+Z in der Aufgabenliste nimmt es z
         <location filename="../src/data/cdsdates.cpp" line="+122"/>
         <location line="+83"/>
         <source>the date does not have 3 parts</source>
-        <translation type="unfinished"></translation>
+        <translation>das Datum hat nicht 3 Teile</translation>
     </message>
     <message>
         <location line="-75"/>
         <source>the date has a part that is not a number</source>
-        <translation type="unfinished"></translation>
+        <translation>das Datum hat einen Teil, der keine Zahl ist</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>no such day</source>
-        <translation type="unfinished"></translation>
+        <translation>diesen Tag gibt es nicht</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>the time of day cannot be read</source>
-        <translation type="unfinished"></translation>
+        <translation>die Uhrzeit kann nicht gelesen werden</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>k-Date format should contain a forward slash</source>
-        <translation type="unfinished"></translation>
+        <translation>das k-Date-Format sollte einen Schrägstrich enthalten</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>k-Date does not have 3 parts</source>
-        <translation type="unfinished"></translation>
+        <translation>das k-Date hat nicht 3 Teile</translation>
     </message>
     <message>
         <location line="+102"/>
         <source>the text is not of the form yyyy-mm-dd hh:nn:ss.zzz</source>
-        <translation type="unfinished"></translation>
+        <translation>der Text hat nicht die Form yyyy-mm-dd hh:nn:ss.zzz</translation>
     </message>
     <message>
         <location line="+6"/>
@@ -436,32 +436,32 @@ Klicken Sie auf OK, um zusammenzuführen (Strg+Z in der Aufgabenliste nimmt es z
     <message>
         <location filename="../src/data/cdsfields.cpp" line="+77"/>
         <source>Unknown field type &quot;%1&quot; in function StringToDataType</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekannter Feldtyp „%1“ in der Funktion StringToDataType</translation>
     </message>
     <message>
         <location line="+40"/>
         <source>unknown field type in DataTypeToString</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannter Feldtyp in DataTypeToString</translation>
     </message>
     <message>
         <location line="+38"/>
         <source>unknown field type in DataTypeToXMLString</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannter Feldtyp in DataTypeToXMLString</translation>
     </message>
     <message>
         <location line="+51"/>
         <source>unknown fieldtype for nvarchar(MAX)</source>
-        <translation type="unfinished"></translation>
+        <translation>unbekannter Feldtyp für nvarchar(MAX)</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Field size &quot;%1&quot; is not a number in the field &quot;%2&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Feldgröße „%1“ ist keine Zahl im Feld „%2“</translation>
     </message>
     <message>
         <location line="+38"/>
         <source>The table has more than %1 fields.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Tabelle hat mehr als %1 Felder.</translation>
     </message>
 </context>
 <context>
@@ -469,22 +469,22 @@ Klicken Sie auf OK, um zusammenzuführen (Strg+Z in der Aufgabenliste nimmt es z
     <message>
         <location filename="../src/data/cdsvalues.cpp" line="+119"/>
         <source>&quot;%1&quot; is not a number</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist keine Zahl</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>&quot;%1&quot; is not a whole number</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist keine ganze Zahl</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>&quot;%1&quot; is out of range for %2</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ liegt außerhalb des Bereichs für %2</translation>
     </message>
     <message>
         <location line="+16"/>
         <source>&quot;%1&quot; is not a date (%2)</source>
-        <translation type="unfinished"></translation>
+        <translation>„%1“ ist kein Datum (%2)</translation>
     </message>
 </context>
 <context>
@@ -520,23 +520,23 @@ Klicken Sie auf OK, um zusammenzuführen (Strg+Z in der Aufgabenliste nimmt es z
     <message>
         <location filename="../src/data/clientdataset.cpp" line="+63"/>
         <source>%1: Field &apos;%2&apos; not found</source>
-        <translation type="unfinished"></translation>
+        <translation>%1: Feld „%2“ nicht gefunden</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>line %1, field &quot;%2&quot; (%3): %4</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeile %1, Feld „%2“ (%3): %4</translation>
     </message>
     <message>
         <location line="+2"/>
         <location line="+84"/>
         <source>%1: %2</source>
-        <translation type="unfinished">%1: %2</translation>
+        <translation>%1: %2</translation>
     </message>
     <message>
         <location line="-58"/>
         <source>no schema line for %1</source>
-        <translation type="unfinished"></translation>
+        <translation>keine Schemazeile für %1</translation>
     </message>
     <message>
         <location line="+39"/>
@@ -544,61 +544,65 @@ Klicken Sie auf OK, um zusammenzuführen (Strg+Z in der Aufgabenliste nimmt es z
 schema line: %1<byte value="xd"/>
 sample data line: %2<byte value="xd"/>
 Similar problems will not be displayed for this dataset</source>
-        <translation type="unfinished"></translation>
+        <translation>Felder im Kopf &lt;&gt; Felder in der Datenzeile
+Schemazeile: %1
+Beispiel-Datenzeile: %2
+Ähnliche Probleme werden für diesen Datensatz nicht mehr angezeigt</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>line %1 has %2 fields, the header %3; only its first %3 fields are loaded<byte value="xd"/>
 Similar problems will not be displayed for this dataset</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeile %1 hat %2 Felder, der Kopf %3; nur ihre ersten %3 Felder werden geladen
+Ähnliche Probleme werden für diesen Datensatz nicht mehr angezeigt</translation>
     </message>
     <message>
         <location line="+50"/>
         <source>stream passed is empty</source>
-        <translation type="unfinished"></translation>
+        <translation>der übergebene Datenstrom ist leer</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>File not found: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Datei nicht gefunden: %1</translation>
     </message>
     <message>
         <location line="+3"/>
         <location line="+22"/>
         <source>%1 is not a text file</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 ist keine Textdatei</translation>
     </message>
     <message>
         <location line="-13"/>
         <source>Cannot read %1</source>
-        <translation type="unfinished">%1 kann nicht gelesen werden
-%2 {1?}</translation>
+        <translation>%1 kann nicht gelesen werden</translation>
     </message>
     <message>
         <location line="+81"/>
         <source>Fields in schema line &lt;&gt; # of fields: Details: schema: %1 &lt;&gt; data: %2<byte value="xd"/>
 %3</source>
-        <translation type="unfinished"></translation>
+        <translation>Felder in der Schemazeile &lt;&gt; Anzahl der Felder: Details: Schema: %1 &lt;&gt; Daten: %2
+%3</translation>
     </message>
     <message>
         <location line="+46"/>
         <source>Loading %L1 first rows</source>
-        <translation type="unfinished"></translation>
+        <translation>Die ersten %L1 Zeilen werden geladen</translation>
     </message>
     <message>
         <location line="+49"/>
         <source>Field &apos;%1&apos; must have a value</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Feld „%1“ muss einen Wert haben</translation>
     </message>
     <message>
         <location line="+89"/>
         <source>File already exists, and could not be deleted</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei existiert bereits und konnte nicht gelöscht werden</translation>
     </message>
     <message>
         <location line="+33"/>
         <source>cds: no lines to convert</source>
-        <translation type="unfinished"></translation>
+        <translation>cds: keine Zeilen zum Umwandeln</translation>
     </message>
 </context>
 <context>
@@ -1137,7 +1141,8 @@ Die Aufgabendatenbank ist nicht betroffen, ebenso wenig Ihre Notizen und der Ent
         <location filename="../src/net/feedback.cpp" line="+26"/>
         <source>An error occured while sending your feedback.<byte value="xd"/>
 Please try again later. (%1)</source>
-        <translation type="unfinished"></translation>
+        <translation>Beim Senden Ihrer Rückmeldung ist ein Fehler aufgetreten.
+Bitte versuchen Sie es später erneut. (%1)</translation>
     </message>
 </context>
 <context>
@@ -1928,32 +1933,32 @@ Schließen Sie dieses Programm und versuchen Sie es dann erneut.</translation>
     <message>
         <location filename="../src/install/installation.cpp" line="+252"/>
         <source>Could not create destination path</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Zielpfad konnte nicht angelegt werden</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Could not copy the program to %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Das Programm konnte nicht nach %1 kopiert werden</translation>
     </message>
     <message>
         <location line="+159"/>
         <source>Could not execute cmd: %1 %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Befehl konnte nicht ausgeführt werden: %1 %2</translation>
     </message>
     <message>
         <location line="+14"/>
         <source>Could not delete folder: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Ordner konnte nicht gelöscht werden: %1</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Could not create folder: %1</source>
-        <translation type="unfinished">Der Ordner konnte nicht angelegt werden: %1</translation>
+        <translation>Ordner konnte nicht angelegt werden: %1</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Could not generate temp file: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Temporäre Datei konnte nicht erzeugt werden: %1</translation>
     </message>
 </context>
 <context>
@@ -3706,7 +3711,7 @@ Einige Einstellungen werden in %1 angelegt</translation>
     <message>
         <location filename="../src/settings/sessionfile.cpp" line="+43"/>
         <source>The file could not be read, so it is left as it is.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei konnte nicht gelesen werden, daher bleibt sie, wie sie ist.</translation>
     </message>
 </context>
 <context>
@@ -3774,44 +3779,44 @@ Einige Einstellungen werden in %1 angelegt</translation>
     <message>
         <location filename="../src/settings/settingsproject.cpp" line="+52"/>
         <source>The settings file is open already.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Einstellungsdatei ist bereits geöffnet.</translation>
     </message>
     <message>
         <location line="+25"/>
         <source>The settings file %1 was replaced by another program with a link or something else that is not a file of this program&apos;s own. Nothing was read from it or written to it; it is kept as %2. The options show their default values, and the next save writes a settings file of this program&apos;s own.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Einstellungsdatei %1 wurde von einem anderen Programm durch eine Verknüpfung oder etwas anderes ersetzt, das keine eigene Datei dieses Programms ist. Es wurde nichts daraus gelesen oder hineingeschrieben; sie wird als %2 aufbewahrt. Die Optionen zeigen ihre Standardwerte, und das nächste Speichern schreibt eine eigene Einstellungsdatei dieses Programms.</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>The settings file %1 cannot be read. The options show their default values, and changes to them are not saved while the file cannot be read; the file itself and the backup folder are left as they are.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Einstellungsdatei %1 kann nicht gelesen werden. Die Optionen zeigen ihre Standardwerte, und Änderungen daran werden nicht gespeichert, solange die Datei nicht gelesen werden kann; die Datei selbst und der Sicherungsordner bleiben, wie sie sind.</translation>
     </message>
     <message>
         <location line="+24"/>
         <source>Component %1 not found</source>
-        <translation type="unfinished"></translation>
+        <translation>Komponente %1 nicht gefunden</translation>
     </message>
     <message>
         <location line="+12"/>
         <source>Unknown class for object %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekannte Klasse für das Objekt %1</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Unknown LV class for object: %1, class: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekannte LV-Klasse für das Objekt: %1, Klasse: %2</translation>
     </message>
     <message>
         <location line="+20"/>
         <location line="+23"/>
         <source>Unknown property: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Unbekannte Eigenschaft: %1</translation>
     </message>
     <message>
         <location line="+41"/>
         <source>Saving to %1 FAILED<byte value="xd"/>
 %2</source>
-        <translation type="unfinished">Speichern in %1 FEHLGESCHLAGEN<byte value="xd"/>
+        <translation>Speichern in %1 FEHLGESCHLAGEN
 %2</translation>
     </message>
 </context>
@@ -4203,13 +4208,13 @@ Prüfen Sie den Datenträger und versuchen Sie es erneut.</translation>
     <message>
         <location filename="../src/stats/statsperiod.cpp" line="+39"/>
         <source>&lt;expired&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;abgelaufen&gt;</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>%1d</source>
         <comment>a number of days</comment>
-        <translation type="unfinished"></translation>
+        <translation>%1 T</translation>
     </message>
 </context>
 <context>
@@ -4217,7 +4222,7 @@ Prüfen Sie den Datenträger und versuchen Sie es erneut.</translation>
     <message>
         <location filename="../src/data/streamlines.cpp" line="+22"/>
         <source>Cannot open %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 kann nicht geöffnet werden: %2</translation>
     </message>
 </context>
 <context>
@@ -5178,28 +5183,28 @@ Durch diese ältere ersetzen?</translation>
     <message>
         <location filename="../src/net/tiehttp.cpp" line="+234"/>
         <source>Request is in progress (iehttp). Override and continue?</source>
-        <translation type="unfinished"></translation>
+        <translation>Eine Anfrage läuft bereits (iehttp). Überschreiben und fortfahren?</translation>
     </message>
     <message>
         <location filename="../src/net/tiehttpworker.cpp" line="+289"/>
         <location line="+76"/>
         <source>Could not write %1: %2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht geschrieben werden: %2</translation>
     </message>
     <message>
         <location line="-21"/>
         <source>The download was stopped.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Download wurde abgebrochen.</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>The server answered %1 %2 instead of sending the file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Server hat mit %1 %2 geantwortet, statt die Datei zu senden.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>The download ended before the whole file arrived (%1 of %2 bytes).</source>
-        <translation type="unfinished"></translation>
+        <translation>Der Download endete, bevor die ganze Datei angekommen war (%1 von %2 Bytes).</translation>
     </message>
 </context>
 <context>
@@ -5285,7 +5290,7 @@ Durch diese ältere ersetzen?</translation>
     <message>
         <location filename="../src/net/updatecheck.cpp" line="+132"/>
         <source>Build number 34076 found in the program file.</source>
-        <translation type="unfinished"></translation>
+        <translation>Build-Nummer 34076 in der Programmdatei gefunden.</translation>
     </message>
 </context>
 <context>
@@ -5308,7 +5313,7 @@ Durch diese ältere ersetzen?</translation>
     <message>
         <location filename="../src/net/twinhttpx.cpp" line="+369"/>
         <source>%1 - URL:%2</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 - URL:%2</translation>
     </message>
 </context>
 <context>
@@ -5662,7 +5667,7 @@ Die zuvor angelegte Kopie ist %2.</translation>
     <message>
         <location line="+131"/>
         <source>The dates of the report do not match.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Daten des Berichts passen nicht zusammen.</translation>
     </message>
 </context>
 <context>
@@ -6441,7 +6446,7 @@ Die bisherige Datenbank bleibt als %3 erhalten.</numerusform>
     <message>
         <location filename="../src/net/upgrade.cpp" line="+173"/>
         <source>Could not delete file: %1</source>
-        <translation type="unfinished">Die Datei konnte nicht gelöscht werden: %1</translation>
+        <translation>Datei konnte nicht gelöscht werden: %1</translation>
     </message>
 </context>
 <context>
