@@ -129,12 +129,13 @@ QStringList DueFieldsEditor::LongestRemindTexts()
 
 QStringList DueFieldsEditor::LongestRepeatTexts()
 {
-    return {QStringLiteral("every 2 weeks"), QStringLiteral("every 12 months"), QStringLiteral("weekdays")};
+    // As the box shows them, in the window's language: a choice, or a rule in words.
+    return {tr("every 2 weeks"), DescribeRule(QStringLiteral("every 12 months")), tr("weekdays")};
 }
 
 QString DueFieldsEditor::NarrowText(Field field)
 {
-    return field == Field::Repeat ? QStringLiteral("weekdays") : QStringLiteral("2027-12-28");
+    return field == Field::Repeat ? tr("weekdays") : QStringLiteral("2027-12-28");
 }
 
 QString DescribeTaskDates(const TaskExtras& extras)
