@@ -428,7 +428,7 @@ Klicken Sie auf OK, um zusammenzuführen (Strg+Z in der Aufgabenliste nimmt es z
     <message>
         <location line="+6"/>
         <source>could not convert date: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Datum konnte nicht umgewandelt werden: %1</translation>
     </message>
 </context>
 <context>
