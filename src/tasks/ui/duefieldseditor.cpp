@@ -172,8 +172,8 @@ DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
     auto* dueLabel = new QLabel(tr("&Due:"), this);
     edDue = new PreferredWidthBox<QLineEdit>(this);
     edDue->setObjectName(QStringLiteral("edDue"));
-    // The box reads these English words in every language: the example stays as it is.
-    edDue->setPlaceholderText(QStringLiteral("fri, +3d, 2027-01-15 9:00")); // i18n: stored key
+    // The box reads these English words in every language: a translation keeps them and may say "e.g.".
+    edDue->setPlaceholderText(tr("fri, +3d, 2027-01-15 9:00", "example of what the due box reads"));
     edDue->setToolTip(tr("Due date: today, tomorrow, a weekday (fri), +3d, +2w, +1m, or 2027-01-15, with a time "
                          "if you like (2027-01-15 9:00)."));
     dueLabel->setBuddy(edDue);
@@ -210,7 +210,7 @@ DueFieldsEditor::DueFieldsEditor(QWidget* parent) : QWidget(parent)
     auto* remindLabel = new QLabel(tr("Re&mind:"), this);
     edRemind = new PreferredWidthBox<QLineEdit>(this);
     edRemind->setObjectName(QStringLiteral("edRemind"));
-    edRemind->setPlaceholderText(QStringLiteral("9:00, tomorrow 8:30")); // i18n: stored key
+    edRemind->setPlaceholderText(tr("9:00, tomorrow 8:30", "example of what the reminder box reads"));
     edRemind->setToolTip(tr("Reminder: a time (on the due day, or today without one) or a date and time."));
     remindLabel->setBuddy(edRemind);
 
