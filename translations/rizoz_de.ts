@@ -926,7 +926,13 @@ Die Aufgabendatenbank ist nicht betroffen, ebenso wenig Ihre Notizen und der Ent
         <translation>&amp;Fällig:</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+4"/>
+        <source>fri, +3d, 2027-01-15 9:00</source>
+        <comment>example of what the due box reads</comment>
+        <translation>z. B. fri, +3d, 2027-01-15 9:00</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Due date: today, tomorrow, a weekday (fri), +3d, +2w, +1m, or 2027-01-15, with a time if you like (2027-01-15 9:00).</source>
         <translation>Fälligkeitsdatum: today, tomorrow, ein englischer Wochentag (fri), +3d, +2w, +1m oder 2027-01-15, nach Wunsch mit Uhrzeit (2027-01-15 9:00).</translation>
     </message>
@@ -946,7 +952,13 @@ Die Aufgabendatenbank ist nicht betroffen, ebenso wenig Ihre Notizen und der Ent
         <translation>&amp;Erinnerung:</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
+        <source>9:00, tomorrow 8:30</source>
+        <comment>example of what the reminder box reads</comment>
+        <translation>z. B. 9:00, tomorrow 8:30</translation>
+    </message>
+    <message>
+        <location line="+1"/>
         <source>Reminder: a time (on the due day, or today without one) or a date and time.</source>
         <translation>Erinnerung: eine Uhrzeit (am Fälligkeitstag, ohne einen solchen heute) oder ein Datum mit Uhrzeit.</translation>
     </message>
@@ -1811,7 +1823,7 @@ Schließen Sie dieses Programm und versuchen Sie es dann erneut.</translation>
     <message>
         <location line="+9"/>
         <source>&amp;Format:</source>
-        <translation>&amp;Format:</translation>
+        <translation>&amp;Dateiformat:</translation>
     </message>
     <message>
         <location line="+22"/>
@@ -3724,17 +3736,17 @@ Einige Einstellungen werden in %1 angelegt</translation>
     <message>
         <location line="+10"/>
         <location line="+1"/>
-        <location line="+53"/>
+        <location line="+58"/>
         <source>Close</source>
         <translation>Schließen</translation>
     </message>
     <message>
-        <location line="-52"/>
+        <location line="-57"/>
         <source>Closes the settings (Esc)</source>
         <translation>Schließt die Einstellungen (Esc)</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+9"/>
         <source>Settings pages</source>
         <translation>Einstellungsseiten</translation>
     </message>
@@ -3754,7 +3766,7 @@ Einige Einstellungen werden in %1 angelegt</translation>
         <translation>Synchronisierung</translation>
     </message>
     <message>
-        <location line="+7"/>
+        <location line="+13"/>
         <source>Minimize To Tray</source>
         <translation>In den Infobereich minimieren</translation>
     </message>
@@ -4803,9 +4815,29 @@ Die Liste behält beim nächsten Start ihre bisherige Spaltenanordnung.</transla
 <context>
     <name>TFormAbout</name>
     <message>
-        <location filename="../src/net/ui/formabout.cpp" line="+32"/>
+        <location filename="../src/net/ui/formabout.cpp" line="+15"/>
+        <source>About</source>
+        <translation type="unfinished">Info</translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>Tovana Rizoz Manager</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <source>Tovana Software</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
         <source>Check for &amp;updates</source>
         <translation>Nach &amp;Updates suchen</translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>OK</source>
+        <translation type="unfinished">OK</translation>
     </message>
 </context>
 <context>
@@ -4859,6 +4891,90 @@ Die Liste behält beim nächsten Start ihre bisherige Spaltenanordnung.</transla
         <location line="+5"/>
         <source>Tip: Double-click to transfer columns between the two areas</source>
         <translation>Tipp: Mit einem Doppelklick verschieben Sie Spalten zwischen den beiden Bereichen</translation>
+    </message>
+</context>
+<context>
+    <name>TFormFeedback</name>
+    <message>
+        <location filename="../src/net/ui/formfeedback.cpp" line="+24"/>
+        <source>Tovana Software Feedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>&amp;Name (optional)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+3"/>
+        <source>&amp;Email (optional)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>&amp;Comments, problems suggestions</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>What will be sent:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>No feedback server is configured, so feedback cannot be sent.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>Sending Feedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>Send</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <location line="+24"/>
+        <source>Close</source>
+        <translation type="unfinished">Schließen</translation>
+    </message>
+    <message>
+        <location line="-12"/>
+        <source>Thank you for your feedback</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>If necessary someone will contact you back</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>Tovana Software</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>&lt;&lt; Back</source>
+        <translation type="unfinished">&lt;&lt; Zurück</translation>
+    </message>
+    <message>
+        <location line="+36"/>
+        <source>to: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>(no server)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+110"/>
+        <source>If you close the form, you will lose the comments that you entered.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -5147,6 +5263,161 @@ Durch diese ältere ersetzen?</translation>
         <source>%1 (%2)</source>
         <comment>a page button&apos;s tooltip: the page and its keys</comment>
         <translation>%1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>TFormUpgrade</name>
+    <message>
+        <location filename="../src/net/ui/formupgrade.cpp" line="+66"/>
+        <source>Live Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+0"/>
+        <source>%1 - Live Update</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+23"/>
+        <source>&lt;a href=&quot;#&quot;&gt;If you have problems downloading click here&lt;/a&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+13"/>
+        <source>&amp;Download</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+5"/>
+        <source>Close</source>
+        <translation type="unfinished">Schließen</translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Cancel</source>
+        <translation type="unfinished">Abbrechen</translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>Install starts the new build with this program&apos;s folder; its installer replaces this program, which closes now.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>&amp;Install</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+43"/>
+        <source>Checking for Updates...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>No update server is configured, so nothing was checked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <location line="+25"/>
+        <source>The server&apos;s answer is not an update answer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>Error while contacting the update server.<byte value="xd"/>
+Details: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+26"/>
+        <source>You are using a special pre-release version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>You already have the latest version</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>New version available</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+19"/>
+        <source>%1 KB downloaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>%1 KB of %2 KB downloaded</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+8"/>
+        <source>No key to check downloaded builds with is configured, so this program does not install new versions itself.<byte value="xd"/>
+Open the download page in your browser?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+31"/>
+        <source>The server&apos;s signature file is not a signature.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The signature of the new version could not be downloaded: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>No usable key to check the new version with is configured.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+2"/>
+        <source>The downloaded file could not be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+4"/>
+        <source>The downloaded file is not signed with the vendor&apos;s key, so it was not kept. It may have been changed on its way; nothing was started.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+11"/>
+        <location line="+57"/>
+        <source>The new version could not be downloaded.<byte value="xd"/>
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="-11"/>
+        <source>The file has %1 bytes, not the %2 bytes the server announced.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+18"/>
+        <source>Update downloaded, click install to continue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+15"/>
+        <source>The new version was not installed.<byte value="xd"/>
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+10"/>
+        <source>The new version could not be started: %1<byte value="xd"/>
+Its folder opens now; start it from there.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+17"/>
+        <source>Are you sure you want to cancel the current download?</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
