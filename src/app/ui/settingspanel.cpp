@@ -42,11 +42,16 @@ SettingsPanel::SettingsPanel(QWidget* parent) : QFrame(parent)
     m_nav->setObjectName(QStringLiteral("tvSettingsNavigation"));
     m_nav->header()->hide();
     m_nav->setRootIsDecorated(false);
-    m_nav->setFixedWidth(150);
     m_nav->setAccessibleName(tr("Settings pages"));
     m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{tr("General")}));
     m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{tr("Manage Categories")}));
     m_nav->addTopLevelItem(new QTreeWidgetItem(QStringList{tr("Sync")}));
+    // At least as wide as the longest page name in the language shown ("Kategorien verwalten").
+    int widest = 0;
+    for (int i = 0; i < m_nav->topLevelItemCount(); ++i) {
+        widest = std::max(widest, m_nav->fontMetrics().horizontalAdvance(m_nav->topLevelItem(i)->text(0)));
+    }
+    m_nav->setFixedWidth(std::max(150, widest + 2 * m_nav->frameWidth() + 24));
     body->addWidget(m_nav);
 
     m_pages = new QStackedWidget(this);
