@@ -112,7 +112,7 @@ QString nameList(const QStringList& names)
     QStringList shown = names.mid(0, 20);
     if (names.size() > shown.size()) {
         shown.append(
-            QCoreApplication::translate("PadStore", "… and %n more", nullptr, int(names.size() - shown.size())));
+            QCoreApplication::translate("PadStore", "… and %Ln more", nullptr, int(names.size() - shown.size())));
     }
     return shown.join(QStringLiteral(", "));
 }
