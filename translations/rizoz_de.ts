@@ -2662,11 +2662,18 @@ Ein anderes Programm hat die Datei geändert, und seine Fassung konnte nicht bei
         <translation>%1 enthält keine Notizliste.</translation>
     </message>
     <message numerus="yes">
-        <location line="+36"/>
         <source>… and %n more</source>
+        <translation type="vanished">
+            <numerusform>… und %n weitere</numerusform>
+            <numerusform>… und %n weitere</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <location line="+36"/>
+        <source>… and %Ln more</source>
         <translation>
-            <numerusform>… und %n weitere</numerusform>
-            <numerusform>… und %n weitere</numerusform>
+            <numerusform>… und %Ln weitere</numerusform>
+            <numerusform>… und %Ln weitere</numerusform>
         </translation>
     </message>
     <message>
@@ -6843,7 +6850,7 @@ Die bisherige Datenbank bleibt als %3 erhalten.</numerusform>
 <context>
     <name>WindowStatusBar</name>
     <message>
-        <location filename="../src/app/ui/windowstatusbar.cpp" line="+41"/>
+        <location filename="../src/app/ui/windowstatusbar.cpp" line="+43"/>
         <source>Ready</source>
         <translation>Bereit</translation>
     </message>
