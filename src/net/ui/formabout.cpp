@@ -12,10 +12,10 @@ TFormAbout::TFormAbout(const QString& productKey, QWidget* parent) : QDialog(par
 {
     setObjectName(QStringLiteral("FormAbout"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("About"));
+    setWindowTitle(tr("About"));
     setProperty("productKey", productKey);
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("Tovana Rizoz Manager"), this);
+    auto* title = new QLabel(tr("Tovana Rizoz Manager"), this);
     title->setObjectName(QStringLiteral("labelProductTitle"));
     QFont big = title->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
@@ -26,7 +26,7 @@ TFormAbout::TFormAbout(const QString& productKey, QWidget* parent) : QDialog(par
     version->setObjectName(QStringLiteral("labelVersion"));
     version->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(version);
-    layout->addWidget(new QLabel(QStringLiteral("Tovana Software"), this));
+    layout->addWidget(new QLabel(tr("Tovana Software"), this));
     // A button, not a link in a label: Tab stops on it once and its focus frame shows (a label takes
     // a Tab for itself and one for its link, the first with nothing shown).
     auto* checkForUpdates = new QPushButton(tr("Check for &updates"), this);
@@ -34,7 +34,7 @@ TFormAbout::TFormAbout(const QString& productKey, QWidget* parent) : QDialog(par
     checkForUpdates->setAutoDefault(false);
     connect(checkForUpdates, &QPushButton::clicked, this, &TFormAbout::checkForUpdatesClick);
     layout->addWidget(checkForUpdates, 0, Qt::AlignLeft);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new QPushButton(tr("OK"), this);
     ok->setObjectName(QStringLiteral("bOK"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TFormAbout::accept);

@@ -21,7 +21,7 @@ TFormFeedback::TFormFeedback(QWidget* parent) : QDialog(parent), feedbackUrl(Ven
 {
     setObjectName(QStringLiteral("FormFeedback"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Tovana Software Feedback"));
+    setWindowTitle(tr("Tovana Software Feedback"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     auto* root = new QVBoxLayout(this);
@@ -34,31 +34,30 @@ TFormFeedback::TFormFeedback(QWidget* parent) : QDialog(parent), feedbackUrl(Ven
     auto* form = new QFormLayout;
     m_edName = new QLineEdit(page1);
     m_edName->setObjectName(QStringLiteral("edName"));
-    form->addRow(QStringLiteral("&Name (optional)"), m_edName);
+    form->addRow(tr("&Name (optional)"), m_edName);
     m_edEmail = new QLineEdit(page1);
     m_edEmail->setObjectName(QStringLiteral("edEmail"));
-    form->addRow(QStringLiteral("&Email (optional)"), m_edEmail);
+    form->addRow(tr("&Email (optional)"), m_edEmail);
     layout1->addLayout(form);
-    auto* commentsLabel = new QLabel(QStringLiteral("&Comments, problems suggestions"), page1);
+    auto* commentsLabel = new QLabel(tr("&Comments, problems suggestions"), page1);
     layout1->addWidget(commentsLabel);
     m_edComments = new QPlainTextEdit(page1);
     m_edComments->setObjectName(QStringLiteral("edComments"));
     m_edComments->setTabChangesFocus(true);
     commentsLabel->setBuddy(m_edComments);
     layout1->addWidget(m_edComments, 2);
-    auto* previewLabel = new QLabel(QStringLiteral("What will be sent:"), page1);
+    auto* previewLabel = new QLabel(tr("What will be sent:"), page1);
     layout1->addWidget(previewLabel);
     m_memoPreview = new QPlainTextEdit(page1);
     m_memoPreview->setObjectName(QStringLiteral("memoWillSend"));
     m_memoPreview->setReadOnly(true);
     m_memoPreview->setTabChangesFocus(true);
     layout1->addWidget(m_memoPreview, 1);
-    m_labelNoServer =
-        new QLabel(QStringLiteral("No feedback server is configured, so feedback cannot be sent."), page1);
+    m_labelNoServer = new QLabel(tr("No feedback server is configured, so feedback cannot be sent."), page1);
     m_labelNoServer->setObjectName(QStringLiteral("labelNoServer"));
     layout1->addWidget(m_labelNoServer);
     auto* buttons1 = new QHBoxLayout;
-    m_label3 = new QLabel(QStringLiteral("Sending Feedback"), page1);
+    m_label3 = new QLabel(tr("Sending Feedback"), page1);
     m_label3->setObjectName(QStringLiteral("Label3"));
     m_label3->setVisible(false);
     m_label4 = new QLabel(QStringLiteral("/"), page1);
@@ -67,11 +66,11 @@ TFormFeedback::TFormFeedback(QWidget* parent) : QDialog(parent), feedbackUrl(Ven
     buttons1->addWidget(m_label3);
     buttons1->addWidget(m_label4);
     buttons1->addStretch();
-    m_bSendFeedback = new QPushButton(QStringLiteral("Send"), page1);
+    m_bSendFeedback = new QPushButton(tr("Send"), page1);
     m_bSendFeedback->setObjectName(QStringLiteral("bSendFeedback"));
     m_bSendFeedback->setDefault(true);
     connect(m_bSendFeedback, &QPushButton::clicked, this, &TFormFeedback::bSendFeedbackClick);
-    auto* bClose = new QPushButton(QStringLiteral("Close"), page1);
+    auto* bClose = new QPushButton(tr("Close"), page1);
     bClose->setObjectName(QStringLiteral("bClose"));
     connect(bClose, &QPushButton::clicked, this, &TFormFeedback::bCloseClick);
     buttons1->addWidget(m_bSendFeedback);
@@ -82,20 +81,20 @@ TFormFeedback::TFormFeedback(QWidget* parent) : QDialog(parent), feedbackUrl(Ven
     auto* page2 = new QWidget(m_pages);
     page2->setObjectName(QStringLiteral("TabSheetX2"));
     auto* layout2 = new QVBoxLayout(page2);
-    for (const char* text :
-         {"Thank you for your feedback", "If necessary someone will contact you back", "Tovana Software"}) {
-        layout2->addWidget(new QLabel(QString::fromLatin1(text), page2));
+    for (const QString& text :
+         {tr("Thank you for your feedback"), tr("If necessary someone will contact you back"), tr("Tovana Software")}) {
+        layout2->addWidget(new QLabel(text, page2));
     }
     layout2->addStretch();
     auto* buttons2 = new QHBoxLayout;
     buttons2->addStretch();
-    auto* bBack = new QPushButton(QStringLiteral("<< Back"), page2);
+    auto* bBack = new QPushButton(tr("<< Back"), page2);
     bBack->setObjectName(QStringLiteral("bBack"));
     connect(bBack, &QPushButton::clicked, this, [this] {
         m_pages->setCurrentIndex(0);
         m_edName->setFocus();
     });
-    m_bClose2 = new QPushButton(QStringLiteral("Close"), page2);
+    m_bClose2 = new QPushButton(tr("Close"), page2);
     m_bClose2->setObjectName(QStringLiteral("bClose2"));
     connect(m_bClose2, &QPushButton::clicked, this, [this] {
         m_confirmedClose = true;
@@ -124,7 +123,8 @@ TFormFeedback::~TFormFeedback() = default;
 
 QString TFormFeedback::previewText() const
 {
-    QStringList lines{QStringLiteral("to: ") + (feedbackUrl.isEmpty() ? QStringLiteral("(no server)") : feedbackUrl)};
+    // The fields below are named as they are sent.
+    QStringList lines{tr("to: %1").arg(feedbackUrl.isEmpty() ? tr("(no server)") : feedbackUrl)};
     for (const TVariable& v : FeedbackFields(m_edName->text(), m_edEmail->text(), m_edComments->toPlainText())) {
         lines.append(v._name + QStringLiteral(": ") + v._value);
     }
@@ -234,7 +234,7 @@ void TFormFeedback::closeEvent(QCloseEvent* event)
     const bool typed =
         !m_edName->text().isEmpty() || !m_edEmail->text().isEmpty() || !m_edComments->toPlainText().isEmpty();
     if (!m_confirmedClose && m_pages->currentIndex() == 0 && typed &&
-        !AskOkCancel(QStringLiteral("If you close the form, you will lose the comments that you entered."))) {
+        !AskOkCancel(tr("If you close the form, you will lose the comments that you entered."))) {
         event->ignore();
         return;
     }

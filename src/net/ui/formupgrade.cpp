@@ -63,8 +63,7 @@ TFormUpgrade::TFormUpgrade(QWidget* owner, const QString& aLatestVersionUrl, con
 {
     setObjectName(QStringLiteral("FormUpgrade"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(windowTitle.isEmpty() ? QStringLiteral("Live Update")
-                                         : windowTitle + QStringLiteral(" - Live Update"));
+    setWindowTitle(windowTitle.isEmpty() ? tr("Live Update") : tr("%1 - Live Update").arg(windowTitle));
     setMinimumWidth(460);
     auto* root = new QVBoxLayout(this);
     m_pages = new QStackedWidget(this);
@@ -87,7 +86,7 @@ TFormUpgrade::TFormUpgrade(QWidget* owner, const QString& aLatestVersionUrl, con
     status->addWidget(m_progressCheck);
     m_memo1 = addMemo(tsStatus, status, "Memo1");
     m_labelManualDownload = addLabel(tsStatus, status, "labelManualDownload",
-                                     QStringLiteral("<a href=\"#\">If you have problems downloading click here</a>"));
+                                     tr("<a href=\"#\">If you have problems downloading click here</a>"));
     m_labelManualDownload->setTextFormat(Qt::RichText); // our own link text
     m_labelManualDownload->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     m_labelManualDownload->setVisible(false);
@@ -100,12 +99,12 @@ TFormUpgrade::TFormUpgrade(QWidget* owner, const QString& aLatestVersionUrl, con
     });
     auto* statusButtons = new QHBoxLayout;
     statusButtons->addStretch();
-    m_bDownload = new QPushButton(QStringLiteral("&Download"), tsStatus);
+    m_bDownload = new QPushButton(tr("&Download"), tsStatus);
     m_bDownload->setObjectName(QStringLiteral("bDownload"));
     m_bDownload->setVisible(false);
     connect(m_bDownload, &QPushButton::clicked, this, &TFormUpgrade::bDownloadClick);
     statusButtons->addWidget(m_bDownload);
-    auto* bClose = new QPushButton(QStringLiteral("Close"), tsStatus);
+    auto* bClose = new QPushButton(tr("Close"), tsStatus);
     bClose->setObjectName(QStringLiteral("bClose"));
     connect(bClose, &QPushButton::clicked, this, &TFormUpgrade::close);
     statusButtons->addWidget(bClose);
@@ -122,7 +121,7 @@ TFormUpgrade::TFormUpgrade(QWidget* owner, const QString& aLatestVersionUrl, con
     m_labelDownloadProgress = addLabel(tsDownload, download, "labelDownloadProgress", QStringLiteral("--"));
     m_labelDownloadPerc = addLabel(tsDownload, download, "labelDownloadPerc", QStringLiteral("0%"));
     m_memo2 = addMemo(tsDownload, download, "Memo2");
-    auto* bCancel = new QPushButton(QStringLiteral("Cancel"), tsDownload);
+    auto* bCancel = new QPushButton(tr("Cancel"), tsDownload);
     bCancel->setObjectName(QStringLiteral("bCancel"));
     connect(bCancel, &QPushButton::clicked, this, &TFormUpgrade::close);
     download->addWidget(bCancel, 0, Qt::AlignRight);
@@ -132,11 +131,11 @@ TFormUpgrade::TFormUpgrade(QWidget* owner, const QString& aLatestVersionUrl, con
     tsInstall->setObjectName(QStringLiteral("tsInstall"));
     auto* install = new QVBoxLayout(tsInstall);
     auto* note = addLabel(tsInstall, install, "labelInstallNote",
-                          QStringLiteral("Install starts the new build with this program's folder; its installer "
-                                         "replaces this program, which closes now."));
+                          tr("Install starts the new build with this program's folder; its installer replaces this "
+                             "program, which closes now."));
     note->setWordWrap(true);
     m_memo3 = addMemo(tsInstall, install, "Memo3");
-    m_bInstall = new QPushButton(QStringLiteral("&Install"), tsInstall);
+    m_bInstall = new QPushButton(tr("&Install"), tsInstall);
     m_bInstall->setObjectName(QStringLiteral("bInstall"));
     m_bInstall->setVisible(false);
     connect(m_bInstall, &QPushButton::clicked, this, &TFormUpgrade::bInstallClick);
@@ -179,13 +178,13 @@ bool TFormUpgrade::waitWithoutBlocking(int ms)
 void TFormUpgrade::check()
 {
     m_pages->setCurrentIndex(0);
-    m_labelStatus->setText(QStringLiteral("Checking for Updates..."));
+    m_labelStatus->setText(tr("Checking for Updates..."));
     m_labelThisVersion->setText(thisProgramVersion);
     if (latestVersionUrl.isEmpty()) {
         // Nothing is sent anywhere without a configured server.
         m_timer1->stop();
         m_progressCheck->setVisible(false);
-        m_labelStatus->setText(QStringLiteral("No update server is configured, so nothing was checked."));
+        m_labelStatus->setText(tr("No update server is configured, so nothing was checked."));
         return;
     }
     const QString url = WindowCheckUrl(latestVersionUrl, thisProgramVersion);
@@ -211,7 +210,7 @@ void TFormUpgrade::check()
                     lastError = HttpStatusText(m_http->HttpStatus, m_http->HttpReason);
                 } else {
                     answer = m_http->ResultSl.join(QStringLiteral("\r\n"));
-                    lastError = QStringLiteral("The server's answer is not an update answer.");
+                    lastError = tr("The server's answer is not an update answer.");
                 }
             } catch (const AppError& e) {
                 lastError = m_http->FailureText.isEmpty() ? e.message() : m_http->FailureText;
@@ -236,9 +235,9 @@ void TFormUpgrade::check()
     if (!IsUsableUpgradeAnswer(answer) || parsed.latestVersion.isEmpty()) {
         errorCode = 2;
         if (lastError.isEmpty()) {
-            lastError = QStringLiteral("The server's answer is not an update answer.");
+            lastError = tr("The server's answer is not an update answer.");
         }
-        ShowError(QStringLiteral("Error while contacting the update server.\r\nDetails: ") + lastError);
+        ShowError(tr("Error while contacting the update server.\r\nDetails: %1").arg(lastError));
         close();
         return;
     }
@@ -264,15 +263,15 @@ void TFormUpgrade::showAnswer(const QString& answer)
     QString colour;
     switch (CompareBuilds(thisProgramVersion, parsed.latestVersion)) {
     case BuildComparison::PreRelease:
-        m_labelStatus->setText(QStringLiteral("You are using a special pre-release version"));
+        m_labelStatus->setText(tr("You are using a special pre-release version"));
         colour = QStringLiteral("blue");
         break;
     case BuildComparison::Latest:
-        m_labelStatus->setText(QStringLiteral("You already have the latest version"));
+        m_labelStatus->setText(tr("You already have the latest version"));
         colour = QStringLiteral("green");
         break;
     case BuildComparison::NewVersion:
-        m_labelStatus->setText(QStringLiteral("New version available"));
+        m_labelStatus->setText(tr("New version available"));
         colour = QStringLiteral("red");
         newVersionFound = true;
         m_bDownload->setVisible(IsWebUrl(QUrl(newVersionUrl)));
@@ -291,13 +290,13 @@ void TFormUpgrade::packetRead()
     if (total <= 0) {
         // No length announced: the bar only shows that something is happening.
         m_progressDownload->setRange(0, 0);
-        m_labelDownloadProgress->setText(FloatTextGrouped(read / 1024, 0) + QStringLiteral(" KB downloaded"));
+        m_labelDownloadProgress->setText(tr("%1 KB downloaded").arg(FloatTextGrouped(read / 1024, 0)));
         m_labelDownloadPerc->clear();
         return;
     }
     m_progressDownload->setRange(0, 1000);
-    m_labelDownloadProgress->setText(FloatTextGrouped(read / 1024, 0) + QStringLiteral(" KB of ") +
-                                     FloatTextGrouped(total / 1024, 0) + QStringLiteral(" KB downloaded"));
+    m_labelDownloadProgress->setText(
+        tr("%1 KB of %2 KB downloaded").arg(FloatTextGrouped(read / 1024, 0), FloatTextGrouped(total / 1024, 0)));
     m_labelDownloadPerc->setText(QString::number(qRound(m_http->GetProgressPercentage())) + u'%');
     m_progressDownload->setValue(
         qMin(m_progressDownload->maximum(), int(qRound(m_progressDownload->maximum() * m_http->GetProgress()))));
@@ -305,9 +304,8 @@ void TFormUpgrade::packetRead()
 
 void TFormUpgrade::offerDownloadPage()
 {
-    if (AskYesNoCancel(QStringLiteral("No key to check downloaded builds with is configured, so this program does "
-                                      "not install new versions itself.\r\nOpen the download page in your "
-                                      "browser?"))) {
+    if (AskYesNoCancel(tr("No key to check downloaded builds with is configured, so this program does not install "
+                          "new versions itself.\r\nOpen the download page in your browser?"))) {
         shellLauncher().openUrl(QUrl(newVersionUrl));
     }
 }
@@ -337,11 +335,11 @@ QString TFormUpgrade::fetchSignature(QByteArray& signature)
     if (failure.isEmpty()) {
         signature = ParseSignature(m_http->ResultRaw);
         if (signature.isEmpty()) {
-            failure = QStringLiteral("The server's signature file is not a signature.");
+            failure = tr("The server's signature file is not a signature.");
         }
     }
     return failure.isEmpty() ? QString()
-                             : QStringLiteral("The signature of the new version could not be downloaded: ") + failure;
+                             : tr("The signature of the new version could not be downloaded: %1").arg(failure);
 }
 
 QString TFormUpgrade::checkSignature()
@@ -350,14 +348,14 @@ QString TFormUpgrade::checkSignature()
     case SignatureVerdict::Valid:
         return {};
     case SignatureVerdict::NoKey:
-        return QStringLiteral("No usable key to check the new version with is configured.");
+        return tr("No usable key to check the new version with is configured.");
     case SignatureVerdict::Unreadable:
-        return QStringLiteral("The downloaded file could not be read: ") + newFilename;
+        return tr("The downloaded file could not be read: %1").arg(newFilename);
     case SignatureVerdict::Invalid:
         break;
     }
-    return QStringLiteral("The downloaded file is not signed with the vendor's key, so it was not kept. It may "
-                          "have been changed on its way; nothing was started.");
+    return tr("The downloaded file is not signed with the vendor's key, so it was not kept. It may have been changed "
+              "on its way; nothing was started.");
 }
 
 void TFormUpgrade::bDownloadClick()
@@ -367,7 +365,7 @@ void TFormUpgrade::bDownloadClick()
     }
     const QUrl url(newVersionUrl);
     if (!IsSecureTransferUrl(url)) {
-        ShowError(QStringLiteral("The new version could not be downloaded.\r\n") + InsecureUrlText(url));
+        ShowError(tr("The new version could not be downloaded.\r\n%1").arg(InsecureUrlText(url)));
         return;
     }
     if (ParsePublicKey(publicKey).isEmpty()) {
@@ -413,8 +411,8 @@ void TFormUpgrade::bDownloadClick()
     }
     const qint64 got = FileSize(newFilename);
     if (failure.isEmpty() && announcedSize > 0 && got != announcedSize) {
-        failure = QStringLiteral("The file has ") + QString::number(got) + QStringLiteral(" bytes, not the ") +
-                  QString::number(announcedSize) + QStringLiteral(" bytes the server announced.");
+        failure = tr("The file has %1 bytes, not the %2 bytes the server announced.")
+                      .arg(QString::number(got), QString::number(announcedSize));
     }
     if (failure.isEmpty()) {
         failure = checkSignature();
@@ -424,14 +422,14 @@ void TFormUpgrade::bDownloadClick()
         QFile::remove(newFilename);
         newFilename.clear();
         m_pages->setCurrentIndex(0);
-        ShowError(QStringLiteral("The new version could not be downloaded.\r\n") + failure);
+        ShowError(tr("The new version could not be downloaded.\r\n%1").arg(failure));
         return;
     }
     WriteUpgradeMarker(newFilename);
     m_pages->setCurrentIndex(2);
     m_bInstall->setVisible(true);
     m_bInstall->setFocus();
-    m_labelDownloadProgress->setText(QStringLiteral("Update downloaded, click install to continue."));
+    m_labelDownloadProgress->setText(tr("Update downloaded, click install to continue."));
     m_progressDownload->setValue(m_progressDownload->maximum());
 }
 
@@ -446,7 +444,7 @@ void TFormUpgrade::bInstallClick()
         QFile::remove(newFilename);
         newFilename.clear();
         m_bInstall->setVisible(false);
-        ShowError(QStringLiteral("The new version was not installed.\r\n") + refused);
+        ShowError(tr("The new version was not installed.\r\n%1").arg(refused));
         return;
     }
     // The new build installs itself: its installation wizard opens for this program's folder and
@@ -456,8 +454,8 @@ void TFormUpgrade::bInstallClick()
     const bool roaming = QFileInfo::exists(ExePath() + QStringLiteral(".roaming"));
     if (!shellLauncher().startDetached(newFilename, InstallerArguments(ExeFolder(), roaming),
                                        QFileInfo(newFilename).absolutePath(), nullptr)) {
-        ShowError(QStringLiteral("The new version could not be started: ") + newFilename +
-                  QStringLiteral("\r\nIts folder opens now; start it from there."));
+        ShowError(tr("The new version could not be started: %1\r\nIts folder opens now; start it from there.")
+                      .arg(newFilename));
         ShowInExplorer(newFilename);
         return;
     }
@@ -473,7 +471,7 @@ void TFormUpgrade::reject()
 void TFormUpgrade::closeEvent(QCloseEvent* event)
 {
     if (m_downloading) {
-        if (AskYesNoCancel(QStringLiteral("Are you sure you want to cancel the current download?"))) {
+        if (AskYesNoCancel(tr("Are you sure you want to cancel the current download?"))) {
             m_closeWhenIdle = true;
             m_http->StopRequest();
             hide();
