@@ -4,7 +4,8 @@
 // at the ceiling (32,767 tasks, with and without 20,000 notes of 10 KB), with 10,000 tasks that all repeat, and
 // with 20,000 categories.
 // Counters: the median start, the median time until the notes are loaded as well, and the window
-// process's peak resident memory (VmHWM) once everything is loaded.
+// process's peak resident memory (VmHWM) once everything is loaded, with its resident memory then
+// (VmRSS): a peak well above it was held only for a while during the start.
 #include "benchmain.h"
 #include "common/dates.h"
 #include "common/textfiles.h"
@@ -74,16 +75,17 @@ void WriteCategories(const QString& folder, int count)
     list.save();
 }
 
-// The peak resident memory of a running process in MB (VmHWM), 0 when it cannot be read.
-double PeakMemoryMb(qint64 pid)
+// A memory figure of a running process in MB ("VmHWM:" the peak resident memory, "VmRSS:" the resident
+// memory now), 0 when it cannot be read.
+double MemoryMb(qint64 pid, const QByteArray& field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly)) {
         return 0;
     }
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        if (line.startsWith(field)) {
+            return line.mid(field.size()).trimmed().split(' ').value(0).toDouble() / 1024.0;
         }
     }
     return 0;
@@ -151,6 +153,7 @@ void BM_StartToFirstShow(benchmark::State& state, DataFolder kind)
     std::vector<double> rounds;
     std::vector<double> loaded;
     std::vector<double> peaks;
+    std::vector<double> resident;
     std::vector<double> cpu;
     for (auto _ : state) {
         state.PauseTiming();
@@ -180,7 +183,8 @@ void BM_StartToFirstShow(benchmark::State& state, DataFolder kind)
             output += process.readAll();
         }
         loaded.push_back(timer.nsecsElapsed() / 1e6);
-        peaks.push_back(PeakMemoryMb(process.processId()));
+        peaks.push_back(MemoryMb(process.processId(), "VmHWM:"));
+        resident.push_back(MemoryMb(process.processId(), "VmRSS:"));
         process.kill();
         process.waitForFinished();
         if (!output.contains("main window ready")) {
@@ -193,6 +197,7 @@ void BM_StartToFirstShow(benchmark::State& state, DataFolder kind)
     state.counters["cpu_ms"] = Median(cpu);
     state.counters["notes_loaded_ms"] = Median(loaded);
     state.counters["peak_MB"] = Median(peaks);
+    state.counters["rss_MB"] = Median(resident);
 }
 BENCHMARK_CAPTURE(BM_StartToFirstShow, empty_folder, DataFolder::Empty)
     ->UseManualTime()
