@@ -621,6 +621,14 @@ Similar problems will not be displayed for this dataset</source>
     </message>
 </context>
 <context>
+    <name>ColorTable</name>
+    <message>
+        <location filename="../src/tasks/colortable.cpp" line="+128"/>
+        <source>&apos;%1&apos; is not a valid integer value</source>
+        <translation type="unfinished">„%1“ ist keine gültige Ganzzahl</translation>
+    </message>
+</context>
+<context>
     <name>CommandMenus</name>
     <message>
         <location filename="../src/app/ui/commandmenus.cpp" line="+21"/>
@@ -3612,12 +3620,11 @@ Einige Einstellungen werden in %1 angelegt</translation>
 <context>
     <name>SearchPanel</name>
     <message>
-        <location filename="../src/search/ui/searchpanel.cpp" line="+94"/>
         <source>Search in tasks and notes:</source>
-        <translation>In Aufgaben und Notizen suchen:</translation>
+        <translation type="vanished">In Aufgaben und Notizen suchen:</translation>
     </message>
     <message>
-        <location line="+2"/>
+        <location filename="../src/search/ui/searchpanel.cpp" line="+96"/>
         <source>Search</source>
         <translation>Suchen</translation>
     </message>
@@ -3627,49 +3634,40 @@ Einige Einstellungen werden in %1 angelegt</translation>
         <translation>Durchsucht die Aufgaben, die Notizen und den Entwurf; Eingabe startet die Suche</translation>
     </message>
     <message>
-        <location line="+10"/>
         <source>search</source>
-        <translation>suchen</translation>
+        <translation type="vanished">suchen</translation>
     </message>
     <message>
-        <location line="+13"/>
         <source>Clear filter</source>
-        <translation>Filter aufheben</translation>
+        <translation type="vanished">Filter aufheben</translation>
     </message>
     <message>
-        <location line="+157"/>
         <source>Nothing found — try fewer words</source>
-        <translation>Nichts gefunden – versuchen Sie es mit weniger Wörtern</translation>
+        <translation type="vanished">Nichts gefunden – versuchen Sie es mit weniger Wörtern</translation>
     </message>
     <message>
-        <location line="+150"/>
         <source>Search box</source>
-        <translation>Suchfeld</translation>
+        <translation type="vanished">Suchfeld</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>Clear search and filter</source>
-        <translation>Suche und Filter aufheben</translation>
+        <translation type="vanished">Suche und Filter aufheben</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>Find in text...</source>
-        <translation>Im Text suchen...</translation>
+        <translation type="vanished">Im Text suchen...</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>Find next</source>
-        <translation>Weitersuchen</translation>
+        <translation type="vanished">Weitersuchen</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>Find previous</source>
-        <translation>Rückwärts weitersuchen</translation>
+        <translation type="vanished">Rückwärts weitersuchen</translation>
     </message>
     <message>
-        <location line="+5"/>
         <source>Replace...</source>
-        <translation>Ersetzen...</translation>
+        <translation type="vanished">Ersetzen...</translation>
     </message>
 </context>
 <context>
@@ -4824,17 +4822,17 @@ Die Liste behält beim nächsten Start ihre bisherige Spaltenanordnung.</transla
     <message>
         <location filename="../src/net/ui/formabout.cpp" line="+15"/>
         <source>About</source>
-        <translation type="unfinished">Info</translation>
+        <translation>Über</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>Tovana Rizoz Manager</source>
-        <translation type="unfinished"></translation>
+        <translation>Tovana Rizoz Manager</translation>
     </message>
     <message>
         <location line="+11"/>
         <source>Tovana Software</source>
-        <translation type="unfinished"></translation>
+        <translation>Tovana Software</translation>
     </message>
     <message>
         <location line="+3"/>
@@ -4844,7 +4842,7 @@ Die Liste behält beim nächsten Start ihre bisherige Spaltenanordnung.</transla
     <message>
         <location line="+5"/>
         <source>OK</source>
-        <translation type="unfinished">OK</translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -4905,83 +4903,83 @@ Die Liste behält beim nächsten Start ihre bisherige Spaltenanordnung.</transla
     <message>
         <location filename="../src/net/ui/formfeedback.cpp" line="+24"/>
         <source>Tovana Software Feedback</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückmeldung an Tovana Software</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>&amp;Name (optional)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Name (optional)</translation>
     </message>
     <message>
         <location line="+3"/>
         <source>&amp;Email (optional)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;E-Mail (optional)</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>&amp;Comments, problems suggestions</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Kommentare, Probleme, Vorschläge</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>What will be sent:</source>
-        <translation type="unfinished"></translation>
+        <translation>Was gesendet wird:</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>No feedback server is configured, so feedback cannot be sent.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es ist kein Server für Rückmeldungen eingerichtet, daher können keine Rückmeldungen gesendet werden.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>Sending Feedback</source>
-        <translation type="unfinished"></translation>
+        <translation>Rückmeldung wird gesendet</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>Send</source>
-        <translation type="unfinished"></translation>
+        <translation>Senden</translation>
     </message>
     <message>
         <location line="+4"/>
         <location line="+24"/>
         <source>Close</source>
-        <translation type="unfinished">Schließen</translation>
+        <translation>Schließen</translation>
     </message>
     <message>
         <location line="-12"/>
         <source>Thank you for your feedback</source>
-        <translation type="unfinished"></translation>
+        <translation>Vielen Dank für Ihre Rückmeldung</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>If necessary someone will contact you back</source>
-        <translation type="unfinished"></translation>
+        <translation>Falls nötig, meldet sich jemand bei Ihnen</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>Tovana Software</source>
-        <translation type="unfinished"></translation>
+        <translation>Tovana Software</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>&lt;&lt; Back</source>
-        <translation type="unfinished">&lt;&lt; Zurück</translation>
+        <translation>&lt;&lt; Zurück</translation>
     </message>
     <message>
         <location line="+36"/>
         <source>to: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>an: %1</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>(no server)</source>
-        <translation type="unfinished"></translation>
+        <translation>(kein Server)</translation>
     </message>
     <message>
         <location line="+110"/>
         <source>If you close the form, you will lose the comments that you entered.</source>
-        <translation type="unfinished"></translation>
+        <translation>Wenn Sie das Formular schließen, gehen die eingegebenen Kommentare verloren.</translation>
     </message>
 </context>
 <context>
@@ -5277,154 +5275,159 @@ Durch diese ältere ersetzen?</translation>
     <message>
         <location filename="../src/net/ui/formupgrade.cpp" line="+66"/>
         <source>Live Update</source>
-        <translation type="unfinished"></translation>
+        <translation>Live-Update</translation>
     </message>
     <message>
         <location line="+0"/>
         <source>%1 - Live Update</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 - Live-Update</translation>
     </message>
     <message>
         <location line="+23"/>
         <source>&lt;a href=&quot;#&quot;&gt;If you have problems downloading click here&lt;/a&gt;</source>
-        <translation type="unfinished"></translation>
+        <translation>&lt;a href=&quot;#&quot;&gt;Bei Problemen mit dem Herunterladen hier klicken&lt;/a&gt;</translation>
     </message>
     <message>
         <location line="+13"/>
         <source>&amp;Download</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Herunterladen</translation>
     </message>
     <message>
         <location line="+5"/>
         <source>Close</source>
-        <translation type="unfinished">Schließen</translation>
+        <translation>Schließen</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Cancel</source>
-        <translation type="unfinished">Abbrechen</translation>
+        <translation>Abbrechen</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>Install starts the new build with this program&apos;s folder; its installer replaces this program, which closes now.</source>
-        <translation type="unfinished"></translation>
+        <translation>„Installieren“ startet die neue Version mit dem Ordner dieses Programms; ihr Installationsprogramm ersetzt dieses Programm, das sich jetzt schließt.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>&amp;Install</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Installieren</translation>
     </message>
     <message>
         <location line="+43"/>
         <source>Checking for Updates...</source>
-        <translation type="unfinished"></translation>
+        <translation>Suche nach Updates...</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>No update server is configured, so nothing was checked.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es ist kein Update-Server eingerichtet, daher wurde nichts geprüft.</translation>
     </message>
     <message>
         <location line="+26"/>
         <location line="+25"/>
         <source>The server&apos;s answer is not an update answer.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Antwort des Servers ist keine Update-Antwort.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>Error while contacting the update server.<byte value="xd"/>
 Details: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Fehler bei der Verbindung mit dem Update-Server.
+Details: %1</translation>
     </message>
     <message>
         <location line="+26"/>
         <source>You are using a special pre-release version</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie verwenden eine besondere Vorabversion</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>You already have the latest version</source>
-        <translation type="unfinished"></translation>
+        <translation>Sie haben bereits die neueste Version</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>New version available</source>
-        <translation type="unfinished"></translation>
+        <translation>Neue Version verfügbar</translation>
     </message>
     <message>
         <location line="+19"/>
         <source>%1 KB downloaded</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 KB heruntergeladen</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>%1 KB of %2 KB downloaded</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 KB von %2 KB heruntergeladen</translation>
     </message>
     <message>
         <location line="+8"/>
         <source>No key to check downloaded builds with is configured, so this program does not install new versions itself.<byte value="xd"/>
 Open the download page in your browser?</source>
-        <translation type="unfinished"></translation>
+        <translation>Es ist kein Schlüssel zum Prüfen heruntergeladener Versionen eingerichtet, daher installiert dieses Programm neue Versionen nicht selbst.
+Die Download-Seite im Browser öffnen?</translation>
     </message>
     <message>
         <location line="+31"/>
         <source>The server&apos;s signature file is not a signature.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Signaturdatei des Servers ist keine Signatur.</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>The signature of the new version could not be downloaded: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Signatur der neuen Version konnte nicht heruntergeladen werden: %1</translation>
     </message>
     <message>
         <location line="+9"/>
         <source>No usable key to check the new version with is configured.</source>
-        <translation type="unfinished"></translation>
+        <translation>Es ist kein brauchbarer Schlüssel zum Prüfen der neuen Version eingerichtet.</translation>
     </message>
     <message>
         <location line="+2"/>
         <source>The downloaded file could not be read: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die heruntergeladene Datei konnte nicht gelesen werden: %1</translation>
     </message>
     <message>
         <location line="+4"/>
         <source>The downloaded file is not signed with the vendor&apos;s key, so it was not kept. It may have been changed on its way; nothing was started.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die heruntergeladene Datei ist nicht mit dem Schlüssel des Herstellers signiert, daher wurde sie nicht behalten. Sie wurde möglicherweise unterwegs verändert; es wurde nichts gestartet.</translation>
     </message>
     <message>
         <location line="+11"/>
         <location line="+57"/>
         <source>The new version could not be downloaded.<byte value="xd"/>
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die neue Version konnte nicht heruntergeladen werden.
+%1</translation>
     </message>
     <message>
         <location line="-11"/>
         <source>The file has %1 bytes, not the %2 bytes the server announced.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Datei hat %1 Bytes, nicht die %2 Bytes, die der Server angekündigt hat.</translation>
     </message>
     <message>
         <location line="+18"/>
         <source>Update downloaded, click install to continue.</source>
-        <translation type="unfinished"></translation>
+        <translation>Update heruntergeladen, klicken Sie auf „Installieren“, um fortzufahren.</translation>
     </message>
     <message>
         <location line="+15"/>
         <source>The new version was not installed.<byte value="xd"/>
 %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Die neue Version wurde nicht installiert.
+%1</translation>
     </message>
     <message>
         <location line="+10"/>
         <source>The new version could not be started: %1<byte value="xd"/>
 Its folder opens now; start it from there.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die neue Version konnte nicht gestartet werden: %1
+Ihr Ordner wird jetzt geöffnet; starten Sie sie von dort.</translation>
     </message>
     <message>
         <location line="+17"/>
         <source>Are you sure you want to cancel the current download?</source>
-        <translation type="unfinished"></translation>
+        <translation>Möchten Sie den laufenden Download wirklich abbrechen?</translation>
     </message>
 </context>
 <context>
@@ -5645,7 +5648,12 @@ Its folder opens now; start it from there.</source>
         <translation>Der Ordner konnte nicht angelegt werden: %1</translation>
     </message>
     <message>
-        <location line="+158"/>
+        <location line="+115"/>
+        <source>The task was not added: the task table holds ids up to %1, and the next id would be %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+43"/>
         <location line="+7"/>
         <source>There is no task with id %1</source>
         <translation>Es gibt keine Aufgabe mit der ID %1</translation>
