@@ -2,6 +2,7 @@
 
 #include "common/apperror.h"
 
+#include <QCoreApplication>
 #include <QHash>
 
 #include <algorithm>
@@ -124,7 +125,7 @@ TColor StringToColor(const QString& text)
 {
     TColor color = 0;
     if (!TryStringToColor(text, color)) {
-        throw AppError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw AppError(QCoreApplication::translate("ColorTable", "'%1' is not a valid integer value").arg(text));
     }
     return color;
 }

@@ -199,8 +199,8 @@ int TaskDatabase::addTaskInTransaction(const QString& category, const QString& d
     m_highestId = handedOut;
     auto advance = qScopeGuard([this, id] { m_highestId = std::max(m_highestId, id); });
     if (id > kMaxTaskId) {
-        throw AppError(QStringLiteral("The task was not added: the task table holds ids up to %1, and the next id "
-                                      "would be %2.")
+        throw AppError(QCoreApplication::translate("TaskDatabase", "The task was not added: the task table holds ids "
+                                                                   "up to %1, and the next id would be %2.")
                            .arg(kMaxTaskId)
                            .arg(id));
     }
