@@ -625,7 +625,7 @@ Similar problems will not be displayed for this dataset</source>
     <message>
         <location filename="../src/tasks/colortable.cpp" line="+128"/>
         <source>&apos;%1&apos; is not a valid integer value</source>
-        <translation type="unfinished">„%1“ ist keine gültige Ganzzahl</translation>
+        <translation>„%1“ ist keine gültige Ganzzahl</translation>
     </message>
 </context>
 <context>
@@ -5467,7 +5467,22 @@ Ihr Ordner wird jetzt geöffnet; starten Sie sie von dort.</translation>
         <translation>Eine Anfrage läuft bereits (iehttp). Überschreiben und fortfahren?</translation>
     </message>
     <message>
-        <location filename="../src/net/tiehttpworker.cpp" line="+289"/>
+        <location line="+170"/>
+        <source>Wininet error # %1 : %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+7"/>
+        <source>TIEHttp error: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location filename="../src/net/tiehttpworker.cpp" line="+84"/>
+        <source>could not convert %1 to multipart</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+205"/>
         <location line="+76"/>
         <source>Could not write %1: %2</source>
         <translation>%1 konnte nicht geschrieben werden: %2</translation>
@@ -5650,7 +5665,7 @@ Ihr Ordner wird jetzt geöffnet; starten Sie sie von dort.</translation>
     <message>
         <location line="+115"/>
         <source>The task was not added: the task table holds ids up to %1, and the next id would be %2.</source>
-        <translation type="unfinished"></translation>
+        <translation>Die Aufgabe wurde nicht hinzugefügt: Die Aufgabentabelle fasst IDs bis %1, und die nächste ID wäre %2.</translation>
     </message>
     <message>
         <location line="+43"/>
@@ -6764,6 +6779,179 @@ Die bisherige Datenbank bleibt als %3 erhalten.</numerusform>
     </message>
 </context>
 <context>
+    <name>WinInet</name>
+    <message>
+        <location filename="../src/net/httpformat.cpp" line="+430"/>
+        <source>(Out of handles)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Timeout)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Internal Error)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Invalid URL)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Unrecognized Scheme)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Service Name Not Resolved)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Protocol Not Found)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Incorrect User Name)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Incorrect Password)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Login Failure)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Invalid Operation)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Operation Canceled)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Not Proxy Request)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(No Direct Access)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Request Pending)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Incorrect Format)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Item not found)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Cannot connect)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Connection Aborted)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Connection Reset)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Invalid Proxy Request)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Need UI)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Sec Cert Date Invalid)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Sec Cert CN Invalid)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Client Auth Cert Needed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Invalid CA Cert)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Client Auth Not Setup)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(HTTP Header Not Found)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Invalid HTTP Server Response)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Invalid HTTP Header)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Invalid Query Request)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(Redirect Failed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+1"/>
+        <source>(TCP/IP not installed)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <location line="+6"/>
+        <source>(Unknown WININET error # %1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>WindowCommands</name>
     <message>
         <location filename="../src/app/ui/windowcommands.cpp" line="+36"/>
@@ -6858,7 +7046,7 @@ Die bisherige Datenbank bleibt als %3 erhalten.</numerusform>
 <context>
     <name>WindowStatusBar</name>
     <message>
-        <location filename="../src/app/ui/windowstatusbar.cpp" line="+43"/>
+        <location filename="../src/app/ui/windowstatusbar.cpp" line="+41"/>
         <source>Ready</source>
         <translation>Bereit</translation>
     </message>
