@@ -4,6 +4,7 @@
 #include "common/encodings.h"
 #include "common/textfiles.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QLocale>
 #include <QStringDecoder>
@@ -426,43 +427,43 @@ QStringList TWinHTTPRequestHeader::headerLines() const
 QString WinInetErrorText(int code)
 {
     static const QHash<int, const char*> texts = {
-        {12001, "(Out of handles)"},
-        {12002, "(Timeout)"},
-        {12004, "(Internal Error)"},
-        {12005, "(Invalid URL)"},
-        {12006, "(Unrecognized Scheme)"},
-        {12007, "(Service Name Not Resolved)"},
-        {12008, "(Protocol Not Found)"},
-        {12013, "(Incorrect User Name)"},
-        {12014, "(Incorrect Password)"},
-        {12015, "(Login Failure)"},
-        {12016, "(Invalid Operation)"},
-        {12017, "(Operation Canceled)"},
-        {12020, "(Not Proxy Request)"},
-        {12023, "(No Direct Access)"},
-        {12026, "(Request Pending)"},
-        {12027, "(Incorrect Format)"},
-        {12028, "(Item not found)"},
-        {12029, "(Cannot connect)"},
-        {12030, "(Connection Aborted)"},
-        {12031, "(Connection Reset)"},
-        {12033, "(Invalid Proxy Request)"},
-        {12034, "(Need UI)"},
-        {12035, "(Sec Cert Date Invalid)"},
-        {12038, "(Sec Cert CN Invalid)"},
-        {12044, "(Client Auth Cert Needed)"},
-        {12045, "(Invalid CA Cert)"},
-        {12046, "(Client Auth Not Setup)"},
-        {12150, "(HTTP Header Not Found)"},
-        {12152, "(Invalid HTTP Server Response)"},
-        {12153, "(Invalid HTTP Header)"},
-        {12154, "(Invalid Query Request)"},
-        {12156, "(Redirect Failed)"},
-        {12159, "(TCP/IP not installed)"},
+        {12001, QT_TRANSLATE_NOOP("WinInet", "(Out of handles)")},
+        {12002, QT_TRANSLATE_NOOP("WinInet", "(Timeout)")},
+        {12004, QT_TRANSLATE_NOOP("WinInet", "(Internal Error)")},
+        {12005, QT_TRANSLATE_NOOP("WinInet", "(Invalid URL)")},
+        {12006, QT_TRANSLATE_NOOP("WinInet", "(Unrecognized Scheme)")},
+        {12007, QT_TRANSLATE_NOOP("WinInet", "(Service Name Not Resolved)")},
+        {12008, QT_TRANSLATE_NOOP("WinInet", "(Protocol Not Found)")},
+        {12013, QT_TRANSLATE_NOOP("WinInet", "(Incorrect User Name)")},
+        {12014, QT_TRANSLATE_NOOP("WinInet", "(Incorrect Password)")},
+        {12015, QT_TRANSLATE_NOOP("WinInet", "(Login Failure)")},
+        {12016, QT_TRANSLATE_NOOP("WinInet", "(Invalid Operation)")},
+        {12017, QT_TRANSLATE_NOOP("WinInet", "(Operation Canceled)")},
+        {12020, QT_TRANSLATE_NOOP("WinInet", "(Not Proxy Request)")},
+        {12023, QT_TRANSLATE_NOOP("WinInet", "(No Direct Access)")},
+        {12026, QT_TRANSLATE_NOOP("WinInet", "(Request Pending)")},
+        {12027, QT_TRANSLATE_NOOP("WinInet", "(Incorrect Format)")},
+        {12028, QT_TRANSLATE_NOOP("WinInet", "(Item not found)")},
+        {12029, QT_TRANSLATE_NOOP("WinInet", "(Cannot connect)")},
+        {12030, QT_TRANSLATE_NOOP("WinInet", "(Connection Aborted)")},
+        {12031, QT_TRANSLATE_NOOP("WinInet", "(Connection Reset)")},
+        {12033, QT_TRANSLATE_NOOP("WinInet", "(Invalid Proxy Request)")},
+        {12034, QT_TRANSLATE_NOOP("WinInet", "(Need UI)")},
+        {12035, QT_TRANSLATE_NOOP("WinInet", "(Sec Cert Date Invalid)")},
+        {12038, QT_TRANSLATE_NOOP("WinInet", "(Sec Cert CN Invalid)")},
+        {12044, QT_TRANSLATE_NOOP("WinInet", "(Client Auth Cert Needed)")},
+        {12045, QT_TRANSLATE_NOOP("WinInet", "(Invalid CA Cert)")},
+        {12046, QT_TRANSLATE_NOOP("WinInet", "(Client Auth Not Setup)")},
+        {12150, QT_TRANSLATE_NOOP("WinInet", "(HTTP Header Not Found)")},
+        {12152, QT_TRANSLATE_NOOP("WinInet", "(Invalid HTTP Server Response)")},
+        {12153, QT_TRANSLATE_NOOP("WinInet", "(Invalid HTTP Header)")},
+        {12154, QT_TRANSLATE_NOOP("WinInet", "(Invalid Query Request)")},
+        {12156, QT_TRANSLATE_NOOP("WinInet", "(Redirect Failed)")},
+        {12159, QT_TRANSLATE_NOOP("WinInet", "(TCP/IP not installed)")},
     };
     const auto it = texts.constFind(code);
     if (it != texts.constEnd()) {
-        return QString::fromLatin1(it.value());
+        return QCoreApplication::translate("WinInet", it.value());
     }
-    return QStringLiteral("(Unknown WININET error # ") + QString::number(code) + u')';
+    return QCoreApplication::translate("WinInet", "(Unknown WININET error # %1)").arg(code);
 }

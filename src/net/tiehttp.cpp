@@ -401,14 +401,13 @@ void TIEHttp::Execute()
         throw AppError(m_refusal);
     }
     if (DWErrorX > 0) {
-        QString message = QStringLiteral("Wininet error # ") + QString::number(DWErrorX) + QStringLiteral(" : ") +
-                          WinInetErrorText(DWErrorX);
+        QString message = tr("Wininet error # %1 : %2").arg(QString::number(DWErrorX), WinInetErrorText(DWErrorX));
         if (!m_errorDetail.isEmpty()) {
             message += QStringLiteral(" - ") + m_errorDetail;
         }
         throw AppError(message);
     }
     if (!ErrorMsg.isEmpty()) {
-        throw AppError(QStringLiteral("TIEHttp error: ") + ErrorMsg);
+        throw AppError(tr("TIEHttp error: %1").arg(ErrorMsg));
     }
 }

@@ -81,7 +81,7 @@ void TIEHttp::prepareRequest()
         for (const QString& pair : pairs.split(u'&', Qt::SkipEmptyParts)) {
             const QStringList parts = pair.split(u'=');
             if (parts.size() != 2) {
-                ErrorMsg = QStringLiteral("could not convert ") + pair + QStringLiteral(" to multipart");
+                ErrorMsg = QCoreApplication::translate("TIEHttp", "could not convert %1 to multipart").arg(pair);
                 return;
             }
             SetVariable(MultipartVars, QUrl::fromPercentEncoding(parts[0].toLatin1()),

@@ -187,6 +187,7 @@ QString SyncUrlProblem(const QString& text)
 
 QString ReadPasswordFile(const QString& path, QString* warning)
 {
+    // Only tasks-cli reads a password file, and its messages stay English: these are not translated.
     auto refuse = [&](const QString& why) {
         return AppError(QStringLiteral("The password file %1 %2.").arg(path, why));
     };
