@@ -10,9 +10,10 @@
 #include <optional>
 
 namespace {
+// The weekday's name is the locale's, as in the window's date boxes.
 QString dateWords(const ParsedWhen& when)
 {
-    QString text = QLocale::c().toString(when.date, QStringLiteral("ddd yyyy-MM-dd"));
+    QString text = QLocale().toString(when.date, QStringLiteral("ddd yyyy-MM-dd"));
     if (when.time) {
         text += u' ' + when.time->toString(QStringLiteral("HH:mm"));
     }
