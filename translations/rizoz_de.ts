@@ -1100,7 +1100,7 @@ Die Aufgabendatenbank ist nicht betroffen, ebenso wenig Ihre Notizen und der Ent
 <context>
     <name>EntryFields</name>
     <message>
-        <location filename="../src/tasks/entryfields.cpp" line="+159"/>
+        <location filename="../src/tasks/entryfields.cpp" line="+160"/>
         <source>%1 is not a repeat rule. %2</source>
         <translation>%1 ist keine Wiederholungsregel. %2</translation>
     </message>
@@ -3620,11 +3620,12 @@ Einige Einstellungen werden in %1 angelegt</translation>
 <context>
     <name>SearchPanel</name>
     <message>
+        <location filename="../src/search/ui/searchpanel.cpp" line="+94"/>
         <source>Search in tasks and notes:</source>
-        <translation type="vanished">In Aufgaben und Notizen suchen:</translation>
+        <translation>In Aufgaben und Notizen suchen:</translation>
     </message>
     <message>
-        <location filename="../src/search/ui/searchpanel.cpp" line="+96"/>
+        <location line="+2"/>
         <source>Search</source>
         <translation>Suchen</translation>
     </message>
@@ -3634,40 +3635,49 @@ Einige Einstellungen werden in %1 angelegt</translation>
         <translation>Durchsucht die Aufgaben, die Notizen und den Entwurf; Eingabe startet die Suche</translation>
     </message>
     <message>
+        <location line="+10"/>
         <source>search</source>
-        <translation type="vanished">suchen</translation>
+        <translation>suchen</translation>
     </message>
     <message>
+        <location line="+13"/>
         <source>Clear filter</source>
-        <translation type="vanished">Filter aufheben</translation>
+        <translation>Filter aufheben</translation>
     </message>
     <message>
+        <location line="+157"/>
         <source>Nothing found — try fewer words</source>
-        <translation type="vanished">Nichts gefunden – versuchen Sie es mit weniger Wörtern</translation>
+        <translation>Nichts gefunden – versuchen Sie es mit weniger Wörtern</translation>
     </message>
     <message>
+        <location line="+150"/>
         <source>Search box</source>
-        <translation type="vanished">Suchfeld</translation>
+        <translation>Suchfeld</translation>
     </message>
     <message>
+        <location line="+5"/>
         <source>Clear search and filter</source>
-        <translation type="vanished">Suche und Filter aufheben</translation>
+        <translation>Suche und Filter aufheben</translation>
     </message>
     <message>
+        <location line="+5"/>
         <source>Find in text...</source>
-        <translation type="vanished">Im Text suchen...</translation>
+        <translation>Im Text suchen...</translation>
     </message>
     <message>
+        <location line="+5"/>
         <source>Find next</source>
-        <translation type="vanished">Weitersuchen</translation>
+        <translation>Weitersuchen</translation>
     </message>
     <message>
+        <location line="+5"/>
         <source>Find previous</source>
-        <translation type="vanished">Rückwärts weitersuchen</translation>
+        <translation>Rückwärts weitersuchen</translation>
     </message>
     <message>
+        <location line="+5"/>
         <source>Replace...</source>
-        <translation type="vanished">Ersetzen...</translation>
+        <translation>Ersetzen...</translation>
     </message>
 </context>
 <context>
@@ -5469,17 +5479,17 @@ Ihr Ordner wird jetzt geöffnet; starten Sie sie von dort.</translation>
     <message>
         <location line="+170"/>
         <source>Wininet error # %1 : %2</source>
-        <translation type="unfinished"></translation>
+        <translation>WinInet-Fehler Nr. %1 : %2</translation>
     </message>
     <message>
         <location line="+7"/>
         <source>TIEHttp error: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>TIEHttp-Fehler: %1</translation>
     </message>
     <message>
         <location filename="../src/net/tiehttpworker.cpp" line="+84"/>
         <source>could not convert %1 to multipart</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 konnte nicht in Multipart umgewandelt werden</translation>
     </message>
     <message>
         <location line="+205"/>
@@ -6783,172 +6793,172 @@ Die bisherige Datenbank bleibt als %3 erhalten.</numerusform>
     <message>
         <location filename="../src/net/httpformat.cpp" line="+430"/>
         <source>(Out of handles)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Keine Handles mehr frei)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Timeout)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Zeitüberschreitung)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Internal Error)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Interner Fehler)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Invalid URL)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Ungültige URL)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Unrecognized Scheme)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Unbekanntes Schema)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Service Name Not Resolved)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Dienstname nicht aufgelöst)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Protocol Not Found)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Protokoll nicht gefunden)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Incorrect User Name)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Falscher Benutzername)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Incorrect Password)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Falsches Passwort)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Login Failure)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Anmeldung fehlgeschlagen)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Invalid Operation)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Ungültiger Vorgang)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Operation Canceled)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Vorgang abgebrochen)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Not Proxy Request)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Keine Proxy-Anfrage)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(No Direct Access)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Kein direkter Zugriff)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Request Pending)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Anfrage ausstehend)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Incorrect Format)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Falsches Format)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Item not found)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Element nicht gefunden)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Cannot connect)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Keine Verbindung möglich)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Connection Aborted)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Verbindung abgebrochen)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Connection Reset)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Verbindung zurückgesetzt)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Invalid Proxy Request)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Ungültige Proxy-Anfrage)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Need UI)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Benutzeroberfläche erforderlich)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Sec Cert Date Invalid)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Zertifikatsdatum ungültig)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Sec Cert CN Invalid)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Zertifikatsname ungültig)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Client Auth Cert Needed)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Client-Zertifikat erforderlich)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Invalid CA Cert)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Ungültiges CA-Zertifikat)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Client Auth Not Setup)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Client-Authentifizierung nicht eingerichtet)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(HTTP Header Not Found)</source>
-        <translation type="unfinished"></translation>
+        <translation>(HTTP-Kopf nicht gefunden)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Invalid HTTP Server Response)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Ungültige Antwort des HTTP-Servers)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Invalid HTTP Header)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Ungültiger HTTP-Kopf)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Invalid Query Request)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Ungültige Abfrage)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(Redirect Failed)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Umleitung fehlgeschlagen)</translation>
     </message>
     <message>
         <location line="+1"/>
         <source>(TCP/IP not installed)</source>
-        <translation type="unfinished"></translation>
+        <translation>(TCP/IP nicht installiert)</translation>
     </message>
     <message>
         <location line="+6"/>
         <source>(Unknown WININET error # %1)</source>
-        <translation type="unfinished"></translation>
+        <translation>(Unbekannter WinInet-Fehler Nr. %1)</translation>
     </message>
 </context>
 <context>
@@ -7046,7 +7056,7 @@ Die bisherige Datenbank bleibt als %3 erhalten.</numerusform>
 <context>
     <name>WindowStatusBar</name>
     <message>
-        <location filename="../src/app/ui/windowstatusbar.cpp" line="+41"/>
+        <location filename="../src/app/ui/windowstatusbar.cpp" line="+43"/>
         <source>Ready</source>
         <translation>Bereit</translation>
     </message>
