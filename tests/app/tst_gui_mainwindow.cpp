@@ -575,6 +575,9 @@ private slots:
         m_window->showSaveNote("Saved (3 ms)");
         auto* note = m_window->findChild<QLabel*>("StatusPanel1");
         QCOMPARE(note->width(), 100);
+        // A longer note (another language's) is not cut.
+        m_window->showSaveNote("Gespeichert (12345 ms)");
+        QVERIFY(note->width() > note->fontMetrics().horizontalAdvance(note->text()));
         QTRY_COMPARE_WITH_TIMEOUT(note->text(), QString(), 10000);
     }
 

@@ -6,6 +6,8 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <algorithm>
+
 WindowStatusBar::WindowStatusBar(QStatusBar* bar) : QObject(bar), m_bar(bar)
 {
     bar->setObjectName(QStringLiteral("StatusBar1"));
@@ -59,7 +61,9 @@ QString WindowStatusBar::text(int panel) const
 void WindowStatusBar::showSaveNote(const QString& text)
 {
     m_panels[SaveNote]->setText(text);
-    m_panels[SaveNote]->setFixedWidth(100);
+    // Wide enough for the note in the language shown ("Gespeichert (12 ms)" is longer than "Saved (12 ms)").
+    const int wanted = m_panels[SaveNote]->fontMetrics().horizontalAdvance(text) + 12;
+    m_panels[SaveNote]->setFixedWidth(std::max(100, wanted));
     if (!ExitRequested()) {
         QTimer::singleShot(2000, this, [this] {
             m_panels[SaveNote]->clear();
