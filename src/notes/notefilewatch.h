@@ -85,7 +85,8 @@ bool IsSyncConflictCopy(const QString& fileName);
 QString ConflictCopiesNotice(const QStringList& fileNames);
 
 // The name of the note that keeps another program's version of a note: "<name> (other copy)", then
-// "<name> (other copy 2)" and so on, the first free one.
+// "<name> (other copy 2)" and so on, the first free one. A name kept in the notes list, so the same in
+// every language (not translated).
 QString OtherCopyName(const PadStore& store, const QString& name);
 
 // Notices when another program (a sync tool, an editor) changes, replaces, creates or deletes the file
@@ -117,6 +118,8 @@ public:
     // copies new in the notes folder (each once while it is there).
     void checkNow();
 
+    // The name of the note that keeps another program's version of the draft pad (a note's name: not
+    // translated).
     static QString draftPadCopyName() { return QStringLiteral("Draft pad"); }
 
 signals:
