@@ -76,7 +76,7 @@ SyncPage::SyncPage(SyncScheduler& scheduler, QWidget* parent) : QWidget(parent),
     auto* form = new QFormLayout;
     edSyncUrl = new QLineEdit(this);
     edSyncUrl->setObjectName(QStringLiteral("edSyncUrl"));
-    edSyncUrl->setPlaceholderText(tr("https://example.org/dav/"));
+    edSyncUrl->setPlaceholderText(tr("for example https://example.org/dav/"));
     form->addRow(tr("&Server address:"), edSyncUrl);
     edSyncUser = new QLineEdit(this);
     edSyncUser->setObjectName(QStringLiteral("edSyncUser"));
