@@ -4499,9 +4499,13 @@ Prüfen Sie den Datenträger und versuchen Sie es erneut.</translation>
         <translation>Die Aufgaben mit einer CalDAV-Aufgabenliste (Nextcloud, Radicale, ...) in beide Richtungen synchronisieren. Offline vorgenommene Änderungen gehen mit der nächsten Synchronisierung mit.</translation>
     </message>
     <message>
-        <location line="+9"/>
         <source>https://example.org/dav/</source>
-        <translation>https://example.org/dav/</translation>
+        <translation type="vanished">https://example.org/dav/</translation>
+    </message>
+    <message>
+        <location line="+9"/>
+        <source>for example https://example.org/dav/</source>
+        <translation>zum Beispiel https://example.org/dav/</translation>
     </message>
     <message>
         <location line="+1"/>
