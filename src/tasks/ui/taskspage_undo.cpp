@@ -7,6 +7,7 @@
 #include "taskspage.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QShortcut>
 
@@ -60,7 +61,9 @@ QMenu* TasksPage::createListContextMenu(QWidget* parent)
     // The keys show after a tab; the window's own commands carry them, so these entries need none.
     const auto addEntry = [this, menu, selected](const char* name, const QString& caption, const QString& keys,
                                                  void (TasksPage::*run)()) {
-        QAction* action = menu->addAction(keys.isEmpty() ? caption : caption + u'\t' + keys);
+        // The keys as the desktop names them in its language ("Strg+P" in German).
+        const QString shown = QKeySequence(keys, QKeySequence::PortableText).toString(QKeySequence::NativeText);
+        QAction* action = menu->addAction(keys.isEmpty() ? caption : caption + u'\t' + shown);
         action->setObjectName(QLatin1String(name));
         action->setEnabled(selected);
         connect(action, &QAction::triggered, this, [this, run] {
