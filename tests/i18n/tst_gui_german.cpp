@@ -17,11 +17,15 @@
 #include "listview/ui/tdblistview.h"
 #include "listview/ui/tformcolumns.h"
 #include "net/ui/formabout.h"
+#include "notes/padstore.h"
 #include "notes/ui/notesfolderwindows.h"
 #include "notes/ui/padspage.h"
+#include "search/ui/searchtextdialog.h"
 #include "stats/ui/statisticspage.h"
+#include "support/scripteddialogs.h"
 #include "support/testenv.h"
 #include "tasks/ui/importtasksdialog.h"
+#include "tasks/ui/repeatruledialog.h"
 #include "tasks/ui/taskspage.h"
 
 #include <QAbstractButton>
@@ -187,7 +191,9 @@ QStringList leftInEnglish(const Texts& english, const Texts& german)
     for (qsizetype i = 0; i < english.size(); ++i) {
         const QString& text = german.at(i).second;
         const bool value = kValueControls.contains(german.at(i).first.section(u' ', 1, 1), Qt::CaseInsensitive);
-        if (text == english.at(i).second && hasWords(text) && !value &&
+        // An address ("https://example.org/dav/") is the same in every language.
+        const bool address = text.contains(QLatin1String("://"));
+        if (text == english.at(i).second && hasWords(text) && !value && !address &&
             !kSameInGerman.contains(QString(text).remove(u'&').trimmed())) {
             found.append(german.at(i).first + QStringLiteral(": \"") + text + QLatin1Char('"'));
         }
@@ -237,6 +243,15 @@ Areas windowTexts(const Fixture& fixture, const QString& dataFolder)
         return {};
     }
     window.ensureNotesLoaded();
+    // One note open, so the notes page shows a note's frame, tool bar and context menu too. Its name is
+    // no word: a name is the user's, not a text to translate.
+    if (auto* pads = window.findChild<PadsPage*>()) {
+        pads->store().AddPadWithText(QStringLiteral("N1"), "milk\n");
+        pads->notesAdded({QStringLiteral("N1")});
+        if (TPadEntry* pad = pads->store().FindPadByName(QStringLiteral("N1"))) {
+            pads->ActivatePad(pad, false);
+        }
+    }
     const auto part = [&window](const char* name) -> const QWidget* {
         return window.findChild<QWidget*>(QLatin1String(name));
     };
@@ -269,7 +284,14 @@ Areas windowTexts(const Fixture& fixture, const QString& dataFolder)
     window.showPage(TFormTasks::Page::DraftPad);
     areas[QStringLiteral("draftPad")] = texts(part("tsDraftPad"));
     window.showPage(TFormTasks::Page::Pads);
-    areas[QStringLiteral("notes")] = texts(part("tsPads"));
+    Texts notes = texts(part("tsPads"));
+    if (auto* pads = window.findChild<PadsPage*>()) {
+        if (QDialog* deleted = pads->showDeletedNotes()) {
+            notes += texts(deleted);
+            deleted->close();
+        }
+    }
+    areas[QStringLiteral("notes")] = notes;
     window.showPage(TFormTasks::Page::Statistics);
     areas[QStringLiteral("statistics")] = texts(window.statisticsPage());
     window.showPage(TFormTasks::Page::Settings);
@@ -325,6 +347,11 @@ Areas windowTexts(const Fixture& fixture, const QString& dataFolder)
         areas[QStringLiteral("about")] = texts(&about);
         TFormColumns columns({}, {});
         areas[QStringLiteral("columns")] = texts(&columns);
+        TSearchTextDialog find(false);
+        TSearchTextDialog replace(true);
+        areas[QStringLiteral("findReplace")] = texts(&find) + texts(&replace);
+        RepeatRuleDialog repeat(QString(), QDate(2027, 1, 15), nullptr);
+        areas[QStringLiteral("repeatRule")] = texts(&repeat);
     }
     return areas;
 }
@@ -387,6 +414,8 @@ class TestGuiGerman : public QObject
 
 private:
     std::unique_ptr<TestEnv> m_env;
+    // Whatever the windows would ask or report is answered here, never on screen.
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
     Fixture m_fixture;
     Areas m_english;
     Areas m_german;
@@ -410,9 +439,11 @@ private slots:
         m_env = std::make_unique<TestEnv>();
         SetCommandLineParameters({});
         InitInstallation(DefaultInstallFolder(), "tasks", "Tovana Rizoz Manager", "Tovana Software");
+        m_dialogs = std::make_unique<ScriptedDialogs>();
         m_fixture = makeFixture(m_env->root());
-        // First the English windows, then the translations as the program installs them at start.
-        m_english = windowTexts(m_fixture, m_env->dataFolder());
+        // First the English windows, then the translations as the program installs them at start; each
+        // window starts from an empty data folder.
+        m_english = windowTexts(m_fixture, m_env->resetDataFolder());
         m_englishInstall = installerTexts(TFormInstall::Mode::Install);
         m_englishUninstall = installerTexts(TFormInstall::Mode::Uninstall);
         QVERIFY(!m_english.value("menus").isEmpty() && !m_english.value("statistics").isEmpty());
@@ -420,7 +451,7 @@ private slots:
         QLocale::setDefault(german);
         QVERIFY2(InstallTranslations(*qApp, german), "no German translation is embedded");
         QCOMPARE(QApplication::layoutDirection(), Qt::LeftToRight);
-        m_german = windowTexts(m_fixture, m_env->dataFolder());
+        m_german = windowTexts(m_fixture, m_env->resetDataFolder());
         // A sample that shows the translation is the one meant, not just some other text.
         QVERIFY(!m_german.value("menus").isEmpty());
         QCOMPARE(m_german.value("menus").first().second, QString("&Datei"));
@@ -445,6 +476,8 @@ private slots:
     void recoveredTextWindow() { checkArea("recoveredText"); }
     void aboutBox() { checkArea("about"); }
     void columnsWindow() { checkArea("columns"); }
+    void findAndReplace() { checkArea("findReplace"); }
+    void repeatRule() { checkArea("repeatRule"); }
 
     void installerInGerman()
     {
@@ -470,8 +503,8 @@ private slots:
         if (const auto* tray = window.findChild<QMenu*>(QStringLiteral("PopupMenuTray"))) {
             clashes += menuClashes(tray);
         }
-        for (const char* area :
-             {"quickCapture", "importTasks", "notesFolderImport", "crashReport", "recoveredText", "about", "columns"}) {
+        for (const char* area : {"quickCapture", "importTasks", "notesFolderImport", "crashReport", "recoveredText",
+                                 "about", "columns", "findReplace", "repeatRule"}) {
             // A caption met twice (the quick capture opened for a task, then for the draft pad) counts once.
             QStringList captions;
             for (const auto& [where, text] : m_german.value(QLatin1String(area))) {
