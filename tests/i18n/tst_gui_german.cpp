@@ -517,12 +517,29 @@ private slots:
         QVERIFY2(clashes.isEmpty(), qPrintable(clashes.join(u'\n')));
     }
 
-    // A right-to-left locale mirrors the window even without a translation of its own.
+    // A right-to-left locale mirrors the window even without a translation of its own: the menu bar and
+    // the page buttons start at the right.
     void rightToLeftLocaleMirrors()
     {
         QApplication::setLayoutDirection(Qt::LeftToRight);
         QVERIFY(!InstallTranslations(*qApp, QLocale(QLocale::Arabic, QLocale::Egypt), QStringLiteral(":/i18n")));
         QCOMPARE(QApplication::layoutDirection(), Qt::RightToLeft);
+        {
+            TFormTasks window;
+            window.resize(1280, 900);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            const auto left = [&window](const char* name) {
+                const auto* widget = window.findChild<QWidget*>(QLatin1String(name));
+                return widget ? widget->mapTo(&window, QPoint()).x() : -1;
+            };
+            QVERIFY(left("bMain_Tasks") > left("bMain_Statistics"));
+            QVERIFY(left("bMain_Statistics") > 0);
+            const QList<QAction*> menus = window.menuBar()->actions();
+            QVERIFY(menus.size() > 1);
+            QVERIFY(window.menuBar()->actionGeometry(menus.first()).x() >
+                    window.menuBar()->actionGeometry(menus.last()).x());
+        }
         QApplication::setLayoutDirection(Qt::LeftToRight);
     }
 };
