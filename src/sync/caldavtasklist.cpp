@@ -29,8 +29,7 @@ QUrl CalDavClient::findCollection(QStringList* taskLists)
              QCoreApplication::translate("CalDavClient",
                                          "The server %1 offers no CalDAV task lists at %2 (answer %3). Check "
                                          "the server address.")
-                 .arg(url.host(), url.toDisplayString())
-                 .arg(status));
+                 .arg(url.host(), url.toDisplayString(), QString::number(status)));
     };
 
     QUrl url = m_account.url;
@@ -115,8 +114,7 @@ QUrl CalDavClient::findCollection(QStringList* taskLists)
     if (made.status != 201) {
         fail(SyncFailure::Server, QCoreApplication::translate(
                                       "CalDavClient", "The server %1 did not create the task list \"%2\" (answer %3).")
-                                      .arg(target.host(), name)
-                                      .arg(made.status));
+                                      .arg(target.host(), name, QString::number(made.status)));
     }
     return target;
 }
@@ -231,8 +229,7 @@ DavListing CalDavClient::list(const QUrl& collection, const QString& syncToken, 
     if (reply.status != 207) {
         fail(SyncFailure::Server,
              QCoreApplication::translate("CalDavClient", "The server %1 did not list the task list %2 (answer %3).")
-                 .arg(collection.host(), collection.toDisplayString())
-                 .arg(reply.status));
+                 .arg(collection.host(), collection.toDisplayString(), QString::number(reply.status)));
     }
     ms = ParseMultiStatus(reply.body);
     if (!ms.valid) {
@@ -353,8 +350,7 @@ CalDavClient::WriteResult writeResult(const QUrl& url, const CalDavClient::Reply
     if (reply.status != 412 && (reply.status < 200 || reply.status >= 300)) {
         fail(SyncFailure::Server,
              QCoreApplication::translate("CalDavClient", "The server %1 refused to store a task (answer %2).")
-                 .arg(url.host())
-                 .arg(reply.status));
+                 .arg(url.host(), QString::number(reply.status)));
     }
     return result;
 }
@@ -391,8 +387,7 @@ int removeResult(const QUrl& url, const CalDavClient::Reply& reply)
     if (reply.status != 412 && reply.status != 404 && (reply.status < 200 || reply.status >= 300)) {
         fail(SyncFailure::Server,
              QCoreApplication::translate("CalDavClient", "The server %1 refused to delete a task (answer %2).")
-                 .arg(url.host())
-                 .arg(reply.status));
+                 .arg(url.host(), QString::number(reply.status)));
     }
     return reply.status;
 }

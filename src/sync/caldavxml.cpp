@@ -266,8 +266,7 @@ MultiStatusRead readMultiStatus(const QByteArray& xml, bool mended)
     if (r.hasError()) {
         read.error = r.error();
         result.error = QCoreApplication::translate("CalDavClient", "%1 (line %2)")
-                           .arg(r.errorString().left(200))
-                           .arg(r.lineNumber());
+                           .arg(r.errorString().left(200), QString::number(r.lineNumber()));
     } else if (!result.valid) {
         result.error = QCoreApplication::translate("CalDavClient", "it holds no XML element");
     }

@@ -312,8 +312,7 @@ void SyncEngine::Impl::run(CalDavClient& client)
                 report.addProblem(QCoreApplication::translate(
                                       "SyncEngine", "The server did not send its task %1 (answer %2); it is asked for "
                                                     "again at the next sync.")
-                                      .arg(r.href.left(200))
-                                      .arg(r.status));
+                                      .arg(r.href.left(200), QString::number(r.status)));
                 everythingTaken = false;
             }
         }

@@ -141,8 +141,8 @@ struct SyncEngine::Impl
             ++m_count;
             if (m_total > 1 && m_since.elapsed() >= kProgressEveryMs) {
                 m_since.restart();
-                m_impl.step(
-                    QCoreApplication::translate("SyncEngine", "%1: %2 of %3").arg(m_what).arg(m_count).arg(m_total));
+                m_impl.step(QCoreApplication::translate("SyncEngine", "%1: %2 of %3")
+                                .arg(m_what, QString::number(m_count), QString::number(m_total)));
             }
         }
         Impl& m_impl;

@@ -117,8 +117,7 @@ std::optional<int> SyncEngine::Impl::insertLocal(const SyncFields& f, const QStr
         report.addProblem(QCoreApplication::translate(
                               "SyncEngine", "\"%1\" was not added: the task table holds ids up to %2. Delete old "
                                             "tasks, then sync again.")
-                              .arg(f.description.left(60))
-                              .arg(TaskDatabase::kMaxTaskId));
+                              .arg(f.description.left(60), QString::number(TaskDatabase::kMaxTaskId)));
         return std::nullopt;
     }
     TaskRecord record;

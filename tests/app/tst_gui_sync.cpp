@@ -352,6 +352,11 @@ private slots:
             << "1 conflict: \"" + QString(49, 'x') + QChar(0x2026) + "\" kept as \"" + QString(49, 'x') +
                    QChar(0x2026) + " (conflict)\"";
         QTest::newRow("copies not found") << QStringList{} << 2 << "2 conflicts";
+        // A description is put in whole: a "%2" in it is not taken for the count.
+        QTest::newRow("description with a place marker")
+            << QStringList{"Save 50%2 (conflict)", "B (conflict)"} << 3
+            << "3 conflicts: \"Save 50%2\" kept as \"Save 50%2 (conflict)\", \"B\" kept as \"B (conflict)\" and 1 "
+               "more";
     }
     void conflictsText()
     {

@@ -46,8 +46,7 @@ QString SyncConflictsText(const QStringList& copies, int total)
     }
     if (total > named.size()) {
         return QCoreApplication::translate("SyncPage", "%n conflicts: %1 and %2 more", nullptr, total)
-            .arg(list)
-            .arg(total - named.size());
+            .arg(list, QString::number(total - named.size()));
     }
     return total == 1 ? QCoreApplication::translate("SyncPage", "1 conflict: %1").arg(list)
                       : QCoreApplication::translate("SyncPage", "%n conflicts: %1", nullptr, total).arg(list);
