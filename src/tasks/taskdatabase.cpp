@@ -16,6 +16,14 @@ QVariant nullable(const QDateTime& t)
 {
     return t.isValid() ? QVariant(t) : QVariant();
 }
+
+// Counting the tasks per category (at every recount) and the statistics (counts and dates per category and
+// period) read this narrow index alone instead of the whole table with its descriptions.
+QString countingIndexSql()
+{
+    return QStringLiteral("create index if not exists tasks_category_dates on tasks "
+                          "(category, deletion_date, completion_date, input_date);\n");
+}
 } // namespace
 
 TaskDatabase::TaskDatabase(const QString& dataFolder, QObject* parent)
@@ -98,10 +106,15 @@ void TaskDatabase::installDatabase()
         QFile::remove(temp + QStringLiteral("-journal"));
     });
     {
+        // The whole schema in one transaction, with the index and the side table that db() adds to an older
+        // file (and then finds in place): every commit waits for the disk several times, and a new folder's
+        // first command (an import into it) paid for three.
         SqlDatabase fresh;
         fresh.open(temp);
-        fresh.executeScript(QStringLiteral("begin;\n") + createTableSql() +
-                            QStringLiteral("pragma user_version = 1;\ncommit;\n"));
+        SqlTransaction transaction(fresh);
+        fresh.executeScript(createTableSql() + countingIndexSql() + QStringLiteral("pragma user_version = 1;\n"));
+        EnsureTaskExtrasTable(fresh.handle());
+        transaction.commit();
     }
     // rename() refuses to replace an existing file: if another instance created the database in
     // the meantime, theirs stays and ours is dropped.
@@ -138,14 +151,10 @@ SqlDatabase& TaskDatabase::db()
 
 void TaskDatabase::addCountingIndex()
 {
-    // Counting the tasks per category (at every recount) and the statistics (counts and dates per
-    // category and period) read this narrow index alone instead of the whole table with its
-    // descriptions. It replaces an earlier index of the first two columns. A database that cannot take
-    // it (read-only, locked) is still fully usable.
+    // The counting index (countingIndexSql) replaces an earlier index of the first two columns. A database
+    // that cannot take it (read-only, locked) is still fully usable.
     try {
-        m_db.executeScript(QStringLiteral("create index if not exists tasks_category_dates on tasks "
-                                          "(category, deletion_date, completion_date, input_date);\n"
-                                          "drop index if exists tasks_category_count;"));
+        m_db.executeScript(countingIndexSql() + QStringLiteral("drop index if exists tasks_category_count;"));
     } catch (const SqlError&) {
     }
 }
