@@ -59,8 +59,9 @@ void TWinHttpX::setURL(const QString& url)
     const QUrl parsed(full, QUrl::TolerantMode);
     const QString scheme = parsed.scheme().toLower();
     if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) {
-        throw EWinHttpClientException(QStringLiteral("Invalid url '") + url +
-                                      QStringLiteral("' - only supports 'http' and 'https' schemes"));
+        throw EWinHttpClientException(
+            QCoreApplication::translate("TWinHttpX", "Invalid url '%1' - only supports 'http' and 'https' schemes")
+                .arg(url));
     }
     const int port = parsed.port(scheme == QStringLiteral("https") ? 443 : 80);
     if (parsed.host() != FURLHost || port != FURLPort) {
