@@ -168,7 +168,7 @@ Changes to tasks, notes and settings may not be saved.</source>
         <translation>Der Server %1 bietet unter %2 keine CalDAV-Aufgabenlisten an (Antwort %3). Prüfen Sie die Server-Adresse.</translation>
     </message>
     <message>
-        <location line="+33"/>
+        <location line="+32"/>
         <source>the user&apos;s principal</source>
         <translation>den Principal des Benutzers</translation>
     </message>
@@ -183,12 +183,12 @@ Changes to tasks, notes and settings may not be saved.</source>
         <translation>Der Server %1 hat die Aufgabenliste „%2“ nicht angelegt (Antwort %3).</translation>
     </message>
     <message>
-        <location line="+117"/>
+        <location line="+116"/>
         <source>The server %1 did not list the task list %2 (answer %3).</source>
         <translation>Der Server %1 hat die Aufgabenliste %2 nicht aufgelistet (Antwort %3).</translation>
     </message>
     <message>
-        <location line="+6"/>
+        <location line="+5"/>
         <source>The server %1 sent a listing of the task list that is not valid XML: %2. Nothing was changed.</source>
         <translation>Der Server %1 hat eine Auflistung der Aufgabenliste gesendet, die kein gültiges XML ist: %2. Es wurde nichts geändert.</translation>
     </message>
@@ -198,7 +198,7 @@ Changes to tasks, notes and settings may not be saved.</source>
         <translation>Der Server %1 hat das Speichern einer Aufgabe abgelehnt (Antwort %2).</translation>
     </message>
     <message>
-        <location line="+38"/>
+        <location line="+37"/>
         <source>The server %1 refused to delete a task (answer %2).</source>
         <translation>Der Server %1 hat das Löschen einer Aufgabe abgelehnt (Antwort %2).</translation>
     </message>
@@ -218,7 +218,7 @@ Changes to tasks, notes and settings may not be saved.</source>
         <translation>%1 (Zeile %2)</translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>it holds no XML element</source>
         <translation>sie enthält kein XML-Element</translation>
     </message>
@@ -4356,7 +4356,7 @@ Prüfen Sie den Datenträger und versuchen Sie es erneut.</translation>
         <translation>Der Server hat seine Aufgabe %1 nicht gesendet (Antwort %2); sie wird bei der nächsten Synchronisierung erneut abgefragt.</translation>
     </message>
     <message>
-        <location line="+12"/>
+        <location line="+11"/>
         <source>Merging changes</source>
         <translation>Änderungen werden zusammengeführt</translation>
     </message>
@@ -4382,7 +4382,7 @@ Prüfen Sie den Datenträger und versuchen Sie es erneut.</translation>
         <translation>Prüfen Sie sie in den Optionen der Synchronisierung.</translation>
     </message>
     <message>
-        <location filename="../src/sync/syncengine_p.h" line="+145"/>
+        <location filename="../src/sync/syncengine_p.h" line="+144"/>
         <source>%1: %2 of %3</source>
         <translation>%1: %2 von %3</translation>
     </message>
@@ -4397,7 +4397,7 @@ Prüfen Sie den Datenträger und versuchen Sie es erneut.</translation>
         <translation>„%1“ wurde nicht hinzugefügt: Die Aufgabentabelle enthält IDs bis %2. Löschen Sie alte Aufgaben und synchronisieren Sie dann erneut.</translation>
     </message>
     <message>
-        <location line="+104"/>
+        <location line="+103"/>
         <source>The server&apos;s task &quot;%1&quot; (%2) was not taken: %3</source>
         <translation>Die Aufgabe „%1“ (%2) des Servers wurde nicht übernommen: %3</translation>
     </message>
@@ -4476,7 +4476,7 @@ Prüfen Sie den Datenträger und versuchen Sie es erneut.</translation>
         </translation>
     </message>
     <message>
-        <location line="+4"/>
+        <location line="+3"/>
         <source>1 conflict: %1</source>
         <translation>1 Konflikt: %1</translation>
     </message>
@@ -4670,7 +4670,7 @@ Prüfen Sie den Datenträger und versuchen Sie es erneut.</translation>
 <context>
     <name>SyncReport</name>
     <message numerus="yes">
-        <location filename="../src/sync/syncengine.cpp" line="-424"/>
+        <location filename="../src/sync/syncengine.cpp" line="-423"/>
         <source>%n received</source>
         <translation>
             <numerusform>%n empfangen</numerusform>
@@ -5621,7 +5621,12 @@ Ihr Ordner wird jetzt geöffnet; starten Sie sie von dort.</translation>
 <context>
     <name>TWinHttpX</name>
     <message>
-        <location filename="../src/net/twinhttpx.cpp" line="+369"/>
+        <location filename="../src/net/twinhttpx.cpp" line="+63"/>
+        <source>Invalid url &apos;%1&apos; - only supports &apos;http&apos; and &apos;https&apos; schemes</source>
+        <translation>Ungültige URL „%1“ - nur die Schemata „http“ und „https“ werden unterstützt</translation>
+    </message>
+    <message>
+        <location line="+307"/>
         <source>%1 - URL:%2</source>
         <translation>%1 - URL:%2</translation>
     </message>
@@ -5667,7 +5672,7 @@ Ihr Ordner wird jetzt geöffnet; starten Sie sie von dort.</translation>
 <context>
     <name>TaskDatabase</name>
     <message>
-        <location filename="../src/tasks/taskdatabase.cpp" line="+80"/>
+        <location filename="../src/tasks/taskdatabase.cpp" line="+88"/>
         <source>Could not install resource. %1</source>
         <translation>Die Ressource konnte nicht installiert werden. %1</translation>
     </message>
@@ -5677,7 +5682,7 @@ Ihr Ordner wird jetzt geöffnet; starten Sie sie von dort.</translation>
         <translation>Der Ordner konnte nicht angelegt werden: %1</translation>
     </message>
     <message>
-        <location line="+115"/>
+        <location line="+116"/>
         <source>The task was not added: the task table holds ids up to %1, and the next id would be %2.</source>
         <translation>Die Aufgabe wurde nicht hinzugefügt: Die Aufgabentabelle fasst IDs bis %1, und die nächste ID wäre %2.</translation>
     </message>
@@ -6486,7 +6491,7 @@ Die bisherige Datenbank bleibt als %3 erhalten.</numerusform>
     <message>
         <location line="+42"/>
         <location filename="../src/tasks/ui/taskspage_commands.cpp" line="+41"/>
-        <location filename="../src/tasks/ui/taskspage_undo.cpp" line="+72"/>
+        <location filename="../src/tasks/ui/taskspage_undo.cpp" line="+75"/>
         <source>Mark completed</source>
         <translation>Als erledigt markieren</translation>
     </message>
@@ -6660,7 +6665,7 @@ Die bisherige Datenbank bleibt als %3 erhalten.</numerusform>
         <translation>die Aufgaben wurden von einem anderen Programm geändert (tasks-cli)</translation>
     </message>
     <message>
-        <location filename="../src/tasks/ui/taskspage_undo.cpp" line="-61"/>
+        <location filename="../src/tasks/ui/taskspage_undo.cpp" line="-63"/>
         <location line="+33"/>
         <source>Undo</source>
         <translation>Rückgängig</translation>
@@ -6672,7 +6677,7 @@ Die bisherige Datenbank bleibt als %3 erhalten.</numerusform>
         <translation>Wiederherstellen</translation>
     </message>
     <message>
-        <location line="+24"/>
+        <location line="+26"/>
         <source>Edit description...</source>
         <translation>Beschreibung bearbeiten...</translation>
     </message>
