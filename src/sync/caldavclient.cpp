@@ -145,7 +145,8 @@ QNetworkReply* CalDavClient::begin(const Request& r, const QUrl& url)
                  .arg(secondsText(m_limits.syncMs)));
     }
     QNetworkRequest request(url);
-    request.setTransferTimeout(m_limits.silenceMs);
+    request.setTransferTimeout(
+        static_cast<int>(std::clamp<qint64>(m_limits.silenceMs + r.extraMs, 1, std::numeric_limits<int>::max())));
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Rizoz Manager"));
     if (!r.body.isEmpty()) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/xml; charset=utf-8"));
@@ -167,8 +168,8 @@ QNetworkReply* CalDavClient::begin(const Request& r, const QUrl& url)
     return m_manager->sendCustomRequest(request, r.verb, r.body);
 }
 
-CalDavClient::Reply CalDavClient::conclude(QNetworkReply* reply, const QUrl& url, QByteArray answer, Stop stop,
-                                           int redirects, bool tooLargeAllowed, QUrl* redirectTo)
+CalDavClient::Reply CalDavClient::conclude(QNetworkReply* reply, const Request& request, const QUrl& url,
+                                           QByteArray answer, Stop stop, int redirects, QUrl* redirectTo)
 {
     if (stop == Stop::None && reply->isOpen()) { // (an aborted reply is closed)
         answer += reply->readAll();
@@ -180,7 +181,7 @@ CalDavClient::Reply CalDavClient::conclude(QNetworkReply* reply, const QUrl& url
         fail(SyncFailure::Canceled, QCoreApplication::translate("CalDavClient", "The sync was canceled."));
     }
     if (stop == Stop::TooLarge) {
-        if (!tooLargeAllowed) {
+        if (!request.tooLargeAllowed) {
             fail(SyncFailure::Refused, AnswerTooLargeText(m_limits.answerBytes));
         }
         Reply result;
@@ -193,7 +194,7 @@ CalDavClient::Reply CalDavClient::conclude(QNetworkReply* reply, const QUrl& url
              QCoreApplication::translate(
                  "CalDavClient", "The server %1 did not complete its answer within %2 seconds, so it was stopped. The "
                                  "changes are kept and go with the next sync.")
-                 .arg(url.host(), secondsText(m_limits.requestMs)));
+                 .arg(url.host(), secondsText(m_limits.requestMs + request.extraMs)));
     }
     if (stop == Stop::SyncTime) {
         fail(SyncFailure::Network,
@@ -207,7 +208,7 @@ CalDavClient::Reply CalDavClient::conclude(QNetworkReply* reply, const QUrl& url
         QString reason = reply->errorString();
         if (reply->error() == QNetworkReply::OperationCanceledError) {
             reason = QCoreApplication::translate("CalDavClient", "nothing arrived for %1 seconds")
-                         .arg(secondsText(m_limits.silenceMs));
+                         .arg(secondsText(m_limits.silenceMs + request.extraMs));
         } else if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
             fail(SyncFailure::Refused,
                  QCoreApplication::translate(
@@ -306,16 +307,17 @@ void CalDavClient::sendAll(const QList<Request>& requests, const std::function<v
         });
         // The whole answer within the request's time, and within what is left of the sync's.
         const qint64 left = syncTimeLeft();
+        const qint64 requestMs = m_limits.requestMs + requests.at(index).extraMs;
         auto* deadline = new QTimer(reply);
         deadline->setSingleShot(true);
-        QObject::connect(deadline, &QTimer::timeout, reply, [state, bySync = left < m_limits.requestMs] {
+        QObject::connect(deadline, &QTimer::timeout, reply, [state, bySync = left < requestMs] {
             if (state->stop == Stop::None) {
                 state->stop = bySync ? Stop::SyncTime : Stop::RequestTime;
                 state->reply->abort();
             }
         });
         deadline->start(static_cast<int>(
-            std::clamp<qint64>(std::min<qint64>(left, m_limits.requestMs), 1, std::numeric_limits<int>::max())));
+            std::clamp<qint64>(std::min<qint64>(left, requestMs), 1, std::numeric_limits<int>::max())));
         QObject::connect(reply, &QNetworkReply::finished, &loop, [&, state, deadline] {
             deadline->stop();
             finished.clear();
@@ -324,8 +326,8 @@ void CalDavClient::sendAll(const QList<Request>& requests, const std::function<v
             --running;
             try {
                 QUrl target;
-                Reply result = conclude(state->reply, state->url, std::move(state->answer), state->stop,
-                                        state->redirects, requests.at(state->index).tooLargeAllowed, &target);
+                Reply result = conclude(state->reply, requests.at(state->index), state->url, std::move(state->answer),
+                                        state->stop, state->redirects, &target);
                 if (target.isValid()) {
                     if (!failure) {
                         launch(state->index, target, state->redirects + 1);

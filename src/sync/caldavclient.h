@@ -84,6 +84,9 @@ struct CalDavLimits
     qint64 syncMs = 60 * 60 * 1000;
     // The most one answer may hold; a longer one is stopped as it arrives (see CalDavClient::kMaxAnswerBytes).
     qint64 answerBytes = 64 * 1024 * 1024;
+    // Time a calendar-multiget may take for each task it asks for, besides the request and silence limits: a
+    // server may make the whole answer before it sends a byte, and some take a minute for thousands of tasks.
+    qint64 fetchMsPerTask = 50;
 };
 
 // The CalDAV requests of a sync, waited for (the caller is a worker thread or a command-line program); a
@@ -126,6 +129,9 @@ public:
         // An answer longer than the limit comes back as Reply::tooLarge instead of ending the sync: for a
         // request the caller can split or ask for another way.
         bool tooLargeAllowed = false;
+        // Time the server may take besides the request and silence limits, for an answer it needs long to
+        // make (many tasks asked for at once); the sync's own limit still holds.
+        qint64 extraMs = 0;
     };
     Reply send(const Request& request);
     // Several requests, up to kParallelRequests under way at once; answered(index, reply) is called for each
@@ -198,8 +204,8 @@ public:
 private:
     QNetworkReply* begin(const Request& request, const QUrl& url);
     // The answer of a finished reply; a redirect to follow is returned in redirectTo.
-    Reply conclude(QNetworkReply* reply, const QUrl& url, QByteArray answer, Stop stop, int redirects,
-                   bool tooLargeAllowed, QUrl* redirectTo);
+    Reply conclude(QNetworkReply* reply, const Request& request, const QUrl& url, QByteArray answer, Stop stop,
+                   int redirects, QUrl* redirectTo);
     QUrl resolveHref(const QUrl& base, const QString& href) const;
     bool sameServer(const QUrl& url) const;
     // Raises when a URL made from the server's words leads off the account's server.

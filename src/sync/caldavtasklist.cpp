@@ -265,7 +265,8 @@ QList<DavResource> CalDavClient::fetch(const QUrl& collection, const QStringList
         body += "</c:calendar-multiget>";
         // A batch too large for one answer is asked for in halves; a single task too large ends the sync.
         const bool halves = batch.size() > 1;
-        const Reply reply = send(Request{"REPORT", collection, body, {{"Depth", "1"}}, halves});
+        const Reply reply =
+            send(Request{"REPORT", collection, body, {{"Depth", "1"}}, halves, batch.size() * m_limits.fetchMsPerTask});
         if (reply.tooLarge) {
             const qsizetype half = batch.size() / 2;
             batches.prepend(batch.mid(half));

@@ -92,6 +92,9 @@ public:
         // A whole listing by sync-collection that asks for calendar-data gets it (else the members come
         // without, as from a server that offers no data there).
         bool dataInListing = false;
+        // A calendar-multiget is answered after this long, all at once (a server that makes the whole answer
+        // before it sends a byte).
+        int multigetDelayMs = 0;
         // Replacements made in every multistatus answer: bytes no XML may hold, put into one member.
         QList<std::pair<QByteArray, QByteArray>> spoil;
         // Answers first when it returns true.
@@ -253,6 +256,11 @@ private:
                     inner += "<d:response><d:href>" + href +
                              "</d:href><d:status>HTTP/1.1 404 Not Found</d:status></d:response>";
                 }
+            }
+            if (m_knobs.multigetDelayMs > 0) {
+                QTimer::singleShot(m_knobs.multigetDelayMs, socket,
+                                   [socket, body = multistatus(inner)] { answer(socket, 207, body); });
+                return;
             }
             answer207(socket, multistatus(inner));
         } else if (r.method == "GET") {
@@ -509,6 +517,26 @@ private slots:
             }
         }
         QCOMPARE(asked, (QList<qsizetype>{16, 8, 4, 4, 8, 4, 4}));
+    }
+
+    // A calendar-multiget answered after longer than the request and silence limits allow: the time given for
+    // each task asked for lets it arrive.
+    void slowMultigetGetsTimeForEachTask()
+    {
+        FakeDav server;
+        for (int i = 0; i < 20; ++i) {
+            const QByteArray uid = "t" + QByteArray::number(i);
+            server.store(uid + ".ics", todo(uid, "Task " + uid));
+        }
+        server.configure([](FakeDav::Knobs& k) { k.multigetDelayMs = 1500; });
+        Side side;
+        CalDavLimits limits;
+        limits.requestMs = 1000;
+        limits.silenceMs = 1000;
+        limits.fetchMsPerTask = 5000;
+        const SyncReport report = sync(side, server, limits);
+        QVERIFY2(report.ok(), qPrintable(report.summary()));
+        QCOMPARE(report.added, 20);
     }
 
     void memberAddresses_data()
