@@ -16,6 +16,9 @@
 #include <sqlite3.h>
 
 namespace {
+// The trigger that keeps a new task from inheriting the side-table row of an earlier task with its id.
+constexpr const char* kInsertTrigger = "task_extras_follow_insert";
+
 const QString kExtrasColumns =
     QStringLiteral("due, due_all_day, remind_at, remind_done, repeat, uid, priority, annotations");
 
@@ -376,6 +379,34 @@ void TaskExtrasWriter::remove(int id)
     const ResetAfter done(s);
     s.bind(1, id);
     s.execute();
+}
+
+void TaskExtrasWriter::setAsideInsertTrigger(int highestId)
+{
+    if (!m_hasTable || !m_insertTrigger.isEmpty()) {
+        return;
+    }
+    {
+        SqlStatement s(m_db, QStringLiteral("select sql from sqlite_master where type = 'trigger' and name = ?"));
+        s.bind(1, QString::fromLatin1(kInsertTrigger));
+        if (!s.step() || s.isNull(0)) {
+            return;
+        }
+        m_insertTrigger = s.textValue(0);
+    }
+    SqlStatement(m_db, QStringLiteral("drop trigger ") + QLatin1String(kInsertTrigger)).execute();
+    SqlStatement clear(m_db, QStringLiteral("delete from task_extras where task_id > ?"));
+    clear.bind(1, highestId);
+    clear.execute();
+}
+
+void TaskExtrasWriter::restoreInsertTrigger()
+{
+    if (m_insertTrigger.isEmpty()) {
+        return;
+    }
+    SqlStatement(m_db, m_insertTrigger).execute();
+    m_insertTrigger.clear();
 }
 
 bool TaskExtrasWriter::anyUid()

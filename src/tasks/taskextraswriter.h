@@ -3,6 +3,7 @@
 #include "taskextras.h"
 
 #include <QList>
+#include <QString>
 
 #include <memory>
 #include <optional>
@@ -35,6 +36,12 @@ public:
     // it would have named first), none.
     void saveNewTasks(const QList<std::pair<int, TaskExtras>>& rows);
     void remove(int id);
+    // For many new tasks written in the caller's transaction (an import of thousands): the side table's insert
+    // trigger, which clears the row a new task's id could inherit, runs a statement for each task. This drops it
+    // and clears at once every row above highestId, where the new ids are to be; restoreInsertTrigger puts it back
+    // as it stood, before the commit (a rollback puts it back too). Nothing when the table has no such trigger.
+    void setAsideInsertTrigger(int highestId);
+    void restoreInsertTrigger();
     std::optional<int> findByUid(const QString& uid);
     // Whether any task has an external id (an import into a table without one matches nothing).
     bool anyUid();
@@ -50,6 +57,8 @@ private:
     bool m_hasTable;
     // The rows of the statement in Statements::several.
     qsizetype m_severalRows = 0;
+    // The insert trigger's statement while it is set aside.
+    QString m_insertTrigger;
     std::unique_ptr<Statements> m_statements;
 };
 

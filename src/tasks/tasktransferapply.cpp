@@ -307,6 +307,12 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                                     .arg(adding)
                                     .arg(qint64(db.highestId()) + adding));
         }
+        // New tasks by the thousand: the side table's insert trigger, a statement for each of them, is set aside
+        // while they are written (the new ids are above the highest).
+        constexpr qsizetype kBatch = 64;
+        if (!plan.keepIds && adding >= kBatch) {
+            extras.setAsideInsertTrigger(db.highestId());
+        }
         SqlStatement insert = db.db().prepare(kInsertTask + QStringLiteral("(?, ?, ?, ?, ?, ?, ?)"));
         // An update keeps the task's place in the list (its priority) and its deletion date, the time it was
         // entered here, and a completion made here since: a file read again never reopens a task.
@@ -319,7 +325,8 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
             insert.bindAll(insertValues(t));
             insert.execute();
             if (i < plan.extras.size() && !plan.extras.at(i).IsEmpty()) {
-                // Any row of an earlier task with this id went with the insert.
+                // Any row of an earlier task with this id went with the insert (or before, with the insert trigger
+                // set aside).
                 extras.saveNewTask(t.id, plan.extras.at(i));
             }
         };
@@ -327,7 +334,6 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
         // rows, where a statement for each cost most of an import's time. A batch that fails is taken out again
         // and written task by task, which stops at the task, and with the message, an import always gave (and
         // then the whole import is undone).
-        constexpr qsizetype kBatch = 64;
         QList<std::pair<TaskRecord, qsizetype>> batch; // the task and its row of the plan
         SqlStatement batchInsert;
         qsizetype batchInsertRows = 0;
@@ -407,6 +413,7 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
             }
         }
         flush();
+        extras.restoreInsertTrigger();
         transaction.commit();
     } catch (const SqlError& e) {
         // The transaction was rolled back: the table is as it was.
