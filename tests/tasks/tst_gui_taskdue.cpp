@@ -124,6 +124,9 @@ private slots:
         QTest::keyClick(description, Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(description->text(), QString("Call Bob due:fri remind:9:00 #Home_Chores"));
         QCOMPARE(stored(3, "description").toString(), QString("Call Bob")); // the task stays
+        // Only that: the keys typed before the add are not kept, so the box's history does not grow with
+        // every task added.
+        QVERIFY(!description->isUndoAvailable());
 
         // Switched off, the words are the description.
         child<QCheckBox>("cbEntryFields")->setChecked(false);

@@ -150,7 +150,10 @@ bool NewTaskStrip::entryHasFocus() const
 
 void NewTaskStrip::clearAfterAdd()
 {
-    // clear() can be undone in the box: Ctrl+Z there brings back the text as typed, fields and all.
+    // clear() can be undone in the box: Ctrl+Z there brings back the text as typed, fields and all. The
+    // box's history goes first (setText drops it; the text is the same, so nothing is signalled): it would
+    // otherwise keep every key of every task added in the session.
+    edDescription->setText(edDescription->text());
     edDescription->clear();
     const bool fromDateBox = newDueFields->boxHasFocus();
     newDueFields->clear();
