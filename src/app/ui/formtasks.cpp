@@ -32,6 +32,7 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QLayout>
+#include <QPixmapCache>
 #include <QStackedWidget>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -49,6 +50,11 @@ TFormTasks::TFormTasks(QWidget* parent) : QMainWindow(parent)
     const bool debugSwitch = HasSwitch(QStringLiteral("debug"));
     setWindowTitle(debugSwitch ? tr("debug - %1", "the window title with the debug switch").arg(title) : title);
     QCoreApplication::instance()->installEventFilter(this);
+    // The style draws scroll bars, buttons and icons from pixmaps it keeps in Qt's cache, one per size and
+    // state: every new length of a scroll bar's handle (a note typed into, a list that grew) adds some.
+    // Qt keeps up to 10 MB and trims the cache only while the program is idle, so a window in steady use
+    // filled all of it; the pixmaps of this window's screens take far less than 2 MB.
+    QPixmapCache::setCacheLimit(2048);
 
     // The settings component watches this window's show and close events before the window's
     // own handlers: stored option values are in place when the first show's work runs.
