@@ -264,9 +264,11 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
         // Thousands of rows: the side table's statements are prepared once.
         TaskExtrasWriter extras(db.db().handle());
         QList<std::optional<int>> existing(plan.tasks.size());
-        // The task each of them names, read with the match in one look-up (none when the uid's task is gone).
-        QList<std::optional<TaskHere>> found(plan.tasks.size());
+        // The task each of them names, read with the match in one look-up (none when the uid's task is gone); sized
+        // only when there is a uid to match (megabytes for thousands of rows).
+        QList<std::optional<TaskHere>> found;
         if (!plan.keepIds && extras.anyUid()) {
+            found.resize(plan.tasks.size());
             SqlStatement match = db.db().prepare(
                 QStringLiteral("select e.task_id, t.id, t.category, t.description, t.input_date, t.completion_date, ") +
                 TaskExtrasColumns(QStringLiteral("e")) +
@@ -432,7 +434,14 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
     result.updated = int(result.updates.size());
     result.added = int(plan.tasks.size() - matched);
     QStringList seen;
+    // Thousands of rows name a handful of categories: each text is looked up once.
+    QSet<QString> looked;
     for (const TaskRecord& t : plan.tasks) {
+        const qsizetype lookedBefore = looked.size();
+        looked.insert(t.category);
+        if (looked.size() == lookedBefore) {
+            continue;
+        }
         if (!categories.find(t.category) && !seen.contains(t.category, Qt::CaseInsensitive)) {
             seen.append(t.category);
             result.newCategories.append(t.category);

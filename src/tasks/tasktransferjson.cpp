@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <cstring>
 
 // JSON: the table's own export and Taskwarrior's export (read).
@@ -268,6 +269,12 @@ ImportPlan parseTaskwarrior(const QByteArray& bytes, const QDateTime& now)
     int annotationsKeptApart = 0;
     int tagsKeptApart = 0;
     QSet<QString> uids;
+    // Room for thousands of tasks at once, where growing the lists copied every task again and again: an exported
+    // task takes a line of well over a hundred bytes (the room is only reserved, not filled).
+    const qsizetype expected = std::min<qsizetype>(bytes.size() / 128, 1 << 16);
+    plan.tasks.reserve(expected);
+    plan.extras.reserve(expected);
+    uids.reserve(expected);
     // Occurrences of a recurring task: only the pending one due last keeps the rule, so that
     // completing the others adds no further occurrences.
     QHash<QString, QList<qsizetype>> occurrences;
