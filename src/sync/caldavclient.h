@@ -155,6 +155,10 @@ public:
     // batch whose answer is too large is asked for in halves; those the answers leave out are asked for one
     // by one). Status 404: gone; 200 with data; any other status: not received.
     QList<DavResource> fetch(const QUrl& collection, const QStringList& hrefs);
+    // Every member of the task list with its data, by one calendar-query (the answer given time for the
+    // members expected, as calendar-multiget is); empty when the server refuses it or the answer is longer
+    // than the limit. Members named outside the task list are left out; hrefs as list() gives them.
+    QList<DavResource> query(const QUrl& collection, qsizetype expected);
     // hrefs per calendar-multiget request: the first download of a large task list in one.
     static constexpr int kFetchBatch = 5000;
 

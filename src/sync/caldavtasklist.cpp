@@ -243,6 +243,35 @@ DavListing CalDavClient::list(const QUrl& collection, const QString& syncToken, 
     return listing;
 }
 
+QList<DavResource> CalDavClient::query(const QUrl& collection, qsizetype expected)
+{
+    static const QByteArray kQuery = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                     "<c:calendar-query xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\">"
+                                     "<d:prop><d:getetag/><c:calendar-data/></d:prop>"
+                                     "<c:filter><c:comp-filter name=\"VCALENDAR\"/></c:filter></c:calendar-query>";
+    const Reply reply =
+        send(Request{"REPORT", collection, kQuery, {{"Depth", "1"}}, true, expected * m_limits.fetchMsPerTask});
+    const DavMultiStatus ms = reply.status == 207 ? ParseMultiStatus(reply.body) : DavMultiStatus();
+    QList<DavResource> out;
+    if (!ms.valid) {
+        return out;
+    }
+    // (An answer cut short keeps the members read whole before the cut; the rest are asked for otherwise.)
+    for (const DavProps& p : ms.responses) {
+        const QUrl member = MemberUrl(collection, p.href);
+        if (!member.isValid() || p.collection || p.status == 404 || p.calendarData.isEmpty()) {
+            continue;
+        }
+        DavResource item;
+        item.href = member.path(QUrl::FullyEncoded);
+        item.etag = p.etag;
+        item.data = p.calendarData;
+        item.mended = p.mended;
+        out << item;
+    }
+    return out;
+}
+
 QList<DavResource> CalDavClient::fetch(const QUrl& collection, const QStringList& hrefs)
 {
     QList<DavResource> out;

@@ -199,7 +199,8 @@ void SyncEngine::Impl::run(CalDavClient& client)
     step(QCoreApplication::translate("SyncEngine", "Asking the server for changes"));
     // A task list new here: every member is wanted, so the listing brings them where the server can.
     const QString token = state.meta(QStringLiteral("token"));
-    const DavListing listing = client.list(collection, token, token.isEmpty() && !state.hasItems());
+    const bool newList = token.isEmpty() && !state.hasItems();
+    const DavListing listing = client.list(collection, token, newList);
     for (const QString& href : listing.refused) {
         report.addProblem(QCoreApplication::translate(
                               "SyncEngine", "The server's task list names %1, which is not one of its tasks (it "
@@ -289,14 +290,20 @@ void SyncEngine::Impl::run(CalDavClient& client)
     std::sort(wanted.begin(), wanted.end());
     bool everythingTaken = true;
     QHash<QString, DavResource> fetched;
-    // Those the listing brought with their data are not asked for again.
-    for (const DavResource& r : listing.items) {
-        if (r.status == 200 && !r.data.isEmpty() && asked.contains(r.href)) {
-            fetched.insert(r.href, r);
+    // Those the listing brought with their data are not asked for again; without them, a task list new here
+    // comes in one calendar-query where the server answers it (some servers take seconds a hundred tasks by
+    // calendar-multiget and a fraction of that for all of them by calendar-query).
+    auto take = [&](const QList<DavResource>& resources) {
+        for (const DavResource& r : resources) {
+            if (r.status == 200 && !r.data.isEmpty() && asked.contains(r.href) && !fetched.contains(r.href)) {
+                fetched.insert(r.href, r);
+            }
         }
-    }
-    if (!fetched.isEmpty()) {
         wanted.removeIf([&](const QString& href) { return fetched.contains(href); });
+    };
+    take(listing.items);
+    if (newList && !wanted.isEmpty()) {
+        take(client.query(collection, wanted.size()));
     }
     if (!wanted.isEmpty()) {
         step(QCoreApplication::translate("SyncEngine", "Receiving %1 tasks").arg(wanted.size()));

@@ -88,7 +88,8 @@ public:
         bool tokenClaimsAll = false;
         QList<QByteArray> foreignHrefs; // listed with this data besides the members
         QByteArray foreignData;
-        QSet<QByteArray> omitFromMultiget;
+        QSet<QByteArray> omitFromAnswersWithData; // of calendar-multiget and calendar-query
+        bool refuseQuery = false;                 // calendar-query answered 501
         // A whole listing by sync-collection that asks for calendar-data gets it (else the members come
         // without, as from a server that offers no data there).
         bool dataInListing = false;
@@ -239,12 +240,22 @@ private:
                 }
             }
             answer207(socket, multistatus(inner, token));
+        } else if (r.method == "REPORT" && r.body.contains("calendar-query")) {
+            if (m_knobs.refuseQuery) {
+                answer(socket, 501);
+                return;
+            }
+            QMap<QByteArray, Member> shown = m_members;
+            for (const QByteArray& href : std::as_const(m_knobs.omitFromAnswersWithData)) {
+                shown.remove(href);
+            }
+            answer207(socket, multistatus(listing(shown, true)));
         } else if (r.method == "REPORT") {
             static const QRegularExpression hrefTag(QStringLiteral("<d:href>([^<]*)</d:href>"));
             QByteArray inner;
             for (const auto& match : hrefTag.globalMatch(QString::fromUtf8(r.body))) {
                 const QByteArray href = match.captured(1).toUtf8();
-                if (m_knobs.omitFromMultiget.contains(href)) {
+                if (m_knobs.omitFromAnswersWithData.contains(href)) {
                     continue;
                 }
                 const auto m = m_members.constFind(href);
@@ -408,24 +419,29 @@ private slots:
     }
 
     // A task list new here comes down in as few answers as the server allows: with the listing where the
-    // server sends the data there, else in one calendar-multiget; a listing with data that the server refuses
-    // or spoils is asked for again without. Later syncs ask for the changes alone, without data.
+    // server sends the data there, else by one calendar-query, else in one calendar-multiget; a listing with
+    // data that the server refuses or spoils is asked for again without. Later syncs ask for the changes
+    // alone, without data.
     void firstDownloadInFewRequests_data()
     {
         QTest::addColumn<bool>("dataInListing");
         QTest::addColumn<QByteArray>("dataListingAnswer"); // what answers a listing asking for data; "": the listing
+        QTest::addColumn<bool>("refuseQuery");
         QTest::addColumn<int>("reports");
-        QTest::newRow("data in the listing") << true << QByteArray() << 1;
-        QTest::newRow("no data in the listing") << false << QByteArray() << 2;
+        QTest::newRow("data in the listing") << true << QByteArray() << false << 1;
+        QTest::newRow("data by calendar-query") << false << QByteArray() << false << 2;
+        QTest::newRow("data by calendar-multiget") << false << QByteArray() << true << 3;
         QTest::newRow("data refused") << true << QByteArray("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n")
-                                      << 3;
+                                      << false << 3;
         QTest::newRow("listing with data not XML")
-            << true << QByteArray("HTTP/1.1 207 Multi-Status\r\nContent-Length: 20\r\n\r\n<d:multistatus><d:re") << 3;
+            << true << QByteArray("HTTP/1.1 207 Multi-Status\r\nContent-Length: 20\r\n\r\n<d:multistatus><d:re")
+            << false << 3;
     }
     void firstDownloadInFewRequests()
     {
         QFETCH(bool, dataInListing);
         QFETCH(QByteArray, dataListingAnswer);
+        QFETCH(bool, refuseQuery);
         QFETCH(int, reports);
         constexpr int kTasks = 250;
         FakeDav server;
@@ -435,6 +451,7 @@ private slots:
         }
         server.configure([&](FakeDav::Knobs& k) {
             k.dataInListing = dataInListing;
+            k.refuseQuery = refuseQuery;
             if (!dataListingAnswer.isEmpty()) {
                 k.special = [dataListingAnswer](const HttpRequest& r, QTcpSocket* socket) {
                     if (!r.body.contains("sync-collection") || !r.body.contains("calendar-data")) {
@@ -528,7 +545,10 @@ private slots:
             const QByteArray uid = "t" + QByteArray::number(i);
             server.store(uid + ".ics", todo(uid, "Task " + uid));
         }
-        server.configure([](FakeDav::Knobs& k) { k.multigetDelayMs = 1500; });
+        server.configure([](FakeDav::Knobs& k) {
+            k.multigetDelayMs = 1500;
+            k.refuseQuery = true;
+        });
         Side side;
         CalDavLimits limits;
         limits.requestMs = 1000;
@@ -674,7 +694,7 @@ private slots:
         server.store("a-good.ics", todo("good", "Good one"));
         server.store("bad.ics", bad);
         if (omitted) {
-            server.configure([](FakeDav::Knobs& k) { k.omitFromMultiget = {"/cal/bad.ics"}; });
+            server.configure([](FakeDav::Knobs& k) { k.omitFromAnswersWithData = {"/cal/bad.ics"}; });
         }
         Side side;
         side.add(QStringLiteral("Mine"));
