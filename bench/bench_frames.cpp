@@ -3,9 +3,9 @@
 // input the user would (a key on the status filter, a click on "Add", "Mark completed", "Search" or a page button) and
 // stops when the task list's viewport has finished painting the result; the counter frame_ms stops when the window's
 // whole repaint (painting and handing the frame to the display) is done; cpu_ms is the processor time the window's
-// thread spent until the list was painted (what a busy machine does not sway), handler_cpu_ms its part in handling
-// the input itself (the rest is layout and painting); paint_events and painted_kpx count the widgets painted until
-// then and their area (BENCH_TRACE_PAINTS=1 lists them).
+// thread spent until the list was painted (what a busy machine does not sway), frame_cpu_ms until the whole repaint
+// was done, handler_cpu_ms its part in handling the input itself (the rest is layout and painting); paint_events and
+// painted_kpx count the widgets painted until then and their area (BENCH_TRACE_PAINTS=1 lists them).
 //
 // Runs on the platform QT_QPA_PLATFORM names (offscreen unless set): bench/xcb.sh runs it offscreen
 // and against Xvfb and compares the two. BENCH_DATA_FOLDER keeps the data folder there for later runs.
@@ -14,6 +14,7 @@
 #include "common/appstate.h"
 #include "common/dialogservice.h"
 #include "common/paths.h"
+#include "controls/ui/linklabel.h"
 #include "listview/ui/tdblistview.h"
 #include "realisticnotes.h"
 #include "search/ui/searchpanel.h"
@@ -32,6 +33,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -56,6 +58,14 @@ public:
     bool chooseFont(QFont&) override { return false; }
 };
 
+// The processor time of the window's thread: on a busy machine it says what the frame itself costs.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 // Sees every event leave its handler: the end of the watched viewport's paint, and the end of the
 // watched window's repaint (an update request) that followed it.
 class FrameApplication : public QApplication
@@ -67,6 +77,16 @@ public:
     QObject* window = nullptr;
     bool viewportPainted = false;
     bool framePainted = false;
+    // When they ended, since the input (what else the same turn of the event loop handles after them
+    // is not counted), and the thread's processor time then.
+    qint64 viewportPaintedNs = 0;
+    qint64 framePaintedNs = 0;
+    double viewportPaintedCpuMs = 0;
+    double framePaintedCpuMs = 0;
+    // A widget a later frame repaints (watched from watchLater() on): the time since the input when
+    // its paint ended, -1 until then.
+    QObject* later = nullptr;
+    qint64 laterPaintedNs = -1;
     int paintEvents = 0;
     qint64 paintedPixels = 0;
     // BENCH_TRACE_PAINTS=1 lists the paint events of every frame.
@@ -88,10 +108,17 @@ public:
             }
         }
         const bool result = QApplication::notify(receiver, event);
-        if (receiver == viewport && type == QEvent::Paint) {
+        if (receiver == later && type == QEvent::Paint && laterPaintedNs < 0) {
+            laterPaintedNs = sinceInput.nsecsElapsed();
+        }
+        if (receiver == viewport && type == QEvent::Paint && !viewportPainted) {
             viewportPainted = true;
-        } else if (receiver == window && type == QEvent::UpdateRequest && viewportPainted) {
+            viewportPaintedNs = sinceInput.nsecsElapsed();
+            viewportPaintedCpuMs = threadCpuMs();
+        } else if (receiver == window && type == QEvent::UpdateRequest && viewportPainted && !framePainted) {
             framePainted = true;
+            framePaintedNs = sinceInput.nsecsElapsed();
+            framePaintedCpuMs = threadCpuMs();
         }
         return result;
     }
@@ -101,7 +128,18 @@ public:
         framePainted = false;
         paintEvents = 0;
         paintedPixels = 0;
+        later = nullptr;
+        laterPaintedNs = -1;
+        sinceInput.start();
     }
+    void watchLater(QObject* widget)
+    {
+        later = widget;
+        laterPaintedNs = -1;
+    }
+
+private:
+    QElapsedTimer sinceInput;
 };
 
 FrameApplication* frames()
@@ -179,7 +217,9 @@ World* world(benchmark::State& state)
 }
 
 // Times one input: from just before it is sent until the list's viewport has painted (the iteration
-// time) and the window's repaint is done (frame_ms). False when no paint came within 10 s.
+// time) and the window's repaint is done (frame_ms), each as it ends (not when the turn of the event
+// loop that painted is over: work posted behind the paint is no part of the frame). False when no paint
+// came within 10 s.
 class FrameTimer
 {
 public:
@@ -194,28 +234,33 @@ public:
         while (!frames()->viewportPainted && timer.elapsed() < 10000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        state.SetIterationTime(timer.nsecsElapsed() / 1e9);
-        m_cpuMs += threadCpuMs() - cpuBefore;
+        if (!frames()->viewportPainted) {
+            state.SkipWithError("the task list was not repainted");
+            return false;
+        }
+        m_cpuMs += frames()->viewportPaintedCpuMs - cpuBefore;
         m_paintEvents += frames()->paintEvents;
         m_paintedPixels += double(frames()->paintedPixels);
         while (!frames()->framePainted && timer.elapsed() < 10000) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        m_frameMs += timer.nsecsElapsed() / 1e6;
+        const qint64 frameNs = frames()->framePainted ? frames()->framePaintedNs : timer.nsecsElapsed();
+        state.SetIterationTime((wholeFrame ? frameNs : frames()->viewportPaintedNs) / 1e9);
+        m_frameMs += frameNs / 1e6;
+        m_frameCpuMs += (frames()->framePainted ? frames()->framePaintedCpuMs : threadCpuMs()) - cpuBefore;
         ++m_rounds;
-        if (!frames()->viewportPainted) {
-            state.SkipWithError("the task list was not repainted");
-            return false;
-        }
         return true;
     }
     // Since the last input was sent, in ns.
     qint64 sinceInput() const { return m_sinceInput.nsecsElapsed(); }
+    // The iteration time ends with the window's whole repaint, not with the watched widget's paint.
+    bool wholeFrame = false;
     void report(benchmark::State& state) const
     {
         if (m_rounds > 0) {
             state.counters["frame_ms"] = m_frameMs / m_rounds;
             state.counters["cpu_ms"] = m_cpuMs / m_rounds;
+            state.counters["frame_cpu_ms"] = m_frameCpuMs / m_rounds;
             state.counters["handler_cpu_ms"] = m_handlerCpuMs / m_rounds;
             state.counters["paint_events"] = m_paintEvents / m_rounds;
             state.counters["painted_kpx"] = m_paintedPixels / 1000 / m_rounds;
@@ -223,20 +268,13 @@ public:
     }
 
 private:
-    // The processor time of the window's thread: on a busy machine it says what the frame itself costs.
-    static double threadCpuMs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-    }
-
     QElapsedTimer m_sinceInput;
     double m_cpuMs = 0;
     double m_handlerCpuMs = 0;
     double m_paintEvents = 0;
     double m_paintedPixels = 0;
     double m_frameMs = 0;
+    double m_frameCpuMs = 0;
     int m_rounds = 0;
 };
 
@@ -323,9 +361,11 @@ void BM_FrameComplete(benchmark::State& state)
 }
 BENCHMARK(BM_FrameComplete)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// "Search" for a word of the tasks and notes: the task list is filtered and the notes are searched;
-// the filter is cleared between rounds. The notes are read after the frame: notes_ms is the time until
-// their results show.
+// "Search" for a word of the tasks and notes; the filter is cleared between rounds. The frame after the
+// click shows the search panel at its full height saying it searches: the iteration time (and frame_ms)
+// ends when the window's repaint that painted its task line is done. The task list is filtered after
+// that frame (tasks_ms: until the list has painted the tasks found) and the notes are read after the
+// list's frame (notes_ms: until their results show).
 void BM_FrameSearchClick(benchmark::State& state)
 {
     World* w = world(state);
@@ -335,23 +375,41 @@ void BM_FrameSearchClick(benchmark::State& state)
     auto* box = w->child<QLineEdit>("edSearchPads");
     auto* search = w->child<QAbstractButton>("bSearchPads");
     auto* panel = w->window->findChild<SearchPanel*>();
+    frames()->viewport = panel->labelResult_taskstable;
+    // The list's paint that counts is the one after its filter was set.
+    QObject::connect(panel, &SearchPanel::tasksAndDraftPadShown, panel,
+                     [w] { frames()->watchLater(w->list->viewport()); });
     FrameTimer timer;
+    timer.wholeFrame = true;
+    double tasksMs = 0;
     double notesMs = 0;
+    // Wakes the waiting below now and then, should neither come.
+    QTimer tick;
+    tick.start(50);
     for (auto _ : state) {
         box->setText(QStringLiteral("kitchen"));
         World::settle();
         if (!timer.measure(state, [&] { QTest::mouseClick(search, Qt::LeftButton); })) {
             break;
         }
-        // The notes read on after the frame (counted in notes_ms): the next round starts on an idle machine.
-        while (panel->searchingNotes()) {
+        // The task list and the notes after the frame: the next round starts on an idle machine.
+        while (panel->searchingNotes() || frames()->laterPaintedNs < 0) {
+            if (timer.sinceInput() > 10'000'000'000LL) {
+                state.SkipWithError("the task list or the notes did not show their results");
+                break;
+            }
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         notesMs += timer.sinceInput() / 1e6;
+        tasksMs += frames()->laterPaintedNs / 1e6;
+        frames()->watchLater(nullptr);
         panel->bClearFilterClick();
         World::settle();
     }
+    QObject::disconnect(panel, &SearchPanel::tasksAndDraftPadShown, panel, nullptr);
+    frames()->viewport = w->list->viewport();
     timer.report(state);
+    state.counters["tasks_ms"] = benchmark::Counter(tasksMs, benchmark::Counter::kAvgIterations);
     state.counters["notes_ms"] = benchmark::Counter(notesMs, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FrameSearchClick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
