@@ -12,7 +12,8 @@ task list of the same server so the server's own cost counts on both sides:
 
 Each run is a whole process: its wall time, its processor time (user + system, from the kernel's
 accounting of the finished child), the server's processor time over the run (/proc), and the requests
-the server logged for it (the table names them by method). A table per server and number of tasks,
+the server logged for it (the table names them by method), with the machine's 1-minute load average as it
+started and as it ended (the servers and clients share the machine). A table per server and number of tasks,
 then a goal line per case: tasks-cli's time and request count <= 1.0x vdirsyncer's.
 
 Usage: bench/compare_sync.py [build folder]
