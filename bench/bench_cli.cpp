@@ -3,7 +3,8 @@
 // Taskwarrior's export, whose tasks all have a side-table row), adding a task, and importing
 // Taskwarrior's export of 30,000 tasks into an empty folder and again into the folder holding it. When Taskwarrior
 // ("task") is installed, its own commands on the same data run beside them for comparison (bench/compare.sh prints the
-// ratios). Every case also reports the program's peak memory ("peak_MB").
+// ratios). Every case also reports the program's peak memory ("peak_MB"), and the import cases the machine's load
+// when their runs ended ("load1").
 //
 // tasks-cli search runs on data folders of 2,000 and 10,000 realistic notes of about 10 KB (no task
 // table) beside ripgrep ("rg -i -n") and GNU grep ("grep -rni", in the C and the C.UTF-8 locale) on
@@ -31,6 +32,7 @@
 #include <QTemporaryFile>
 #include <QUuid>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -321,15 +323,30 @@ void BM_TaskAdd(benchmark::State& state)
 }
 BENCHMARK(BM_TaskAdd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The machine's load over the last minute, read when an import case ends (load1): the wall-clock times of a loaded
+// machine say little without it (a short process and a long one lose different shares to the other processes).
+void reportLoad(benchmark::State& state)
+{
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1) {
+        state.counters["load1"] = load[0];
+    }
+}
+
 void BM_CliImportTaskwarrior(benchmark::State& state)
 {
     fixture();
     for (auto _ : state) {
+        // The folder is made and removed (a file of megabytes) outside the timed run.
         state.PauseTiming();
-        QTemporaryDir empty;
+        auto empty = std::make_unique<QTemporaryDir>();
         state.ResumeTiming();
-        runCli(state, {"--data", empty.path(), "import", fixture().exportFile()});
+        runCli(state, {"--data", empty->path(), "import", fixture().exportFile()});
+        state.PauseTiming();
+        empty.reset();
+        state.ResumeTiming();
     }
+    reportLoad(state);
     QTemporaryDir empty;
     reportPeak(state, kCli, {"--data", empty.path(), "import", fixture().exportFile()});
     state.SetLabel("vs BM_TaskImport/iterations:3/real_time");
@@ -367,6 +384,7 @@ void BM_CliImportTaskwarriorAgain(benchmark::State& state)
     for (auto _ : state) {
         runCli(state, args);
     }
+    reportLoad(state);
     reportPeak(state, kCli, args);
     state.SetLabel("vs BM_TaskImportAgain/iterations:3/real_time");
 }
@@ -391,11 +409,16 @@ void BM_TaskImport(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
+        // As for tasks-cli: the folder is made and removed outside the timed run.
         state.PauseTiming();
-        QTemporaryDir empty;
+        auto empty = std::make_unique<QTemporaryDir>();
         state.ResumeTiming();
-        runTask(state, empty.path(), {"import", fixture().exportFile()});
+        runTask(state, empty->path(), {"import", fixture().exportFile()});
+        state.PauseTiming();
+        empty.reset();
+        state.ResumeTiming();
     }
+    reportLoad(state);
     QTemporaryDir empty;
     reportTaskPeak(state, empty.path(), {"import", fixture().exportFile()});
 }
@@ -414,6 +437,7 @@ void BM_TaskImportAgain(benchmark::State& state)
         taskwarrior().restore();
         state.ResumeTiming();
     }
+    reportLoad(state);
     reportTaskPeak(state, taskwarrior().data(), args);
     taskwarrior().restore();
 }

@@ -64,6 +64,8 @@ for path in sys.argv[1:]:
         except json.JSONDecodeError:
             continue  # a filter left that program nothing to run
     times = {}   # run name -> list of times in ms
+    cpus = {}    # run name -> list of processor times in ms (cpu_ms), where the case reports it
+    loads = {}   # run name -> list of the machine's load (load1), where the case reports it
     labels = {}  # run name -> label
     scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
     for b in data["benchmarks"]:
@@ -71,6 +73,10 @@ for path in sys.argv[1:]:
             continue
         name = b.get("run_name", b["name"])
         times.setdefault(name, []).append(b["real_time"] * scale[b.get("time_unit", "ns")])
+        if "cpu_ms" in b:
+            cpus.setdefault(name, []).append(b["cpu_ms"])
+        if "load1" in b:
+            loads.setdefault(name, []).append(b["load1"])
         if b.get("label"):
             labels[name] = b["label"]
     for name, label in labels.items():
@@ -82,7 +88,12 @@ for path in sys.argv[1:]:
                 continue
             ours = statistics.median(times[name])
             theirs = statistics.median(times[peer])
-            rows.append((name, peer, ours, theirs, ours / theirs if theirs else float("inf")))
+            # The processor times' ratio and the load beside the wall-clock ratio, when both cases report them.
+            cpu = (statistics.median(cpus[name]) / statistics.median(cpus[peer])
+                   if name in cpus and peer in cpus and statistics.median(cpus[peer]) else None)
+            load = ((statistics.median(loads[name]), statistics.median(loads[peer]))
+                    if name in loads and peer in loads else None)
+            rows.append((name, peer, ours, theirs, ours / theirs if theirs else float("inf"), cpu, load))
 
 if not rows:
     print("no pairs found")
@@ -90,7 +101,7 @@ if not rows:
 width = max(len(r[0]) for r in rows)
 pwidth = max(len(r[1]) for r in rows)
 print(f"{'case':<{width}}  {'peer':<{pwidth}}  {'ours ms':>9}  {'peer ms':>9}  {'ratio':>6}")
-for name, peer, ours, theirs, ratio in rows:
+for name, peer, ours, theirs, ratio, _, _ in rows:
     print(f"{name:<{width}}  {peer:<{pwidth}}  {ours:9.2f}  {theirs:9.2f}  {ratio:6.2f}")
 
 # The goals: what they say, the prefix of our cases and of the peer's cases they cover, the largest
@@ -108,7 +119,12 @@ for text, ours_prefix, peer_prefix, limit in GOALS:
         continue
     worst = max(covered, key=lambda r: r[4])
     verdict = "met" if worst[4] <= limit else "not met"
-    print(f"goal {text}: {verdict} (worst ratio {worst[4]:.2f} at {worst[0]}, {len(covered)} pairs)")
+    extra = ""
+    if worst[5] is not None:
+        extra += f"; processor time {worst[5]:.2f}x"
+    if worst[6] is not None:
+        extra += f"; load {worst[6][0]:.2f} and {worst[6][1]:.2f}"
+    print(f"goal {text}: {verdict} (worst ratio {worst[4]:.2f} at {worst[0]}, {len(covered)} pairs{extra})")
 EOF
 
 # ==== The sync against vdirsyncer on the same servers ===================================================
