@@ -42,6 +42,8 @@ QLabel* marker(QWidget* parent, const char* name)
     // A green arrow pointing at the result line.
     auto* label = new QLabel(QString(QChar(0x25BA)), parent);
     label->setObjectName(QLatin1String(name));
+    // At the top of its row, level with the result line's text (drawn at the top of its own).
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(0, 128, 0));
     label->setPalette(palette);
@@ -132,6 +134,9 @@ void SearchPanel::buildControls()
     grid->addWidget(labelResult_taskstable, 3, 1);
     grid->addWidget(bClearFilter, 3, 3, 1, 3, Qt::AlignRight);
     grid->setColumnStretch(1, 1);
+    // The room the panel's height leaves over goes below the result lines: they keep their places
+    // whichever of them are shown.
+    grid->setRowStretch(4, 1);
 
     connect(bSearchPads, &QPushButton::clicked, this, &SearchPanel::bSearchPadsClick);
     connect(edSearchPads, &QLineEdit::returnPressed, this, [this] {
