@@ -84,16 +84,23 @@ private:
 const QString kInsertTask = QStringLiteral(
     "insert into tasks (id, category, description, input_date, completion_date, deletion_date, priority) values ");
 
-// The values of kInsertTask for a task.
+// Appends the values of kInsertTask for a task.
+void appendInsertValues(QVariantList& values, const TaskRecord& t)
+{
+    values.emplaceBack(t.id);
+    values.emplaceBack(t.category);
+    values.emplaceBack(t.description);
+    values.emplaceBack(storedDate(t.inputDate, t.inputDay));
+    values.emplaceBack(storedDate(t.completionDate, t.completionDay));
+    values.emplaceBack(storedDate(t.deletionDate, t.deletionDay));
+    values.emplaceBack(t.priority ? QVariant(*t.priority) : QVariant());
+}
+
 QVariantList insertValues(const TaskRecord& t)
 {
-    return {t.id,
-            t.category,
-            t.description,
-            storedDate(t.inputDate, t.inputDay),
-            storedDate(t.completionDate, t.completionDay),
-            storedDate(t.deletionDate, t.deletionDay),
-            t.priority ? QVariant(*t.priority) : QVariant()};
+    QVariantList values;
+    appendInsertValues(values, t);
+    return values;
 }
 
 const QString kReadTask =
@@ -340,6 +347,7 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
         SqlStatement batchInsert;
         qsizetype batchInsertRows = 0;
         SqlStatement takeOut = db.db().prepare(QStringLiteral("delete from tasks where id = ?"));
+        QVariantList values; // a batch's, kept for the next one
         const auto flush = [&] {
             if (batch.isEmpty()) {
                 return;
@@ -349,10 +357,12 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                 batchInsert = db.db().prepare(kInsertTask + tuples.join(QStringLiteral(", ")));
                 batchInsertRows = batch.size();
             }
-            QVariantList values;
+            values.clear();
+            values.reserve(batch.size() * 7);
             QList<std::pair<int, TaskExtras>> rows;
+            rows.reserve(batch.size());
             for (const auto& [t, i] : std::as_const(batch)) {
-                values += insertValues(t);
+                appendInsertValues(values, t);
                 if (i < plan.extras.size() && !plan.extras.at(i).IsEmpty()) {
                     rows.append({t.id, plan.extras.at(i)});
                 }
@@ -409,7 +419,7 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                     t.priority = t.id;
                 }
             }
-            batch.append({t, i});
+            batch.append({std::move(t), i});
             if (batch.size() == kBatch) {
                 flush();
             }
