@@ -365,7 +365,8 @@ BENCHMARK(BM_FrameComplete)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 // click shows the search panel at its full height saying it searches: the iteration time (and frame_ms)
 // ends when the window's repaint that painted its task line is done. The task list is filtered after
 // that frame (tasks_ms: until the list has painted the tasks found) and the notes are read after the
-// list's frame (notes_ms: until their results show).
+// list's frame (notes_ms: until their results show). With fewer notes (BENCH_NOTES) the click shows all
+// at once, and tasks_ms is the time until the list has painted after it.
 void BM_FrameSearchClick(benchmark::State& state)
 {
     World* w = world(state);
@@ -376,7 +377,8 @@ void BM_FrameSearchClick(benchmark::State& state)
     auto* search = w->child<QAbstractButton>("bSearchPads");
     auto* panel = w->window->findChild<SearchPanel*>();
     frames()->viewport = panel->labelResult_taskstable;
-    // The list's paint that counts is the one after its filter was set.
+    // The list's paint that counts is the one after its filter was set: from the click on, or when the
+    // filter is set after the click's frame.
     QObject::connect(panel, &SearchPanel::tasksAndDraftPadShown, panel,
                      [w] { frames()->watchLater(w->list->viewport()); });
     FrameTimer timer;
@@ -389,7 +391,11 @@ void BM_FrameSearchClick(benchmark::State& state)
     for (auto _ : state) {
         box->setText(QStringLiteral("kitchen"));
         World::settle();
-        if (!timer.measure(state, [&] { QTest::mouseClick(search, Qt::LeftButton); })) {
+        const auto click = [&] {
+            frames()->watchLater(w->list->viewport());
+            QTest::mouseClick(search, Qt::LeftButton);
+        };
+        if (!timer.measure(state, click)) {
             break;
         }
         // The task list and the notes after the frame: the next round starts on an idle machine.
