@@ -44,7 +44,12 @@ for bench in bench_search bench_cli; do
     done
     [ "$installed" = 1 ] || continue
     echo "running $bench ($repetitions repetitions)..." >&2
-    "$program" --benchmark_repetitions="$repetitions" --benchmark_out="$out/$bench.json" \
+    # bench_cli's pairs (tasks-cli and Taskwarrior's import, each several seconds) run their repetitions
+    # interleaved in random order: on a machine whose load drifts, the two programs of a pair then see the same
+    # load on average, not one program this minute's load and its peer the next minute's.
+    interleave=()
+    [ "$bench" = bench_cli ] && interleave=(--benchmark_enable_random_interleaving=true)
+    "$program" --benchmark_repetitions="$repetitions" "${interleave[@]}" --benchmark_out="$out/$bench.json" \
         --benchmark_out_format=json "$@" >"$out/$bench.log" 2>&1 || { cat "$out/$bench.log" >&2; exit 1; }
     ran+=("$out/$bench.json")
 done
