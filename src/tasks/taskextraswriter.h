@@ -33,8 +33,9 @@ public:
     void saveNewTask(int id, const TaskExtras& extras);
     // saveNewTask for several new tasks (task id and fields) in one statement, where one each costs most of a
     // large import's time: all are written or, raising as saveNewTask raises (though not always for the row
-    // it would have named first), none.
+    // it would have named first), none. Each row takes kRowParameters of the statement's parameters.
     void saveNewTasks(const QList<std::pair<int, TaskExtras>>& rows);
+    static constexpr int kRowParameters = 9;
     void remove(int id);
     // For many new tasks written in the caller's transaction (an import of thousands): the side table's insert
     // trigger, which clears the row a new task's id could inherit, runs a statement for each task. This drops it

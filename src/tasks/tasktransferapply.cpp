@@ -11,7 +11,9 @@
 #include <QCoreApplication>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
+#include <sqlite3.h>
 
 // What an import plan would do to the table, and its writing to the table.
 using namespace transfer;
@@ -318,8 +320,8 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
         }
         // New tasks by the thousand: the side table's insert trigger, a statement for each of them, is set aside
         // while they are written (the new ids are above the highest).
-        constexpr qsizetype kBatch = 64;
-        if (!plan.keepIds && adding >= kBatch) {
+        constexpr qsizetype kSetTriggerAsideAt = 64;
+        if (!plan.keepIds && adding >= kSetTriggerAsideAt) {
             extras.setAsideInsertTrigger(db.highestId());
         }
         SqlStatement insert = db.db().prepare(kInsertTask + QStringLiteral("(?, ?, ?, ?, ?, ?, ?)"));
@@ -339,10 +341,16 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                 extras.saveNewTask(t.id, plan.extras.at(i));
             }
         };
-        // New tasks are written kBatch at a time: one statement for their rows and one for their side-table
+        // New tasks are written batchRows at a time: one statement for their rows and one for their side-table
         // rows, where a statement for each cost most of an import's time. A batch that fails is taken out again
         // and written task by task, which stops at the task, and with the message, an import always gave (and
-        // then the whole import is undone).
+        // then the whole import is undone). A batch is as large as the statements' parameters allow, up to 1,024
+        // tasks: each statement keeps a copy of every page it changes until it ends (to undo itself alone), and
+        // the side table's uids land on pages all over their index, so that 64 tasks a statement copied the same
+        // pages again and again.
+        const qsizetype batchRows = std::clamp<qsizetype>(
+            sqlite3_limit(db.db().handle(), SQLITE_LIMIT_VARIABLE_NUMBER, -1) / TaskExtrasWriter::kRowParameters, 1,
+            1024);
         QList<std::pair<TaskRecord, qsizetype>> batch; // the task and its row of the plan
         SqlStatement batchInsert;
         qsizetype batchInsertRows = 0;
@@ -420,7 +428,7 @@ ImportResult ApplyImport(TaskDatabase& db, CategoryList& categories, const Impor
                 }
             }
             batch.append({std::move(t), i});
-            if (batch.size() == kBatch) {
+            if (batch.size() == batchRows) {
                 flush();
             }
         }

@@ -154,14 +154,15 @@ private slots:
         QCOMPARE(db.db().scalar(QStringLiteral("select count(*) from task_extras")).toInt(), 0);
     }
 
-    // A large import writes its new tasks with the side table's insert trigger set aside: they still never take
-    // the side-table row an earlier task with their id left behind, and the schema is as it was afterwards, whether
-    // the import went through or stopped half-way (then with the rows left behind still there).
+    // A large import writes its new tasks in batches with the side table's insert trigger set aside: they still
+    // never take the side-table row an earlier task with their id left behind (in the first batch or a later one),
+    // and the schema is as it was afterwards, whether the import went through or stopped half-way, in a later batch
+    // (then with the rows left behind still there).
     void largeImportInheritsNothingAndKeepsTheSchema_data()
     {
         QTest::addColumn<int>("badPriorityAt"); // -1: none
         QTest::newRow("imported") << -1;
-        QTest::newRow("stopped half-way") << 150;
+        QTest::newRow("stopped half-way") << 1150;
     }
     void largeImportInheritsNothingAndKeepsTheSchema()
     {
@@ -170,9 +171,9 @@ private slots:
         TaskDatabase db(env.resetDataFolder());
         db.createIfMissing();
         insertRaw(db, 1, 45300.5, QVariant(), QVariant(), 1);
-        // Rows of tasks 2 and 100, gone without them (an older version, another program): ids the import takes.
+        // Rows of tasks 2 and 1100, gone without them (an older version, another program): ids the import takes.
         db.db().executeScript(QStringLiteral("insert into task_extras (task_id, due, uid) values "
-                                             "(2, 45400.5, 'left-2'), (100, 45401.5, 'left-100');"));
+                                             "(2, 45400.5, 'left-2'), (1100, 45401.5, 'left-1100');"));
         const auto schema = [&db] {
             SqlStatement s = db.db().prepare(QStringLiteral("select type, name, sql from sqlite_master order by name"));
             QStringList rows;
@@ -194,12 +195,12 @@ private slots:
         const QStringList tasksBefore = storedRows(db);
         const QStringList extrasBefore = extrasRows();
         ImportPlan plan;
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < 1200; ++i) {
             TaskRecord task;
             task.category = QStringLiteral("Home");
             task.description = QStringLiteral("row %1").arg(i);
             TaskExtras extras;
-            // The first new task (id 2) has no side-table fields, the others (id 100 among them) their own.
+            // The first new task (id 2) has no side-table fields, the others (id 1100 among them) their own.
             if (i > 0) {
                 extras.uid = QStringLiteral("uid-%1").arg(i);
                 extras.priority = i == badPriorityAt ? QStringLiteral("X") : QStringLiteral("H");
@@ -211,11 +212,11 @@ private slots:
         try {
             ApplyImport(db, categories, plan);
             QVERIFY2(badPriorityAt < 0, "imported");
-            QCOMPARE(db.db().scalar(QStringLiteral("select count(*) from tasks")).toInt(), 201);
+            QCOMPARE(db.db().scalar(QStringLiteral("select count(*) from tasks")).toInt(), 1201);
             const QStringList rows = extrasRows();
-            QCOMPARE(rows.size(), 199);
+            QCOMPARE(rows.size(), 1199);
             QCOMPARE(rows.first(), QStringLiteral("3|NULL|'uid-1'"));
-            QCOMPARE(rows.at(97), QStringLiteral("100|NULL|'uid-98'"));
+            QCOMPARE(rows.at(1097), QStringLiteral("1100|NULL|'uid-1098'"));
         } catch (const AppError& e) {
             QVERIFY2(badPriorityAt >= 0, qPrintable(e.message()));
             QCOMPARE(storedRows(db), tasksBefore);
@@ -223,9 +224,9 @@ private slots:
         }
         QCOMPARE(schema(), schemaBefore);
         // The trigger is back at work: a task added at an id with a row left behind starts without it.
-        db.db().execute(QStringLiteral("insert into task_extras (task_id, due) values (500, 45402.5)"));
-        insertRaw(db, 500, 45300.5, QVariant(), QVariant(), 500);
-        QCOMPARE(db.db().scalar(QStringLiteral("select count(*) from task_extras where task_id = 500")).toInt(), 0);
+        db.db().execute(QStringLiteral("insert into task_extras (task_id, due) values (5000, 45402.5)"));
+        insertRaw(db, 5000, 45300.5, QVariant(), QVariant(), 5000);
+        QCOMPARE(db.db().scalar(QStringLiteral("select count(*) from task_extras where task_id = 5000")).toInt(), 0);
     }
 
     void importedDateTexts_data()
