@@ -140,8 +140,10 @@ bool TDBListDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, cons
 
 QString TDBListDelegate::elided(const QString& text, int width, const QStyleOptionViewItem& option) const
 {
-    // Enough for the cells of many screens of rows; beyond it the texts are cut anew.
-    constexpr qsizetype MaxKept = 4096;
+    // Enough for the cells of a few screens of rows; beyond it the texts are cut anew. Kept small: every
+    // row scrolled to adds its cells until the limit clears them all, so the kept texts rise and fall by
+    // up to the limit's worth (about 250 bytes a cell).
+    constexpr qsizetype MaxKept = 1024;
     const int dpi = m_view->logicalDpiY();
     if (option.font != m_elidedFont || dpi != m_elidedDpi || m_elided.size() >= MaxKept) {
         m_elided.clear();
