@@ -63,7 +63,7 @@ StatsPeriod StatisticsPage::period() const
     StatsPeriod p;
     p.from = taskstats_dt_from->dateTime();
     p.to = taskstats_dt_to->dateTime();
-    p.category = cbCategories2->currentText();
+    p.category = cbCategories2->currentData().toString();
     return p;
 }
 
@@ -82,7 +82,10 @@ void StatisticsPage::setCategoryNames(const QStringList& filterNames)
 {
     const QSignalBlocker blocker(cbCategories2);
     cbCategories2->clear();
-    cbCategories2->addItems(filterNames);
+    // The stored filter names are the items' data; "All" reads in the language shown.
+    for (const QString& name : filterNames) {
+        cbCategories2->addItem(name == QLatin1String("All") ? tr("All") : name, name);
+    }
     cbCategories2->setCurrentIndex(0);
 }
 
@@ -126,10 +129,10 @@ void StatisticsPage::TovanaNavBar1TabChange(int index)
     if (!honoursCategory && honoured) {
         // These reports cover every category; the category of the others comes back with them, so the
         // drop-down always names what their charts show.
-        m_categoryBeforeAll = cbCategories2->currentText();
-        cbCategories2->setCurrentIndex(std::max(0, cbCategories2->findText("All")));
+        m_categoryBeforeAll = cbCategories2->currentData().toString();
+        cbCategories2->setCurrentIndex(std::max(0, cbCategories2->findData(QStringLiteral("All"))));
     } else if (honoursCategory && !honoured && !m_categoryBeforeAll.isEmpty()) {
-        const int found = cbCategories2->findText(m_categoryBeforeAll);
+        const int found = cbCategories2->findData(m_categoryBeforeAll);
         cbCategories2->setCurrentIndex(std::max(0, found));
         m_categoryBeforeAll.clear();
     }
@@ -151,7 +154,7 @@ void StatisticsPage::bTasksStats_CalcClick()
     }
     QStringList items;
     for (int i = 0; i < cbCategories2->count(); ++i) {
-        items << cbCategories2->itemText(i);
+        items << cbCategories2->itemData(i).toString();
     }
     m_stats->setCategoryNames(items);
     lbReportStats->clear();

@@ -190,8 +190,9 @@ void StatisticsPage::createControls()
     cbCategories2->setObjectName("cbCategories2");
     cbCategories2->setMaxVisibleItems(30);
     cbCategories2->setMinimumWidth(150);
-    // "All" is also the filter name the report compares with: it stays as it is stored.
-    cbCategories2->addItem("All"); // i18n: stored key
+    // "All" is also the filter name the report compares with: the item's data keeps it as it is stored,
+    // its text is the translation.
+    cbCategories2->addItem(tr("All"), QStringLiteral("All"));
     top->addWidget(cbCategories2);
     auto* fromLabel = new QLabel(tr("From:"), panelStatisticsTop);
     top->addWidget(fromLabel);
