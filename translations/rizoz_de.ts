@@ -112,13 +112,13 @@ Changes to tasks, notes and settings may not be saved.</source>
     </message>
     <message>
         <location line="+5"/>
-        <location line="+42"/>
+        <location line="+43"/>
         <source>The sync was canceled.</source>
         <translation>Die Synchronisierung wurde abgebrochen.</translation>
     </message>
     <message>
-        <location line="-38"/>
-        <location line="+58"/>
+        <location line="-39"/>
+        <location line="+59"/>
         <source>The sync took longer than %1 seconds and was stopped. The changes are kept and go with the next sync.</source>
         <translation>Die Synchronisierung dauerte länger als %1 Sekunden und wurde beendet. Die Änderungen bleiben erhalten und gehen mit der nächsten Synchronisierung mit.</translation>
     </message>
@@ -193,7 +193,7 @@ Changes to tasks, notes and settings may not be saved.</source>
         <translation>Der Server %1 hat eine Auflistung der Aufgabenliste gesendet, die kein gültiges XML ist: %2. Es wurde nichts geändert.</translation>
     </message>
     <message>
-        <location line="+116"/>
+        <location line="+146"/>
         <source>The server %1 refused to store a task (answer %2).</source>
         <translation>Der Server %1 hat das Speichern einer Aufgabe abgelehnt (Antwort %2).</translation>
     </message>
@@ -3620,7 +3620,7 @@ Einige Einstellungen werden in %1 angelegt</translation>
 <context>
     <name>SearchPanel</name>
     <message>
-        <location filename="../src/search/ui/searchpanel.cpp" line="+94"/>
+        <location filename="../src/search/ui/searchpanel.cpp" line="+96"/>
         <source>Search in tasks and notes:</source>
         <translation>In Aufgaben und Notizen suchen:</translation>
     </message>
@@ -3645,7 +3645,7 @@ Einige Einstellungen werden in %1 angelegt</translation>
         <translation>Filter aufheben</translation>
     </message>
     <message>
-        <location line="+157"/>
+        <location line="+160"/>
         <source>Nothing found — try fewer words</source>
         <translation>Nichts gefunden – versuchen Sie es mit weniger Wörtern</translation>
     </message>
@@ -4098,7 +4098,7 @@ Prüfen Sie den Datenträger und versuchen Sie es erneut.</translation>
         <translation>&amp;Kategorie des Berichts:</translation>
     </message>
     <message>
-        <location line="+10"/>
+        <location line="+11"/>
         <source>From:</source>
         <translation>Von:</translation>
     </message>
@@ -4139,7 +4139,13 @@ Prüfen Sie den Datenträger und versuchen Sie es erneut.</translation>
         <translation>bitte warten ...</translation>
     </message>
     <message>
-        <location filename="../src/stats/ui/statisticspage.cpp" line="+163"/>
+        <location filename="../src/stats/ui/statisticspage.cpp" line="+87"/>
+        <location filename="../src/stats/ui/statisticspage_controls.cpp" line="-108"/>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <location line="+79"/>
         <source>%1 could not be built:
 %2</source>
         <translation>%1 konnte nicht erstellt werden:
@@ -4331,7 +4337,7 @@ Prüfen Sie den Datenträger und versuchen Sie es erneut.</translation>
         <translation>Änderungen werden beim Server abgefragt</translation>
     </message>
     <message>
-        <location line="+5"/>
+        <location line="+6"/>
         <source>The server&apos;s task list names %1, which is not one of its tasks (it leads out of the list or to another server); it was left alone.</source>
         <translation>Die Aufgabenliste des Servers nennt %1, das keine ihrer Aufgaben ist (es führt aus der Liste hinaus oder zu einem anderen Server); es wurde nicht angerührt.</translation>
     </message>
@@ -4346,7 +4352,7 @@ Prüfen Sie den Datenträger und versuchen Sie es erneut.</translation>
         <translation>Der Server hat nur einen Teil der Aufgabenliste gesendet, daher wurde hier keine Aufgabe gelöscht, weil sie darin fehlte; der Rest wird bei der nächsten Synchronisierung abgefragt.</translation>
     </message>
     <message>
-        <location line="+86"/>
+        <location line="+92"/>
         <source>Receiving %1 tasks</source>
         <translation>%1 Aufgaben werden empfangen</translation>
     </message>
@@ -4670,7 +4676,7 @@ Prüfen Sie den Datenträger und versuchen Sie es erneut.</translation>
 <context>
     <name>SyncReport</name>
     <message numerus="yes">
-        <location filename="../src/sync/syncengine.cpp" line="-423"/>
+        <location filename="../src/sync/syncengine.cpp" line="-430"/>
         <source>%n received</source>
         <translation>
             <numerusform>%n empfangen</numerusform>
@@ -5238,13 +5244,13 @@ Durch diese ältere ersetzen?</translation>
 <context>
     <name>TFormTasks</name>
     <message>
-        <location filename="../src/app/ui/formtasks.cpp" line="+50"/>
+        <location filename="../src/app/ui/formtasks.cpp" line="+51"/>
         <source>debug - %1</source>
         <comment>the window title with the debug switch</comment>
         <translation>Debug – %1</translation>
     </message>
     <message>
-        <location line="+73"/>
+        <location line="+78"/>
         <location line="+43"/>
         <source>Tasks</source>
         <translation>Aufgaben</translation>
@@ -5696,7 +5702,7 @@ Ihr Ordner wird jetzt geöffnet; starten Sie sie von dort.</translation>
 <context>
     <name>TaskExtras</name>
     <message>
-        <location filename="../src/tasks/taskextras.cpp" line="+195"/>
+        <location filename="../src/tasks/taskextras.cpp" line="+198"/>
         <source>The date cannot be stored: dates from %1 to %2 can be used.</source>
         <translation>Das Datum kann nicht gespeichert werden: Daten von %1 bis %2 sind möglich.</translation>
     </message>
@@ -6013,17 +6019,17 @@ Die zuvor angelegte Kopie ist %2.</translation>
         <translation>JSON-Dateien werden im Format von Taskwarrior importiert (--format taskwarrior)</translation>
     </message>
     <message>
-        <location filename="../src/tasks/tasktransferapply.cpp" line="+254"/>
+        <location filename="../src/tasks/tasktransferapply.cpp" line="+263"/>
         <source>Nothing was imported: the task table already holds a task with id %1. Import the export into an empty task table, or use CSV to add the tasks with new ids.</source>
         <translation>Nichts wurde importiert: Die Aufgabentabelle enthält bereits eine Aufgabe mit der ID %1. Importieren Sie den Export in eine leere Aufgabentabelle, oder fügen Sie die Aufgaben per CSV mit neuen IDs hinzu.</translation>
     </message>
     <message>
-        <location line="+47"/>
+        <location line="+49"/>
         <source>Nothing was imported: the task table holds ids up to %1; the table&apos;s highest id is %2 and the %3 tasks would need ids up to %4.</source>
         <translation>Nichts wurde importiert: Die Aufgabentabelle fasst IDs bis %1; die höchste ID der Tabelle ist %2, und die %3 Aufgaben bräuchten IDs bis %4.</translation>
     </message>
     <message>
-        <location line="+113"/>
+        <location line="+129"/>
         <source>Nothing was imported.
 %1</source>
         <translation>Nichts wurde importiert.
@@ -6200,7 +6206,7 @@ Die zuvor angelegte Kopie ist %2.</translation>
         </translation>
     </message>
     <message>
-        <location filename="../src/tasks/tasktransferjson.cpp" line="+126"/>
+        <location filename="../src/tasks/tasktransferjson.cpp" line="+127"/>
         <location line="+6"/>
         <source>not a task in JSON</source>
         <translation>keine Aufgabe in JSON</translation>
@@ -6212,7 +6218,7 @@ Die zuvor angelegte Kopie ist %2.</translation>
         <translation>keine Aufgabe in JSON: %1</translation>
     </message>
     <message>
-        <location line="+99"/>
+        <location line="+105"/>
         <source>the entry or end date cannot be read</source>
         <translation>das Erfassungs- oder Enddatum kann nicht gelesen werden</translation>
     </message>
