@@ -30,6 +30,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QGroupBox>
@@ -129,8 +130,9 @@ void collectHeaders(const QAbstractItemView* view, const QString& where, Texts& 
     }
 }
 
-// Every label, button (push, check, radio, tool), group box, tab, text box placeholder, column header and
-// menu (a context menu made with its page) under the root, with its visible text, and the root's title.
+// Every label, button (push, check, radio, tool), group box, tab, list box choice, text box placeholder,
+// column header and menu (a context menu made with its page) under the root, with its visible text, and
+// the root's title.
 Texts widgetTexts(const QWidget* root)
 {
     Texts texts;
@@ -150,6 +152,11 @@ Texts widgetTexts(const QWidget* root)
         } else if (const auto* tabs = qobject_cast<const QTabBar*>(w)) {
             for (int i = 0; i < tabs->count(); ++i) {
                 texts.append({where(w, index) + QStringLiteral(" tab ") + QString::number(i), tabs->tabText(i)});
+            }
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(w)) {
+            // The choices a list offers (a list of the user's names holds none in the empty data folder).
+            for (int i = 0; i < combo->count(); ++i) {
+                texts.append({where(w, index) + QStringLiteral(" item ") + QString::number(i), combo->itemText(i)});
             }
         } else if (const auto* line = qobject_cast<const QLineEdit*>(w)) {
             texts.append({where(w, index), line->placeholderText()});
