@@ -84,7 +84,8 @@ void StatisticsPage::setCategoryNames(const QStringList& filterNames)
     cbCategories2->clear();
     // The stored filter names are the items' data; "All" reads in the language shown.
     for (const QString& name : filterNames) {
-        cbCategories2->addItem(name == QLatin1String("All") ? tr("All") : name, name);
+        const QString shown = name == QLatin1String("All") ? tr("All") : name;
+        cbCategories2->addItem(shown, name);
     }
     cbCategories2->setCurrentIndex(0);
 }
