@@ -13,6 +13,7 @@
 #include "tasks/taskdatabase.h"
 #include "tasks/ui/taskspage.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -234,6 +235,24 @@ private slots:
                 QVERIFY(!panel.intersects(QRect(button->mapTo(m_window.get(), QPoint(0, 0)), button->size())));
             }
         }
+    }
+
+    // Only the task page keeps the results' room while nothing is searched: the other pages start right
+    // under the search box, and get the room once results show.
+    void resultsRoomOnlyOnTheTaskPage()
+    {
+        start();
+        const auto pageTop = [this] {
+            m_window->centralWidget()->layout()->activate();
+            return child("pcMain")->mapTo(m_window.get(), QPoint(0, 0)).y();
+        };
+        const int searchBottom = child("panelSearch")->mapTo(m_window.get(), QPoint(0, 0)).y() + 31;
+        QVERIFY(pageTop() >= searchBottom + 50);
+        QTest::mouseClick(child<QAbstractButton>("bMain_Pads"), Qt::LeftButton);
+        QCOMPARE(page(), QStringLiteral("tsPads"));
+        QVERIFY2(pageTop() < searchBottom + 10, qPrintable(QString::number(pageTop())));
+        QTest::mouseClick(child<QAbstractButton>("bMain_Tasks"), Qt::LeftButton);
+        QVERIFY(pageTop() >= searchBottom + 50);
     }
 
     // From the statistics page with hits in notes and tasks the notes page opens on the first matching

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QMainWindow>
+#include <QSpacerItem>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -22,13 +23,15 @@ WindowFrame::WindowFrame(QMainWindow* window) : QObject(window), m_window(window
     layout->setSpacing(0);
 
     // The top row: the filter bar, and at its right the search box, which grows downwards when it
-    // shows results. The row keeps the room of the results at all times: they cover none of the page
-    // (its new-entry row stays usable), and they appear without moving the page, so only the panel is
-    // laid out and painted again, not the whole page with its task list.
+    // shows results. On the task page the row keeps the room of the results at all times: they cover
+    // none of the page (its new-entry row stays usable), and they appear without moving the page, so
+    // only the panel is laid out and painted again, not the whole page with its long task list. The
+    // other pages are light to lay out again, and get that room only while results show.
     auto* topRow = new QHBoxLayout;
     topRow->setContentsMargins(0, 0, 0, 0);
     topRow->setSpacing(0);
-    topRow->addStrut(SearchResults::kResultsHeight);
+    m_resultsRoom = new QSpacerItem(0, SearchResults::kResultsHeight, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    topRow->addSpacerItem(m_resultsRoom);
     m_filterBar = new QWidget(m_central);
     m_filterBar->setObjectName(QStringLiteral("panelTopFilters"));
     new QHBoxLayout(m_filterBar);
@@ -64,6 +67,12 @@ WindowFrame::WindowFrame(QMainWindow* window) : QObject(window), m_window(window
         m_stack->addWidget(page);
     }
     layout->addWidget(m_stack, 1);
+    connect(m_stack, &QStackedWidget::currentChanged, this, [this, topRow] {
+        const bool tasks = m_stack->currentWidget() == holder(WindowPage::Tasks);
+        m_resultsRoom->changeSize(0, tasks ? SearchResults::kResultsHeight : 0, QSizePolicy::Minimum,
+                                  QSizePolicy::Fixed);
+        topRow->invalidate();
+    });
 
     auto* debugLayout = static_cast<QVBoxLayout*>(debugPage->layout());
     for (const char* name : {"SpinEdit1", "SpinEdit2"}) {

@@ -6,6 +6,7 @@
 
 class QButtonGroup;
 class QMainWindow;
+class QSpacerItem;
 class QStackedWidget;
 class QToolButton;
 class QWidget;
@@ -65,6 +66,7 @@ private:
     QWidget* m_central = nullptr;
     QWidget* m_filterBar = nullptr;
     QWidget* m_searchHolder = nullptr;
+    QSpacerItem* m_resultsRoom = nullptr; // the search results' room kept on the task page
     QStackedWidget* m_stack = nullptr;
     QWidget* m_holders[5] = {};
     QToolButton* m_buttons[4] = {};
