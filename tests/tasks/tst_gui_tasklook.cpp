@@ -18,6 +18,7 @@
 #include "tasks/ui/taskspage.h"
 #include "taskwindow.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QEnterEvent>
 #include <QHeaderView>
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
@@ -270,6 +272,28 @@ private slots:
         auto* hint = m_window->findChild<QLabel*>("labelResult_pad_nav");
         QCOMPARE(hint->text(), QString("Nothing found — try fewer words"));
         QVERIFY(!hint->isHidden());
+    }
+
+    // The notes page's hint for no open note starts where a line of text starts in the window's direction.
+    void notesHintStartsWhereTextStarts_data()
+    {
+        QTest::addColumn<Qt::LayoutDirection>("direction");
+        QTest::newRow("left to right") << Qt::LeftToRight;
+        QTest::newRow("right to left") << Qt::RightToLeft;
+    }
+    void notesHintStartsWhereTextStarts()
+    {
+        QFETCH(Qt::LayoutDirection, direction);
+        QApplication::setLayoutDirection(direction);
+        const auto back = qScopeGuard([] { QApplication::setLayoutDirection(Qt::LeftToRight); });
+        start({});
+        QTRY_VERIFY(m_window->notesLoadDone());
+        m_window->showPage(TFormTasks::Page::Pads);
+        auto* hint = m_window->findChild<QLabel*>("lbPadsEmpty");
+        auto* area = m_window->findChild<QWidget*>("padsArea");
+        QVERIFY(hint && area && area->width() > hint->width() + 24);
+        const int start = direction == Qt::LeftToRight ? hint->x() : area->width() - hint->geometry().right() - 1;
+        QCOMPARE(start, 12);
     }
 
     // Category colours on a dark desktop: readable, and unchanged wherever they already were.

@@ -22,7 +22,6 @@ NotesArea::NotesArea(PadStore& store, QScrollArea* scrollBox, QWidget* page, std
     m_emptyLine = new QLabel(m_area);
     m_emptyLine->setObjectName(QStringLiteral("lbPadsEmpty"));
     m_emptyLine->setForegroundRole(QPalette::PlaceholderText);
-    m_emptyLine->move(12, 12);
     m_scrollBox->viewport()->installEventFilter(this);
 }
 
@@ -168,6 +167,15 @@ void NotesArea::layout()
     updateEmptyLine();
 }
 
+// The hint starts where a line of text starts: at the left, or at the right in a right-to-left window.
+// (The notes' own panels keep the places they were given, which are stored with them.)
+void NotesArea::placeEmptyLine()
+{
+    const int margin = 12;
+    const int x = m_area->isRightToLeft() ? m_area->width() - m_emptyLine->width() - margin : margin;
+    m_emptyLine->move(std::max(margin, x), margin);
+}
+
 void NotesArea::updateEmptyLine()
 {
     bool anyOpen = false;
@@ -177,6 +185,7 @@ void NotesArea::updateEmptyLine()
     m_emptyLine->setText(m_noNotes() ? tr("No notes yet — click \"Add note\" to write the first one")
                                      : tr("No note is open — double-click one in the list to open it"));
     m_emptyLine->adjustSize();
+    placeEmptyLine();
     m_emptyLine->setVisible(!anyOpen);
     m_emptyLine->lower();
 }

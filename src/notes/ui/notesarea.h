@@ -68,6 +68,7 @@ private:
     void recordGeometry(TPadEntry* pad);
     void placeClearOfOthers(TPadEntry* pad, NotePanel* panel);
     void deleteReleased();
+    void placeEmptyLine();
 
     PadStore& m_store;
     QScrollArea* m_scrollBox;
