@@ -154,11 +154,11 @@ RepeatRule RuleForNext(const RepeatRule& rule, const QDate& date)
 QString RepeatRuleHelp()
 {
     // The rule words are read in English in every language: a translation keeps them as they are.
-    return QCoreApplication::translate("RepeatRule",
-                                       "A repeat rule is one of: daily, weekdays, weekly, monthly, yearly, every N days, "
-                          "every N weeks, every N months, every N years (N from 1 to %1), every mon,wed, every 2 "
-                          "weeks on tue,thu, last fri monthly, 2nd tue monthly, monthly on day 15, or an iCalendar "
-                          "rule such as RRULE:FREQ=WEEKLY;BYDAY=MO,WE.")
+    return QCoreApplication::translate(
+               "RepeatRule", "A repeat rule is one of: daily, weekdays, weekly, monthly, yearly, every N days, "
+                             "every N weeks, every N months, every N years (N from 1 to %1), every mon,wed, every 2 "
+                             "weeks on tue,thu, last fri monthly, 2nd tue monthly, monthly on day 15, or an iCalendar "
+                             "rule such as RRULE:FREQ=WEEKLY;BYDAY=MO,WE.")
         .arg(RepeatRule::kMaxInterval);
 }
 
